@@ -31,6 +31,17 @@ using WPARAM = UINT_PTR;
 using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 using ATOM = WORD;
+using SHORT = std::int16_t;
+using USHORT = std::uint16_t;
+using BOOLEAN = BYTE;
+using LPBOOL = BOOL*;
+using LPDWORD = DWORD*;
+using LPLONG = LONG*;
+using PLONG = LONG*;
+using LPBYTE = BYTE*;
+using PVOID = void*;
+using SIZE_T = std::size_t;
+using COLORREF = DWORD;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 
@@ -53,6 +64,7 @@ struct HBRUSH__;
 struct HMENU__;
 struct HDC__;
 struct HMONITOR__;
+struct HGDIOBJ__;
 using HWND = HWND__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
@@ -62,6 +74,7 @@ using HBRUSH = HBRUSH__*;
 using HMENU = HMENU__*;
 using HDC = HDC__*;
 using HMONITOR = HMONITOR__*;
+using HGDIOBJ = HGDIOBJ__*;
 using HANDLE = void*;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
@@ -73,10 +86,22 @@ struct RECT {
     LONG bottom;
 };
 using LPRECT = RECT*;
+using LPCRECT = const RECT*;
 
 struct POINT {
     LONG x;
     LONG y;
+};
+using LPPOINT = POINT*;
+
+struct POINTL {
+    LONG x;
+    LONG y;
+};
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
 };
 
 union LARGE_INTEGER {

@@ -1,0 +1,337 @@
+#include "core/CApplication.h"
+
+#include <tinyxml.h>
+#include <vector>
+
+#include "core/CConfigMan.h"
+#include "core/CGameMan.h"
+#include "core/CInput.h"
+#include "core/CLogoScreen.h"
+#include "core/CMemoryStream.h"
+#include "core/CSingletonRegistry.h"
+#include "core/CSource.h"
+#include "core/CStore.h"
+#include "core/CStringProperty.h"
+#include "core/CTimeMan.h"
+#include "core/Panic.h"
+#include "core/Utils.h"
+#include "game/CLevelMan.h"
+#include "game/CLuaMan.h"
+#include "game/CSaveMan.h"
+#include "gui/CGUIMan.h"
+#include "gui/LoaderScreen.h"
+#include "platform/crt/crt.h"
+#include "render/CRenderer.h"
+#include "scene/CAnimationMan.h"
+#include "sound/CSoundMan.h"
+
+CApplication* g_pApplication = nullptr;
+bool CApplication::s_inputGate = false;
+
+namespace {
+const char* const kApplicationFile = "/Application.xml";
+const char* const kScriptsFolder = "/Scripts/";
+
+// The text of a file up to its first zero byte.
+std::string TextOf(const CMemoryStream& stream)
+{
+    const char* bytes = reinterpret_cast<const char*>(stream.GetBuffer());
+    u32 length = 0;
+    while (length < stream.GetSize() && bytes[length] != '\0')
+        ++length;
+    return std::string(bytes ? bytes : "", length);
+}
+} // namespace
+
+CApplication::CApplication(const std::vector<std::string>& arguments)
+{
+    if (g_pApplication) {
+        MessageBoxA(nullptr, "One copy of application already running", "", MB_OK);
+        return;
+    }
+
+    m_onLoad = std::make_unique<CStringProperty>("on_load", "", "");
+    m_onExit = std::make_unique<CStringProperty>("on_exit", "", "");
+    m_onPaused = std::make_unique<CStringProperty>("on_paused", "", "");
+    m_onActivated = std::make_unique<CStringProperty>("on_activated", "", "");
+    m_onSaveState = std::make_unique<CStringProperty>("on_save_state", "", "");
+    m_onLoadState = std::make_unique<CStringProperty>("on_load_state", "", "");
+    for (CStringProperty* handler : {m_onLoad.get(), m_onExit.get(), m_onPaused.get(), m_onActivated.get(),
+             m_onSaveState.get(), m_onLoadState.get()})
+        m_handlers.AddProperty(handler);
+    g_pApplication = this;
+    m_arguments = arguments;
+    m_module = GetModuleHandleA(nullptr);
+
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char drive[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    _splitpath_s(path, drive, MAX_PATH, folder, MAX_PATH, nullptr, 0, nullptr, 0);
+    m_programFolder = NormalizePath(std::string(drive) + folder, true);
+
+    crt_srand(GetTickCount());
+
+    m_managers = std::make_unique<CSingletonRegistry>();
+    s_inputGate = true;
+
+    m_closeAllowed = false;
+    {
+        CLogoScreen logos;
+        if (logos.Load())
+            logos.Run();
+    }
+    m_closeAllowed = true;
+
+    if (!LoadApplicationData()) {
+        MessageBoxA(nullptr, "Error loading application data", "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
+        return;
+    }
+
+    g_pTimeMan->Reset();
+    g_pTimeMan->SetPaused(false);
+
+    g_pLuaMan->RunScriptFiles(m_scripts);
+    g_pLuaMan->ExecuteString(m_onLoad->Get());
+
+    if (!ApplyDebugArgument()) {
+        if (!g_pConfigMan->GetStartGUI().empty())
+            LoadGUI(g_pConfigMan->GetStartGUI());
+        else if (!g_pConfigMan->GetStartLocation().empty())
+            LoadLocation(g_pConfigMan->GetStartLocation());
+        else if (!g_pConfigMan->GetStartLevel().empty())
+            LoadLevel(g_pConfigMan->GetStartLevel());
+    }
+}
+
+CApplication::~CApplication()
+{
+    if (g_pApplication != this)
+        return;
+    s_inputGate = false;
+    ClearApplicationData();
+    m_managers.reset();
+    m_handlers.Clear();
+    g_pApplication = nullptr;
+}
+
+void CApplication::ClearApplicationData()
+{
+    for (CProperty* handler : m_handlers.GetProperties())
+        handler->Clear();
+    m_scripts.clear();
+    m_loaderScreens.clear();
+}
+
+bool CApplication::LoadApplicationData()
+{
+    ClearApplicationData();
+    CSource* assets = g_pStore->GetAssetsSource();
+    std::unique_ptr<CMemoryStream> stream(assets ? assets->Open(Application + kApplicationFile) : nullptr);
+    if (!stream)
+        return true;
+
+    TiXmlDocument document;
+    document.Parse(TextOf(*stream).c_str());
+    TiXmlElement* root = document.RootElement();
+    // A document without any element is as unusable as one that fails to
+    // parse.
+    if (document.Error() || !root)
+        return false;
+
+    m_handlers.LoadXml(root);
+
+    if (TiXmlElement* scripts = root->FirstChildElement("SCRIPTS")) {
+        for (TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
+            const char* name = script->Attribute("name");
+            if (name && *name)
+                m_scripts.emplace_back(name, "");
+        }
+    }
+
+    if (TiXmlElement* screens = root->FirstChildElement("LOADER_SCREENS")) {
+        for (TiXmlElement* element = screens->FirstChildElement(); element; element = element->NextSiblingElement()) {
+            auto screen = std::make_unique<LoaderScreen>();
+            if (!screen->Load(element))
+                continue;
+            const u32 key = NameHash(screen->GetName());
+            if (m_loaderScreens.count(key))
+                continue;
+            m_loaderScreens[key] = std::move(screen);
+        }
+    }
+
+    const std::string scriptsFolder = Application + kScriptsFolder;
+    if (assets->DirectoryExists(scriptsFolder)) {
+        for (CScriptFile& script : m_scripts) {
+            std::unique_ptr<CMemoryStream> file(assets->Open(scriptsFolder + script.GetFileName()));
+            if (file)
+                script.SetText(TextOf(*file));
+        }
+    }
+    return true;
+}
+
+bool CApplication::ApplyDebugArgument()
+{
+    if (m_arguments.size() < 2)
+        return false;
+    const std::string& argument = m_arguments[1];
+    const size_t equals = argument.find('=');
+    if (equals == std::string::npos)
+        return true;
+    const std::string kind = argument.substr(0, equals);
+    const std::string name = argument.substr(equals + 1);
+    if (kind == "level")
+        LoadLevel(name);
+    else if (kind == "location")
+        LoadLocation(name);
+    else if (kind == "gui")
+        LoadGUI(name);
+    return true;
+}
+
+void CApplication::LoadGUI(const std::string& name)
+{
+    g_pGUIMan->Clear();
+    if (!g_pGUIMan->LoadGUIPack(GUI + "/" + name))
+        Panic(Format("Error loading gui: %s", name.c_str()));
+}
+
+void CApplication::LoadLocation(const std::string& name)
+{
+    g_pLevelMan->Clear();
+    g_pGUIMan->Clear();
+    if (!g_pLevelMan->LoadLocationPack(name) || !g_pLevelMan->MakeLocationPackCurrent(name))
+        Panic(Format("Error loading location: %s", name.c_str()));
+}
+
+void CApplication::LoadLevel(const std::string& name)
+{
+    g_pGUIMan->Clear();
+    if (!g_pLevelMan->LoadLevelFile(Levels + "/" + name, ""))
+        Panic(Format("Error loading level: %s", name.c_str()));
+}
+
+LoaderScreen* CApplication::FindLoaderScreen(const std::string& name) const
+{
+    const auto found = m_loaderScreens.find(NameHash(name));
+    return found == m_loaderScreens.end() ? nullptr : found->second.get();
+}
+
+const std::string& CApplication::GetOnSaveState() const
+{
+    return m_onSaveState->Get();
+}
+
+const std::string& CApplication::GetOnLoadState() const
+{
+    return m_onLoadState->Get();
+}
+
+void CApplication::Run()
+{
+    while (Tick()) {
+    }
+}
+
+bool CApplication::Tick()
+{
+    g_pTimeMan->Update();
+    g_pInput->Poll();
+    g_pGameMan->PreUpdate();
+    CheckForeground();
+    if (!PumpMessages())
+        return false;
+    if (!g_pTimeMan->IsPaused()) {
+        g_pGameMan->Update();
+        g_pLuaMan->UpdateCommands();
+    }
+    g_pSoundMan->Update();
+    g_pGameMan->PostUpdate();
+    g_pAnimationMan->ReleaseFinished();
+    g_pSaveMan->ProcessRequest();
+    if (g_pRenderer->CheckDevice()) {
+        g_pRenderer->ClearFrame();
+        const bool scene = g_pRenderer->IsInitialised();
+        if (scene)
+            g_pRenderer->BeginScene();
+        g_pGameMan->Render();
+        if (scene)
+            g_pRenderer->EndScene();
+        g_pRenderer->Present();
+    }
+    if (!m_activated)
+        SleepEx(50, FALSE);
+    return true;
+}
+
+bool CApplication::PumpMessages()
+{
+    while (PeekMessageA(&m_message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m_message);
+        DispatchMessageA(&m_message);
+        if (m_message.message == WM_QUIT)
+            return false;
+    }
+    return m_message.message != WM_QUIT;
+}
+
+void CApplication::CheckForeground()
+{
+    CGameWindow* window = g_pRenderer ? g_pRenderer->GetWindow() : nullptr;
+    const bool foreground = window && window->IsForeground();
+    if (m_firstForegroundCheck) {
+        m_firstForegroundCheck = false;
+        m_lastForeground = foreground;
+        return;
+    }
+    if (foreground != m_lastForeground) {
+        m_lastForeground = foreground;
+        SetActivated(foreground);
+    }
+}
+
+void CApplication::SetActivated(bool activated)
+{
+    if (m_activated == activated)
+        return;
+    m_activated = activated;
+    UpdatePaused();
+    RunHandler(*m_onActivated);
+}
+
+void CApplication::SetUserPaused(bool paused)
+{
+    m_userPaused = paused;
+    UpdatePaused();
+}
+
+void CApplication::UpdatePaused()
+{
+    const bool wanted = m_userPaused || !m_activated;
+    if (wanted == g_pTimeMan->IsPaused())
+        return;
+    g_pTimeMan->SetPaused(wanted);
+    RunHandler(*m_onPaused);
+}
+
+void CApplication::RunHandler(const CStringProperty& handler)
+{
+    if (g_pLuaMan)
+        g_pLuaMan->ExecuteString(handler.Get());
+}
+
+void CApplication::OnClose()
+{
+    if (!m_closeAllowed)
+        return;
+    if (!m_onExit->Get().empty() && g_pLuaMan && g_pLuaMan->ExecuteString(m_onExit->Get()))
+        return;
+    Quit();
+}
+
+void CApplication::Quit()
+{
+    PostQuitMessage(0);
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CPropertySet.h"
+#include "core/Types.h"
+#include "game/CScriptFile.h"
+#include "platform/win32/windows.h"
+
+class CSingletonRegistry;
+class CStringProperty;
+class LoaderScreen;
+
+// The one application object: start-up, the frame loop, pause and close
+// handling, the application's handlers, scripts and loader screens.
+class CApplication {
+public:
+    explicit CApplication(const std::vector<std::string>& arguments);
+    ~CApplication();
+
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // Runs frames until the quit message arrives.
+    void Run();
+    // One frame; false once the quit message was met.
+    bool Tick();
+
+    void OnClose();
+    void Quit();
+    void SetUserPaused(bool paused);
+    void SetActivated(bool activated);
+    void UpdatePaused();
+
+    LoaderScreen* FindLoaderScreen(const std::string& name) const;
+    void LoadGUI(const std::string& name);
+    void LoadLocation(const std::string& name);
+    void LoadLevel(const std::string& name);
+
+    HINSTANCE GetModuleHandle() const { return m_module; }
+    const std::string& GetProgramFolder() const { return m_programFolder; }
+    const std::vector<std::string>& GetArguments() const { return m_arguments; }
+    bool IsActivated() const { return m_activated; }
+    bool IsUserPaused() const { return m_userPaused; }
+    bool IsCloseAllowed() const { return m_closeAllowed; }
+    const std::string& GetOnSaveState() const;
+    const std::string& GetOnLoadState() const;
+    const std::vector<CScriptFile>& GetScripts() const { return m_scripts; }
+    CPropertySet& GetHandlers() { return m_handlers; }
+
+    // While the gate is closed the window procedure passes every message to
+    // the system and forwards nothing.
+    static bool IsInputGateOpen() { return s_inputGate; }
+
+private:
+    bool LoadApplicationData();
+    void ClearApplicationData();
+    bool ApplyDebugArgument();
+    void CheckForeground();
+    bool PumpMessages();
+    void RunHandler(const CStringProperty& handler);
+
+    HINSTANCE m_module = nullptr;
+    std::string m_programFolder;
+    std::unique_ptr<CSingletonRegistry> m_managers;
+    std::vector<std::string> m_arguments;
+    bool m_activated = true;
+    bool m_userPaused = false;
+    bool m_closeAllowed = true;
+    CPropertySet m_handlers;
+    std::unique_ptr<CStringProperty> m_onLoad;
+    std::unique_ptr<CStringProperty> m_onExit;
+    std::unique_ptr<CStringProperty> m_onPaused;
+    std::unique_ptr<CStringProperty> m_onActivated;
+    std::unique_ptr<CStringProperty> m_onSaveState;
+    std::unique_ptr<CStringProperty> m_onLoadState;
+    std::vector<CScriptFile> m_scripts;
+    std::map<u32, std::unique_ptr<LoaderScreen>> m_loaderScreens;
+    MSG m_message{};
+    bool m_firstForegroundCheck = true;
+    bool m_lastForeground = false;
+
+    static bool s_inputGate;
+};
+
+extern CApplication* g_pApplication;

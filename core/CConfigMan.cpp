@@ -1,0 +1,104 @@
+#include "core/CConfigMan.h"
+
+#include <tinyxml.h>
+
+#include "core/CApplication.h"
+#include "core/CBoolProperty.h"
+#include "core/CFloatProperty.h"
+#include "core/CStringProperty.h"
+#include "core/CWStringProperty.h"
+#include "core/Utils.h"
+
+CConfigMan* g_pConfigMan = nullptr;
+
+namespace {
+std::string ApplicationProgramFolder()
+{
+    return g_pApplication != nullptr ? g_pApplication->GetProgramFolder() : std::string();
+}
+} // namespace
+
+CConfigMan::CConfigMan() : CConfigMan(ApplicationProgramFolder()) {}
+
+CConfigMan::CConfigMan(const std::string& programFolder) : m_programFolder(programFolder)
+{
+    DeclareProperties();
+    LoadConfig();
+}
+
+CConfigMan::~CConfigMan()
+{
+    m_properties.Clear();
+}
+
+void CConfigMan::DeclareProperties()
+{
+    const std::string assets = m_programFolder + "Assets/";
+    m_title = std::make_unique<CWStringProperty>("title", WString(), WString());
+    m_assetsPath = std::make_unique<CStringProperty>("assets_path", assets, assets);
+    m_personalFolderName = std::make_unique<CStringProperty>("personal_folder_name", "Kelm", "Kelm");
+    m_startGUI = std::make_unique<CStringProperty>("start_GUI", "", "");
+    m_startLocation = std::make_unique<CStringProperty>("start_location", "", "");
+    m_startLevel = std::make_unique<CStringProperty>("start_level", "", "");
+    m_showPolygons = std::make_unique<CBoolProperty>("show_polygons", false, false);
+    m_logoDuration = std::make_unique<CFloatProperty>("logo_duration", 2.0f, 2.0f);
+    m_logoFadeDuration = std::make_unique<CFloatProperty>("logo_fade_duration", 0.5f, 0.5f);
+
+    m_properties.AddProperty(m_title.get());
+    m_properties.AddProperty(m_assetsPath.get());
+    m_properties.AddProperty(m_personalFolderName.get());
+    m_properties.AddProperty(m_startGUI.get());
+    m_properties.AddProperty(m_startLocation.get());
+    m_properties.AddProperty(m_startLevel.get());
+    m_properties.AddProperty(m_showPolygons.get());
+    m_properties.AddProperty(m_logoDuration.get());
+    m_properties.AddProperty(m_logoFadeDuration.get());
+}
+
+void CConfigMan::Reset()
+{
+    for (CProperty* property : m_properties.GetProperties())
+        property->Reset();
+    m_defaultSettings.Reset();
+}
+
+void CConfigMan::LoadConfig()
+{
+    Reset();
+
+    // Without a program folder the file is looked for in the working folder.
+    const std::string path =
+        m_programFolder.empty() ? std::string("config.xml") : NormalizePath(m_programFolder, true) + "config.xml";
+    TiXmlDocument document;
+    if (!document.LoadFile(path.c_str()))
+        return;
+    TiXmlElement* root = document.FirstChildElement();
+    if (root == nullptr)
+        return;
+
+    if (TiXmlElement* config = root->FirstChildElement("CONFIG"))
+        m_properties.LoadXml(config);
+    m_assetsPath->SetValue(NormalizePath(m_assetsPath->Get(), true));
+
+    if (TiXmlElement* settings = root->FirstChildElement("SETTINGS"))
+        m_defaultSettings.LoadXml(settings);
+}
+
+CSettings CConfigMan::GetSettings() const
+{
+    // TODO: once the profile manager is in the build: when it has a current
+    // profile, open "settings.xml" through that profile's source, load it
+    // into a fresh CSettings with LoadFromStream, delete the stream, and
+    // return that record when the load succeeded.
+    return m_defaultSettings;
+}
+
+const WString& CConfigMan::GetTitle() const { return m_title->Get(); }
+const std::string& CConfigMan::GetAssetsPath() const { return m_assetsPath->Get(); }
+const std::string& CConfigMan::GetPersonalFolderName() const { return m_personalFolderName->Get(); }
+const std::string& CConfigMan::GetStartGUI() const { return m_startGUI->Get(); }
+const std::string& CConfigMan::GetStartLocation() const { return m_startLocation->Get(); }
+const std::string& CConfigMan::GetStartLevel() const { return m_startLevel->Get(); }
+bool CConfigMan::GetShowPolygons() const { return m_showPolygons->Get(); }
+float CConfigMan::GetLogoDuration() const { return m_logoDuration->Get(); }
+float CConfigMan::GetLogoFadeDuration() const { return m_logoFadeDuration->Get(); }

@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/CPropertySet.h"
+#include "core/CSettings.h"
+#include "core/CSingleton.h"
+#include "core/Types.h"
+
+class CBoolProperty;
+class CFloatProperty;
+class CStringProperty;
+class CWStringProperty;
+
+// The installation's configuration, read once from config.xml in the program
+// folder when the manager is constructed: the CONFIG keys and the default
+// SETTINGS. A missing or malformed file leaves every default.
+class CConfigMan : public CSingleton {
+public:
+    // Takes the program folder from the application object.
+    CConfigMan();
+    // Reads config.xml from the given folder (used where no application
+    // object exists, such as tests and tools).
+    explicit CConfigMan(const std::string& programFolder);
+    ~CConfigMan() override;
+
+    CConfigMan(const CConfigMan&) = delete;
+    CConfigMan& operator=(const CConfigMan&) = delete;
+
+    // Reads config.xml over the defaults.
+    void LoadConfig();
+    // Every key and the default settings back to their defaults.
+    void Reset();
+
+    // The current profile's settings when it has a readable settings.xml,
+    // otherwise the default settings.
+    CSettings GetSettings() const;
+    const CSettings& GetDefaultSettings() const { return m_defaultSettings; }
+
+    const std::string& GetProgramFolder() const { return m_programFolder; }
+    const WString& GetTitle() const;
+    const std::string& GetAssetsPath() const;
+    const std::string& GetPersonalFolderName() const;
+    const std::string& GetStartGUI() const;
+    const std::string& GetStartLocation() const;
+    const std::string& GetStartLevel() const;
+    bool GetShowPolygons() const;
+    float GetLogoDuration() const;
+    float GetLogoFadeDuration() const;
+
+    CPropertySet& GetProperties() { return m_properties; }
+
+private:
+    void DeclareProperties();
+
+    std::string m_programFolder;
+    CPropertySet m_properties;
+    std::unique_ptr<CWStringProperty> m_title;
+    std::unique_ptr<CStringProperty> m_assetsPath;
+    std::unique_ptr<CStringProperty> m_personalFolderName;
+    std::unique_ptr<CStringProperty> m_startGUI;
+    std::unique_ptr<CStringProperty> m_startLocation;
+    std::unique_ptr<CStringProperty> m_startLevel;
+    std::unique_ptr<CBoolProperty> m_showPolygons;
+    std::unique_ptr<CFloatProperty> m_logoDuration;
+    std::unique_ptr<CFloatProperty> m_logoFadeDuration;
+    CSettings m_defaultSettings;
+};
+
+extern CConfigMan* g_pConfigMan;

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/CSource.h"
+
+// A source over a folder of loose files on disk. Names are relative to the
+// root and are appended to it; names that would leave the root (a ".."
+// component, an absolute path, a drive) are refused by every operation.
+class CFileSystemSource : public CSource {
+public:
+    // The root gets forward slashes and a trailing '/'. An empty root stays
+    // empty: names are then relative to the working folder.
+    explicit CFileSystemSource(const std::string& root);
+
+    std::string GetFullPath(const std::string& name) override;
+    CMemoryStream* Open(const std::string& name) override;
+    // Replaces folder/name with the stream's whole content. The bytes go to a
+    // temporary file in the same folder first, which then takes the target's
+    // place in one step, so a failed write leaves the previous file intact.
+    bool Write(const std::string& folder, const std::string& name, CMemoryStream* stream) override;
+    bool FileExists(const std::string& name) override;
+    bool ListFiles(const std::string& folder, const std::string& pattern,
+        std::vector<std::string>& names) override;
+    bool DeleteFile(const std::string& name) override;
+    bool DirectoryExists(const std::string& name) override;
+    bool ListDirectories(const std::string& folder, std::vector<std::string>& names) override;
+    bool MakeDirectory(const std::string& folder, const std::string& name) override;
+    bool DeleteDirectory(const std::string& name) override;
+
+    const std::string& GetRoot() const { return m_root; }
+
+    // Whether a name stays under a root when appended to it: not absolute,
+    // no drive, no ".." component. An empty name is allowed (the root).
+    static bool IsSafeName(const std::string& name);
+
+private:
+    std::string m_root;
+};
+
+// Removes a folder with everything in it. Refuses an empty path and one that
+// begins with "/". Symbolic links inside (and a link given as the path) are
+// removed themselves; their targets are never entered.
+bool RemoveDirectoryTree(const std::string& path);

@@ -1,0 +1,105 @@
+#include "core/CGameMan.h"
+
+#include "game/CLevelMan.h"
+#include "gui/CGUIMan.h"
+#include "render/CFontMan.h"
+#include "render/CMagicParticleSystemMan.h"
+#include "render/CTextureMan.h"
+
+CGameMan* g_pGameMan = nullptr;
+
+CGameMan::CGameMan()
+{
+    m_handlers.push_back(g_pGUIMan);
+    m_handlers.push_back(g_pLevelMan);
+}
+
+CGameMan::~CGameMan() = default;
+
+template <typename Event>
+bool CGameMan::Route(Event event)
+{
+    if (!m_inputEnabled)
+        return false;
+    for (IInputHandler* handler : m_handlers)
+        if (handler && event(handler))
+            return true;
+    return false;
+}
+
+bool CGameMan::OnClick(u32 button)
+{
+    return Route([button](IInputHandler* h) { return h->OnClick(button); });
+}
+
+bool CGameMan::OnMouseDown(u32 button)
+{
+    return Route([button](IInputHandler* h) { return h->OnMouseDown(button); });
+}
+
+bool CGameMan::OnMouseUp(u32 button)
+{
+    return Route([button](IInputHandler* h) { return h->OnMouseUp(button); });
+}
+
+bool CGameMan::OnMouseMove()
+{
+    return Route([](IInputHandler* h) { return h->OnMouseMove(); });
+}
+
+bool CGameMan::OnMouseEnter()
+{
+    return Route([](IInputHandler* h) { return h->OnMouseEnter(); });
+}
+
+bool CGameMan::OnMouseLeave()
+{
+    return Route([](IInputHandler* h) { return h->OnMouseLeave(); });
+}
+
+bool CGameMan::OnKeyDown(u32 key)
+{
+    return Route([key](IInputHandler* h) { return h->OnKeyDown(key); });
+}
+
+bool CGameMan::OnKeyUp(u32 key)
+{
+    return Route([key](IInputHandler* h) { return h->OnKeyUp(key); });
+}
+
+bool CGameMan::OnChar(char16_t unit)
+{
+    return Route([unit](IInputHandler* h) { return h->OnChar(unit); });
+}
+
+void CGameMan::PreUpdate()
+{
+    const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
+    g_pLevelMan->UpdateHover(!guiHasCursor);
+}
+
+void CGameMan::Update()
+{
+    g_pLevelMan->Update();
+    g_pGUIMan->Update();
+}
+
+void CGameMan::PostUpdate()
+{
+    g_pLevelMan->PostUpdate();
+    g_pGUIMan->PostUpdate();
+    if (m_sweepRequested) {
+        g_pTextureMan->FreeUnused();
+        g_pFontMan->FreeUnused();
+        g_pMagicParticleSystemMan->FreeUnused();
+        m_sweepRequested = false;
+    }
+}
+
+void CGameMan::Render()
+{
+    g_pLevelMan->Render();
+    g_pGUIMan->Render();
+    if (!g_pGUIMan->DrawHint())
+        g_pLevelMan->DrawHint();
+}

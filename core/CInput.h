@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+
+#include "core/CSingleton.h"
+#include "core/IInputHandler.h"
+#include "core/ISerializable.h"
+#include "core/Types.h"
+
+// Mouse and keyboard state, fed by the window procedure and forwarded to
+// the game manager.
+class CInput : public CSingleton, public IInputHandler, public ISerializable {
+public:
+    CInput();
+    ~CInput() override;
+
+    bool Init() override;
+    void Poll();
+
+    bool OnMouseDown(u32 button) override;
+    bool OnMouseUp(u32 button) override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
+    bool OnKeyDown(u32 key) override;
+    bool OnKeyUp(u32 key) override;
+    bool OnChar(char16_t unit) override;
+
+    bool Save(CStream* stream) override;
+    bool Load(CStream* stream) override;
+
+    void SetCursorPosition(i32 x, i32 y)
+    {
+        m_cursorX = x;
+        m_cursorY = y;
+    }
+    i32 GetCursorX() const { return m_cursorX; }
+    i32 GetCursorY() const { return m_cursorY; }
+    float GetRelativeX() const { return m_relativeX; }
+    float GetRelativeY() const { return m_relativeY; }
+    bool IsKeyDown(u32 key) const { return key < m_keys.size() && m_keys[key] != 0; }
+    u32 GetButtons() const { return m_buttons; }
+    bool IsInside() const { return m_inside; }
+
+private:
+    void ResetIdle();
+
+    i32 m_cursorX = 0;
+    i32 m_cursorY = 0;
+    float m_relativeX = 0.0f;
+    float m_relativeY = 0.0f;
+    std::array<u8, 256> m_keys{};
+    u32 m_buttons = 0;
+    bool m_inside = false;
+};
+
+extern CInput* g_pInput;

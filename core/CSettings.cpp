@@ -1,0 +1,148 @@
+#include "core/CSettings.h"
+
+#include <tinyxml.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CBoolProperty.h"
+#include "core/CFloatProperty.h"
+#include "core/CIntProperty.h"
+#include "core/CMemoryStream.h"
+#include "core/CStream.h"
+
+namespace {
+constexpr bool DefaultFullscreen = true;
+constexpr i32 DefaultXRes = 1024;
+constexpr i32 DefaultYRes = 768;
+constexpr float DefaultSoundVolume = 1.0f;
+constexpr float DefaultMusicVolume = 1.0f;
+} // namespace
+
+CSettings::CSettings()
+    : m_fullscreen(std::make_unique<CBoolProperty>("fullscreen", DefaultFullscreen, DefaultFullscreen))
+    , m_xres(std::make_unique<CIntProperty>("xres", DefaultXRes, DefaultXRes))
+    , m_yres(std::make_unique<CIntProperty>("yres", DefaultYRes, DefaultYRes))
+    , m_soundVolume(std::make_unique<CFloatProperty>("sound_volume", DefaultSoundVolume, DefaultSoundVolume))
+    , m_musicVolume(std::make_unique<CFloatProperty>("music_volume", DefaultMusicVolume, DefaultMusicVolume))
+{
+    m_properties.AddProperty(m_fullscreen.get());
+    m_properties.AddProperty(m_xres.get());
+    m_properties.AddProperty(m_yres.get());
+    m_properties.AddProperty(m_soundVolume.get());
+    m_properties.AddProperty(m_musicVolume.get());
+}
+
+CSettings::CSettings(const CSettings& other) : CSettings()
+{
+    CopyValues(other);
+}
+
+CSettings& CSettings::operator=(const CSettings& other)
+{
+    if (this != &other)
+        CopyValues(other);
+    return *this;
+}
+
+CSettings::~CSettings()
+{
+    m_properties.Clear();
+}
+
+void CSettings::CopyValues(const CSettings& other)
+{
+    m_fullscreen->CopyFrom(other.m_fullscreen.get());
+    m_xres->CopyFrom(other.m_xres.get());
+    m_yres->CopyFrom(other.m_yres.get());
+    m_soundVolume->CopyFrom(other.m_soundVolume.get());
+    m_musicVolume->CopyFrom(other.m_musicVolume.get());
+}
+
+void CSettings::Reset()
+{
+    m_fullscreen->Reset();
+    m_xres->Reset();
+    m_yres->Reset();
+    m_soundVolume->Reset();
+    m_musicVolume->Reset();
+}
+
+bool CSettings::LoadXml(TiXmlElement* element)
+{
+    m_properties.LoadXml(element);
+    return true;
+}
+
+bool CSettings::SaveXml(TiXmlElement* element)
+{
+    m_properties.SaveXml(element);
+    return true;
+}
+
+bool CSettings::LoadFromStream(CStream* stream)
+{
+    Reset();
+    if (stream == nullptr)
+        return false;
+
+    // Parse a zero-terminated copy of the whole stream.
+    std::vector<char> text(static_cast<size_t>(stream->GetSize()) + 1, '\0');
+    stream->Seek(0, 0);
+    if (stream->GetSize() > 0 && !stream->Read(text.data(), stream->GetSize()))
+        return false;
+
+    TiXmlDocument document;
+    document.Parse(text.data());
+    if (document.Error())
+        return false;
+    TiXmlElement* element = document.FirstChildElement();
+    if (element == nullptr)
+        return false;
+    LoadXml(element);
+    return true;
+}
+
+CMemoryStream* CSettings::SaveToStream()
+{
+    TiXmlDocument document;
+    TiXmlElement element("SETTINGS");
+    SaveXml(&element);
+    document.InsertEndChild(element);
+
+    std::ostringstream out;
+    out << document;
+    const std::string text = out.str();
+    return new CMemoryStream(text.data(), static_cast<u32>(text.size()), 1024);
+}
+
+// ---------------------------------------------------------------------------
+// The renderer and the sound manager. Each side is skipped while its manager
+// does not exist.
+// ---------------------------------------------------------------------------
+void CSettings::Apply()
+{
+    // Renderer: SetFullscreen(IsFullscreen()), then SetResolution(xres, yres).
+    // Sound manager: SetSoundVolume(sound_volume), then SetMusicVolume(music_volume).
+    // TODO: wire up once the renderer and the sound manager are in the build.
+}
+
+void CSettings::Capture()
+{
+    // Renderer: xres and yres from the current display mode, fullscreen from
+    // its full-screen flag. Sound manager: the current sound and music volumes.
+    // TODO: wire up once the renderer and the sound manager are in the build.
+}
+// ---------------------------------------------------------------------------
+
+bool CSettings::IsFullscreen() const { return m_fullscreen->Get(); }
+i32 CSettings::GetXRes() const { return m_xres->Get(); }
+i32 CSettings::GetYRes() const { return m_yres->Get(); }
+float CSettings::GetSoundVolume() const { return m_soundVolume->Get(); }
+float CSettings::GetMusicVolume() const { return m_musicVolume->Get(); }
+void CSettings::SetFullscreen(bool fullscreen) { m_fullscreen->SetValue(fullscreen); }
+void CSettings::SetXRes(i32 xres) { m_xres->SetValue(xres); }
+void CSettings::SetYRes(i32 yres) { m_yres->SetValue(yres); }
+void CSettings::SetSoundVolume(float volume) { m_soundVolume->SetValue(volume); }
+void CSettings::SetMusicVolume(float volume) { m_musicVolume->SetValue(volume); }

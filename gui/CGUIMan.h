@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "core/CSingleton.h"
+#include "core/IInputHandler.h"
+
+// The GUI manager: open GUI packs, their input and drawing.
+class CGUIMan : public CSingleton, public IInputHandler {
+public:
+    CGUIMan();
+    ~CGUIMan() override;
+
+    // Hover picking over the open GUI packs; true when a GUI object holds
+    // the cursor.
+    bool UpdateHover(bool pickAllowed);
+    void Update();
+    void PostUpdate();
+    void Render();
+    bool DrawHint();
+    void Clear();
+    // Loads the GUI pack of the given folder, runs its scripts and its
+    // on_init and on_load handlers, and opens it on top.
+    bool LoadGUIPack(const std::string& folder);
+    void BeforeSaveState();
+    void AfterLoadState();
+};
+
+extern CGUIMan* g_pGUIMan;

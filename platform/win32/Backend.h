@@ -1,0 +1,14 @@
+#pragma once
+// Which backend the platform layer runs on, chosen once per process.
+//
+//   ENGINE_PLATFORM=simulated  -> the simulated backend: no window system,
+//                                 every platform fact settable and observable
+//                                 through platform/win32/Simulation.h;
+//   anything else / unset      -> the real backend (SDL2 for windows, events,
+//                                 display modes and message boxes; POSIX for
+//                                 files, threads, time and the instance lock).
+//
+// Files, folders, threads and the instance lock act on the real system in
+// both backends. The variable is read on the first call and never again, so
+// set it before the first call into the layer.
+bool PlatformIsSimulated();

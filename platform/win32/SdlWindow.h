@@ -1,0 +1,13 @@
+#pragma once
+// Access to the SDL window behind a game window, for the Direct3D stand-in.
+//
+// Real backend: every window is created with SDL_WINDOW_OPENGL, after these
+// OpenGL attributes were set: version 3.3, core profile, double buffered,
+// 8-bit red/green/blue/alpha, 24-bit depth, 8-bit stencil. The window's
+// client area is the SDL window's drawable area.
+// Simulated backend: there is no SDL window; the function returns null.
+#include "platform/win32/wintypes.h"
+
+struct SDL_Window;
+
+SDL_Window* PlatformGetSDLWindow(HWND hwnd);

@@ -1,0 +1,125 @@
+#include "render/CResourceMan.h"
+
+#include <tinyxml.h>
+
+#include <vector>
+
+#include "core/CMemoryStream.h"
+#include "core/CStore.h"
+#include "core/Utils.h"
+
+CResourceMan::CResourceMan(const std::string& listFile) : m_listFile(listFile) {}
+
+CResourceMan::~CResourceMan()
+{
+    DeleteAll();
+}
+
+void CResourceMan::DeleteAll()
+{
+    // Every cached resource goes, whatever its count.
+    m_cache.clear();
+    m_list.clear();
+}
+
+bool CResourceMan::Init()
+{
+    m_list.clear();
+    LoadList(m_listFile);
+    m_initialised = true;
+    return true;
+}
+
+bool CResourceMan::LoadList(const std::string& fileName)
+{
+    if (g_pStore == nullptr)
+        return false;
+    std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(fileName));
+    if (!stream)
+        return false;
+
+    // The whole file plus a terminating zero byte for the parser.
+    std::vector<char> text(static_cast<size_t>(stream->GetSize()) + 1, '\0');
+    stream->Seek(0, 0);
+    if (stream->GetSize() > 0 && !stream->Read(text.data(), stream->GetSize()))
+        return false;
+    stream.reset();
+
+    TiXmlDocument document;
+    document.Parse(text.data());
+    if (document.Error())
+        return false;
+    // The first node is the list's root: a declaration or a comment in
+    // front of the root element leaves the list empty.
+    TiXmlNode* root = document.FirstChild();
+    if (root == nullptr)
+        return false;
+
+    for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
+        const char* id = entry->Attribute("ID");
+        const char* path = entry->Attribute("path");
+        if (id == nullptr || path == nullptr)
+            continue;
+        m_list[NameHash(std::string(id))] = path;
+    }
+    return true;
+}
+
+CResource* CResourceMan::GetResource(const std::string& id)
+{
+    const u32 key = NameHash(id);
+    auto cached = m_cache.find(key);
+    if (cached != m_cache.end())
+        return cached->second.get();
+
+    auto listed = m_list.find(key);
+    if (listed == m_list.end() || g_pStore == nullptr)
+        return nullptr;
+    const std::string path = listed->second;
+
+    std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(path));
+    if (!stream)
+        return nullptr;
+    std::unique_ptr<CResource> resource(CreateResource(id, path));
+    if (!resource)
+        return nullptr;
+    resource->SetPath(path);
+    const bool loaded = resource->Load(stream.get());
+    stream.reset();
+    // Nothing is cached on failure, so the next request tries the file again.
+    if (!loaded || !resource->IsLoaded())
+        return nullptr;
+
+    CResource* result = resource.get();
+    m_cache[key] = std::move(resource);
+    return result;
+}
+
+CResource* CResourceMan::Acquire(const std::string& id)
+{
+    CResource* resource = GetResource(id);
+    if (resource != nullptr)
+        resource->AddRef();
+    return resource;
+}
+
+void CResourceMan::FreeUnused()
+{
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it->second->GetRefCount() == 0)
+            it = m_cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::string CResourceMan::GetListedPath(const std::string& id) const
+{
+    auto it = m_list.find(NameHash(id));
+    return it == m_list.end() ? std::string() : it->second;
+}
+
+bool CResourceMan::IsCached(const std::string& id) const
+{
+    return m_cache.count(NameHash(id)) != 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/CSingleton.h"
+#include "core/Types.h"
+#include "render/CResource.h"
+
+// Base of the resource managers (textures, fonts, particle effects, sound
+// data). A manager reads its resource list, an XML file of entries
+//     <ROOT><ENTRY ID="name" path="folder/file.ext"/>...</ROOT>
+// and loads each resource on its first request, through the file store,
+// with the kind of object that its CreateResource makes.
+//
+// A concrete manager:
+//   class CTextureMan : public CResourceMan {
+//   public:
+//       CTextureMan() : CResourceMan("textures.xml") {}
+//       CResource* CreateResource(const std::string& id, const std::string& path) override
+//       {
+//           return new CTexture(id);   // unloaded; the base calls its Load
+//       }
+//   };
+//   extern CTextureMan* g_pTextureMan;   // defined in CTextureMan.cpp
+// Users call Acquire(id), cast the result to the manager's kind, and give
+// the reference back with CResource::Release.
+//
+// Both maps are keyed by NameHash of the ID (IDs are case-sensitive; two
+// IDs with the same hash are one entry). Main thread only, except for the
+// sound-data manager, whose callers hold the sound lock.
+class CResourceMan : public CSingleton {
+public:
+    explicit CResourceMan(const std::string& listFile);
+    ~CResourceMan() override;
+
+    CResourceMan(const CResourceMan&) = delete;
+    CResourceMan& operator=(const CResourceMan&) = delete;
+
+    // Reads the resource list. Always true: an absent or broken list leaves
+    // the manager empty, and every Acquire then yields null.
+    bool Init() override;
+
+    // The manager's factory: a new, unloaded resource of its kind, or null
+    // when it cannot make one for that path.
+    virtual CResource* CreateResource(const std::string& id, const std::string& path) = 0;
+
+    // Reads a resource list from the file store into the list; false when
+    // the file is absent or does not parse.
+    bool LoadList(const std::string& fileName);
+
+    // The cached resource, or one loaded now; no reference is added. Null
+    // when the ID is not listed, the file does not open or does not load.
+    CResource* GetResource(const std::string& id);
+    // GetResource plus one reference for the caller.
+    CResource* Acquire(const std::string& id);
+    // Deletes every cached resource that nobody references.
+    void FreeUnused();
+
+    const std::string& GetListFile() const { return m_listFile; }
+    size_t GetListSize() const { return m_list.size(); }
+    size_t GetCacheSize() const { return m_cache.size(); }
+    // The path listed for an ID, or "" when the list lacks it.
+    std::string GetListedPath(const std::string& id) const;
+    bool IsCached(const std::string& id) const;
+
+protected:
+    void DeleteAll();
+
+    std::string m_listFile;
+    std::map<u32, std::unique_ptr<CResource>> m_cache;
+    std::map<u32, std::string> m_list;
+};

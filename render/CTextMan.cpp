@@ -1,0 +1,7 @@
+#include "render/CTextMan.h"
+
+CTextMan* g_pTextMan = nullptr;
+
+CTextMan::CTextMan() = default;
+CTextMan::~CTextMan() = default;
+

@@ -1,0 +1,51 @@
+# Shared helpers of the end-to-end tests (sourced, not run).
+# Usage in a test: source "$(dirname "$0")/common.bash" "$@"
+set -euo pipefail
+
+E2E_EXE="$1"
+E2E_SRC="$2"
+E2E_BUILD="$3"
+
+# A private game folder: the program, a config.xml and an assets folder,
+# with personal data and the instance lock in temporary folders.
+e2e_make_game() {
+    local assets="${1:-$E2E_SRC/samples/Assets}"
+    local config="${2:-$E2E_SRC/samples/config.xml}"
+    E2E_DIR="$(mktemp -d)"
+    mkdir -p "$E2E_DIR/game" "$E2E_DIR/data" "$E2E_DIR/run"
+    chmod 700 "$E2E_DIR/run"
+    cp "$E2E_EXE" "$E2E_DIR/game/quorvane"
+    cp "$config" "$E2E_DIR/game/config.xml"
+    ln -s "$assets" "$E2E_DIR/game/Assets"
+    export XDG_DATA_HOME="$E2E_DIR/data"
+    export XDG_RUNTIME_DIR="$E2E_DIR/run"
+    export ENGINE_MESSAGEBOX=stderr
+    export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+    export LIBGL_ALWAYS_SOFTWARE=1
+    trap 'e2e_cleanup' EXIT
+}
+
+e2e_cleanup() {
+    if [ -n "${E2E_PID:-}" ]; then
+        kill "$E2E_PID" 2>/dev/null || true
+        wait "$E2E_PID" 2>/dev/null || true
+    fi
+    rm -rf "$E2E_DIR"
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits until a window titled like the argument is mapped (up to 20 s).
+e2e_wait_window() {
+    local title="$1"
+    for _ in $(seq 1 200); do
+        if xwininfo -root -tree 2>/dev/null | grep -q "$title"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}

@@ -1,0 +1,26 @@
+# A second copy of the program refuses to start while the first runs.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_make_game
+
+"$E2E_DIR/game/quorvane" 2>"$E2E_DIR/first.err" &
+E2E_PID=$!
+e2e_wait_window "Quorvane" || e2e_fail "the first copy opened no window"
+
+set +e
+"$E2E_DIR/game/quorvane" 2>"$E2E_DIR/second.err"
+code=$?
+set -e
+[ "$code" -eq 0 ] || e2e_fail "second copy exited with $code"
+grep -q "Quorvane: Another copy of game already running" "$E2E_DIR/second.err" \
+    || e2e_fail "second copy did not say so: $(cat "$E2E_DIR/second.err")"
+kill -0 "$E2E_PID" || e2e_fail "the first copy did not survive"
+
+# Closing the window ends the first copy cleanly.
+kill -TERM "$E2E_PID"
+set +e
+wait "$E2E_PID"
+code=$?
+set -e
+E2E_PID=""
+[ "$code" -eq 0 ] || e2e_fail "first copy exited with $code: $(cat "$E2E_DIR/first.err")"
+echo "single instance: ok"

@@ -1,0 +1,254 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "core/CGameMan.h"
+#include "core/CSingletonRegistry.h"
+#include "core/CTimeMan.h"
+#include "game/CLuaMan.h"
+
+extern "C" {
+#include <lua.h>
+}
+#include "platform/win32/Simulation.h"
+#include "render/CRenderer.h"
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------------
+// Manager lifecycle with stand-in managers.
+
+namespace {
+std::vector<std::string> g_log;
+
+template <char Name, bool Succeeds = true>
+struct FakeManager : CSingleton {
+    static inline FakeManager* instance = nullptr;
+    FakeManager() { g_log.push_back(std::string("new ") + Name + (instance ? " seen-self" : "")); }
+    ~FakeManager() override
+    {
+        g_log.push_back(std::string("delete ") + Name);
+        fprintf(stderr, "destroyed %c\n", Name);
+    }
+    bool Init() override
+    {
+        g_log.push_back(std::string("init ") + Name);
+        fprintf(stderr, "init %c\n", Name);
+        return Succeeds;
+    }
+};
+using A = FakeManager<'A'>;
+using B = FakeManager<'B'>;
+using C = FakeManager<'C'>;
+using Failing = FakeManager<'F', false>;
+} // namespace
+
+TEST(SingletonRegistry, CreatesInOrderAndDestroysInReverse)
+{
+    g_log.clear();
+    {
+        CSingletonRegistry registry([](CSingletonRegistry& r) {
+            r.CreateSingleton(A::instance);
+            r.CreateSingleton(B::instance);
+            r.CreateSingleton(C::instance);
+        });
+        EXPECT_NE(A::instance, nullptr);
+        EXPECT_NE(C::instance, nullptr);
+    }
+    EXPECT_EQ(g_log, (std::vector<std::string>{"new A", "init A", "new B", "init B", "new C", "init C", "delete C",
+                         "delete B", "delete A"}));
+    EXPECT_EQ(A::instance, nullptr);
+    EXPECT_EQ(B::instance, nullptr);
+    EXPECT_EQ(C::instance, nullptr);
+}
+
+TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
+{
+    EXPECT_EXIT(
+        {
+            CSingletonRegistry registry([](CSingletonRegistry& r) {
+                r.CreateSingleton(A::instance);
+                r.CreateSingleton(B::instance);
+                r.CreateSingleton(Failing::instance);
+                r.CreateSingleton(C::instance);
+            });
+        },
+        testing::ExitedWithCode(0),
+        testing::AllOf(testing::HasSubstr("init F"), testing::HasSubstr("destroyed F"),
+            testing::Not(testing::HasSubstr("destroyed A")), testing::Not(testing::HasSubstr("destroyed B")),
+            testing::Not(testing::HasSubstr("init C"))));
+}
+
+// ------------------------------------------------------------------
+// The application on the simulated platform.
+//
+// The configuration is read from beside the program, so the fixture keeps a
+// config.xml next to this test executable pointing at its own assets folder.
+// Every test writes the same files, so parallel runs agree.
+
+namespace {
+fs::path ProgramFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void WriteAtomically(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    const fs::path temp = path.string() + "." + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << text;
+    }
+    fs::rename(temp, path);
+}
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_data = fs::temp_directory_path() / ("application_test_" + std::to_string(getpid()));
+        fs::create_directories(m_data);
+        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+
+        const fs::path assets = ProgramFolder() / "application_test_assets";
+        WriteAtomically(ProgramFolder() / "config.xml",
+            "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\" "
+            "assets_path=\"" + assets.string() + "\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
+        WriteAtomically(assets / "Application" / "Application.xml",
+            "<APPLICATION on_load=\"log = 'L'\" on_paused=\"log = log .. 'P'\" on_activated=\"log = log .. 'A'\" "
+            "on_exit=\"exits = (exits or 0) + 1; if fail_exit then error('no') end\">"
+            "<SCRIPTS><S name=\"first.lua\"/><S name=\"missing.lua\"/></SCRIPTS></APPLICATION>");
+        WriteAtomically(assets / "Application" / "Scripts" / "first.lua", "loaded_first = true");
+        WriteAtomically(assets / "Animations" / "Animations.xml", "<A><ANIMATIONS/></A>");
+        WriteAtomically(assets / "Cursors" / "Cursors.xml", "<C><LAYER/></C>");
+    }
+
+    void TearDown() override { fs::remove_all(m_data); }
+
+    std::string Global(const char* expression)
+    {
+        g_pLuaMan->ExecuteString(std::string("probe = tostring(") + expression + ")");
+        lua_State* state = g_pLuaMan->GetState();
+        lua_getglobal(state, "probe");
+        std::string value = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
+        lua_pop(state, 1);
+        return value;
+    }
+
+    std::vector<std::string> BoxTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : sim::MessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    HWND Window() { return g_pRenderer->GetWindow()->GetHandle(); }
+
+    fs::path m_data;
+};
+} // namespace
+
+TEST_F(ApplicationTest, StartsEveryManagerRunsScriptsAndTearsDown)
+{
+    {
+        CApplication application({"quorvane"});
+        EXPECT_NE(g_pGameMan, nullptr);
+        EXPECT_NE(g_pLuaMan, nullptr);
+        EXPECT_EQ(Global("loaded_first"), "true");
+        EXPECT_EQ(Global("log"), "L");
+        EXPECT_FALSE(g_pTimeMan->IsPaused());
+        // Without arguments only the start GUI is tried, not the level.
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu"}));
+    }
+    EXPECT_EQ(g_pGameMan, nullptr);
+    EXPECT_EQ(g_pLuaMan, nullptr);
+    EXPECT_EQ(g_pRenderer, nullptr);
+    EXPECT_EQ(g_pApplication, nullptr);
+}
+
+TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {{"q", "level=one"}, {"Error loading level: one"}},
+        {{"q", "location=hall"}, {"Error loading location: hall"}},
+        {{"q", "gui=pause"}, {"Error loading gui: pause"}},
+        {{"q", "GUI=pause"}, {}},
+        {{"q", "nothing"}, {}},
+        {{"q", "=pause"}, {}},
+        {{"q", "gui=a", "level=b"}, {"Error loading gui: a"}},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        CApplication application(c.arguments);
+        EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
+    }
+}
+
+TEST_F(ApplicationTest, ForegroundChangesPauseAndRunHandlersInOrder)
+{
+    CApplication application({"q"});
+    sim::SetForegroundWindow(Window());
+    ASSERT_TRUE(application.Tick()); // the first look only records the state
+    sim::SetForegroundWindow(nullptr);
+    ASSERT_TRUE(application.Tick());
+    EXPECT_TRUE(g_pTimeMan->IsPaused());
+    EXPECT_EQ(Global("log"), "LPA");
+    EXPECT_EQ(sim::SleepLog().back(), 50u);
+
+    sim::SetForegroundWindow(Window());
+    ASSERT_TRUE(application.Tick());
+    EXPECT_FALSE(g_pTimeMan->IsPaused());
+    EXPECT_EQ(Global("log"), "LPAPA");
+
+    // With the game paused by script, losing focus changes no pause state.
+    application.SetUserPaused(true);
+    EXPECT_EQ(Global("log"), "LPAPAP");
+    sim::SetForegroundWindow(nullptr);
+    ASSERT_TRUE(application.Tick());
+    EXPECT_EQ(Global("log"), "LPAPAPA");
+}
+
+TEST_F(ApplicationTest, CloseRunsOnExitAndQuitsOnlyWhenItFails)
+{
+    CApplication application({"q"});
+    sim::PostTestMessage(Window(), WM_CLOSE);
+    EXPECT_TRUE(application.Tick());
+    EXPECT_EQ(Global("exits"), "1");
+    EXPECT_FALSE(sim::QuitPosted());
+
+    g_pLuaMan->ExecuteString("fail_exit = true");
+    sim::ClearMessageBoxes();
+    sim::PostTestMessage(Window(), WM_CLOSE);
+    application.Tick();
+    EXPECT_EQ(BoxTexts().size(), 1u); // the script error
+    EXPECT_TRUE(sim::QuitPosted());
+    EXPECT_FALSE(application.Tick());
+}
+
+TEST_F(ApplicationTest, PausedFramesSkipScriptCommands)
+{
+    CApplication application({"q"});
+    application.SetUserPaused(true);
+    g_pLuaMan->AppendCommand("ran = true");
+    application.Tick();
+    EXPECT_EQ(Global("ran"), "nil");
+    application.SetUserPaused(false);
+    application.Tick();
+    EXPECT_EQ(Global("ran"), "true");
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: the unit and
+# end-to-end tests (under Xvfb when no display is set) and a short run of
+# each fuzz target.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+
+bash tools/setup.sh
+
+JOBS="$(nproc)"
+BUILD="$ROOT/build"
+FUZZ_BUILD="$ROOT/build-fuzz"
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j "$JOBS"
+
+# Fuzz smoke runs: each target for a few seconds on its seed corpus.
+if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+    cmake -S . -B "$FUZZ_BUILD" -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$FUZZ_BUILD" -j "$JOBS"
+    for src in tests/fuzz/*_fuzz.cpp; do
+        name="$(basename "$src" .cpp)"
+        corpus="$(mktemp -d)"
+        if [ -d "tests/fuzz/corpus/$name" ]; then
+            cp -r "tests/fuzz/corpus/$name/." "$corpus/"
+        fi
+        echo "fuzz: $name for ${FUZZ_SECONDS}s"
+        ENGINE_PLATFORM=simulated "$FUZZ_BUILD/$name" -max_total_time="$FUZZ_SECONDS" \
+            -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>"$corpus.log" || {
+            tail -n 60 "$corpus.log"
+            echo "fuzz: $name FAILED"
+            exit 1
+        }
+        rm -rf "$corpus" "$corpus.log"
+    done
+fi
+
+# Headless runs: message boxes go to stderr, sound goes nowhere.
+export ENGINE_MESSAGEBOX=stderr
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+run_ctest() {
+    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    export -f run_ctest
+    export BUILD JOBS
+    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c run_ctest
+else
+    run_ctest
+fi
