@@ -1,20 +1,72 @@
 #include "core/CInput.h"
 
+#include <cstring>
+
+#include "core/CApplication.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
+#include "render/CRenderer.h"
 
 CInput* g_pInput = nullptr;
 
+namespace {
+constexpr int kMaxAcquireAttempts = 100;
+} // namespace
+
 CInput::CInput() = default;
-CInput::~CInput() = default;
+
+CInput::~CInput()
+{
+    if (m_mouse != nullptr) {
+        m_mouse->Unacquire();
+        m_mouse->Release();
+        m_mouse = nullptr;
+    }
+    if (m_directInput != nullptr) {
+        m_directInput->Release();
+        m_directInput = nullptr;
+    }
+}
 
 bool CInput::Init()
 {
+    HINSTANCE module = g_pApplication ? g_pApplication->GetModuleHandle() : GetModuleHandleA(nullptr);
+    void* directInput = nullptr;
+    if (FAILED(DirectInput8Create(module, DIRECTINPUT_VERSION, IID_IDirectInput8A, &directInput, nullptr)) ||
+        directInput == nullptr)
+        return false;
+    m_directInput = static_cast<IDirectInput8A*>(directInput);
+
+    if (FAILED(m_directInput->CreateDevice(GUID_SysMouse, &m_mouse, nullptr)) || m_mouse == nullptr)
+        return false;
+    if (FAILED(m_mouse->SetDataFormat(&c_dfDIMouse)))
+        return false;
+    HWND window = nullptr;
+    if (g_pRenderer != nullptr && g_pRenderer->GetWindow() != nullptr)
+        window = g_pRenderer->GetWindow()->GetHandle();
+    if (FAILED(m_mouse->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
+        return false;
+    m_mouse->Acquire();
     m_initialised = true;
     return true;
 }
 
-void CInput::Poll() {}
+void CInput::Poll()
+{
+    if (m_mouse == nullptr)
+        return;
+    std::memset(&m_mouseState, 0, sizeof(m_mouseState));
+    const HRESULT result = m_mouse->GetDeviceState(sizeof(m_mouseState), &m_mouseState);
+    if (SUCCEEDED(result)) {
+        m_relativeX = static_cast<float>(m_mouseState.lX);
+        m_relativeY = static_cast<float>(m_mouseState.lY);
+    } else if (result == DIERR_INPUTLOST || result == DIERR_NOTACQUIRED) {
+        // Acquire again while the mouse reports itself lost; bounded, so a
+        // device that never comes back cannot hang the frame.
+        for (int attempt = 0; attempt < kMaxAcquireAttempts && m_mouse->Acquire() == DIERR_INPUTLOST; ++attempt) {
+        }
+    }
+}
 
 void CInput::ResetIdle()
 {

@@ -5,15 +5,20 @@
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
 #include "core/Types.h"
+#include "platform/dinput8/dinput.h"
 
 // Mouse and keyboard state, fed by the window procedure and forwarded to
-// the game manager.
+// the game manager, and the system mouse's relative motion, read through
+// DirectInput once per frame.
 class CInput : public CSingleton, public IInputHandler, public ISerializable {
 public:
     CInput();
     ~CInput() override;
 
+    // Opens the system mouse; false (which ends the program) when it cannot.
     bool Init() override;
+    // Reads the mouse's motion since the last poll; a lost mouse is
+    // acquired again and keeps the previous motion.
     void Poll();
 
     bool OnMouseDown(u32 button) override;
@@ -51,6 +56,9 @@ private:
     std::array<u8, 256> m_keys{};
     u32 m_buttons = 0;
     bool m_inside = false;
+    IDirectInput8A* m_directInput = nullptr;
+    IDirectInputDevice8A* m_mouse = nullptr;
+    DIMOUSESTATE m_mouseState{};
 };
 
 extern CInput* g_pInput;

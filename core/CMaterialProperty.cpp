@@ -1,5 +1,7 @@
 #include "core/CMaterialProperty.h"
 
+#include <functional>
+
 #include "core/CPropertySet.h"
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
@@ -123,13 +125,13 @@ void CMaterialProperty::SetMaterial(CMaterial* material, bool useSetter)
     m_children->Clear();
     CMaterial* old = m_material;
     if (m_setter != nullptr && useSetter && m_owner != nullptr)
-        (m_owner->*m_setter)(this, material);
+        std::invoke(m_setter, m_owner, this, material);
     else
         m_material = material;
     if (m_material != nullptr)
         AddMaterialProperties(m_material, m_children.get());
     if (m_materialChanged != nullptr && m_owner != nullptr)
-        (m_owner->*m_materialChanged)(old, m_material);
+        std::invoke(m_materialChanged, m_owner, old, m_material);
     if (old != nullptr && old != m_material)
         DeleteMaterial(old);
 }

@@ -11,6 +11,9 @@
 #include "core/CIntProperty.h"
 #include "core/CMemoryStream.h"
 #include "core/CStream.h"
+#include "render/CDisplayModes.h"
+#include "render/CRenderer.h"
+#include "sound/CSoundMan.h"
 
 namespace {
 constexpr bool DefaultFullscreen = true;
@@ -123,16 +126,30 @@ CMemoryStream* CSettings::SaveToStream()
 // ---------------------------------------------------------------------------
 void CSettings::Apply()
 {
-    // Renderer: SetFullscreen(IsFullscreen()), then SetResolution(xres, yres).
-    // Sound manager: SetSoundVolume(sound_volume), then SetMusicVolume(music_volume).
-    // TODO: wire up once the renderer and the sound manager are in the build.
+    if (g_pRenderer != nullptr) {
+        // Full screen first, then the size.
+        g_pRenderer->SetFullscreen(IsFullscreen());
+        g_pRenderer->SetResolution(static_cast<u32>(GetXRes()), static_cast<u32>(GetYRes()));
+    }
+    if (g_pSoundMan != nullptr) {
+        // The sound manager clamps the volumes.
+        g_pSoundMan->SetSoundVolume(GetSoundVolume());
+        g_pSoundMan->SetMusicVolume(GetMusicVolume());
+    }
 }
 
 void CSettings::Capture()
 {
-    // Renderer: xres and yres from the current display mode, fullscreen from
-    // its full-screen flag. Sound manager: the current sound and music volumes.
-    // TODO: wire up once the renderer and the sound manager are in the build.
+    if (g_pRenderer != nullptr) {
+        const DisplayMode& mode = g_pRenderer->GetDisplayModes().GetCurrentMode();
+        SetXRes(static_cast<i32>(mode.width));
+        SetYRes(static_cast<i32>(mode.height));
+        SetFullscreen(g_pRenderer->IsFullscreen());
+    }
+    if (g_pSoundMan != nullptr) {
+        SetSoundVolume(g_pSoundMan->GetSoundVolume());
+        SetMusicVolume(g_pSoundMan->GetMusicVolume());
+    }
 }
 // ---------------------------------------------------------------------------
 

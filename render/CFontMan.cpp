@@ -2,7 +2,10 @@
 
 CFontMan* g_pFontMan = nullptr;
 
-CFontMan::CFontMan() = default;
+CFontMan::CFontMan() : CResourceMan("fonts.xml") {}
 CFontMan::~CFontMan() = default;
 
-void CFontMan::FreeUnused() {}
+CResource* CFontMan::CreateResource(const std::string&, const std::string&)
+{
+    return nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/Types.h"
 #include "platform/win32/windows.h"
 
 // The game's one top-level window: decorated, or a borderless top-most

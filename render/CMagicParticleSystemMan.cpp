@@ -2,7 +2,10 @@
 
 CMagicParticleSystemMan* g_pMagicParticleSystemMan = nullptr;
 
-CMagicParticleSystemMan::CMagicParticleSystemMan() = default;
+CMagicParticleSystemMan::CMagicParticleSystemMan() : CResourceMan("particles.xml") {}
 CMagicParticleSystemMan::~CMagicParticleSystemMan() = default;
 
-void CMagicParticleSystemMan::FreeUnused() {}
+CResource* CMagicParticleSystemMan::CreateResource(const std::string&, const std::string&)
+{
+    return nullptr;
+}

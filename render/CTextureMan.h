@@ -1,13 +1,20 @@
 #pragma once
-#include "core/CSingleton.h"
+#include <string>
+
+#include "render/CResourceMan.h"
+
+class CTexture;
 
 // Textures by ID from "textures.xml".
-class CTextureMan : public CSingleton {
+class CTextureMan : public CResourceMan {
 public:
     CTextureMan();
     ~CTextureMan() override;
 
-    void FreeUnused();
+    CResource* CreateResource(const std::string& id, const std::string& path) override;
+
+    // Acquire, typed: one reference for the caller, or null.
+    CTexture* AcquireTexture(const std::string& id);
 };
 
 extern CTextureMan* g_pTextureMan;

@@ -103,11 +103,23 @@ bool COggSoundData::Load(CStream* stream)
     }
     m_decoderOpen = true;
 
+    if (!ReadFormat()) {
+        CloseDecoder();
+        return false;
+    }
+    m_memory->Seek(0, 0);
+    m_position = 0;
+    m_loaded = true;
+    return true;
+}
+
+bool COggSoundData::ReadFormat()
+{
     m_info = ov_info(&m_vorbis, -1);
     if (m_info == nullptr)
         return false;
     m_channels = m_info->channels;
-    m_sampleRate = static_cast<i32>(m_info->rate);
+    m_sampleRate = m_info->rate > 0x7FFFFFFF ? 0 : static_cast<i32>(m_info->rate);
     m_bits = 16;
     m_blockAlign = 2 * m_channels;
 
@@ -119,14 +131,7 @@ bool COggSoundData::Load(CStream* stream)
     if (frames > static_cast<ogg_int64_t>(0xFFFFFFFFu / static_cast<u32>(m_blockAlign)))
         return false;
     m_totalBytes = static_cast<u32>(frames) * static_cast<u32>(m_blockAlign);
-
-    m_memory->Seek(0, 0);
-    m_position = 0;
-
-    if (m_totalBytes == 0 || m_sampleRate <= 0 || m_blockAlign == 0 || m_channels >= 3)
-        return false;
-    m_loaded = true;
-    return true;
+    return m_totalBytes != 0 && m_sampleRate > 0 && m_blockAlign != 0 && m_channels < 3;
 }
 
 void COggSoundData::Seek(u32 offset)

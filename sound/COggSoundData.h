@@ -16,6 +16,8 @@ public:
 
 private:
     void CloseDecoder();
+    // Channels, rate and length of the opened stream; false when it cannot be played.
+    bool ReadFormat();
 
     OggVorbis_File m_vorbis{};
     bool m_decoderOpen = false;

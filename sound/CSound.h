@@ -4,7 +4,7 @@
 #include "core/CBoolProperty.h"
 #include "core/CFloatProperty.h"
 #include "core/CPropertySet.h"
-#include "core/CRegistry.h"
+#include "core/CRegistryObject.h"
 #include "core/CStringProperty.h"
 #include "core/IPropertyEventHandler.h"
 #include "core/Types.h"

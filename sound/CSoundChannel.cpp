@@ -127,6 +127,9 @@ void CSoundChannel::Seek(float seconds)
     const bool wasPlaying = m_playing;
     Stop();
     m_dataPosition = m_data != nullptr ? ClampUInt(m_data->SecondsToBytes(seconds), 0, m_data->GetTotalBytes()) : 0;
+    // Whole data plays on from the new position too, not from its start.
+    if (!m_streaming && m_data != nullptr && m_initialised)
+        alSourcei(m_source, AL_BYTE_OFFSET, static_cast<ALint>(m_dataPosition));
     if (wasPlaying)
         Play();
 }
@@ -240,6 +243,15 @@ bool CSoundChannel::Update()
                 Stop();
                 return false;
             }
+        }
+    } else if (processed == 0) {
+        // A stream that could queue nothing at all (its data yields no
+        // bytes) has nothing to wait for.
+        ALint queued = 0;
+        alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
+        if (queued == 0) {
+            Stop();
+            return false;
         }
     } else if (processed >= 2) {
         // The source ran dry.

@@ -47,6 +47,8 @@ public:
     u32 GetDataPosition() const { return m_dataPosition; }
     u32 GetBufferSize() const { return m_bufferSize; }
     ALuint GetBuffer(u32 index) const { return m_buffers[index]; }
+    // The bytes last decoded, on their way to OpenAL.
+    const u8* GetStagingBytes() const { return m_staging.GetBuffer(); }
 
 private:
     void ReleaseData();

@@ -6,7 +6,10 @@
 #include <set>
 #include <vector>
 
+#include <AL/alc.h>
+
 #include "core/CRegistry.h"
+#include "core/IRegistryListener.h"
 #include "core/CSingleton.h"
 #include "core/ISerializable.h"
 #include "core/Types.h"
@@ -18,8 +21,6 @@ class CSound;
 class CSoundChannel;
 class CSoundChannelPool;
 class CSoundUpdateThread;
-struct ALCdevice;
-struct ALCcontext;
 
 // Sound priorities: 0 is music (the music volume applies), 1 to 4 are
 // sounds (the sound volume applies); scripts play at 4 by default.

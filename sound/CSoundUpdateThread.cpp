@@ -39,13 +39,19 @@ CSoundUpdateThread::CSoundUpdateThread()
 
 CSoundUpdateThread::~CSoundUpdateThread()
 {
+    // Terminated under the lock, so never inside a pass.
     EnterCriticalSection(&m_lock);
-    if (m_thread != nullptr) {
-        TerminateThread(m_thread, 0);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
-    }
+    HANDLE thread = m_thread;
+    m_thread = nullptr;
+    if (thread != nullptr)
+        TerminateThread(thread, 0);
     LeaveCriticalSection(&m_lock);
+    // The thread ends at its next call into the system (it may be waiting
+    // for the lock); the lock goes only once it has.
+    if (thread != nullptr) {
+        WaitForSingleObject(thread, THREAD_END_TIMEOUT_MS);
+        CloseHandle(thread);
+    }
     DeleteCriticalSection(&m_lock);
 }
 

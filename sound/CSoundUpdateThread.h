@@ -14,6 +14,8 @@
 class CSoundUpdateThread {
 public:
     static constexpr DWORD PASS_INTERVAL_MS = 250;
+    // How long destruction waits for the terminated thread to end.
+    static constexpr DWORD THREAD_END_TIMEOUT_MS = 5000;
 
     CSoundUpdateThread();
     ~CSoundUpdateThread();

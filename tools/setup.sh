@@ -19,7 +19,7 @@ PACKAGES=(
     libtinyxml-dev libstb-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
-    xvfb xauth x11-utils imagemagick sox
+    xvfb xauth x11-utils imagemagick sox python3 python3-xlib
 )
 
 missing=()
@@ -65,3 +65,5 @@ if [ ! -f "$LUA_DIR/src/lstate.h" ]; then
     rm -rf "$work"
     echo "setup: Lua 5.1 source in $LUA_DIR"
 fi
+# The saved-game reader and the script libraries need deep C stacks.
+sed -i 's/^#define LUAI_MAXCSTACK\t8000$/#define LUAI_MAXCSTACK\t32767/' "$LUA_DIR/src/luaconf.h"

@@ -148,7 +148,9 @@ bool CEffectReader::ReadFolder(std::size_t end, SFolderDesc& folder, int depth)
 
 bool CEffectReader::ReadEmitter(std::size_t end, SEmitterDesc& emitter)
 {
-    if (!ReadName(end, emitter.name) || !ReadU32(end, emitter.seed) ||
+    if (!ReadName(end, emitter.name))
+        return false;
+    if (!ReadU32(end, emitter.seed) ||
         !ReadF64(end, emitter.interval1) || !ReadF64(end, emitter.interval2) ||
         !ReadI32(end, emitter.loopMode) || !ReadBool(end, emitter.randomMode) ||
         !ReadBool(end, emitter.interrupt) || !ReadBool(end, emitter.positionMode) ||
@@ -156,8 +158,10 @@ bool CEffectReader::ReadEmitter(std::size_t end, SEmitterDesc& emitter)
         !ReadU32(end, emitter.tint) ||
         !ReadFloat(end, emitter.tintStrength, 0.0f, 1.0f, "tint strength") ||
         !ReadFloat(end, emitter.scale, 0.0f, 1000.0f, "scale") ||
-        !ReadFloat(end, emitter.direction, -kMaxMagnitude, kMaxMagnitude, "direction"))
+        !ReadFloat(end, emitter.direction, -kMaxMagnitude, kMaxMagnitude, "direction")) {
+        m_error = "emitter \"" + emitter.name + "\": " + m_error;
         return false;
+    }
     if (!(emitter.interval1 >= 0.0 && emitter.interval1 <= emitter.interval2 &&
           emitter.interval2 <= kMaxInterval))
         return Fail("emitter \"" + emitter.name + "\": bad intervals");
@@ -208,7 +212,10 @@ bool CEffectReader::ReadParticleType(std::size_t end, SParticleTypeDesc& type)
     const float m = kMaxMagnitude;
     std::uint16_t reserved = 0;
     std::uint32_t keyCount = 0;
-    if (!ReadName(end, type.name) || !ReadU32(end, type.maxParticles) ||
+    if (!ReadName(end, type.name))
+        return false;
+    const std::string what = "particle type \"" + type.name + "\": ";
+    if (!ReadU32(end, type.maxParticles) ||
         !ReadFloat(end, type.rate, 0.0f, 100000.0f, "rate") ||
         !ReadFloat(end, type.lifeMin, 1.0f, kMaxLife, "life") ||
         !ReadFloat(end, type.lifeMax, type.lifeMin, kMaxLife, "life") ||
@@ -228,9 +235,10 @@ bool CEffectReader::ReadParticleType(std::size_t end, SParticleTypeDesc& type)
         !ReadFloat(end, type.spinMin, -m, m, "spin") ||
         !ReadFloat(end, type.spinMax, type.spinMin, m, "spin") ||
         !ReadBool(end, type.intensive) || !ReadBool(end, type.animate) ||
-        !ReadU16(end, reserved) || !ReadU32(end, keyCount))
+        !ReadU16(end, reserved) || !ReadU32(end, keyCount)) {
+        m_error = what + m_error;
         return false;
-    const std::string what = "particle type \"" + type.name + "\": ";
+    }
     if (type.maxParticles == 0 || type.maxParticles > kMaxParticlesPerType)
         return Fail(what + "bad particle count");
     m_particles += type.maxParticles;
@@ -243,8 +251,10 @@ bool CEffectReader::ReadParticleType(std::size_t end, SParticleTypeDesc& type)
     float lastT = 0.0f;
     for (std::uint32_t i = 0; i < keyCount; ++i) {
         SColorKey key;
-        if (!ReadFloat(end, key.t, lastT, 1.0f, "colour key time") || !ReadU32(end, key.argb))
+        if (!ReadFloat(end, key.t, lastT, 1.0f, "colour key time") || !ReadU32(end, key.argb)) {
+            m_error = what + m_error;
             return false;
+        }
         lastT = key.t;
         type.colors.push_back(key);
     }

@@ -101,8 +101,9 @@ int Magic_OpenFileInMemory(const char* buffer, HM_FILE* file);
 int Magic_OpenFileInMemory(const char* buffer, std::uint32_t size, HM_FILE* file);
 // Emitters loaded from the file stay usable after it is closed.
 int Magic_CloseFile(HM_FILE file);
-// "" (or "/") is the root; ".." goes up one level; other names go down into
-// a folder of the current one ('/' separates several steps).
+// "" (or "/") is the root; ".." goes up one level (and stays at the root);
+// other names go down into a folder of the current one ('/' separates
+// several steps). An unknown folder fails and changes nothing.
 int Magic_SetCurrentFolder(HM_FILE file, const char* path);
 // Lists the current folder in file order. Returns the entry's name (valid
 // while the file is open) or null when there is no further entry.

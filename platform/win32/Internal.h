@@ -61,8 +61,21 @@ bool ShareBlocksDelete(dev_t device, ino_t inode);
 // create.
 void ThreadCheckpoint();
 
+// Gives the calling thread an alternate signal stack once the exception
+// filter is installed, so a stack overflow still reaches the filter.
+void PrepareThreadForExceptions();
+
 // ------------------------------------------------------------------- time
 // Milliseconds for GetTickCount in the current backend.
 ULONGLONG TickCountMs();
+
+// ------------------------------------------------- simulation resets
+// Each part of the layer puts its simulated state back to the defaults
+// (called by sim::Reset).
+void ResetClock();
+void ResetThreadFailures();
+void ResetMutexSimulation();
+void ResetUser();
+void ResetShell();
 
 }  // namespace win32

@@ -124,6 +124,13 @@ void SetInstantSleep(bool instant);
 std::vector<DWORD> SleepLog();
 void ClearSleepLog();
 
+// ------------------------------------------------------------- threads
+// The next call of that function fails as Windows can: CreateThread returns
+// NULL, SuspendThread / ResumeThread return (DWORD)-1 without a change.
+void FailNextCreateThread();
+void FailNextSuspendThread();
+void FailNextResumeThread();
+
 // --------------------------------------------------------------- mutex
 // Makes the next CreateMutexA report this error instead of taking the lock:
 // ERROR_ALREADY_EXISTS (a handle is returned) or ERROR_ACCESS_DENIED (NULL).

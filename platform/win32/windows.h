@@ -46,6 +46,7 @@ constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_INVALID_NAME = 123;
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
 constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
 constexpr DWORD ERROR_BAD_PATHNAME = 161;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
@@ -291,7 +292,11 @@ constexpr DWORD EXCEPTION_PRIV_INSTRUCTION = 0xC0000096u;
 constexpr DWORD EXCEPTION_STACK_OVERFLOW = 0xC00000FDu;
 
 using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS* exceptionInfo);
-// Defined by the crash-report stand-in (platform/dbghelp).
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, caught on an alternate stack,
+// reach the filter as the Windows exception they stand for (SIGABRT, e.g. an
+// uncaught C++ exception, as 0xE06D7363). ExceptionAddress is the faulting
+// instruction. After the filter the process ends (EXCEPTION_EXECUTE_HANDLER:
+// quietly). Threads made by CreateThread get an alternate stack too.
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 
 // ================================================================ user
@@ -529,7 +534,6 @@ constexpr UINT PM_NOYIELD = 0x0002;
 // Posted messages come first in posting order; WM_QUIT only when nothing
 // else is queued. A NULL hwnd retrieves messages of every window.
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage);
-BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Queues WM_CHAR (code page 1252) right after a WM_KEYDOWN that makes a character.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);

@@ -2,9 +2,9 @@
 # Usage in a test: source "$(dirname "$0")/common.bash" "$@"
 set -euo pipefail
 
-E2E_EXE="$1"
-E2E_SRC="$2"
-E2E_BUILD="$3"
+E2E_EXE="$(realpath "$1")"
+E2E_SRC="$(cd "$2" && pwd)"
+E2E_BUILD="$(cd "$3" && pwd)"
 
 # A private game folder: the program, a config.xml and an assets folder,
 # with personal data and the instance lock in temporary folders.

@@ -16,7 +16,7 @@ grep -q "Quorvane: Another copy of game already running" "$E2E_DIR/second.err" \
 kill -0 "$E2E_PID" || e2e_fail "the first copy did not survive"
 
 # Closing the window ends the first copy cleanly.
-kill -TERM "$E2E_PID"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "Quorvane" || e2e_fail "could not ask the window to close"
 set +e
 wait "$E2E_PID"
 code=$?

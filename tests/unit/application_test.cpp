@@ -235,10 +235,10 @@ TEST_F(ApplicationTest, CloseRunsOnExitAndQuitsOnlyWhenItFails)
     g_pLuaMan->ExecuteString("fail_exit = true");
     sim::ClearMessageBoxes();
     sim::PostTestMessage(Window(), WM_CLOSE);
-    application.Tick();
-    EXPECT_EQ(BoxTexts().size(), 1u); // the script error
-    EXPECT_TRUE(sim::QuitPosted());
+    // The failing handler quits: the quit message ends this very frame.
     EXPECT_FALSE(application.Tick());
+    EXPECT_EQ(BoxTexts().size(), 1u); // the script error
+    EXPECT_EQ(Global("exits"), "2");
 }
 
 TEST_F(ApplicationTest, PausedFramesSkipScriptCommands)

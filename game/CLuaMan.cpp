@@ -1,0 +1,682 @@
+#include "game/CLuaMan.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "core/CMemoryStream.h"
+#include "core/CStream.h"
+#include "core/CTimeMan.h"
+#include "core/Panic.h"
+#include "core/Utils.h"
+#include "game/LuaPersist.h"
+#include "scriptlib/ScriptLibraries.h"
+
+extern "C" {
+#include <lualib.h>
+}
+
+CLuaMan* g_pLuaMan = nullptr;
+
+namespace {
+
+// The game clock's game time in seconds; stands still while paused.
+double GameTime()
+{
+    return g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0;
+}
+
+struct TypeConstant {
+    const char* name;
+    double value;
+};
+
+// Type ids in id order, then class bits; the list box's bit is set before
+// the progress bar's, and the two bits are swapped against 1 << type id.
+const TypeConstant kTypeConstants[] = {
+    {"gotGameObject", 0},
+    {"gotLayer", 1},
+    {"gotLocation", 2},
+    {"gotCamera", 3},
+    {"gotSprite", 4},
+    {"gotPolygon", 5},
+    {"gotPolyLine", 6},
+    {"gotSoundObject", 7},
+    {"gotParticleSystem", 8},
+    {"gotControl", 9},
+    {"gotImage", 10},
+    {"gotTextControl", 11},
+    {"gotButton", 12},
+    {"gotCheckBox", 13},
+    {"gotLabel", 14},
+    {"gotInput", 15},
+    {"gotWindow", 16},
+    {"gotScrollBar", 17},
+    {"gotProgressBar", 18},
+    {"gotListBox", 19},
+    {"gotScrollableWindow", 20},
+    {"gotLayoutWindow", 21},
+    {"gotDesktop", 22},
+    {"gocGameObject", 0x1},
+    {"gocLayer", 0x2},
+    {"gocLocation", 0x4},
+    {"gocCamera", 0x8},
+    {"gocSprite", 0x10},
+    {"gocPolygon", 0x20},
+    {"gocPolyLine", 0x40},
+    {"gocSoundObject", 0x80},
+    {"gocParticleSystem", 0x100},
+    {"gocControl", 0x200},
+    {"gocImage", 0x400},
+    {"gocTextControl", 0x800},
+    {"gocButton", 0x1000},
+    {"gocCheckBox", 0x2000},
+    {"gocLabel", 0x4000},
+    {"gocInput", 0x8000},
+    {"gocWindow", 0x10000},
+    {"gocScrollBar", 0x20000},
+    {"gocListBox", 0x40000},
+    {"gocProgressBar", 0x80000},
+    {"gocScrollableWindow", 0x100000},
+    {"gocLayoutWindow", 0x200000},
+    {"gocDesktop", 0x400000},
+};
+
+struct SaveJob {
+    CMemoryStream* bytes;
+    bool stackInvalid;
+};
+
+struct LoadJob {
+    const char* data;
+    size_t size;
+    bool given;
+};
+
+int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
+{
+    CMemoryStream* bytes = static_cast<CMemoryStream*>(ud);
+    if (size > UINT32_MAX)
+        return -1;
+    try {
+        return bytes->Write(data, static_cast<u32>(size)) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+const char* UnpersistReader(lua_State*, void* ud, size_t* size)
+{
+    LoadJob* job = static_cast<LoadJob*>(ud);
+    if (job->given || job->size == 0) {
+        *size = 0;
+        return nullptr;
+    }
+    job->given = true;
+    *size = job->size;
+    return job->data;
+}
+
+bool ReadNumber(lua_State* L, int index, lua_Number& out)
+{
+    if (L == nullptr || !lua_isnumber(L, index))
+        return false;
+    out = lua_tonumber(L, index);
+    return true;
+}
+
+// Truncated toward zero to 64 bits, low 32 bits kept; NaN and magnitudes
+// of 2^63 or more give 0.
+int ToIntLow32(double value)
+{
+    if (std::isnan(value) || value >= 9223372036854775808.0 || value <= -9223372036854775808.0)
+        return 0;
+    const i64 wide = static_cast<i64>(value);
+    return static_cast<int>(static_cast<u32>(static_cast<u64>(wide)));
+}
+
+// Truncated toward zero to 32 bits; NaN and values outside the range give
+// -2147483648.
+int ToIntTrunc(double value)
+{
+    if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float ToFloat(double value)
+{
+    // Beyond the largest float plus half a step the nearest float is infinity.
+    const double limit = 3.4028235677973366e38;
+    if (value >= limit)
+        return HUGE_VALF;
+    if (value <= -limit)
+        return -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
+lua_State* ManagerState()
+{
+    return g_pLuaMan != nullptr ? g_pLuaMan->GetState() : nullptr;
+}
+
+}  // namespace
+
+CLuaMan::CLuaMan()
+{
+    m_libraries = {
+        {"object", ObjectLibFunctions},
+        {"sprite", SpriteLibFunctions},
+        {"text", TextLibFunctions},
+        {"polygon", PolygonLibFunctions},
+        {"polyline", PolylineLibFunctions},
+        {"particleSystem", ParticleSystemLibFunctions},
+        {"camera", CameraLibFunctions},
+        {"utility", UtilityLibFunctions},
+        {"gui", GUILibFunctions},
+        {"cursor", CursorLibFunctions},
+        {"control", ControlLibFunctions},
+        {"textControl", TextControlLibFunctions},
+        {"checkBox", CheckBoxLibFunctions},
+        {"scrollBar", ScrollBarLibFunctions},
+        {"progressBar", ProgressBarLibFunctions},
+        {"listBox", ListBoxLibFunctions},
+        {"scrollableWindow", ScrollableWindowLibFunctions},
+        {"layoutWindow", LayoutWindowLibFunctions},
+        {"layoutWindow.location", LayoutWindowLocationLibFunctions},
+        {"layoutWindow.gui", LayoutWindowGUILibFunctions},
+        {"level", LevelLibFunctions},
+        {"location", LocationLibFunctions},
+        {"guiPack", GUIPackLibFunctions},
+        {"animation", AnimationLibFunctions},
+        {"sound", SoundLibFunctions},
+        {"system", SystemLibFunctions},
+        {"game", GameLibFunctions},
+        {"profile", ProfileLibFunctions},
+    };
+}
+
+CLuaMan::~CLuaMan()
+{
+    CloseLuaState();
+}
+
+bool CLuaMan::Init()
+{
+    m_initialised = InitLuaState();
+    if (!m_initialised)
+        Panic("Error creating LUA state");
+    return m_initialised;
+}
+
+bool CLuaMan::InitLuaState()
+{
+    CloseLuaState();
+    m_state = CreateLuaState();
+    return m_state != nullptr;
+}
+
+bool CLuaMan::CloseLuaState()
+{
+    if (m_state != nullptr) {
+        lua_close(m_state);
+        m_state = nullptr;
+    }
+    return true;
+}
+
+lua_State* CLuaMan::CreateLuaState() const
+{
+    lua_State* L = luaL_newstate();
+    if (L == nullptr)
+        return nullptr;
+    if (lua_cpcall(L, BuildStateProtected, const_cast<CLuaMan*>(this)) != 0) {
+        lua_close(L);
+        return nullptr;
+    }
+    lua_settop(L, 0);
+    return L;
+}
+
+int CLuaMan::BuildStateProtected(lua_State* L)
+{
+    const CLuaMan* self = static_cast<const CLuaMan*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    luaL_openlibs(L);
+    RegisterTypeConstants(L);
+    self->RegisterLibraries(L);
+    // Every global present now is a permanent of saved states.
+    lua_settop(L, 0);
+    lua_newtable(L);
+    CopyTable(L, 1, LUA_GLOBALSINDEX);
+    lua_setfield(L, LUA_REGISTRYINDEX, "__perm");
+    return 0;
+}
+
+void CLuaMan::RegisterTypeConstants(lua_State* L)
+{
+    for (const TypeConstant& constant : kTypeConstants) {
+        lua_pushnumber(L, constant.value);
+        lua_setfield(L, LUA_GLOBALSINDEX, constant.name);
+    }
+}
+
+void CLuaMan::RegisterLibraries(lua_State* L) const
+{
+    for (const CLuaLibraryEntry& library : m_libraries)
+        luaL_register(L, library.name.c_str(), library.functions);
+}
+
+void CLuaMan::CopyTable(lua_State* L, int destination, int source)
+{
+    // Relative indices would move while pairs are pushed.
+    if (destination < 0 && destination > LUA_REGISTRYINDEX)
+        destination = lua_gettop(L) + destination + 1;
+    if (source < 0 && source > LUA_REGISTRYINDEX)
+        source = lua_gettop(L) + source + 1;
+    const int depth = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, source) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, destination);
+    }
+    if (lua_gettop(L) != depth)
+        Panic("Invald stack size");
+}
+
+// ------------------------------------------------------------- running code
+
+void CLuaMan::ReportError(lua_State* L)
+{
+    if (lua_gettop(L) > 0 && lua_isstring(L, -1))
+        Panic(lua_tostring(L, -1));
+    else
+        Panic("Unknown error");
+    if (lua_gettop(L) > 0)
+        lua_pop(L, 1);
+}
+
+void CLuaMan::ReportLuaError()
+{
+    if (m_state != nullptr)
+        ReportError(m_state);
+}
+
+bool CLuaMan::Call(int nargs, int nresults)
+{
+    if (m_state == nullptr)
+        return false;
+    if (lua_pcall(m_state, nargs, nresults, 0) != 0) {
+        ReportLuaError();
+        return false;
+    }
+    return true;
+}
+
+bool CLuaMan::ExecuteString(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    if (m_state == nullptr)
+        return false;
+    lua_State* L = m_state;
+    // The chunk's results are dropped, so that handlers never pile up
+    // values on the main stack.
+    const int top = lua_gettop(L);
+    bool ok = false;
+    if (luaL_loadstring(L, text.c_str()) != 0)
+        ReportLuaError();
+    else
+        ok = Call(0, LUA_MULTRET);
+    if (m_state == L)
+        lua_settop(L, top);
+    return ok;
+}
+
+bool CLuaMan::RunScriptFiles(const std::vector<CScriptFile>& files)
+{
+    for (const CScriptFile& file : files) {
+        if (!ExecuteString(file.GetText())) {
+            Panic(Format("Error in %s file", file.GetFileName().c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------- commands
+
+void CLuaMan::AppendCommand(const std::string& text)
+{
+    m_commands.push_back(text);
+}
+
+void CLuaMan::DeleteCommand(const std::string& text)
+{
+    m_skipCommands.insert(text);
+}
+
+void CLuaMan::ClearCommands()
+{
+    m_clearCommands = true;
+}
+
+void CLuaMan::ScheduleCommand(float delay, const std::string& text)
+{
+    const float now = static_cast<float>(GameTime());
+    float key = static_cast<float>(static_cast<double>(now) + static_cast<double>(delay));
+    // A NaN key would break the order of the list; such a command is never due.
+    if (std::isnan(key))
+        key = HUGE_VALF;
+    // Inserted after every entry with an equal key.
+    m_scheduled.emplace(key, ScheduledCommand{m_nextSerial++, text});
+}
+
+void CLuaMan::DeleteScheduledCommand(const std::string& text)
+{
+    m_skipScheduled.insert(text);
+}
+
+void CLuaMan::ClearScheduledCommands()
+{
+    m_clearScheduled = true;
+}
+
+void CLuaMan::ClearCommandQueues()
+{
+    m_commands.clear();
+    m_scheduled.clear();
+}
+
+void CLuaMan::UpdateCommands()
+{
+    // Queue pass: commands appended meanwhile run in the same pass.
+    for (size_t i = 0; i < m_commands.size(); ++i) {
+        const std::string text = m_commands[i];
+        if (m_skipCommands.count(text) == 0)
+            ExecuteString(text);
+        if (m_clearCommands)
+            break;
+    }
+    m_commands.clear();
+    m_clearCommands = false;
+    m_skipCommands.clear();
+
+    // Scheduled pass: entries strictly earlier than now, in key order.
+    const float now = static_cast<float>(GameTime());
+    while (!m_scheduled.empty()) {
+        auto first = m_scheduled.begin();
+        if (!(first->first < now))
+            break;
+        const float key = first->first;
+        const u64 serial = first->second.serial;
+        const std::string text = first->second.text;
+        if (m_skipScheduled.count(text) == 0)
+            ExecuteString(text);
+        if (m_clearScheduled)
+            break;
+        m_skipScheduled.erase(text);
+        // The command may have changed the list; remove this very entry.
+        auto range = m_scheduled.equal_range(key);
+        for (auto entry = range.first; entry != range.second; ++entry) {
+            if (entry->second.serial == serial) {
+                m_scheduled.erase(entry);
+                break;
+            }
+        }
+    }
+    if (m_clearScheduled) {
+        m_scheduled.clear();
+        m_clearScheduled = false;
+        m_skipScheduled.clear();
+    }
+}
+
+// ------------------------------------------------------------- saved state
+
+int CLuaMan::SaveProtected(lua_State* L)
+{
+    SaveJob* job = static_cast<SaveJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    // 1: value -> name, from the "__perm" snapshot (name -> value).
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+    if (lua_istable(L, 2)) {
+        lua_pushnil(L);
+        while (lua_next(L, 2) != 0) {
+            if (lua_type(L, -1) == LUA_TNUMBER && std::isnan(lua_tonumber(L, -1))) {
+                lua_pop(L, 1);
+                continue;
+            }
+            lua_pushvalue(L, -2);
+            lua_rawset(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    // 2: a copy of the globals, the root.
+    lua_newtable(L);
+    CopyTable(L, 2, LUA_GLOBALSINDEX);
+    if (lua_gettop(L) != 2) {
+        job->stackInvalid = true;
+        return 0;
+    }
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TTABLE);
+    persist(L, PersistWriter, job->bytes);
+    lua_settop(L, 0);
+    return 0;
+}
+
+bool CLuaMan::Save(CStream* stream)
+{
+    if (m_state == nullptr || stream == nullptr)
+        return false;
+    lua_settop(m_state, 0);
+    CMemoryStream bytes(nullptr, 0, 1024);
+    SaveJob job{&bytes, false};
+    if (lua_cpcall(m_state, SaveProtected, &job) != 0) {
+        ReportError(m_state);
+        lua_settop(m_state, 0);
+        return false;
+    }
+    lua_settop(m_state, 0);
+    if (job.stackInvalid) {
+        Panic("LUA stack size invalid");
+        return false;
+    }
+    if (!bytes.IsOpen())
+        return false;
+    const u32 size = bytes.GetSize();
+    if (!stream->Write(&size, sizeof(size)))
+        return false;
+    if (size != 0 && !stream->Write(bytes.GetBuffer(), size))
+        return false;
+    return true;
+}
+
+int CLuaMan::LoadProtected(lua_State* L)
+{
+    LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    // 1: name -> value, a raw copy of the fresh state's "__perm".
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+    luaL_checktype(L, 2, LUA_TTABLE);
+    CopyTable(L, 1, 2);
+    lua_pop(L, 1);
+    unpersist(L, UnpersistReader, job);
+    if (!lua_istable(L, 2))
+        luaL_error(L, "Damaged script state (the saved globals are no table)");
+    // Saved globals replace the fresh ones; fresh globals the save lacks stay.
+    CopyTable(L, LUA_GLOBALSINDEX, 2);
+    lua_settop(L, 0);
+    return 0;
+}
+
+bool CLuaMan::Load(CStream* stream)
+{
+    ClearCommandQueues();
+    if (stream == nullptr)
+        return false;
+    u32 size = 0;
+    if (!stream->Read(&size, sizeof(size)))
+        return false;
+    if (size > stream->GetRemaining())
+        return false;
+    std::vector<char> bytes(size);
+    if (size != 0 && !stream->Read(bytes.data(), size))
+        return false;
+
+    // The new state is built aside: a damaged stream leaves the running
+    // state as it is.
+    lua_State* fresh = CreateLuaState();
+    if (fresh == nullptr) {
+        Panic("Error creating LUA state");
+        return false;
+    }
+    LoadJob job{bytes.data(), bytes.size(), false};
+    if (lua_cpcall(fresh, LoadProtected, &job) != 0) {
+        ReportError(fresh);
+        lua_close(fresh);
+        return false;
+    }
+    lua_settop(fresh, 0);
+    CloseLuaState();
+    m_state = fresh;
+    return true;
+}
+
+// --------------------------------------------------------- argument readers
+
+int CLuaMan::getInt(lua_State* L, int index, int defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? ToIntLow32(value) : defaultValue;
+}
+
+bool CLuaMan::getInt(lua_State* L, int index, int& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = ToIntLow32(value);
+    return true;
+}
+
+int CLuaMan::getIntTrunc(lua_State* L, int index, int defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? ToIntTrunc(value) : defaultValue;
+}
+
+bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = static_cast<u32>(ToIntTrunc(value));
+    return true;
+}
+
+float CLuaMan::getFloat(lua_State* L, int index, float defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? ToFloat(value) : defaultValue;
+}
+
+bool CLuaMan::getFloat(lua_State* L, int index, float& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = ToFloat(value);
+    return true;
+}
+
+bool CLuaMan::getBool(lua_State* L, int index, bool defaultValue)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return defaultValue;
+    return lua_toboolean(L, index) != 0;
+}
+
+bool CLuaMan::getBool(lua_State* L, int index, bool& out)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return false;
+    out = lua_toboolean(L, index) != 0;
+    return true;
+}
+
+bool CLuaMan::getString(lua_State* L, int index, std::string& out)
+{
+    if (L == nullptr || !lua_isstring(L, index))
+        return false;
+    // A number becomes its text in its own stack slot.
+    out = lua_tostring(L, index);
+    return true;
+}
+
+int CLuaMan::getInt(int index, int defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(ManagerState(), index, value) ? ToIntLow32(value) : defaultValue;
+}
+
+bool CLuaMan::getInt(int index, int& out)
+{
+    lua_Number value;
+    if (!ReadNumber(ManagerState(), index, value))
+        return false;
+    out = ToIntLow32(value);
+    return true;
+}
+
+int CLuaMan::getIntTrunc(int index, int defaultValue)
+{
+    return getIntTrunc(ManagerState(), index, defaultValue);
+}
+
+bool CLuaMan::getUInt(int index, u32& out)
+{
+    return getUInt(ManagerState(), index, out);
+}
+
+float CLuaMan::getFloat(int index, float defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(ManagerState(), index, value) ? ToFloat(value) : defaultValue;
+}
+
+bool CLuaMan::getFloat(int index, float& out)
+{
+    lua_Number value;
+    if (!ReadNumber(ManagerState(), index, value))
+        return false;
+    out = ToFloat(value);
+    return true;
+}
+
+bool CLuaMan::getBool(int index, bool defaultValue)
+{
+    lua_State* L = ManagerState();
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return defaultValue;
+    return lua_toboolean(L, index) != 0;
+}
+
+bool CLuaMan::getBool(int index, bool& out)
+{
+    lua_State* L = ManagerState();
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return false;
+    out = lua_toboolean(L, index) != 0;
+    return true;
+}
+
+bool CLuaMan::getString(int index, std::string& out)
+{
+    return getString(ManagerState(), index, out);
+}

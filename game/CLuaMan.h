@@ -1,0 +1,119 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CSingleton.h"
+#include "core/ISerializable.h"
+#include "core/Types.h"
+#include "game/CScriptFile.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+class CStream;
+
+// One engine script library: its global name and its function list.
+struct CLuaLibraryEntry {
+    std::string name;
+    const luaL_Reg* functions;
+};
+
+// Owner of the game's one Lua state: builds it with the standard libraries,
+// the engine's script libraries and the type constants, runs script files
+// and handler texts, keeps the deferred command lists, reads the arguments
+// of script calls, and saves and loads the whole state.
+class CLuaMan : public CSingleton, public ISerializable {
+public:
+    CLuaMan();
+    ~CLuaMan() override;
+
+    CLuaMan(const CLuaMan&) = delete;
+    CLuaMan& operator=(const CLuaMan&) = delete;
+
+    bool Init() override;
+
+    // The manager's part of a saved game: a u32 byte count, then the
+    // persisted globals. Load builds a new state aside and takes it only
+    // when the whole part was read.
+    bool Save(CStream* stream) override;
+    bool Load(CStream* stream) override;
+
+    bool InitLuaState();
+    bool CloseLuaState();
+
+    bool ExecuteString(const std::string& text);
+    bool Call(int nargs, int nresults);
+    void ReportLuaError();
+    bool RunScriptFiles(const std::vector<CScriptFile>& files);
+
+    // Raw-copies every pair of the source table into the destination table.
+    static void CopyTable(lua_State* L, int destination, int source);
+
+    // Deferred commands (the utility library).
+    void AppendCommand(const std::string& text);
+    void DeleteCommand(const std::string& text);
+    void ClearCommands();
+    void ScheduleCommand(float delay, const std::string& text);
+    void DeleteScheduledCommand(const std::string& text);
+    void ClearScheduledCommands();
+    void ClearCommandQueues();
+    void UpdateCommands();
+
+    lua_State* GetState() const { return m_state; }
+
+    // Argument readers of script calls. The forms without a state read the
+    // manager's main state; library functions called from a coroutine must
+    // pass the state they were called with.
+    static int getInt(lua_State* L, int index, int defaultValue);
+    static bool getInt(lua_State* L, int index, int& out);
+    static int getIntTrunc(lua_State* L, int index, int defaultValue);
+    static bool getUInt(lua_State* L, int index, u32& out);
+    static float getFloat(lua_State* L, int index, float defaultValue);
+    static bool getFloat(lua_State* L, int index, float& out);
+    static bool getBool(lua_State* L, int index, bool defaultValue);
+    static bool getBool(lua_State* L, int index, bool& out);
+    static bool getString(lua_State* L, int index, std::string& out);
+
+    static int getInt(int index, int defaultValue);
+    static bool getInt(int index, int& out);
+    static int getIntTrunc(int index, int defaultValue);
+    static bool getUInt(int index, u32& out);
+    static float getFloat(int index, float defaultValue);
+    static bool getFloat(int index, float& out);
+    static bool getBool(int index, bool defaultValue);
+    static bool getBool(int index, bool& out);
+    static bool getString(int index, std::string& out);
+
+private:
+    struct ScheduledCommand {
+        u64 serial;
+        std::string text;
+    };
+
+    // A complete fresh state (standard libraries, type constants, engine
+    // libraries, the "__perm" snapshot), or null.
+    lua_State* CreateLuaState() const;
+    static void RegisterTypeConstants(lua_State* L);
+    void RegisterLibraries(lua_State* L) const;
+
+    static int BuildStateProtected(lua_State* L);
+    static int SaveProtected(lua_State* L);
+    static int LoadProtected(lua_State* L);
+    static void ReportError(lua_State* L);
+
+    lua_State* m_state = nullptr;
+    std::vector<std::string> m_commands;
+    std::multimap<float, ScheduledCommand> m_scheduled;
+    std::vector<CLuaLibraryEntry> m_libraries;
+    bool m_clearCommands = false;
+    bool m_clearScheduled = false;
+    std::set<std::string> m_skipCommands;
+    std::set<std::string> m_skipScheduled;
+    u64 m_nextSerial = 0;
+};
+
+extern CLuaMan* g_pLuaMan;

@@ -1,0 +1,611 @@
+#include "platform/d3d9/D3D9GLDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/d3d9/D3D9Surface.h"
+#include "platform/d3d9/D3D9Texture.h"
+
+namespace {
+
+// Direct3D's pixel centres sit at integer coordinates, GL's at +0.5. The
+// extra 1/128 pixel up and left makes an edge that runs exactly through
+// pixel centres fall just before them, so the pixels on a top or left edge
+// are drawn and those on a bottom or right edge are not, as Direct3D's
+// top-left rule has it, whatever tie rule the GL rasteriser uses.
+constexpr float kCentreShift = 0.5f;
+
+constexpr int kFloatsPerVertex = 10;  // position 4, colour 4, uv 2
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = aPosition;
+    vColor = aColor;
+    vTexCoord = aTexCoord;
+}
+)";
+
+// The texture-stage combiner of stages 0 and 1. Stage uniforms are
+// (operation, argument 1, argument 2, argument 0) with Direct3D's numbers.
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+out vec4 fragColor;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform int uHasTex0;
+uniform int uHasTex1;
+uniform ivec4 uColorStage0;
+uniform ivec4 uAlphaStage0;
+uniform ivec4 uColorStage1;
+uniform ivec4 uAlphaStage1;
+uniform vec4 uTFactor;
+
+vec4 argument(int a, vec4 diffuse, vec4 current, vec4 texel)
+{
+    int select = a & 15;
+    vec4 v = vec4(0.0);
+    if (select == 0) v = diffuse;
+    else if (select == 1) v = current;
+    else if (select == 2) v = texel;
+    else if (select == 3) v = uTFactor;
+    if ((a & 16) != 0) v = vec4(1.0) - v;
+    if ((a & 32) != 0) v = vec4(v.a);
+    return v;
+}
+
+vec4 operate(int op, vec4 a1, vec4 a2, vec4 a0, vec4 diffuse, vec4 texel)
+{
+    if (op == 2) return a1;
+    if (op == 3) return a2;
+    if (op == 4) return a1 * a2;
+    if (op == 5) return 2.0 * a1 * a2;
+    if (op == 6) return 4.0 * a1 * a2;
+    if (op == 7) return a1 + a2;
+    if (op == 8) return a1 + a2 - vec4(0.5);
+    if (op == 9) return 2.0 * (a1 + a2 - vec4(0.5));
+    if (op == 10) return a1 - a2;
+    if (op == 11) return a1 + a2 - a1 * a2;
+    if (op == 12) return mix(a2, a1, diffuse.a);
+    if (op == 13) return mix(a2, a1, texel.a);
+    if (op == 14) return mix(a2, a1, uTFactor.a);
+    if (op == 26) return a0 * a1 + (vec4(1.0) - a0) * a2;
+    return a1;
+}
+
+void main()
+{
+    vec4 diffuse = vColor;
+    vec4 current = vColor;
+    for (int s = 0; s < 2; ++s) {
+        ivec4 cs = s == 0 ? uColorStage0 : uColorStage1;
+        ivec4 as = s == 0 ? uAlphaStage0 : uAlphaStage1;
+        if (cs.x == 1)
+            break;
+        vec4 texel = vec4(1.0);
+        if (s == 0 && uHasTex0 != 0) texel = texture(uTex0, vTexCoord);
+        if (s == 1 && uHasTex1 != 0) texel = texture(uTex1, vTexCoord);
+        vec4 c = operate(cs.x, argument(cs.y, diffuse, current, texel), argument(cs.z, diffuse, current, texel),
+                         argument(cs.w, diffuse, current, texel), diffuse, texel);
+        float alpha = current.a;
+        if (as.x != 1)
+            alpha = operate(as.x, argument(as.y, diffuse, current, texel), argument(as.z, diffuse, current, texel),
+                            argument(as.w, diffuse, current, texel), diffuse, texel).a;
+        current = clamp(vec4(c.rgb, alpha), 0.0, 1.0);
+    }
+    fragColor = current;
+}
+)";
+
+GLenum BlendFactor(DWORD f)
+{
+    switch (f) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum CompareFunc(DWORD f)
+{
+    switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLint AddressMode(DWORD mode)
+{
+    switch (mode) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint Filter(DWORD f)
+{
+    return f == D3DTEXF_LINEAR || f == D3DTEXF_ANISOTROPIC ? GL_LINEAR : GL_NEAREST;
+}
+
+GLuint Compile(GLenum type, const char* source)
+{
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9 shader: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool VsyncWanted(const D3DPRESENT_PARAMETERS& pp)
+{
+    const char* env = std::getenv("ENGINE_NO_VSYNC");
+    if (env && std::strcmp(env, "1") == 0)
+        return false;
+    return pp.PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE);
+}
+
+}  // namespace
+
+HRESULT D3D9GLDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice)
+{
+    *ppDevice = nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL 3.3 context: %s", SDL_GetError());
+        return D3DERR_NOTAVAILABLE;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    D3DPRESENT_PARAMETERS params = *pp;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (params.BackBufferWidth == 0)
+        params.BackBufferWidth = static_cast<UINT>(std::max(w, 1));
+    if (params.BackBufferHeight == 0)
+        params.BackBufferHeight = static_cast<UINT>(std::max(h, 1));
+    auto* device = new D3D9GLDevice(window, context, params);
+    if (!device->InitGL()) {
+        device->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    device->ApplyDisplayMode(params);
+    *pp = params;
+    *ppDevice = device;
+    return D3D_OK;
+}
+
+D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp)
+    : D3D9Device(pp), window_(window), context_(context)
+{
+}
+
+D3D9GLDevice::~D3D9GLDevice()
+{
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    for (auto& entry : surfaces_)
+        ReleaseGl(entry.second);
+    surfaces_.clear();
+    if (program_)
+        glDeleteProgram(program_);
+    if (vbo_)
+        glDeleteBuffers(1, &vbo_);
+    if (vao_)
+        glDeleteVertexArrays(1, &vao_);
+    if (samplers_[0])
+        glDeleteSamplers(2, samplers_);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+bool D3D9GLDevice::InitGL()
+{
+    if (epoxy_gl_version() < 33)
+        return false;
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs)
+        return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok)
+        return false;
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(program_, "uTex1"), 1);
+    uHasTex_[0] = glGetUniformLocation(program_, "uHasTex0");
+    uHasTex_[1] = glGetUniformLocation(program_, "uHasTex1");
+    uColorStage_[0] = glGetUniformLocation(program_, "uColorStage0");
+    uColorStage_[1] = glGetUniformLocation(program_, "uColorStage1");
+    uAlphaStage_[0] = glGetUniformLocation(program_, "uAlphaStage0");
+    uAlphaStage_[1] = glGetUniformLocation(program_, "uAlphaStage1");
+    uTFactor_ = glGetUniformLocation(program_, "uTFactor");
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glGenSamplers(2, samplers_);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    SDL_GL_SetSwapInterval(VsyncWanted(Parameters()) ? 1 : 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void D3D9GLDevice::ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp)
+{
+    // Direct3D changes the display mode for a full-screen device; SDL does
+    // it for a window in exclusive full-screen mode.
+    if (!pp.Windowed) {
+        SDL_DisplayMode want{};
+        want.w = static_cast<int>(pp.BackBufferWidth);
+        want.h = static_cast<int>(pp.BackBufferHeight);
+        want.refresh_rate = static_cast<int>(pp.FullScreen_RefreshRateInHz);
+        SDL_DisplayMode closest{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetClosestDisplayMode(display, &want, &closest))
+            SDL_SetWindowDisplayMode(window_, &closest);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+        fullscreen_ = true;
+    } else if (fullscreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        fullscreen_ = false;
+    }
+    SDL_GL_SetSwapInterval(VsyncWanted(pp) ? 1 : 0);
+}
+
+HRESULT D3D9GLDevice::DoTestCooperativeLevel()
+{
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    if (fullscreen_ && minimised) {
+        lost_ = true;
+        return D3DERR_DEVICELOST;
+    }
+    return lost_ ? D3DERR_DEVICENOTRESET : D3D_OK;
+}
+
+HRESULT D3D9GLDevice::DoReset(D3DPRESENT_PARAMETERS& pp)
+{
+    if (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
+        return D3DERR_DEVICELOST;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (pp.BackBufferWidth == 0)
+        pp.BackBufferWidth = static_cast<UINT>(std::max(w, 1));
+    if (pp.BackBufferHeight == 0)
+        pp.BackBufferHeight = static_cast<UINT>(std::max(h, 1));
+    ApplyDisplayMode(pp);
+    lost_ = false;
+    return D3D_OK;
+}
+
+void D3D9GLDevice::AfterReset()
+{
+    // The back buffer has a new size: its GL objects are made anew on use.
+    auto it = surfaces_.find(&BackBufferSurface());
+    if (it != surfaces_.end()) {
+        ReleaseGl(it->second);
+        surfaces_.erase(it);
+    }
+}
+
+void D3D9GLDevice::ReleaseGl(GLSurface& gl)
+{
+    if (gl.framebuffer)
+        glDeleteFramebuffers(1, &gl.framebuffer);
+    if (gl.depthStencil)
+        glDeleteRenderbuffers(1, &gl.depthStencil);
+    if (gl.texture)
+        glDeleteTextures(1, &gl.texture);
+    gl = GLSurface{};
+}
+
+void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
+{
+    auto it = surfaces_.find(surface);
+    if (it == surfaces_.end())
+        return;
+    ReleaseGl(it->second);
+    surfaces_.erase(it);
+}
+
+D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
+{
+    GLSurface& gl = surfaces_[&surface];
+    if (gl.texture && (gl.width != surface.Width() || gl.height != surface.Height()))
+        ReleaseGl(gl);
+    const GLsizei w = static_cast<GLsizei>(surface.Width()), h = static_cast<GLsizei>(surface.Height());
+    if (!gl.texture) {
+        gl.width = surface.Width();
+        gl.height = surface.Height();
+        glGenTextures(1, &gl.texture);
+        glBindTexture(GL_TEXTURE_2D, gl.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (surface.Format() == D3DFMT_X8R8G8B8)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        // A8R8G8B8 as 32-bit values is B, G, R, A in memory.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     surface.Pixels().data());
+        gl.uploaded = surface.Version();
+        if (surface.IsRenderTarget()) {
+            glGenFramebuffers(1, &gl.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+            if (&surface == &BackBufferSurface() && Parameters().EnableAutoDepthStencil) {
+                glGenRenderbuffers(1, &gl.depthStencil);
+                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthStencil);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                          gl.depthStencil);
+            }
+        }
+    } else if (!surface.IsRenderTarget() && gl.uploaded != surface.Version()) {
+        glBindTexture(GL_TEXTURE_2D, gl.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
+        gl.uploaded = surface.Version();
+    }
+    return gl;
+}
+
+void D3D9GLDevice::BindTarget(D3D9Surface& target)
+{
+    GLSurface& gl = Gl(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()));
+}
+
+void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface)
+{
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    if (!surface) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUniform1i(uHasTex_[unit], 0);
+        return;
+    }
+    GLSurface& gl = Gl(*surface);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, gl.texture);
+    glUniform1i(uHasTex_[unit], 1);
+    const auto& s = State().samplerStates[static_cast<size_t>(unit)];
+    const GLuint sampler = samplers_[unit];
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(s[D3DSAMP_MAGFILTER]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, Filter(s[D3DSAMP_MINFILTER]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
+    const DWORD b = s[D3DSAMP_BORDERCOLOR];
+    const float border[4] = {static_cast<float>((b >> 16) & 0xff) / 255.0f,
+                             static_cast<float>((b >> 8) & 0xff) / 255.0f, static_cast<float>(b & 0xff) / 255.0f,
+                             static_cast<float>((b >> 24) & 0xff) / 255.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+    glBindSampler(static_cast<GLuint>(unit), sampler);
+}
+
+void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD stencil)
+{
+    if (lost_)
+        return;
+    D3D9Surface& target = CurrentRenderTarget();
+    BindTarget(target);
+    const GLSurface& gl = surfaces_[&target];
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(static_cast<float>((color >> 16) & 0xff) / 255.0f, static_cast<float>((color >> 8) & 0xff) / 255.0f,
+                     static_cast<float>(color & 0xff) / 255.0f, static_cast<float>((color >> 24) & 0xff) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & D3DCLEAR_STENCIL) && gl.depthStencil) {
+        glStencilMask(0xff);
+        glClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) && gl.depthStencil) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask)
+        glClear(mask);
+}
+
+void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
+{
+    if (lost_)
+        return;
+    const D3D9DeviceState& st = State();
+    const auto& rs = st.renderStates;
+    D3D9Surface& target = CurrentRenderTarget();
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+
+    // Textures first: making a render texture's GL objects rebinds the
+    // framebuffer.
+    for (int s = 0; s < 2; ++s) {
+        D3D9Texture* t = BoundTexture(static_cast<DWORD>(s));
+        // A texture that is also the current render target reads as none.
+        D3D9Surface* surface = t && &t->Level0() != &target ? &t->Level0() : nullptr;
+        BindTexture(s, surface);
+        const auto& ts = st.stageStates[static_cast<size_t>(s)];
+        glUniform4i(uColorStage_[s], static_cast<GLint>(ts[D3DTSS_COLOROP]), static_cast<GLint>(ts[D3DTSS_COLORARG1]),
+                    static_cast<GLint>(ts[D3DTSS_COLORARG2]), static_cast<GLint>(ts[D3DTSS_COLORARG0]));
+        glUniform4i(uAlphaStage_[s], static_cast<GLint>(ts[D3DTSS_ALPHAOP]), static_cast<GLint>(ts[D3DTSS_ALPHAARG1]),
+                    static_cast<GLint>(ts[D3DTSS_ALPHAARG2]), static_cast<GLint>(ts[D3DTSS_ALPHAARG0]));
+    }
+    const DWORD tf = rs[D3DRS_TEXTUREFACTOR];
+    glUniform4f(uTFactor_, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
+                static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
+
+    BindTarget(target);
+    const GLSurface& gl = surfaces_[&target];
+    const D3DVIEWPORT9& vp = st.viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+              static_cast<GLsizei>(vp.Height));
+
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+                            BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+                            BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
+        glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]),
+                                BlendEquation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (rs[D3DRS_STENCILENABLE] && gl.depthStencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(CompareFunc(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xff),
+                      rs[D3DRS_STENCILMASK] & 0xff);
+        // No depth test rejects (all geometry lies at z = 0).
+        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILPASS]),
+                    StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xff);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    const DWORD cw = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((cw & 1) ? GL_TRUE : GL_FALSE, (cw & 2) ? GL_TRUE : GL_FALSE, (cw & 4) ? GL_TRUE : GL_FALSE,
+                (cw & 8) ? GL_TRUE : GL_FALSE);
+
+    // Direct3D screen space to GL normalised coordinates of the target.
+    const float sx = 2.0f / static_cast<float>(target.Width());
+    const float sy = 2.0f / static_cast<float>(target.Height());
+    scratch_.resize(batch.vertices.size() * kFloatsPerVertex);
+    float* out = scratch_.data();
+    for (const auto& v : batch.vertices) {
+        *out++ = (v.x + kCentreShift) * sx - 1.0f;
+        *out++ = (v.y + kCentreShift) * sy - 1.0f;
+        *out++ = 2.0f * v.z - 1.0f;
+        *out++ = 1.0f;
+        for (float c : v.color)
+            *out++ = c;
+        *out++ = v.u;
+        *out++ = v.v;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
+    GLenum mode = GL_TRIANGLES;
+    if (batch.primitives == D3D9PrimitiveClass::Lines)
+        mode = GL_LINES;
+    else if (batch.primitives == D3D9PrimitiveClass::Points)
+        mode = GL_POINTS;
+    glDrawArrays(mode, 0, static_cast<GLsizei>(batch.vertices.size()));
+}
+
+HRESULT D3D9GLDevice::DoPresent()
+{
+    if (lost_ || (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)))
+        return D3DERR_DEVICELOST;
+    D3D9Surface& back = BackBufferSurface();
+    GLSurface& gl = Gl(back);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const GLint w = static_cast<GLint>(back.Width()), h = static_cast<GLint>(back.Height());
+    // Row 0 of the back buffer is the top of the window.
+    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    return D3D_OK;
+}
+
+bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out)
+{
+    if (!surface.IsRenderTarget()) {
+        out = surface.Pixels();
+        return true;
+    }
+    GLSurface& gl = Gl(surface);
+    out.assign(static_cast<size_t>(surface.Width()) * surface.Height(), 0u);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+    glReadPixels(0, 0, static_cast<GLsizei>(surface.Width()), static_cast<GLsizei>(surface.Height()), GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (surface.Format() == D3DFMT_X8R8G8B8)
+        for (auto& p : out)
+            p |= 0xff000000u;
+    return glGetError() == GL_NO_ERROR;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The device of the real platform: OpenGL 3.3 core (loaded with libepoxy)
+// on the SDL window of the game. Fixed-function work is emulated by one
+// shader pair covering what the engine uses (two texture stages with the
+// usual operations and arguments, texture factor); vertices are transformed
+// on the CPU by the shared front end and handed to GL in Direct3D screen
+// space, shifted by half a pixel (less 1/128, which turns GL's tie rule
+// into Direct3D's top-left rule) so pixel centres meet.
+//
+// Every render target is a GL framebuffer whose row 0 is Direct3D's top
+// row, so render textures sample the right way up; Present flips the back
+// buffer into the window. Render textures have no stencil buffer (the
+// engine disables stencil while drawing into them). OpenGL has no device
+// loss: the device reports loss only in full screen while the window is
+// minimised, then asks for a Reset once it is restored.
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/d3d9/D3D9Device.h"
+
+class D3D9GLDevice final : public D3D9Device {
+public:
+    // Creates the GL context on the window (made with SDL_WINDOW_OPENGL).
+    // A zero back-buffer size takes the window's drawable size.
+    static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice);
+    ~D3D9GLDevice() override;
+
+protected:
+    HRESULT DoTestCooperativeLevel() override;
+    HRESULT DoReset(D3DPRESENT_PARAMETERS& pp) override;
+    void AfterReset() override;
+    HRESULT DoPresent() override;
+    void DoClear(const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil) override;
+    void DoDraw(const D3D9DrawBatch& batch) override;
+    bool DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out) override;
+    void OnSurfaceDestroyed(D3D9Surface* surface) override;
+
+private:
+    struct GLSurface {
+        unsigned texture = 0;
+        unsigned framebuffer = 0;
+        unsigned depthStencil = 0;
+        uint64_t uploaded = 0;
+        UINT width = 0, height = 0;
+    };
+
+    D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
+    bool InitGL();
+    void ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp);
+    GLSurface& Gl(D3D9Surface& surface);
+    void ReleaseGl(GLSurface& gl);
+    void BindTexture(int unit, D3D9Surface* surface);
+    void BindTarget(D3D9Surface& target);
+
+    SDL_Window* window_;
+    void* context_;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned samplers_[2] = {0, 0};
+    int uHasTex_[2] = {-1, -1};
+    int uColorStage_[2] = {-1, -1};
+    int uAlphaStage_[2] = {-1, -1};
+    int uTFactor_ = -1;
+    std::unordered_map<const D3D9Surface*, GLSurface> surfaces_;
+    std::vector<float> scratch_;
+    bool fullscreen_ = false;
+    bool lost_ = false;
+};

@@ -1,0 +1,208 @@
+// The D3DX image functions: stb_image decodes, the surfaces of the device
+// stand-in receive the pixels through LockRect/UnlockRect.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
+
+// Only the formats Direct3D's image library also reads; images larger than
+// the largest texture are refused while decoding the header.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_PNM
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS D3D9_MAX_TEXTURE_SIZE
+#include <stb_image.h>
+
+namespace {
+
+struct Image {
+    UINT width = 0, height = 0;
+    std::vector<uint32_t> argb;  // rows top-down
+};
+
+D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
+{
+    if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return D3DXIFF_PNG;
+    if (size >= 3 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+        return D3DXIFF_JPG;
+    if (size >= 2 && d[0] == 'B' && d[1] == 'M')
+        return D3DXIFF_BMP;
+    if (size >= 2 && d[0] == 'P' && (d[1] == '5' || d[1] == '6'))
+        return D3DXIFF_PPM;
+    return D3DXIFF_TGA;
+}
+
+bool SizeUsable(int w, int h)
+{
+    return w > 0 && h > 0 && static_cast<UINT>(w) <= D3D9_MAX_TEXTURE_SIZE &&
+           static_cast<UINT>(h) <= D3D9_MAX_TEXTURE_SIZE;
+}
+
+HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
+{
+    if (size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()))
+        return D3DXERR_INVALIDDATA;
+    const auto* bytes = static_cast<const stbi_uc*>(data);
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))
+        return D3DXERR_INVALIDDATA;
+    info = D3DXIMAGE_INFO{};
+    info.Width = static_cast<UINT>(w);
+    info.Height = static_cast<UINT>(h);
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.Format = (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ResourceType = D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = FileFormat(bytes, size);
+    return D3D_OK;
+}
+
+HRESULT Decode(LPCVOID data, UINT size, Image& image, D3DXIMAGE_INFO& info)
+{
+    HRESULT hr = ReadInfo(data, size, info);
+    if (FAILED(hr))
+        return hr;
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &comp, 4);
+    if (!rgba)
+        return D3DXERR_INVALIDDATA;
+    if (!SizeUsable(w, h) || static_cast<UINT>(w) != info.Width || static_cast<UINT>(h) != info.Height) {
+        stbi_image_free(rgba);
+        return D3DXERR_INVALIDDATA;
+    }
+    image.width = static_cast<UINT>(w);
+    image.height = static_cast<UINT>(h);
+    image.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < image.argb.size(); ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        image.argb[i] = (static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[0]) << 16) |
+                        (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    }
+    stbi_image_free(rgba);
+    return D3D_OK;
+}
+
+bool RectInside(const RECT& r, UINT width, UINT height)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           static_cast<UINT>(r.right) <= width && static_cast<UINT>(r.bottom) <= height;
+}
+
+// Copies a source rectangle into a destination rectangle of the surface.
+// Equal sizes copy 1:1. Otherwise D3DX_FILTER_NONE copies the overlap and
+// leaves transparent black elsewhere, and other filters pick the nearest
+// source pixel.
+template <typename Source>
+HRESULT WriteSurface(IDirect3DSurface9* dest, const RECT* pDestRect, const RECT& src, Source&& sourcePixel,
+                     DWORD filter, D3DCOLOR colorKey)
+{
+    D3DSURFACE_DESC desc{};
+    if (FAILED(dest->GetDesc(&desc)))
+        return D3DERR_INVALIDCALL;
+    if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)
+        return D3DERR_INVALIDCALL;
+    const RECT dst = pDestRect ? *pDestRect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    if (!RectInside(dst, desc.Width, desc.Height))
+        return D3DERR_INVALIDCALL;
+    D3DLOCKED_RECT locked{};
+    if (FAILED(dest->LockRect(&locked, &dst, 0)))
+        return D3DERR_INVALIDCALL;
+    const LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    const LONG sw = src.right - src.left, sh = src.bottom - src.top;
+    const bool same = dw == sw && dh == sh;
+    const bool none = (filter & 0xff) == D3DX_FILTER_NONE;
+    for (LONG y = 0; y < dh; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.pBits) +
+                                                static_cast<ptrdiff_t>(y) * locked.Pitch);
+        for (LONG x = 0; x < dw; ++x) {
+            uint32_t p = 0;
+            if (same || none) {
+                if (x < sw && y < sh)
+                    p = sourcePixel(src.left + x, src.top + y);
+            } else {
+                const LONG sx = static_cast<LONG>((static_cast<int64_t>(x) * sw + sw / 2) / dw);
+                const LONG sy = static_cast<LONG>((static_cast<int64_t>(y) * sh + sh / 2) / dh);
+                p = sourcePixel(src.left + std::min(sx, sw - 1), src.top + std::min(sy, sh - 1));
+            }
+            if (colorKey != 0 && p == colorKey)
+                p = 0;
+            row[x] = p;
+        }
+    }
+    dest->UnlockRect();
+    return D3D_OK;
+}
+
+bool FilterValid(DWORD filter)
+{
+    if (filter == D3DX_DEFAULT)
+        return true;
+    const DWORD kind = filter & 0xff;
+    return kind >= D3DX_FILTER_NONE && kind <= D3DX_FILTER_BOX;
+}
+
+}  // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo)
+{
+    if (!pSrcData || SrcDataSize == 0 || !pSrcInfo)
+        return D3DERR_INVALIDCALL;
+    return ReadInfo(pSrcData, SrcDataSize, *pSrcInfo);
+}
+
+HRESULT D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
+                                        LPCVOID pSrcData, UINT SrcDataSize, const RECT* pSrcRect, DWORD Filter,
+                                        D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo)
+{
+    if (!pDestSurface || !pSrcData || SrcDataSize == 0 || !FilterValid(Filter))
+        return D3DERR_INVALIDCALL;
+    Image image;
+    D3DXIMAGE_INFO info{};
+    const HRESULT hr = Decode(pSrcData, SrcDataSize, image, info);
+    if (FAILED(hr))
+        return hr;
+    const RECT src = pSrcRect ? *pSrcRect : RECT{0, 0, static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
+    if (!RectInside(src, image.width, image.height))
+        return D3DERR_INVALIDCALL;
+    const HRESULT written = WriteSurface(
+        pDestSurface, pDestRect, src,
+        [&image](LONG x, LONG y) { return image.argb[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)]; },
+        Filter, ColorKey);
+    if (SUCCEEDED(written) && pSrcInfo)
+        *pSrcInfo = info;
+    return written;
+}
+
+HRESULT D3DXLoadSurfaceFromMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
+                                  LPCVOID pSrcMemory, D3DFORMAT SrcFormat, UINT SrcPitch, const PALETTEENTRY*,
+                                  const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey)
+{
+    if (!pDestSurface || !pSrcMemory || !pSrcRect || !FilterValid(Filter))
+        return D3DERR_INVALIDCALL;
+    if (SrcFormat != D3DFMT_A8R8G8B8 && SrcFormat != D3DFMT_X8R8G8B8)
+        return D3DERR_INVALIDCALL;
+    const RECT src = *pSrcRect;
+    if (src.left < 0 || src.top < 0 || src.left >= src.right || src.top >= src.bottom ||
+        static_cast<uint64_t>(src.right) * 4 > SrcPitch)
+        return D3DERR_INVALIDCALL;
+    const auto* base = static_cast<const unsigned char*>(pSrcMemory);
+    const uint32_t alphaOr = SrcFormat == D3DFMT_X8R8G8B8 ? 0xff000000u : 0u;
+    return WriteSurface(
+        pDestSurface, pDestRect, src,
+        [base, SrcPitch, alphaOr](LONG x, LONG y) {
+            uint32_t p;
+            std::memcpy(&p, base + static_cast<size_t>(y) * SrcPitch + static_cast<size_t>(x) * 4, 4);
+            return p | alphaOr;
+        },
+        Filter, ColorKey);
+}

@@ -1,0 +1,137 @@
+#include "scene/CAnimationSet.h"
+
+#include <tinyxml.h>
+
+#include "core/CStream.h"
+#include "core/Panic.h"
+#include "core/Utils.h"
+#include "scene/AnimationFactory.h"
+#include "scene/CAnimation.h"
+#include "scene/CAnimationVisitor.h"
+#include "scene/RecordDepthGuard.h"
+
+CAnimationSet::CAnimationSet(CGameObject* ownerObject, CCompositeAnimation* ownerComposite)
+    : m_ownerObject(ownerObject), m_ownerComposite(ownerComposite)
+{
+}
+
+CAnimationSet::~CAnimationSet()
+{
+    Clear();
+}
+
+std::string CAnimationSet::ValidateName(const std::string& name) const
+{
+    if (m_animations.count(NameHash(name)) == 0)
+        return name;
+    for (int i = 0; i < 10000; ++i) {
+        std::string candidate = Format("%s_%i", name.c_str(), i);
+        if (m_animations.count(NameHash(candidate)) == 0)
+            return candidate;
+    }
+    Panic("Error validating name");
+    return "";
+}
+
+CAnimation* CAnimationSet::Add(std::unique_ptr<CAnimation> animation)
+{
+    if (animation == nullptr)
+        return nullptr;
+    const std::string unique = ValidateName(animation->GetAnimationName());
+    if (unique != animation->GetAnimationName())
+        animation->SetAnimationName(unique);
+    const u32 key = NameHash(unique);
+    if (m_animations.count(key) != 0) {
+        Panic("Anim dict error");
+        return nullptr;
+    }
+    animation->SetOwnerComposite(m_ownerComposite);
+    CAnimation* stored = animation.get();
+    m_animations[key] = std::move(animation);
+    return stored;
+}
+
+bool CAnimationSet::Remove(const std::string& name)
+{
+    const auto found = m_animations.find(NameHash(name));
+    if (found == m_animations.end())
+        return false;
+    std::unique_ptr<CAnimation> animation = std::move(found->second);
+    m_animations.erase(found);
+    // A composite owner withdraws its entries for the animation here once
+    // composites exist.
+    animation->MakeInactive();
+    animation.reset();
+    return true;
+}
+
+CAnimation* CAnimationSet::Find(const std::string& name) const
+{
+    const auto found = m_animations.find(NameHash(name));
+    return found != m_animations.end() ? found->second.get() : nullptr;
+}
+
+void CAnimationSet::Clear()
+{
+    // The dictionary is emptied first, so that nothing the animations do
+    // while they are torn down can reach a half-deleted set.
+    Map animations;
+    animations.swap(m_animations);
+    for (auto& entry : animations)
+        entry.second.reset();
+}
+
+void CAnimationSet::LoadXml(TiXmlElement* element)
+{
+    Clear();
+    if (element == nullptr)
+        return;
+    RecordDepthGuard depth;
+    if (depth.TooDeep())
+        return;
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        std::unique_ptr<CAnimation> animation = CreateAnimationByTag(m_ownerObject, child->ValueStr());
+        if (animation == nullptr)
+            continue;
+        animation->LoadXml(child);
+        Add(std::move(animation));
+    }
+}
+
+void CAnimationSet::AcceptAll(CAnimationVisitor& visitor)
+{
+    for (auto& entry : m_animations)
+        entry.second->Accept(visitor);
+}
+
+bool CAnimationSet::Save(CStream* stream)
+{
+    const u32 count = static_cast<u32>(m_animations.size());
+    if (stream == nullptr || !stream->WriteValue(count))
+        return false;
+    for (auto& entry : m_animations) {
+        const u32 typeId = entry.second->GetTypeId();
+        if (!stream->WriteValue(typeId) || !entry.second->Serialize(stream))
+            return false;
+    }
+    return true;
+}
+
+bool CAnimationSet::Load(CStream* stream)
+{
+    Clear();
+    RecordDepthGuard depth;
+    u32 count = 0;
+    if (depth.TooDeep() || stream == nullptr || !stream->ReadValue(count))
+        return false;
+    for (u32 i = 0; i < count; ++i) {
+        u32 typeId = 0;
+        if (!stream->ReadValue(typeId))
+            return false;
+        std::unique_ptr<CAnimation> animation = CreateAnimationByTypeId(m_ownerObject, static_cast<int>(typeId));
+        if (animation == nullptr || !animation->Deserialize(stream))
+            return false;
+        Add(std::move(animation));
+    }
+    return true;
+}

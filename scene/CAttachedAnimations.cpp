@@ -1,0 +1,122 @@
+#include "scene/CAttachedAnimations.h"
+
+#include "core/CRegistry.h"
+#include "core/CStream.h"
+#include "core/Panic.h"
+#include "platform/win32/windows.h"
+#include "scene/CAnimation.h"
+#include "scene/CAnimationMan.h"
+
+CAttachedAnimations::CAttachedAnimations(CGameObject* owner) : m_owner(owner) {}
+
+CAttachedAnimations::~CAttachedAnimations() = default;
+
+void CAttachedAnimations::SetActive(CAnimation* animation, bool active)
+{
+    if (animation == nullptr)
+        return;
+    CAnimation* match = nullptr;
+    for (CAnimation* listed : m_active) {
+        const bool same = listed->IsSame(animation);
+        if (same != animation->IsSame(listed))
+            Panic("CAttachedAnimations::SetActive mutex anim error");
+        if (!same)
+            continue;
+        if (match != nullptr) {
+            MessageBoxA(nullptr, "mutex anim error", "error", 0);
+            break;
+        }
+        match = listed;
+    }
+
+    if (!active) {
+        if (match == animation) {
+            Remove(animation);
+            animation->Deactivate();
+        }
+        return;
+    }
+    if (match == animation)
+        return;
+    if (match != nullptr) {
+        Remove(match);
+        match->Deactivate();
+    }
+    Add(animation);
+    animation->Activate();
+}
+
+void CAttachedAnimations::Update()
+{
+    // The walk uses its own copy of the list; the member buffer only keeps
+    // its capacity from frame to frame.
+    std::vector<CAnimation*> walk;
+    walk.swap(m_scratch);
+    walk.assign(m_active.begin(), m_active.end());
+    for (CAnimation* animation : walk) {
+        if (Contains(animation))
+            animation->Tick();
+    }
+    walk.clear();
+    if (m_scratch.capacity() < walk.capacity())
+        m_scratch.swap(walk);
+}
+
+bool CAttachedAnimations::Add(CAnimation* animation)
+{
+    if (animation == nullptr || m_index.count(animation) != 0)
+        return false;
+    m_active.push_back(animation);
+    m_index[animation] = std::prev(m_active.end());
+    return true;
+}
+
+bool CAttachedAnimations::Remove(CAnimation* animation)
+{
+    const auto found = m_index.find(animation);
+    if (found == m_index.end())
+        return false;
+    m_active.erase(found->second);
+    m_index.erase(found);
+    return true;
+}
+
+bool CAttachedAnimations::Contains(const CAnimation* animation) const
+{
+    return m_index.count(animation) != 0;
+}
+
+bool CAttachedAnimations::Save(CStream* stream)
+{
+    const u32 count = static_cast<u32>(m_active.size());
+    if (stream == nullptr || !stream->WriteValue(count))
+        return false;
+    for (CAnimation* animation : m_active) {
+        if (animation->GetId() == -1 || !stream->WriteValue(animation->GetId()))
+            return false;
+    }
+    return true;
+}
+
+bool CAttachedAnimations::Load(CStream* stream)
+{
+    m_active.clear();
+    m_index.clear();
+    u32 count = 0;
+    if (stream == nullptr || !stream->ReadValue(count))
+        return false;
+    for (u32 i = 0; i < count; ++i) {
+        u32 id = 0;
+        if (!stream->ReadValue(id))
+            return false;
+        CRegistryObject* object = g_pAnimationMan != nullptr ? g_pAnimationMan->GetRegistry().Get(id) : nullptr;
+        auto* animation = dynamic_cast<CAnimation*>(object);
+        // Only this object's own animations may be listed: any other would
+        // outlive its owner here.
+        if (animation == nullptr || animation->GetTarget() != m_owner)
+            continue;
+        if (!Add(animation))
+            return false;
+    }
+    return true;
+}

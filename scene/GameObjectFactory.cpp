@@ -1,0 +1,37 @@
+#include "scene/GameObjectFactory.h"
+
+#include "gui/GUIControlFactory.h"
+#include "scene/CLayer.h"
+#include "scene/GameObjectTypes.h"
+
+// The other scene kinds (sprite, polygon, polyline, particle system, sound
+// object, location) join these tables when their classes exist.
+
+std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
+{
+    if (std::unique_ptr<CGameObject> control = CreateGUIControl(typeName))
+        return control;
+    std::unique_ptr<CGameObject> object;
+    if (typeName == GameObjectTypeName::Layer)
+        object = std::make_unique<CLayer>("");
+    if (object != nullptr)
+        object->Refresh();
+    return object;
+}
+
+std::unique_ptr<CGameObject> CreateGameObjectByTypeId(i32 typeId)
+{
+    if (std::unique_ptr<CGameObject> control = CreateGUIControlByTypeId(typeId))
+        return control;
+    std::unique_ptr<CGameObject> object;
+    switch (typeId) {
+    case TypeIdLayer:
+        object = std::make_unique<CLayer>("");
+        break;
+    default:
+        break;
+    }
+    if (object != nullptr)
+        object->Refresh();
+    return object;
+}

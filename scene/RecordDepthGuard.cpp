@@ -1,0 +1,3 @@
+#include "scene/RecordDepthGuard.h"
+
+thread_local int RecordDepthGuard::s_depth = 0;

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `animation` library.
+const luaL_Reg AnimationLibFunctions[] = {
+    {nullptr, nullptr},
+};

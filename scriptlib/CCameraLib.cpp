@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `camera` library.
+const luaL_Reg CameraLibFunctions[] = {
+    {nullptr, nullptr},
+};

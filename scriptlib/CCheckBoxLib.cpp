@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `checkBox` library.
+const luaL_Reg CheckBoxLibFunctions[] = {
+    {nullptr, nullptr},
+};

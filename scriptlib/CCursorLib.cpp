@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `cursor` library.
+const luaL_Reg CursorLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `gui` library.
+const luaL_Reg GUILibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `guiPack` library.
+const luaL_Reg GUIPackLibFunctions[] = {
+    {nullptr, nullptr},
+};

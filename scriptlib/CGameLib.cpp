@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `game` library.
+const luaL_Reg GameLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `layoutWindow` library.
+const luaL_Reg LayoutWindowLibFunctions[] = {
+    {nullptr, nullptr},
+};

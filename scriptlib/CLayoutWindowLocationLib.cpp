@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `layoutWindow.location` library.
+const luaL_Reg LayoutWindowLocationLibFunctions[] = {
+    {nullptr, nullptr},
+};

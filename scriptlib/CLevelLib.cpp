@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `level` library.
+const luaL_Reg LevelLibFunctions[] = {
+    {nullptr, nullptr},
+};

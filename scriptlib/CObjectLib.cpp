@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `object` library.
+const luaL_Reg ObjectLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `particleSystem` library.
+const luaL_Reg ParticleSystemLibFunctions[] = {
+    {nullptr, nullptr},
+};

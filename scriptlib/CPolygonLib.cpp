@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `polygon` library.
+const luaL_Reg PolygonLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `polyline` library.
+const luaL_Reg PolylineLibFunctions[] = {
+    {nullptr, nullptr},
+};

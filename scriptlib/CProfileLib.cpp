@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `profile` library.
+const luaL_Reg ProfileLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `progressBar` library.
+const luaL_Reg ProgressBarLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `scrollBar` library.
+const luaL_Reg ScrollBarLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `scrollableWindow` library.
+const luaL_Reg ScrollableWindowLibFunctions[] = {
+    {nullptr, nullptr},
+};

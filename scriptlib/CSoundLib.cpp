@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `sound` library.
+const luaL_Reg SoundLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `text` library.
+const luaL_Reg TextLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,6 @@
+#include "scriptlib/ScriptLibraries.h"
+
+// The `utility` library.
+const luaL_Reg UtilityLibFunctions[] = {
+    {nullptr, nullptr},
+};

@@ -1,0 +1,55 @@
+# Draws the one texture listed in a small game folder's textures.xml through
+# the renderer on the real platform (SDL window, OpenGL device) and compares
+# a screenshot of the window's client area with tests/data/render/texture_frame.png.
+#
+# The levels and GUI that would normally show a texture cannot load yet, so
+# the helper program render_texture_check builds the managers the drawing
+# needs (configuration, clock, file store, renderer, texture manager) and
+# draws the texture 1:1 at client pixel (100, 80) every frame.
+#
+# The reference was made with ImageMagick from the fixture's image alone:
+#   convert -size 1024x768 xc:black Assets/Images/sample.png -geometry +100+80 \
+#       -composite -alpha off PNG24:texture_frame.png
+source "$(dirname "$0")/common.bash" "$@"
+
+PROGRAM="$E2E_BUILD/render_texture_check"
+[ -x "$PROGRAM" ] || e2e_fail "missing helper program: $PROGRAM"
+DATA="$E2E_SRC/tests/data/render"
+e2e_make_game "$DATA/Assets" "$DATA/config.xml"
+unset ENGINE_PLATFORM
+
+"$PROGRAM" "$E2E_DIR/game" sample >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
+E2E_PID=$!
+for _ in $(seq 1 300); do
+    grep -q READY "$E2E_DIR/out.txt" 2>/dev/null && break
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early: $(cat "$E2E_DIR/err.txt")"
+    sleep 0.1
+done
+grep -q READY "$E2E_DIR/out.txt" || e2e_fail "no frame was presented: $(cat "$E2E_DIR/err.txt")"
+sleep 0.5
+
+# The client area's place on the screen.
+info="$(xwininfo -name "Render Check")" || e2e_fail "no window titled Render Check"
+x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
+y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
+w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+[ "$w" = 1024 ] && [ "$h" = 768 ] || e2e_fail "client area is ${w}x${h}, not 1024x768"
+
+import -window root "$E2E_DIR/root.png"
+convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$E2E_DIR/shot.png"
+
+set +e
+diff_pixels="$(compare -metric AE -fuzz 5% "$E2E_DIR/shot.png" "$DATA/texture_frame.png" "$E2E_DIR/diff.png" 2>&1)"
+set -e
+if [ "$diff_pixels" != 0 ]; then
+    keep="$E2E_BUILD/render_texture_failure"
+    mkdir -p "$keep"
+    cp "$E2E_DIR/shot.png" "$E2E_DIR/diff.png" "$keep/" 2>/dev/null || true
+    e2e_fail "screenshot differs from the reference in $diff_pixels pixels (kept in $keep)"
+fi
+
+kill -TERM "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
+E2E_PID=""
+echo "render texture: ok"

@@ -1,0 +1,39 @@
+#!/usr/bin/python3
+"""Asks the X window whose title contains the given text to close, as a
+window manager's close button does (WM_DELETE_WINDOW)."""
+import sys
+
+from Xlib import X, display, protocol
+
+
+def find(window, title):
+    name = window.get_wm_name()
+    if isinstance(name, bytes):
+        name = name.decode("latin-1")
+    if name and title in name:
+        return window
+    for child in window.query_tree().children:
+        found = find(child, title)
+        if found:
+            return found
+    return None
+
+
+def main():
+    title = sys.argv[1]
+    d = display.Display()
+    window = find(d.screen().root, title)
+    if window is None:
+        print(f"xclose: no window titled like {title!r}", file=sys.stderr)
+        return 1
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,183 @@
+// The OpenGL Direct3D 9 device, on a real (or Xvfb + Mesa llvmpipe) X
+// display: the renderer's frame must show the pixels Direct3D 9 would show,
+// and match the recording device's software rasterisation.
+//
+// The unit-test main selects the simulated platform, so this test makes its
+// own SDL window and creates the GL device directly (PlatformCreateGLDevice)
+// instead of going through Direct3DCreate9. It is skipped when DISPLAY is
+// not set; tests/e2e/d3d9_gl_pixels.sh runs it under Xvfb.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "d3d9_test_scene.h"
+#include "platform/d3d9/D3D9Platform.h"
+#include "platform/d3d9/D3D9Recording.h"
+#include "platform/d3d9/d3d9.h"
+
+namespace {
+
+class GLDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display (DISPLAY unset)";
+        setenv("ENGINE_NO_VSYNC", "1", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("d3d9_gl_test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  static_cast<int>(d3d9scene::kWidth), static_cast<int>(d3d9scene::kHeight),
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
+        ASSERT_EQ(PlatformCreateGLDevice(window, &pp, &device), D3D_OK);
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (device) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(PlatformReadBackBuffer(device, pixels, w, h));
+        EXPECT_EQ(w, static_cast<int>(d3d9scene::kWidth));
+        EXPECT_EQ(h, static_cast<int>(d3d9scene::kHeight));
+        return pixels;
+    }
+
+    SDL_Window* window = nullptr;
+    IDirect3DDevice9* device = nullptr;
+};
+
+TEST_F(GLDevice, DrawsTheRendererFrameAsDirect3DWould)
+{
+    d3d9scene::Draw(device);
+    const std::vector<uint32_t> gl = Frame();
+    d3d9scene::CheckExpectations(gl, static_cast<int>(d3d9scene::kWidth), 2);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+TEST_F(GLDevice, MatchesTheRecordingDevicePixelForPixel)
+{
+    d3d9scene::Draw(device);
+    const std::vector<uint32_t> gl = Frame();
+
+    IDirect3D9* d3d = PlatformCreateDirect3D9Recording();
+    IDirect3DDevice9* reference = nullptr;
+    D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
+    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &pp, &reference), D3D_OK);
+    d3d9scene::Draw(reference);
+    std::vector<uint32_t> soft;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatformReadBackBuffer(reference, soft, w, h));
+    reference->Release();
+    d3d->Release();
+
+    ASSERT_EQ(gl.size(), soft.size());
+    int differing = 0;
+    for (size_t i = 0; i < gl.size(); ++i) {
+        if (!d3d9scene::Near(gl[i] & 0xffffff, soft[i] & 0xffffff, 3)) {
+            if (differing < 200)
+                ADD_FAILURE() << "pixel (" << i % d3d9scene::kWidth << ", " << i / d3d9scene::kWidth << "): GL "
+                              << std::hex << (gl[i] & 0xffffff) << ", software " << (soft[i] & 0xffffff);
+            ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
+{
+    IDirect3DTexture9* rt = nullptr;
+    ASSERT_EQ(device->CreateTexture(2 * d3d9scene::kWidth, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                    D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    rt->GetSurfaceLevel(0, &surface);
+    ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0), D3D_OK);
+    device->BeginScene();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    struct {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+    } quad[4] = {{300, 4, 0, 1, 0x8040ff20}, {390, 4, 0, 1, 0x8040ff20}, {390, 12, 0, 1, 0x8040ff20},
+                 {300, 12, 0, 1, 0x8040ff20}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
+    device->EndScene();
+    IDirect3DSurface9* sys = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(2 * d3d9scene::kWidth, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys,
+                                                  nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->GetRenderTargetData(surface, sys), D3D_OK);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(sys->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto* px = static_cast<const uint32_t*>(lr.pBits);
+    const size_t stride = static_cast<size_t>(lr.Pitch) / 4;
+    EXPECT_EQ(px[8 * stride + 350], 0x8040ff20u) << "alpha and colour written, beyond the back buffer's width";
+    EXPECT_EQ(px[4 * stride + 300], 0x8040ff20u) << "top-left pixel of the quad";
+    EXPECT_EQ(px[12 * stride + 300], 0u) << "bottom edge excluded";
+    EXPECT_EQ(px[8 * stride + 390], 0u) << "right edge excluded";
+    sys->UnlockRect();
+    sys->Release();
+
+    // Default-pool objects block Reset; a managed texture survives it.
+    IDirect3DTexture9* managed = d3d9scene::MakeTexture(device, 1, 1, {0xff336699u});
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetRenderTarget(0, back);
+    back->Release();
+    surface->Release();
+    D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 32;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    rt->Release();
+    ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0);
+    device->BeginScene();
+    d3d9scene::DefaultStates(device);
+    device->SetTexture(0, managed);
+    const float H = static_cast<float>(d3d9scene::kHeight);
+    d3d9scene::TexVertex v[4] = {{0, H, 0, 0xffffffff, 0, 0},
+                                 {0, H - 40, 0, 0xffffffff, 0, 1},
+                                 {40, H - 40, 0, 0xffffffff, 1, 1},
+                                 {40, H, 0, 0xffffffff, 1, 0}};
+    // The projection maps the scene's 200 x 150 onto the new 64 x 32.
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof v[0]);
+    device->EndScene();
+    device->SetTexture(0, nullptr);
+    managed->Release();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PlatformReadBackBuffer(device, pixels, w, h));
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 32);
+    EXPECT_EQ(pixels[2 * 64 + 2], 0xff336699u);
+    EXPECT_EQ(pixels[20 * 64 + 40], 0xff000000u);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+}  // namespace

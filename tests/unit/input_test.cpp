@@ -1,0 +1,319 @@
+// Input: window messages through the window procedure to CInput and on to
+// the game manager, and the system mouse through DirectInput.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "core/CGameMan.h"
+#include "core/CInput.h"
+#include "core/CTimeMan.h"
+#include "platform/dinput8/DInputSimulation.h"
+#include "platform/win32/Simulation.h"
+#include "render/CRenderer.h"
+#include "support/RenderTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game manager that writes down every event it receives.
+class RecordingGameMan : public CGameMan {
+public:
+    bool OnClick(u32 b) override { return Log("click " + std::to_string(b)); }
+    bool OnMouseDown(u32 b) override { return Log("down " + std::to_string(b)); }
+    bool OnMouseUp(u32 b) override { return Log("up " + std::to_string(b)); }
+    bool OnMouseMove() override { return Log("move"); }
+    bool OnMouseEnter() override { return Log("enter"); }
+    bool OnMouseLeave() override { return Log("leave"); }
+    bool OnKeyDown(u32 k) override { return Log("keydown " + std::to_string(k)); }
+    bool OnKeyUp(u32 k) override { return Log("keyup " + std::to_string(k)); }
+    bool OnChar(char16_t u) override { return Log("char " + std::to_string(static_cast<unsigned>(u))); }
+
+    std::vector<std::string> log;
+    bool consume = false;
+
+private:
+    bool Log(const std::string& entry)
+    {
+        log.push_back(entry);
+        return consume;
+    }
+};
+
+fs::path ProgramFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void WriteAtomically(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    const fs::path temp = path.string() + "." + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary);
+        out << text;
+    }
+    fs::rename(temp, path);
+}
+
+// The whole application on the simulated platform. The configuration is
+// read from beside the test executable, which the application test shares:
+// both write the very same files.
+class InputMessageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        DInputSimReset();
+        m_data = fs::temp_directory_path() / ("input_test_" + std::to_string(getpid()));
+        fs::create_directories(m_data);
+        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+
+        const fs::path assets = ProgramFolder() / "application_test_assets";
+        WriteAtomically(ProgramFolder() / "config.xml",
+            "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\" "
+            "assets_path=\"" + assets.string() + "\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
+        WriteAtomically(assets / "Application" / "Application.xml",
+            "<APPLICATION on_load=\"log = 'L'\" on_paused=\"log = log .. 'P'\" on_activated=\"log = log .. 'A'\" "
+            "on_exit=\"exits = (exits or 0) + 1; if fail_exit then error('no') end\">"
+            "<SCRIPTS><S name=\"first.lua\"/><S name=\"missing.lua\"/></SCRIPTS></APPLICATION>");
+        WriteAtomically(assets / "Application" / "Scripts" / "first.lua", "loaded_first = true");
+        WriteAtomically(assets / "Animations" / "Animations.xml", "<A><ANIMATIONS/></A>");
+        WriteAtomically(assets / "Cursors" / "Cursors.xml", "<C><LAYER/></C>");
+
+        m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        m_realGameMan = g_pGameMan;
+        g_pGameMan = &m_recorder;
+    }
+
+    void TearDown() override
+    {
+        g_pGameMan = m_realGameMan;
+        m_application.reset();
+        fs::remove_all(m_data);
+    }
+
+    HWND Window() { return g_pRenderer->GetWindow()->GetHandle(); }
+
+    // Posts the messages, runs one frame and returns what the game manager saw.
+    std::vector<std::string> Deliver(const std::vector<MSG>& messages)
+    {
+        m_recorder.log.clear();
+        for (const MSG& m : messages)
+            sim::PostTestMessage(Window(), m.message, m.wParam, m.lParam);
+        m_application->Tick();
+        return m_recorder.log;
+    }
+
+    static MSG Msg(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        MSG m{};
+        m.message = message;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        return m;
+    }
+
+    fs::path m_data;
+    std::unique_ptr<CApplication> m_application;
+    CGameMan* m_realGameMan = nullptr;
+    RecordingGameMan m_recorder;
+};
+
+using Events = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(InputMessageTest, MessagesReachTheGameManagerInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<MSG> messages;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"first move enters", {Msg(WM_MOUSEMOVE, 0, MAKELONG(100, 200))}, {"enter", "move"}},
+        {"second move", {Msg(WM_MOUSEMOVE, 0, MAKELONG(101, 200))}, {"move"}},
+        {"left press clicks at once", {Msg(WM_LBUTTONDOWN)}, {"down 1", "click 1"}},
+        {"left release", {Msg(WM_LBUTTONUP)}, {"up 1"}},
+        {"right and middle", {Msg(WM_RBUTTONDOWN), Msg(WM_RBUTTONUP), Msg(WM_MBUTTONDOWN), Msg(WM_MBUTTONUP)},
+            {"down 2", "click 2", "up 2", "down 4", "click 4", "up 4"}},
+        {"leave, then move enters again", {Msg(WM_MOUSELEAVE), Msg(WM_MOUSEMOVE, 0, MAKELONG(5, 6))},
+            {"leave", "enter", "move"}},
+        {"keys", {Msg(WM_KEYDOWN, VK_LEFT), Msg(WM_KEYUP, VK_LEFT), Msg(WM_KEYDOWN, 300)},
+            {"keydown 37", "keyup 37", "keydown 300"}},
+        // Code page 1252: 0xE9 is e-acute, 0x80 the euro sign.
+        {"characters", {Msg(WM_CHAR, 0xE9), Msg(WM_CHAR, 0x80), Msg(WM_CHAR, 'x')},
+            {"char 233", "char 8364", "char 120"}},
+        {"unhandled", {Msg(WM_MOUSEWHEEL, 120 << 16), Msg(WM_LBUTTONDBLCLK), Msg(WM_SYSKEYDOWN, VK_LEFT)}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Deliver(c.messages), c.expected) << c.name;
+}
+
+TEST_F(InputMessageTest, InputKeepsTheCursorKeysButtonsAndIdleTime)
+{
+    Deliver({Msg(WM_MOUSEMOVE, 0, MAKELONG(0xFFFF, 300))});
+    // Coordinates are unsigned 16-bit values.
+    EXPECT_EQ(g_pInput->GetCursorX(), 65535);
+    EXPECT_EQ(g_pInput->GetCursorY(), 300);
+    EXPECT_TRUE(g_pInput->IsInside());
+    EXPECT_TRUE(sim::GetWindowInfo(Window()).trackingLeave);
+
+    Deliver({Msg(WM_LBUTTONDOWN), Msg(WM_RBUTTONDOWN), Msg(WM_KEYDOWN, VK_LEFT), Msg(WM_KEYDOWN, 300)});
+    EXPECT_EQ(g_pInput->GetButtons(), 3u);
+    EXPECT_TRUE(g_pInput->IsKeyDown(VK_LEFT));
+    EXPECT_FALSE(g_pInput->IsKeyDown(300));
+    Deliver({Msg(WM_LBUTTONUP), Msg(WM_KEYUP, VK_LEFT)});
+    EXPECT_EQ(g_pInput->GetButtons(), 2u);
+    EXPECT_FALSE(g_pInput->IsKeyDown(VK_LEFT));
+
+    // Characters, enter and leave leave the idle time alone; presses,
+    // releases, moves and keys reset it.
+    struct Case {
+        MSG message;
+        bool resets;
+    };
+    const Case cases[] = {{Msg(WM_CHAR, 'a'), false}, {Msg(WM_MOUSELEAVE), false},
+        {Msg(WM_MOUSEMOVE, 0, MAKELONG(1, 1)), true}, {Msg(WM_MBUTTONDOWN), true}, {Msg(WM_MBUTTONUP), true},
+        {Msg(WM_KEYDOWN, VK_LEFT), true}, {Msg(WM_KEYUP, VK_LEFT), true}};
+    for (const Case& c : cases) {
+        g_pTimeMan->SetIdleTime(100.0);
+        sim::PostTestMessage(Window(), c.message.message, c.message.wParam, c.message.lParam);
+        m_application->Tick();
+        EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, c.resets) << std::hex << c.message.message;
+    }
+}
+
+TEST_F(InputMessageTest, PressResultIsConsumedWhenEitherEventIs)
+{
+    m_recorder.consume = true;
+    EXPECT_TRUE(g_pInput->OnMouseDown(1));
+    EXPECT_EQ(m_recorder.log, (Events{"down 1", "click 1"}));
+    m_recorder.consume = false;
+    EXPECT_FALSE(g_pInput->OnMouseDown(1));
+
+    // Without a game manager nothing is consumed.
+    g_pGameMan = nullptr;
+    EXPECT_FALSE(g_pInput->OnMouseDown(1));
+    EXPECT_FALSE(g_pInput->OnChar(u'a'));
+    g_pGameMan = &m_recorder;
+}
+
+TEST_F(InputMessageTest, MaximiseSwitchesToFullScreenInsteadOfMaximising)
+{
+    ASSERT_FALSE(g_pRenderer->IsFullscreen());
+    sim::PostTestMessage(Window(), WM_SYSCOMMAND, SC_MAXIMIZE);
+    m_application->Tick();
+    EXPECT_TRUE(g_pRenderer->IsFullscreen());
+    const sim::WindowInfo info = sim::GetWindowInfo(Window());
+    EXPECT_FALSE(info.maximized);
+    EXPECT_NE(info.style & WS_POPUP, 0u);
+
+    // Again while already in full screen: the display stays as it is.
+    const size_t boxes = sim::MessageBoxes().size();
+    sim::PostTestMessage(Window(), WM_SYSCOMMAND, SC_MAXIMIZE);
+    m_application->Tick();
+    EXPECT_TRUE(g_pRenderer->IsFullscreen());
+    EXPECT_EQ(sim::MessageBoxes().size(), boxes);
+}
+
+TEST_F(InputMessageTest, MouseIsOpenedForTheGameWindow)
+{
+    EXPECT_EQ(DInputSimCooperativeWindow(), Window());
+    EXPECT_EQ(DInputSimCooperativeFlags(), static_cast<DWORD>(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
+    EXPECT_TRUE(DInputSimIsAcquired());
+}
+
+// ------------------------------------------------------------------
+// The system mouse on its own, with a renderer for the game window.
+
+namespace {
+class MouseTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        DInputSimReset();
+        ASSERT_TRUE(rendertest::StartRenderer(m_folder, "fullscreen=\"0\""));
+    }
+    void TearDown() override
+    {
+        delete g_pInput;
+        g_pInput = nullptr;
+        rendertest::StopRenderer();
+    }
+    rendertest::TempFolder m_folder{"input_test"};
+};
+} // namespace
+
+TEST_F(MouseTest, InitFailsWhenAnyStepFails)
+{
+    void (*const failures[])(HRESULT) = {DInputSimFailNextCreate, DInputSimFailNextCreateDevice,
+        DInputSimFailNextSetDataFormat, DInputSimFailNextSetCooperativeLevel};
+    for (auto fail : failures) {
+        fail(DIERR_GENERIC);
+        g_pInput = new CInput();
+        EXPECT_FALSE(g_pInput->Init());
+        delete g_pInput;
+        g_pInput = nullptr;
+        EXPECT_EQ(DInputSimLiveObjects(), 0);
+    }
+    g_pInput = new CInput();
+    EXPECT_TRUE(g_pInput->Init());
+    EXPECT_GT(DInputSimLiveObjects(), 0);
+    delete g_pInput;
+    g_pInput = nullptr;
+    EXPECT_EQ(DInputSimLiveObjects(), 0);
+    EXPECT_FALSE(DInputSimIsAcquired());
+}
+
+TEST_F(MouseTest, PollReadsMotionAndReacquiresALostMouse)
+{
+    g_pInput = new CInput();
+    ASSERT_TRUE(g_pInput->Init());
+
+    DInputSimMoveMouse(5, -3);
+    g_pInput->Poll();
+    EXPECT_EQ(g_pInput->GetRelativeX(), 5.0f);
+    EXPECT_EQ(g_pInput->GetRelativeY(), -3.0f);
+
+    // Lost: acquired again while it reports itself lost; the motion of the
+    // last good poll stays.
+    const int acquires = DInputSimAcquireCalls();
+    DInputSimQueueGetDeviceStateResult(DIERR_INPUTLOST);
+    DInputSimQueueAcquireResult(DIERR_INPUTLOST);
+    DInputSimQueueAcquireResult(DIERR_INPUTLOST);
+    g_pInput->Poll();
+    EXPECT_EQ(DInputSimAcquireCalls() - acquires, 3);
+    EXPECT_EQ(g_pInput->GetRelativeX(), 5.0f);
+
+    // Not acquired: one more attempt, which here fails otherwise.
+    DInputSimQueueGetDeviceStateResult(DIERR_NOTACQUIRED);
+    DInputSimQueueAcquireResult(DIERR_OTHERAPPHASPRIO);
+    g_pInput->Poll();
+    EXPECT_EQ(DInputSimAcquireCalls() - acquires, 4);
+
+    // Any other failure changes nothing.
+    DInputSimQueueGetDeviceStateResult(DIERR_GENERIC);
+    g_pInput->Poll();
+    EXPECT_EQ(DInputSimAcquireCalls() - acquires, 4);
+    EXPECT_EQ(g_pInput->GetRelativeY(), -3.0f);
+
+    // A mouse that never comes back does not hang the frame.
+    DInputSimQueueGetDeviceStateResult(DIERR_INPUTLOST);
+    for (int i = 0; i < 1000; ++i)
+        DInputSimQueueAcquireResult(DIERR_INPUTLOST);
+    g_pInput->Poll();
+
+    // A loaded game starts with no motion.
+    EXPECT_TRUE(g_pInput->Load(nullptr));
+    EXPECT_EQ(g_pInput->GetRelativeX(), 0.0f);
+}

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/LuaPersist.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+
+#include "lobject.h"
+#include "lopcodes.h"
+#include "lstate.h"
+}
+
+namespace {
+
+// A state with the standard libraries, one type constant and the snapshot
+// of its globals as the permanents, as the script manager builds it, plus
+// coroutine.yield.
+lua_State* NewState()
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushnumber(L, 4);
+    lua_setglobal(L, "gotSprite");
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    // A yielded coroutine holds coroutine.yield on its stack.
+    lua_getglobal(L, "coroutine");
+    lua_getfield(L, -1, "yield");
+    lua_setfield(L, -3, "coroutine.yield");
+    lua_pop(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "__perm");
+    return L;
+}
+
+int StringWriter(lua_State*, const void* data, size_t size, void* ud)
+{
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+int FailingWriter(lua_State*, const void*, size_t, void*)
+{
+    return -1;
+}
+
+struct PersistJob {
+    const char* chunk;  // returns the root
+    bool runningThread;
+    bool failWrites;
+    std::string* out;
+};
+
+int PersistMain(lua_State* L)
+{
+    PersistJob* job = static_cast<PersistJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+    lua_pushnil(L);
+    while (lua_next(L, 2) != 0) {
+        lua_pushvalue(L, -2);
+        lua_rawset(L, 1);
+    }
+    lua_pop(L, 1);
+    if (job->runningThread) {
+        lua_pushthread(L);
+    } else {
+        if (luaL_loadstring(L, job->chunk) != 0)
+            lua_error(L);
+        lua_call(L, 0, 1);
+    }
+    if (job->failWrites)
+        persist(L, FailingWriter, nullptr);
+    else
+        persist(L, StringWriter, job->out);
+    if (lua_gettop(L) != 2)
+        luaL_error(L, "persist left the stack wrong");
+    return 0;
+}
+
+struct ReadJob {
+    const std::string* bytes;
+    bool given;
+};
+
+const char* StringReader(lua_State*, void* ud, size_t* size)
+{
+    ReadJob* job = static_cast<ReadJob*>(ud);
+    if (job->given || job->bytes->empty()) {
+        *size = 0;
+        return nullptr;
+    }
+    job->given = true;
+    *size = job->bytes->size();
+    return job->bytes->data();
+}
+
+int UnpersistMain(lua_State* L)
+{
+    ReadJob* job = static_cast<ReadJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_newtable(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+    lua_pushnil(L);
+    while (lua_next(L, 2) != 0) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, 1);
+    }
+    lua_pop(L, 1);
+    unpersist(L, StringReader, job);
+    if (lua_gettop(L) != 2)
+        luaL_error(L, "unpersist left the stack wrong");
+    lua_setglobal(L, "root");
+    return 0;
+}
+
+std::string ErrorOf(lua_State* L, int status)
+{
+    if (status == 0)
+        return "";
+    std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+    lua_pop(L, 1);
+    return message;
+}
+
+// Runs the chunk in a fresh state and persists what it returns. Returns the
+// error message, "" on success.
+std::string Persist(const char* chunk, std::string& bytes)
+{
+    lua_State* L = NewState();
+    PersistJob job{chunk, false, false, &bytes};
+    const std::string error = ErrorOf(L, lua_cpcall(L, PersistMain, &job));
+    lua_close(L);
+    return error;
+}
+
+std::string Unpersist(lua_State* L, const std::string& bytes)
+{
+    ReadJob job{&bytes, false};
+    return ErrorOf(L, lua_cpcall(L, UnpersistMain, &job));
+}
+
+std::string RunLua(lua_State* L, const char* code)
+{
+    return ErrorOf(L, luaL_dostring(L, code));
+}
+
+// Persists in one state, reads back in another and runs the checks there.
+void RoundTrip(const char* chunk, const char* checks)
+{
+    std::string bytes;
+    ASSERT_EQ(Persist(chunk, bytes), "");
+    lua_State* L = NewState();
+    ASSERT_EQ(Unpersist(L, bytes), "");
+    EXPECT_EQ(RunLua(L, checks), "");
+    lua_close(L);
+}
+
+std::string I32(int32_t v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+std::string F64(double v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), 8);
+}
+
+}  // namespace
+
+TEST(LuaPersist, NilRootIsEightZeroBytes)
+{
+    std::string bytes;
+    ASSERT_EQ(Persist("return nil", bytes), "");
+    EXPECT_EQ(bytes, std::string(8, '\0'));
+    lua_State* L = NewState();
+    EXPECT_EQ(Unpersist(L, bytes), "");
+    EXPECT_EQ(RunLua(L, "assert(root == nil)"), "");
+    lua_close(L);
+}
+
+TEST(LuaPersist, SelfContainingTableEndsInABackReference)
+{
+    std::string bytes;
+    ASSERT_EQ(Persist("local t = {} t.self = t return t", bytes), "");
+    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0)  // table 1, literal
+                                 + I32(0) + I32(0)                  // no metatable
+                                 + I32(1) + I32(2) + I32(4) + I32(4) + "self"
+                                 + I32(0) + I32(1)   // back-reference to the table
+                                 + I32(0) + I32(0);  // end mark
+    EXPECT_EQ(bytes, expected);
+    RoundTrip("local t = {} t.self = t return t", "assert(root.self == root)");
+}
+
+TEST(LuaPersist, NumberEqualToAGlobalIsWrittenAsPermanent)
+{
+    std::string bytes;
+    ASSERT_EQ(Persist("return {4}", bytes), "");
+    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0) + I32(0) + I32(0)
+                                 + I32(1) + I32(2) + I32(3) + F64(1.0)  // key 1
+                                 + I32(1) + I32(3) + I32(101)           // value: permanent
+                                 + I32(1) + I32(4) + I32(4) + I32(9) + "gotSprite" + I32(0) + I32(0);
+    EXPECT_EQ(bytes, expected);
+    RoundTrip("return {4, _VERSION, string}",
+              "assert(root[1] == 4 and root[2] == _VERSION and root[3] == string)");
+}
+
+TEST(LuaPersist, ValuesRoundTrip)
+{
+    RoundTrip("return {b = true, f = false, n = -2.5, s = 'a\\0b', big = 2^53, [3.5] = 'k', t = {1, {2}}}",
+              "assert(root.b == true and root.f == false and root.n == -2.5)\n"
+              "assert(root.s == 'a\\0b' and root.big == 2^53 and root[3.5] == 'k')\n"
+              "assert(root.t[1] == 1 and root.t[2][1] == 2)");
+    // A NaN never enters the reference table; each one is its own value.
+    RoundTrip("local n = 0/0 return {a = n, b = n, list = {n, n}}",
+              "assert(root.a ~= root.a and root.b ~= root.b and root.list[2] ~= root.list[2])");
+    RoundTrip("local shared = {} return {x = shared, y = shared}", "assert(root.x == root.y)");
+}
+
+TEST(LuaPersist, ClosuresKeepSharedUpvaluesAndRecursion)
+{
+    RoundTrip("local n = 0\n"
+              "local function inc() n = n + 1 return n end\n"
+              "local function get() return n end\n"
+              "inc()\n"
+              "local function fact(k) if k <= 1 then return 1 end return k * fact(k - 1) end\n"
+              "return {inc = inc, get = get, fact = fact}",
+              "assert(root.get() == 1)\n"
+              "assert(root.inc() == 2 and root.get() == 2)\n"
+              "assert(root.fact(5) == 120)");
+}
+
+TEST(LuaPersist, FunctionEnvironments)
+{
+    RoundTrip("local f = function() return x end\n"
+              "local g = setfenv(function() return y end, {y = 7})\n"
+              "return {f = f, g = g}",
+              "x = 3\n"
+              "assert(getfenv(root.f) == _G and root.f() == 3)\n"
+              "assert(getfenv(root.g) ~= _G and root.g() == 7)");
+}
+
+TEST(LuaPersist, MetatablePersistField)
+{
+    RoundTrip("local mt = {__persist = true, __index = function(t, k) return k .. '!' end}\n"
+              "return setmetatable({v = 1}, mt)",
+              "assert(root.v == 1 and root.hello == 'hello!' and getmetatable(root).__persist == true)");
+    RoundTrip("local t = setmetatable({v = 5}, {__persist = function(t)\n"
+              "  local v = t.v\n"
+              "  return function() return {v = v, rebuilt = true} end\n"
+              "end})\n"
+              "return {t, t}",
+              "assert(root[1].rebuilt and root[1].v == 5 and root[1] == root[2])");
+    RoundTrip("local u = newproxy(true) getmetatable(u).__persist = true getmetatable(u).tag = 'u' return u",
+              "assert(type(root) == 'userdata' and getmetatable(root).tag == 'u')");
+}
+
+TEST(LuaPersist, WriterErrors)
+{
+    struct Case {
+        const char* chunk;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"return {f = string.format}", "Attempt to persist a C function"},
+        {"return setmetatable({}, {__persist = false})", "Metatable forbade persistence"},
+        {"return setmetatable({}, {__persist = 5})", "__persist not nil, boolean, or function"},
+        {"return setmetatable({}, {__persist = function() return 5 end})",
+         "__persist function did not return a function"},
+        {"return setmetatable({}, {__persist = function() error('mine', 0) end})", "mine"},
+        {"return newproxy()", "Type not literally persistable by default"},
+        {"return newproxy(true)", "Type not literally persistable by default"},
+        {"local t = {} for i = 1, 6000 do t = {t} end return t", "Value nesting too deep to persist"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        EXPECT_EQ(Persist(c.chunk, bytes), c.message) << c.chunk;
+    }
+
+    lua_State* L = NewState();
+    std::string bytes;
+    PersistJob running{nullptr, true, false, &bytes};
+    EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &running)), "Can't persist currently running thread");
+    PersistJob failing{"return {1, 2, 3}", false, true, &bytes};
+    EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &failing)), "Error writing script state");
+    lua_close(L);
+}
+
+TEST(LuaPersist, DeepButBoundedNestingRoundTrips)
+{
+    RoundTrip("local t = {} for i = 1, 1000 do t = {t} end return t",
+              "local n = 0 local t = root while t[1] do t = t[1] n = n + 1 end assert(n == 1000)");
+}
+
+TEST(LuaPersist, SuspendedCoroutineResumesWhereItYielded)
+{
+    RoundTrip("local co = coroutine.create(function(a)\n"
+              "  local total = a\n"
+              "  while true do total = total + coroutine.yield(total) end\n"
+              "end)\n"
+              "coroutine.resume(co, 10) coroutine.resume(co, 5)\n"
+              "local fresh = coroutine.create(function(x) return x * 2 end)\n"
+              "local dead = coroutine.create(function() end) coroutine.resume(dead)\n"
+              "return {co = co, fresh = fresh, dead = dead}",
+              "local ok, v = coroutine.resume(root.co, 7) assert(ok and v == 22, tostring(v))\n"
+              "ok, v = coroutine.resume(root.co, 1) assert(ok and v == 23)\n"
+              "ok, v = coroutine.resume(root.fresh, 4) assert(ok and v == 8)\n"
+              "assert(coroutine.status(root.dead) == 'dead' and not coroutine.resume(root.dead))");
+
+    // Yielded from a nested call, with a closure outside holding an open
+    // upvalue on the coroutine's stack.
+    RoundTrip("local getter\n"
+              "local co = coroutine.create(function()\n"
+              "  local total = 0\n"
+              "  getter = function() return total end\n"
+              "  local function step(x) return coroutine.yield(x) end\n"
+              "  while true do total = total + step(total) end\n"
+              "end)\n"
+              "coroutine.resume(co) coroutine.resume(co, 5)\n"
+              "return {co = co, getter = getter}",
+              "assert(root.getter() == 5)\n"
+              "local ok, v = coroutine.resume(root.co, 3) assert(ok and v == 8)\n"
+              "assert(root.getter() == 8)");
+}
+
+TEST(LuaPersist, RebuildFunctionsMayRunTheCollector)
+{
+    RoundTrip("local function f() return 1 end\n"
+              "local co = coroutine.create(function() local a = {} coroutine.yield() return a end)\n"
+              "coroutine.resume(co)\n"
+              "local odd = setmetatable({}, {__persist = function()\n"
+              "  return function() collectgarbage('collect') collectgarbage('restart') return {ok = true} end\n"
+              "end})\n"
+              "local list = {}\n"
+              "for i = 1, 200 do list[i] = {f, co, odd, tostring(i)} end\n"
+              "return list",
+              "collectgarbage('collect')\n"
+              "assert(root[200][3].ok and root[1][1]() == 1 and coroutine.resume(root[5][2]))");
+}
+
+namespace {
+
+// A stream holding every kind of value the writer produces.
+const char* kRichChunk =
+    "local n = 0\n"
+    "local function inc() n = n + 1 return n end\n"
+    "local co = coroutine.create(function(a) local t = a while true do t = t + coroutine.yield(t) end end)\n"
+    "coroutine.resume(co, 1)\n"
+    "local u = newproxy(true) getmetatable(u).__persist = true\n"
+    "local t = {1, 2.5, 'text', true, inc, co, u, setfenv(function() return 1 end, {}), gotSprite}\n"
+    "t.self = t\n"
+    "return t";
+
+}  // namespace
+
+TEST(LuaPersist, DamagedStreamsFailCleanly)
+{
+    std::string bytes;
+    ASSERT_EQ(Persist(kRichChunk, bytes), "");
+    lua_State* L = NewState();
+    ASSERT_EQ(Unpersist(L, bytes), "");
+    EXPECT_EQ(RunLua(L, "assert(root.self == root and root[5]() == 1 and select(2, coroutine.resume(root[6], 2)) == 3)"),
+              "");
+
+    // Every truncation is detected, and so is data after the end.
+    for (size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_NE(Unpersist(L, bytes.substr(0, size)), "") << size;
+    EXPECT_NE(Unpersist(L, bytes + "x"), "");
+
+    // Changed bytes never crash the reader; many are caught.
+    int caught = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (unsigned char mask : {0x01, 0x80, 0xFF}) {
+            std::string damaged = bytes;
+            damaged[i] = static_cast<char>(damaged[i] ^ mask);
+            if (!Unpersist(L, damaged).empty())
+                ++caught;
+        }
+    }
+    EXPECT_GT(caught, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_close(L);
+}
+
+TEST(LuaPersist, ReaderRejectsUnverifiableCode)
+{
+    // The instruction of `return` in a function whose only code is a return.
+    std::string bytes;
+    ASSERT_EQ(Persist("return function() end", bytes), "");
+    const Instruction ret = CREATE_ABC(OP_RETURN, 0, 1, 0);
+    const std::string pattern(reinterpret_cast<const char*>(&ret), 4);
+    const size_t at = bytes.find(pattern);
+    ASSERT_NE(at, std::string::npos);
+
+    lua_State* L = NewState();
+    ASSERT_EQ(Unpersist(L, bytes), "");
+    std::string damaged = bytes;
+    const Instruction load = CREATE_ABx(OP_LOADK, 0, 200);  // no constant 200
+    damaged.replace(at, 4, std::string(reinterpret_cast<const char*>(&load), 4));
+    EXPECT_NE(Unpersist(L, damaged).find("invalid byte code"), std::string::npos);
+    lua_close(L);
+}
+
+TEST(LuaPersist, ReaderRejectsMisplacedKinds)
+{
+    struct Case {
+        std::string bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {I32(2) + I32(1), "bad value record"},
+        {I32(1) + I32(2) + I32(1) + I32(1), "bad reference number"},
+        {I32(0) + I32(1), "unknown reference"},
+        {I32(1) + I32(1) + I32(42), "unexpected value type"},
+        {I32(1) + I32(1) + I32(9), "unexpected value type"},   // a prototype as a value
+        {I32(1) + I32(1) + I32(10), "unexpected value type"},  // an upvalue as a value
+        {I32(1) + I32(1) + I32(4) + I32(100) + "abc", "unexpected end of data"},
+        // A closure whose prototype record is a number.
+        {I32(1) + I32(1) + I32(6) + std::string(1, '\0') + I32(1) + I32(2) + I32(3) + F64(1), "unexpected value type"},
+    };
+    lua_State* L = NewState();
+    for (const Case& c : cases)
+        EXPECT_NE(Unpersist(L, c.bytes).find(c.what), std::string::npos) << c.what;
+    lua_close(L);
+}

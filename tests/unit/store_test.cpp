@@ -1,0 +1,317 @@
+// File sources and the store: listing, reading, replacing, deleting, names
+// that try to leave their folder, and symbolic links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
+#include "core/CMemoryStream.h"
+#include "core/CStore.h"
+#include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        char pattern[] = "/tmp/store_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = std::string(pattern) + "/";
+        fs::create_directories(base + "root/sub/deeper");
+        fs::create_directories(base + "root/empty");
+        fs::create_directories(base + "outside");
+        Put("root/a.png", "png");
+        Put("root/b.jpg", "jpg");
+        Put("root/sub/c.png", "nested");
+        Put("outside/keep.txt", "keep me");
+    }
+    void TearDown() override
+    {
+        // Make everything deletable again before cleaning up.
+        for (auto& entry : fs::recursive_directory_iterator(base, fs::directory_options::none)) {
+            if (!entry.is_symlink())
+                fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+        }
+        fs::remove_all(base);
+    }
+
+    void Put(const std::string& name, const std::string& text) { std::ofstream(base + name) << text; }
+    std::string Get(const std::string& name)
+    {
+        std::ifstream in(base + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::unique_ptr<CMemoryStream> Stream(const std::string& text)
+    {
+        return std::make_unique<CMemoryStream>(text.data(), static_cast<u32>(text.size()), 64);
+    }
+
+    std::string base;
+};
+
+std::string Content(CMemoryStream* stream)
+{
+    std::unique_ptr<CMemoryStream> owned(stream);
+    return owned ? std::string(reinterpret_cast<const char*>(owned->GetBuffer()), owned->GetSize()) : "<null>";
+}
+
+} // namespace
+
+TEST_F(StoreTest, RootIsNormalised)
+{
+    EXPECT_EQ(CFileSystemSource("C:\\Game\\Assets").GetRoot(), "C:/Game/Assets/");
+    EXPECT_EQ(CFileSystemSource("/x/y/").GetRoot(), "/x/y/");
+    EXPECT_EQ(CFileSystemSource("").GetRoot(), "");
+    EXPECT_EQ(CFileSystemSource("/x").GetFullPath("Levels/level.xml"), "/x/Levels/level.xml");
+}
+
+TEST_F(StoreTest, ExistenceAndListing)
+{
+    CFileSystemSource source(base + "root");
+    EXPECT_TRUE(source.FileExists("a.png"));
+    EXPECT_FALSE(source.FileExists("sub"));
+    EXPECT_TRUE(source.DirectoryExists("sub"));
+    EXPECT_TRUE(source.DirectoryExists("sub/"));
+    EXPECT_FALSE(source.DirectoryExists("a.png"));
+    EXPECT_TRUE(source.DirectoryExists(""));
+    EXPECT_FALSE(source.FileExists("missing.png"));
+    EXPECT_FALSE(CFileSystemSource(base + "nothing").DirectoryExists(""));
+
+    std::vector<std::string> names{"stale"};
+    EXPECT_TRUE(source.ListFiles("", "*.png", names));
+    EXPECT_EQ(names, std::vector<std::string>{"a.png"});
+    EXPECT_TRUE(source.ListFiles("sub", "*.png", names));
+    EXPECT_EQ(names, std::vector<std::string>{"c.png"});
+    EXPECT_TRUE(source.ListFiles("empty", "*.*", names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(source.ListFiles("missing", "*.*", names));
+    EXPECT_FALSE(CFileSystemSource("").ListFiles("", "*.*", names)); // search path too short
+
+    EXPECT_TRUE(source.ListDirectories("", names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"empty", "sub"}));
+    EXPECT_FALSE(source.ListDirectories("missing", names));
+}
+
+TEST_F(StoreTest, OpenReadsTheWholeFile)
+{
+    CFileSystemSource source(base + "root");
+    EXPECT_EQ(Content(source.Open("sub/c.png")), "nested");
+    EXPECT_EQ(source.Open("missing"), nullptr);
+    EXPECT_EQ(source.Open("sub"), nullptr);
+    Put("root/zero.bin", "");
+    std::unique_ptr<CMemoryStream> zero(source.Open("zero.bin"));
+    // An empty file may or may not give a stream; it never gives bytes.
+    if (zero) {
+        EXPECT_EQ(zero->GetSize(), 0u);
+    }
+}
+
+TEST_F(StoreTest, WriteReplacesTheWholeFile)
+{
+    CFileSystemSource source(base + "root");
+    Put("root/sub/save.sav", "old contents that are longer");
+    auto stream = Stream("new");
+    stream->Seek(1, 0); // the position does not matter
+    EXPECT_TRUE(source.Write("sub", "save.sav", stream.get()));
+    EXPECT_EQ(Get("root/sub/save.sav"), "new");
+    EXPECT_TRUE(source.Write("sub/deeper", "fresh.bin", stream.get()));
+    EXPECT_EQ(Get("root/sub/deeper/fresh.bin"), "new");
+    EXPECT_TRUE(source.Write("", "top.bin", stream.get()));
+    EXPECT_EQ(Get("root/top.bin"), "new");
+
+    // Nothing but the target is left behind.
+    std::vector<std::string> names;
+    ASSERT_TRUE(source.ListFiles("sub", "*.*", names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"c.png", "save.sav"}));
+
+    EXPECT_FALSE(source.Write("missing", "x.bin", stream.get()));
+    EXPECT_FALSE(source.Write("sub", "x.bin", nullptr));
+    EXPECT_FALSE(fs::exists(base + "root/sub/x.bin"));
+}
+
+TEST_F(StoreTest, FailedWriteKeepsThePreviousFile)
+{
+    CFileSystemSource source(base + "root");
+    auto stream = Stream("replacement");
+
+    // The temporary file cannot be created.
+    Put("root/profiles.bin", "precious");
+    fs::create_directory(base + "root/profiles.bin.tmp~");
+    EXPECT_FALSE(source.Write("", "profiles.bin", stream.get()));
+    EXPECT_EQ(Get("root/profiles.bin"), "precious");
+    fs::remove(base + "root/profiles.bin.tmp~");
+
+    // The target cannot be replaced (read-only): the old file stays and the
+    // temporary file is cleaned up.
+    Put("root/settings.xml", "<SETTINGS />");
+    ASSERT_TRUE(SetFileAttributesA((base + "root/settings.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(source.Write("", "settings.xml", stream.get()));
+    EXPECT_EQ(Get("root/settings.xml"), "<SETTINGS />");
+    EXPECT_FALSE(fs::exists(base + "root/settings.xml.tmp~"));
+
+    // A folder of that name is not replaced either.
+    EXPECT_FALSE(source.Write("", "sub", stream.get()));
+    EXPECT_TRUE(fs::is_directory(base + "root/sub"));
+}
+
+TEST_F(StoreTest, DeleteFileAndMakeDirectory)
+{
+    CFileSystemSource source(base + "root");
+    ASSERT_TRUE(SetFileAttributesA((base + "root/a.png").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(source.DeleteFile("a.png"));
+    EXPECT_FALSE(fs::exists(base + "root/a.png"));
+    EXPECT_FALSE(source.DeleteFile("a.png"));
+    EXPECT_FALSE(source.DeleteFile("sub"));
+
+    EXPECT_TRUE(source.MakeDirectory("", "made"));
+    EXPECT_TRUE(fs::is_directory(base + "root/made"));
+    EXPECT_TRUE(source.MakeDirectory("", "made")); // already there
+    EXPECT_TRUE(source.MakeDirectory("sub", "inner"));
+    EXPECT_TRUE(fs::is_directory(base + "root/sub/inner"));
+    EXPECT_FALSE(source.MakeDirectory("missing", "x"));
+    EXPECT_FALSE(source.MakeDirectory("", "no/parent"));
+    EXPECT_FALSE(source.MakeDirectory("", ""));
+    EXPECT_FALSE(source.MakeDirectory("", "b.jpg")); // a file has that name
+}
+
+TEST_F(StoreTest, RemoveDirectoryTree)
+{
+    Put("root/sub/deeper/locked.txt", "x");
+    ASSERT_TRUE(SetFileAttributesA((base + "root/sub/deeper/locked.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesA((base + "root/b.jpg").c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_TRUE(RemoveDirectoryTree(base + "root/sub"));
+    EXPECT_FALSE(fs::exists(base + "root/sub"));
+    EXPECT_TRUE(RemoveDirectoryTree(base + "root/empty/"));
+    EXPECT_FALSE(fs::exists(base + "root/empty"));
+
+    EXPECT_FALSE(RemoveDirectoryTree(""));
+    EXPECT_FALSE(RemoveDirectoryTree("/"));
+    EXPECT_FALSE(RemoveDirectoryTree(base + "root/missing"));
+    EXPECT_FALSE(RemoveDirectoryTree(base + "root/b.jpg"));
+    EXPECT_FALSE(RemoveDirectoryTree(base + "root/../outside"));
+    EXPECT_TRUE(fs::exists(base + "outside/keep.txt"));
+
+    CFileSystemSource source(base);
+    EXPECT_TRUE(source.DeleteDirectory("root"));
+    EXPECT_FALSE(fs::exists(base + "root"));
+}
+
+TEST_F(StoreTest, SymbolicLinksAreRemovedNotFollowed)
+{
+    fs::create_directory_symlink(base + "outside", base + "root/sub/link_to_folder");
+    fs::create_symlink(base + "outside/keep.txt", base + "root/sub/link_to_file");
+    fs::create_directory_symlink(base + "outside", base + "root/top_link");
+
+    // A link given as the tree itself: only the link goes.
+    EXPECT_TRUE(RemoveDirectoryTree(base + "root/top_link"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base + "root/top_link")));
+    EXPECT_EQ(Get("outside/keep.txt"), "keep me");
+
+    // Links inside a tree are removed as links.
+    EXPECT_TRUE(RemoveDirectoryTree(base + "root/sub"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(base + "root/sub")));
+    EXPECT_EQ(Get("outside/keep.txt"), "keep me");
+    EXPECT_TRUE(fs::is_directory(base + "outside"));
+}
+
+TEST_F(StoreTest, NamesThatLeaveTheSourceAreRefused)
+{
+    Put("secret.txt", "secret");
+    CFileSystemSource source(base + "root");
+    auto stream = Stream("evil");
+    std::vector<std::string> names;
+
+    for (const std::string& bad : std::vector<std::string>{"../secret.txt", "sub/../../secret.txt", "..\\secret.txt", "/etc/passwd",
+             "\\etc\\passwd", "C:/secret.txt", ".."}) {
+        EXPECT_EQ(source.Open(bad), nullptr) << bad;
+        EXPECT_FALSE(source.FileExists(bad)) << bad;
+        EXPECT_FALSE(source.DirectoryExists(bad)) << bad;
+        EXPECT_FALSE(source.DeleteFile(bad)) << bad;
+        EXPECT_FALSE(source.DeleteDirectory(bad)) << bad;
+        EXPECT_FALSE(source.Write("", bad, stream.get())) << bad;
+        EXPECT_FALSE(source.Write(bad, "x.bin", stream.get())) << bad;
+        EXPECT_FALSE(source.MakeDirectory("", bad)) << bad;
+        EXPECT_FALSE(source.ListFiles(bad, "*.*", names)) << bad;
+        EXPECT_FALSE(source.ListDirectories(bad, names)) << bad;
+        EXPECT_EQ(source.GetFullPath(bad), "") << bad;
+    }
+    EXPECT_FALSE(source.ListFiles("", "../*.*", names));
+    EXPECT_EQ(Get("secret.txt"), "secret");
+    EXPECT_TRUE(fs::exists(base + "outside/keep.txt"));
+
+    // The source's own root cannot be deleted through an empty name.
+    EXPECT_FALSE(source.DeleteDirectory(""));
+    EXPECT_FALSE(source.DeleteDirectory("/"));
+    EXPECT_TRUE(fs::exists(base + "root"));
+
+    // Names that merely start with dots are ordinary names.
+    Put("root/..hidden", "ok");
+    EXPECT_EQ(Content(source.Open("..hidden")), "ok");
+    EXPECT_TRUE(source.Write("", "...", stream.get()));
+}
+
+TEST_F(StoreTest, InitCreatesThePersonalFolder)
+{
+    fs::create_directories(base + "appdata");
+    fs::create_directories(base + "program/Assets/Levels");
+    Put("program/Assets/Levels/level.xml", "<LEVEL/>");
+    Put("program/config.xml", "<GAME><CONFIG personal_folder_name=\"Mine\"/></GAME>");
+    setenv("XDG_DATA_HOME", (base + "appdata").c_str(), 1);
+
+    CConfigMan config(base + "program/");
+    g_pConfigMan = &config;
+    {
+        CStore store;
+        ASSERT_TRUE(store.Init());
+        EXPECT_TRUE(fs::is_directory(base + "appdata/Mine"));
+        EXPECT_TRUE(store.GetPersonalSource()->DirectoryExists(""));
+        EXPECT_EQ(store.GetPersonalSource()->GetFullPath("x"), base + "appdata/Mine/x");
+        EXPECT_EQ(store.GetApplicationSource()->GetFullPath("config.xml"), base + "program/config.xml");
+        EXPECT_EQ(Content(store.OpenStream(Levels + "/level.xml")), "<LEVEL/>");
+        EXPECT_EQ(store.OpenStream("config.xml"), nullptr); // only the assets are searched
+        EXPECT_EQ(store.AddSource(new CFileSystemSource(base + "program")), 2u);
+        EXPECT_EQ(Content(store.OpenStream("config.xml")).substr(0, 6), "<GAME>");
+    }
+    {
+        CStore again; // an existing folder is fine
+        EXPECT_TRUE(again.Init());
+    }
+    EXPECT_TRUE(sim::MessageBoxes().empty());
+    g_pConfigMan = nullptr;
+}
+
+TEST_F(StoreTest, InitFailsWhenThePersonalFolderCannotBeMade)
+{
+    fs::create_directories(base + "program");
+    Put("program/config.xml", "<GAME><CONFIG personal_folder_name=\"../escape\"/></GAME>");
+    fs::create_directories(base + "appdata");
+    setenv("XDG_DATA_HOME", (base + "appdata").c_str(), 1);
+
+    CConfigMan config(base + "program/");
+    g_pConfigMan = &config;
+    CStore store;
+    EXPECT_FALSE(store.Init());
+    ASSERT_EQ(sim::MessageBoxes().size(), 1u);
+    EXPECT_EQ(sim::MessageBoxes()[0].text, "Error creating personal folder '../escape'");
+    EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
+    EXPECT_FALSE(fs::exists(base + "escape"));
+    g_pConfigMan = nullptr;
+}

@@ -1,0 +1,47 @@
+#!/bin/bash
+# Makes the sample game's own sounds with sox:
+#   Sounds/theme.ogg  a short looping melody (stereo Ogg Vorbis, long enough
+#                     to stream through the channels' two buffers)
+#   Sounds/click.wav  a short click (16-bit mono PCM, buffered whole)
+#   Sounds/chime.wav  a two-note chime (16-bit mono PCM, buffered whole)
+# and the sound list sounds.xml that names them.
+# Usage: tools/make-sample-sounds.sh [assets folder]   (default samples/Assets)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+assets="${1:-$here/samples/Assets}"
+sounds="$assets/Sounds"
+mkdir -p "$sounds"
+
+# Melody: eight plucked notes of an A minor arpeggio over a soft drone,
+# 0.3 s each (2.4 s, 22050 Hz stereo), with a short fade so that the loop
+# point does not click.
+notes=(A3 C4 E4 A4 G4 E4 C4 E4)
+args=()
+for n in "${notes[@]}"; do
+    args+=(synth 0.3 pluck "$n" :)
+done
+unset 'args[${#args[@]}-1]'
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+sox -q -n -r 22050 -c 1 "$tmp/notes.wav" "${args[@]}"
+sox -q -n -r 22050 -c 1 "$tmp/drone.wav" synth 2.4 sine A2 gain -18
+sox -q -m "$tmp/notes.wav" "$tmp/drone.wav" -c 2 "$tmp/mix.wav" remix 1 1 gain -n -3 fade t 0.01 2.4 0.05
+sox -q "$tmp/mix.wav" -C 2 "$sounds/theme.ogg"
+
+# Click: 15 ms of a falling square burst.
+sox -q -n -r 22050 -c 1 -b 16 "$sounds/click.wav" synth 0.015 square 1800-300 gain -8 fade t 0 0.015 0.01
+
+# Chime: two bell-like tones, 0.45 s.
+sox -q -n -r 22050 -c 1 "$tmp/chime1.wav" synth 0.45 sine E5 sine E6 remix 1,2 gain -6 fade t 0.005 0.45 0.4
+sox -q -n -r 22050 -c 1 "$tmp/chime2.wav" synth 0.45 sine B5 sine B6 remix 1,2 gain -6 fade t 0.005 0.45 0.4 pad 0.12
+sox -q -m "$tmp/chime1.wav" "$tmp/chime2.wav" -b 16 "$sounds/chime.wav" gain -n -4 trim 0 0.57
+
+# The sound list: it must start with its root element (no XML declaration).
+cat > "$assets/sounds.xml" <<'XML'
+<SOUNDS>
+  <SOUND ID="theme" path="Sounds/theme.ogg"/>
+  <SOUND ID="click" path="Sounds/click.wav"/>
+  <SOUND ID="chime" path="Sounds/chime.wav"/>
+</SOUNDS>
+XML
