@@ -250,6 +250,13 @@ int CLuaMan::BuildStateProtected(lua_State* L)
     lua_settop(L, 0);
     lua_newtable(L);
     CopyTable(L, 1, LUA_GLOBALSINDEX);
+    // A coroutine suspended by coroutine.yield holds that function on its
+    // stack; naming it here lets such coroutines be saved. The dotted name
+    // can be no global of the snapshot.
+    lua_getglobal(L, "coroutine");
+    lua_getfield(L, -1, "yield");
+    lua_setfield(L, 1, "coroutine.yield");
+    lua_pop(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, "__perm");
     return 0;
 }
@@ -550,7 +557,7 @@ bool CLuaMan::Load(CStream* stream)
 
 // --------------------------------------------------------- argument readers
 
-int CLuaMan::getInt(lua_State* L, int index, int defaultValue)
+int CLuaMan::getInt(lua_State* L, int index, const int& defaultValue)
 {
     lua_Number value;
     return ReadNumber(L, index, value) ? ToIntLow32(value) : defaultValue;
@@ -565,7 +572,7 @@ bool CLuaMan::getInt(lua_State* L, int index, int& out)
     return true;
 }
 
-int CLuaMan::getIntTrunc(lua_State* L, int index, int defaultValue)
+int CLuaMan::getIntTrunc(lua_State* L, int index, const int& defaultValue)
 {
     lua_Number value;
     return ReadNumber(L, index, value) ? ToIntTrunc(value) : defaultValue;
@@ -580,7 +587,7 @@ bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
     return true;
 }
 
-float CLuaMan::getFloat(lua_State* L, int index, float defaultValue)
+float CLuaMan::getFloat(lua_State* L, int index, const float& defaultValue)
 {
     lua_Number value;
     return ReadNumber(L, index, value) ? ToFloat(value) : defaultValue;
@@ -595,7 +602,7 @@ bool CLuaMan::getFloat(lua_State* L, int index, float& out)
     return true;
 }
 
-bool CLuaMan::getBool(lua_State* L, int index, bool defaultValue)
+bool CLuaMan::getBool(lua_State* L, int index, const bool& defaultValue)
 {
     if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
         return defaultValue;
@@ -619,7 +626,7 @@ bool CLuaMan::getString(lua_State* L, int index, std::string& out)
     return true;
 }
 
-int CLuaMan::getInt(int index, int defaultValue)
+int CLuaMan::getInt(int index, const int& defaultValue)
 {
     lua_Number value;
     return ReadNumber(ManagerState(), index, value) ? ToIntLow32(value) : defaultValue;
@@ -634,7 +641,7 @@ bool CLuaMan::getInt(int index, int& out)
     return true;
 }
 
-int CLuaMan::getIntTrunc(int index, int defaultValue)
+int CLuaMan::getIntTrunc(int index, const int& defaultValue)
 {
     return getIntTrunc(ManagerState(), index, defaultValue);
 }
@@ -644,7 +651,7 @@ bool CLuaMan::getUInt(int index, u32& out)
     return getUInt(ManagerState(), index, out);
 }
 
-float CLuaMan::getFloat(int index, float defaultValue)
+float CLuaMan::getFloat(int index, const float& defaultValue)
 {
     lua_Number value;
     return ReadNumber(ManagerState(), index, value) ? ToFloat(value) : defaultValue;
@@ -659,7 +666,7 @@ bool CLuaMan::getFloat(int index, float& out)
     return true;
 }
 
-bool CLuaMan::getBool(int index, bool defaultValue)
+bool CLuaMan::getBool(int index, const bool& defaultValue)
 {
     lua_State* L = ManagerState();
     if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)

@@ -67,24 +67,26 @@ public:
 
     // Argument readers of script calls. The forms without a state read the
     // manager's main state; library functions called from a coroutine must
-    // pass the state they were called with.
-    static int getInt(lua_State* L, int index, int defaultValue);
+    // pass the state they were called with. A default is taken by const
+    // reference, so that a modifiable variable as the last argument picks
+    // the out form (which returns whether the argument was accepted).
+    static int getInt(lua_State* L, int index, const int& defaultValue);
     static bool getInt(lua_State* L, int index, int& out);
-    static int getIntTrunc(lua_State* L, int index, int defaultValue);
+    static int getIntTrunc(lua_State* L, int index, const int& defaultValue);
     static bool getUInt(lua_State* L, int index, u32& out);
-    static float getFloat(lua_State* L, int index, float defaultValue);
+    static float getFloat(lua_State* L, int index, const float& defaultValue);
     static bool getFloat(lua_State* L, int index, float& out);
-    static bool getBool(lua_State* L, int index, bool defaultValue);
+    static bool getBool(lua_State* L, int index, const bool& defaultValue);
     static bool getBool(lua_State* L, int index, bool& out);
     static bool getString(lua_State* L, int index, std::string& out);
 
-    static int getInt(int index, int defaultValue);
+    static int getInt(int index, const int& defaultValue);
     static bool getInt(int index, int& out);
-    static int getIntTrunc(int index, int defaultValue);
+    static int getIntTrunc(int index, const int& defaultValue);
     static bool getUInt(int index, u32& out);
-    static float getFloat(int index, float defaultValue);
+    static float getFloat(int index, const float& defaultValue);
     static bool getFloat(int index, float& out);
-    static bool getBool(int index, bool defaultValue);
+    static bool getBool(int index, const bool& defaultValue);
     static bool getBool(int index, bool& out);
     static bool getString(int index, std::string& out);
 

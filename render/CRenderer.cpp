@@ -51,6 +51,8 @@ CRenderer::CRenderer() : m_window(std::make_unique<CGameWindow>()), m_displayMod
 
 CRenderer::~CRenderer()
 {
+    // Listeners are not told: at shutdown they are gone already.
+    m_listeners.clear();
     ReleaseBuffers();
     for (auto& entry : m_textures)
         ReleaseObject(entry.second);

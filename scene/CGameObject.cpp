@@ -9,6 +9,7 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+#include "render/CRenderer.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
@@ -676,9 +677,9 @@ void CGameObject::Render()
 
 void CGameObject::Draw()
 {
-    // The renderer's world transform is set from m_worldMatrix here, the one
-    // call site, once the renderer offers it; subclasses call this first and
-    // then draw in local coordinates.
+    // Subclasses call this first and then draw in local coordinates.
+    if (g_pRenderer != nullptr)
+        g_pRenderer->SetWorldTransform(m_worldMatrix);
 }
 
 // ------------------------------------------------------------------- XML

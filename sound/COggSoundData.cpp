@@ -1,5 +1,6 @@
 #include "sound/COggSoundData.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -14,14 +15,18 @@ size_t OggRead(void* pointer, size_t size, size_t count, void* source)
 {
     auto* memory = static_cast<CMemoryStream*>(source);
     const u32 left = memory->GetRemaining();
+    // The decoder tells the end of the data from a read error by errno.
+    errno = 0;
     if (left == 0 || size == 0 || count == 0)
         return 0;
     // size × count may not fit; anything above what is left is clipped.
     size_t n = left;
     if (count <= std::numeric_limits<size_t>::max() / size && size * count < n)
         n = size * count;
-    if (!memory->Read(pointer, static_cast<u32>(n)))
+    if (!memory->Read(pointer, static_cast<u32>(n))) {
+        errno = EIO;
         return 0;
+    }
     return n / size;
 }
 

@@ -11,11 +11,10 @@
 
 namespace {
 
-// Direct3D's pixel centres sit at integer coordinates, GL's at +0.5. The
-// extra 1/128 pixel up and left makes an edge that runs exactly through
-// pixel centres fall just before them, so the pixels on a top or left edge
-// are drawn and those on a bottom or right edge are not, as Direct3D's
-// top-left rule has it, whatever tie rule the GL rasteriser uses.
+// Direct3D's pixel centres sit at integer coordinates, GL's at +0.5. With
+// the target's row 0 at the top, GL's tie rule for edges running exactly
+// through pixel centres gives Direct3D's top-left rule (checked against the
+// software rasteriser on Mesa's llvmpipe by the GL device test).
 constexpr float kCentreShift = 0.5f;
 
 constexpr int kFloatsPerVertex = 10;  // position 4, colour 4, uv 2

@@ -4,8 +4,7 @@
 // shader pair covering what the engine uses (two texture stages with the
 // usual operations and arguments, texture factor); vertices are transformed
 // on the CPU by the shared front end and handed to GL in Direct3D screen
-// space, shifted by half a pixel (less 1/128, which turns GL's tie rule
-// into Direct3D's top-left rule) so pixel centres meet.
+// space, shifted by half a pixel so pixel centres meet.
 //
 // Every render target is a GL framebuffer whose row 0 is Direct3D's top
 // row, so render textures sample the right way up; Present flips the back

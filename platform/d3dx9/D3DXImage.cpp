@@ -9,15 +9,15 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
 
-// Only the formats Direct3D's image library also reads; images larger than
-// the largest texture are refused while decoding the header.
+// Only formats Direct3D's image library also reads; images larger than the
+// largest texture are refused while decoding the header. (stb's PNM reader
+// is left out: this version overruns its buffer on 16-bit files.)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
-#define STBI_ONLY_PNM
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS D3D9_MAX_TEXTURE_SIZE
 #include <stb_image.h>
@@ -37,8 +37,6 @@ D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
         return D3DXIFF_JPG;
     if (size >= 2 && d[0] == 'B' && d[1] == 'M')
         return D3DXIFF_BMP;
-    if (size >= 2 && d[0] == 'P' && (d[1] == '5' || d[1] == '6'))
-        return D3DXIFF_PPM;
     return D3DXIFF_TGA;
 }
 

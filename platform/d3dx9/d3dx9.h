@@ -1,8 +1,8 @@
 #pragma once
 // D3DX 9 stand-in: the three image functions the engine calls. Images are
-// decoded with stb_image (PNG, JPEG, BMP, TGA, and also GIF, PSD, PNM, HDR
-// first frames/layers as stb reads them) into top-down D3DFMT_A8R8G8B8
-// pixels; images without alpha get alpha 255. Images wider or taller than
+// decoded with stb_image (PNG, JPEG, BMP and TGA; not DDS, DIB, HDR, PFM or
+// PPM) into top-down D3DFMT_A8R8G8B8 pixels; images without alpha get alpha
+// 255, paletted and tRNS transparency becomes alpha. Images wider or taller than
 // D3D9_MAX_TEXTURE_SIZE are refused.
 #include "platform/d3d9/d3d9.h"
 

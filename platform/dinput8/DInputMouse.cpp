@@ -90,9 +90,12 @@ HRESULT DInputMouse::Acquire()
         }
         if (!formatSet_)
             return DIERR_INVALIDPARAM;
-        const bool was = acquired_;
+        if (acquired_)
+            return DI_NOEFFECT;
+        // Motion from before the acquisition is not reported.
         acquired_ = s.acquired = true;
-        return was ? DI_NOEFFECT : DI_OK;
+        s.dx = s.dy = s.dz = 0;
+        return DI_OK;
     }
     if (!formatSet_)
         return DIERR_INVALIDPARAM;

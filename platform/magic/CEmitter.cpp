@@ -90,28 +90,28 @@ void CEmitter::FastForward(double target)
     // Whatever lives now is gone after maxLife, so a longer jump only needs
     // its last stretch simulated.
     const double window = maxLife + kForwardStep;
-    if (target - m_position > window) {
+    double remaining = target - m_position;
+    if (remaining > window) {
         ClearParticles();
         m_position = target - window;
+        remaining = window;
     }
     const double step = std::max(kForwardStep, window / kMaxForwardSteps);
-    while (m_position < target && !m_ended) {
-        const double before = m_position;
-        Step(std::min(step, target - m_position));
-        if (m_position <= before)
-            break; // the timeline wrapped or holds: nothing further to reach
+    while (remaining > 0.0 && !m_ended) {
+        const double time = std::min(step, remaining);
+        Step(time);
+        remaining -= time;
     }
+    // The timeline reads as set, even past interval 2 (a repeating emitter
+    // wraps at its next update).
+    m_position = target;
 }
 
 bool CEmitter::SetPosition(double position)
 {
-    if (!std::isfinite(position) || position < 0.0)
+    if (!std::isfinite(position))
         return false;
-    position = std::min(position, kMaxInterval);
-    if (m_loopMode == MAGIC_LOOP_ONCE)
-        position = std::min(position, m_interval2);
-    else
-        position = WrapPosition(position);
+    position = std::clamp(position, 0.0, kMaxInterval);
     if (position < m_position) {
         ClearParticles();
         m_random.Seed(m_runSeed);
@@ -119,7 +119,6 @@ bool CEmitter::SetPosition(double position)
         m_ended = false;
     }
     FastForward(position);
-    m_position = position;
     return true;
 }
 

@@ -6,8 +6,10 @@ namespace magic {
 
 CLibrary& CLibrary::Get()
 {
-    static CLibrary library;
-    return library;
+    // Never destroyed: emitters may still be unloaded by owners that are
+    // torn down at exit, after the statics of this file.
+    static CLibrary* const library = new CLibrary;
+    return *library;
 }
 
 std::int32_t CLibrary::NewHandle()

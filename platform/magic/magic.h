@@ -59,7 +59,8 @@ static_assert(offsetof(MAGIC_FIND_DATA, emitter) == 8);
 // (PNG) as it lies in memory. `length` comes first, then `data`; both stay
 // valid as long as an emitter using the frame exists (the file may be
 // closed). A frame whose bytes are not a well-formed PNG has length 0 and
-// a null data pointer.
+// a null data pointer. `data` is a native pointer, so on 64-bit builds it
+// is 8 bytes wide and lies at offset 8.
 struct MAGIC_TEXTURE
 {
     std::uint32_t length;     // byte length of the image file
@@ -137,7 +138,8 @@ int Magic_SetEmitterDirectionMode(HM_EMITTER emitter, bool turn);
 // Interrupt: no new particles; the emitter ends once its particles are gone.
 bool Magic_IsInterrupt(HM_EMITTER emitter);
 int Magic_SetInterrupt(HM_EMITTER emitter, bool interrupt);
-// Timeline position in ms. Setting it simulates the emitter to that point.
+// Timeline position in ms. Setting it simulates the emitter up to that point
+// (from 0 when it lies behind) and it then reads back as set.
 double Magic_GetPosition(HM_EMITTER emitter);
 int Magic_SetPosition(HM_EMITTER emitter, double position);
 // Interval 1: where a restart begins showing the effect (it is simulated up

@@ -1,6 +1,10 @@
 # Runs the renderer's pixel tests (tests/unit/renderer_draw_test.cpp) on the
 # real platform: an SDL window with the OpenGL device under Xvfb, held to
 # the same pictures as the simulated device's software rasteriser.
+# On an X server of its own, so no other test's window covers this one.
+if [ -z "${RENDER_E2E_OWN_DISPLAY:-}" ]; then
+    RENDER_E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+fi
 source "$(dirname "$0")/common.bash" "$@"
 
 TESTS="$E2E_BUILD/renderer_draw_test"

@@ -1,9 +1,10 @@
 // Ogg Vorbis sound data: any bytes either load and decode without reading
 // outside the file, or are refused.
 //
-// libvorbisfile itself leaks a few bytes when it refuses some damaged
-// headers (ov_open_callbacks failing inside its header fetch); run this
-// target with -detect_leaks=0 so that those reports do not end a campaign.
+// libvorbisfile itself leaks 8 bytes when it refuses some damaged headers
+// (ov_open_callbacks failing with OV_EREAD inside its header fetch, also
+// with plain stdio callbacks); run this target with ASAN_OPTIONS=
+// detect_leaks=0 so that those reports do not end a campaign.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -229,7 +229,7 @@ TEST_F(AnimationTest, LoopingAnimationWrapsAndNeverStops)
     Advance(100.25);
     target->Update();
     EXPECT_TRUE(a->IsPlaying());
-    EXPECT_NEAR(a->GetProgress(), 1.75f, 1e-3);
+    EXPECT_NEAR(a->GetProgress(), 0.75f, 1e-3);
 }
 
 TEST_F(AnimationTest, PausedClockHoldsProgressAndOnlyActivePlayingAnimationsAdvance)
@@ -541,8 +541,9 @@ TEST_F(AnimationTest, ColourKeyDefaultsDifferBetweenXmlAndConstruction)
     EXPECT_EQ(static_cast<CColorPropertyKey*>(fromXml.get())->GetValue(), Color(255, 255, 255, 255));
     auto byId = CreateAnimationKeyByTypeId(4);
     EXPECT_EQ(static_cast<CColorPropertyKey*>(byId.get())->GetValue(), Color(0, 0, 0, 0));
-    document.Parse(R"xml(<COLOR_KEY time="1" value="128;255;0;16"/>)xml");
-    fromXml->LoadXml(document.RootElement());
+    TiXmlDocument second;
+    second.Parse(R"xml(<COLOR_KEY time="1" value="128;255;0;16"/>)xml");
+    fromXml->LoadXml(second.RootElement());
     EXPECT_EQ(static_cast<CColorPropertyKey*>(fromXml.get())->GetValue(), Color(255, 0, 16, 128));
     EXPECT_EQ(CreateAnimationKey("KEY"), nullptr);
     EXPECT_EQ(CreateAnimationKeyByTypeId(0), nullptr);

@@ -206,14 +206,15 @@ inline void Draw(IDirect3DDevice9* d)
     FilledRect(d, {10, 100, 50, 130}, 0xffff0000);
     FilledPolygon(d, {{30, 10}, {50, 25}, {45, 50}, {15, 50}, {10, 25}}, 0xff00ff00);
 
-    // Textured rectangle, point-sampled, clamped.
+    // Textured rectangle, point-sampled, clamped; 41 pixels for 4 texels so
+    // that no pixel centre falls exactly on a texel boundary.
     IDirect3DTexture9* checker = MakeTexture(d, 4, 4, Checker4x4());
     d->SetTexture(0, checker);
     d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    TexturedRect(d, {60, 90, 100, 130}, 0xffffffff);
+    TexturedRect(d, {60, 90, 101, 131}, 0xffffffff);
     d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
@@ -364,13 +365,15 @@ inline const std::vector<Expectation>& Expectations()
         // Polygon.
         {30, 30, 0x00ff00, "polygon centre"},
         {30, 9, 0x000000, "above polygon"},
-        // Checker: 10x10 pixel cells, blue at (0,0); top row of the image at
-        // the top of the rectangle.
+        // Checker: cells of 41/4 pixels, blue at (0,0); top row of the image
+        // at the top of the rectangle.
         {75, 95, 0xffffff, "checker cell (1,0)"},
         {85, 125, 0xffffff, "checker cell (2,3)"},
         {95, 125, 0x0000ff, "checker cell (3,3)"},
-        {70, 120, 0x0000ff, "checker cell (1,3) first pixel"},
-        {69, 120, 0xffffff, "checker cell (0,3) last pixel"},
+        {70, 120, 0x0000ff, "checker cell (0,2) last pixel"},
+        {71, 120, 0xffffff, "checker cell (1,2) first pixel"},
+        {100, 130, 0x0000ff, "checker bottom-right pixel"},
+        {101, 130, 0x000000, "right of checker"},
         // Translucent green (alpha 128) over red, over checker, over black.
         {45, 105, 0x7f8000, "green over red"},
         {45, 85, 0x008000, "green over black"},

@@ -354,7 +354,7 @@ TEST_F(GameObjectTest, PickingFollowsDrawingOrderAroundNearThanParent)
         float x;
         const char* expected;
     };
-    const Case cases[] = {{10, "front"}, {-30, "parent"}, {-70, "back"}, {75, "front"}, {-150, "root"}, {500, "-"}};
+    const Case cases[] = {{10, "front"}, {-30, "parent"}, {-70, "back"}, {75, "front"}, {-150, "-"}, {500, "-"}};
     for (const Case& c : cases) {
         CGameObject* hit = root.FindObjectAt(Vector2(c.x, 0));
         EXPECT_EQ(hit != nullptr ? hit->GetObjectName() : "-", c.expected) << c.x;
@@ -520,6 +520,37 @@ TEST_F(GameObjectTest, UpdateAllReachesHiddenObjectsAndSurvivesChildrenLeaving)
     delete deleting;
 }
 
+TEST_F(GameObjectTest, RenderDrawsChildrenBehindThenSelfThenInFront)
+{
+    std::vector<std::string> drawn;
+    struct Drawing : public CGameObject {
+        Drawing(const std::string& name, std::vector<std::string>& log) : CGameObject(name), log(log) {}
+        ~Drawing() override { DoDeInit(); }
+        void Draw() override
+        {
+            CGameObject::Draw();
+            log.push_back(GetObjectName());
+        }
+        std::vector<std::string>& log;
+    };
+    Drawing root("root", drawn);
+    auto add = [&](CGameObject* parent, const std::string& name, bool near) {
+        auto* object = new Drawing(name, drawn);
+        object->SetNearThanParent(near);
+        parent->AttachChild(object);
+        return object;
+    };
+    add(&root, "front1", true);
+    CGameObject* back = add(&root, "back", false);
+    add(back, "backChild", true);
+    add(&root, "front2", true);
+    CGameObject* hidden = add(&root, "hidden", true);
+    add(hidden, "hiddenChild", true);
+    hidden->SetVisible(false);
+    root.Render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"back", "backChild", "root", "front1", "front2"}));
+}
+
 // ---------------------------------------------------------------- records
 
 namespace {
@@ -610,7 +641,9 @@ TEST_F(GameObjectTest, RecordOfATreeRoundTrips)
     EXPECT_EQ(second->GetShownHintText(), u"Ключ \u00e9");
     EXPECT_FALSE(second->IsVisible());
     EXPECT_TRUE(second->IsClickAlways());
-    ExpectNear(WorldOrigin(deep), WorldOrigin(first));
+    // The active move animation holds the deep layer at its key, (5, 5) from its origin.
+    EXPECT_EQ(deep->GetPosition(), Vector2(5, 5));
+    ExpectNear(WorldOrigin(deep), Vector2(5, 5) * first->GetWorldMatrix());
     CAnimation* spin = first->GetAnimationSet().Find("spin");
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->GetId(), spinId);
@@ -770,8 +803,9 @@ TEST_F(GameObjectTest, XmlLoadsTheSubtreeAndStartsAnimations)
     layer->UpdateAll();
     EXPECT_NEAR(layer->GetAngle(), 2.0f, 1e-5);
 
-    document.Parse("<SPRITE/>");
-    EXPECT_FALSE(layer->LoadXml(document.RootElement()));
+    TiXmlDocument other;
+    other.Parse("<SPRITE/>");
+    EXPECT_FALSE(layer->LoadXml(other.RootElement()));
     EXPECT_FALSE(layer->LoadXml(nullptr));
 }
 

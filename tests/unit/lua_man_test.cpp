@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,22 +40,30 @@ protected:
     void AddTestFunctions()
     {
         lua_State* L = m_man.GetState();
-        lua_register(L, "appendCommand", [](lua_State* S) {
+        lua_getglobal(L, "utility");
+        Add(L, "appendCommand", [](lua_State* S) {
             g_pLuaMan->AppendCommand(lua_tostring(S, 1));
             return 0;
         });
-        lua_register(L, "clearCommands", [](lua_State*) {
+        Add(L, "clearCommands", [](lua_State*) {
             g_pLuaMan->ClearCommands();
             return 0;
         });
-        lua_register(L, "scheduleCommand", [](lua_State* S) {
+        Add(L, "scheduleCommand", [](lua_State* S) {
             g_pLuaMan->ScheduleCommand(static_cast<float>(lua_tonumber(S, 1)), lua_tostring(S, 2));
             return 0;
         });
-        lua_register(L, "clearScheduledCommands", [](lua_State*) {
+        Add(L, "clearScheduledCommands", [](lua_State*) {
             g_pLuaMan->ClearScheduledCommands();
             return 0;
         });
+        lua_pop(L, 1);
+    }
+
+    static void Add(lua_State* L, const char* name, lua_CFunction function)
+    {
+        lua_pushcfunction(L, function);
+        lua_setfield(L, -2, name);
     }
 
     void SetGameTime(double seconds)
@@ -154,7 +163,7 @@ TEST_F(LuaManTest, RunScriptFilesStopsAtTheFirstFailure)
 TEST_F(LuaManTest, QueuePass)
 {
     // Appended during the pass: runs in the same pass.
-    m_man.AppendCommand("log = (log or '') .. 'a' appendCommand(\"log = log .. 'b'\")");
+    m_man.AppendCommand("log = (log or '') .. 'a' utility.appendCommand(\"log = log .. 'b'\")");
     m_man.UpdateCommands();
     EXPECT_EQ(Global("log"), "ab");
 
@@ -169,7 +178,7 @@ TEST_F(LuaManTest, QueuePass)
     // Cleared by a command: the pass stops after it.
     m_man.ExecuteString("log = ''");
     m_man.AppendCommand("log = log .. '1'");
-    m_man.AppendCommand("log = log .. '2' clearCommands()");
+    m_man.AppendCommand("log = log .. '2' utility.clearCommands()");
     m_man.AppendCommand("log = log .. '3'");
     m_man.UpdateCommands();
     EXPECT_EQ(Global("log"), "12");
@@ -208,7 +217,7 @@ TEST_F(LuaManTest, ScheduledPassTiming)
 
     // Scheduled during the pass with no delay: a later frame.
     m_man.ExecuteString("log = ''");
-    m_man.ScheduleCommand(0.5f, "log = log .. '1' scheduleCommand(0, \"log = log .. '2'\")");
+    m_man.ScheduleCommand(0.5f, "log = log .. '1' utility.scheduleCommand(0, \"log = log .. '2'\")");
     SetGameTime(12.0);
     m_man.UpdateCommands();
     EXPECT_EQ(Global("log"), "1");
@@ -230,7 +239,7 @@ TEST_F(LuaManTest, ClearingScheduledCommands)
 {
     SetGameTime(1.0);
     m_man.ExecuteString("log = ''");
-    m_man.ScheduleCommand(0.0f, "log = log .. '1' clearScheduledCommands()");
+    m_man.ScheduleCommand(0.0f, "log = log .. '1' utility.clearScheduledCommands()");
     m_man.ScheduleCommand(0.1f, "log = log .. '2'");
     m_man.ScheduleCommand(5.0f, "log = log .. '3'");
     SetGameTime(2.0);
@@ -349,6 +358,19 @@ TEST_F(LuaManTest, SaveAndLoadRestoreTheGlobals)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LuaManTest, SuspendedCoroutineSurvivesSaveAndLoad)
+{
+    ASSERT_TRUE(m_man.ExecuteString("co = coroutine.create(function(a)\n"
+                                    "  local total = a\n"
+                                    "  while true do total = total + coroutine.yield(total) end\n"
+                                    "end)\n"
+                                    "coroutine.resume(co, 10)"));
+    CMemoryStream stream(nullptr, 0, 64);
+    ASSERT_TRUE(SaveTo(m_man, stream));
+    ASSERT_TRUE(m_man.Load(&stream));
+    EXPECT_EQ(Global("select(2, coroutine.resume(co, 5))"), "15");
+}
+
 TEST_F(LuaManTest, SaveFailsOnValuesItCannotWriteAndOnWriteErrors)
 {
     m_man.ExecuteString("keep = 1 fmt = string.format");
@@ -373,18 +395,17 @@ TEST_F(LuaManTest, DamagedStreamLeavesTheRunningStateIntact)
     CMemoryStream stream(nullptr, 0, 64);
     ASSERT_TRUE(SaveTo(m_man, stream));
     const std::vector<u8> good(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
-    m_man.ExecuteString("marker = 'still here'");
-    lua_State* running = m_man.GetState();
+    lua_State* running = nullptr;
 
     // Truncated inside the Lua part, a count beyond the data, flipped bytes.
     std::vector<std::vector<u8>> damaged;
     std::vector<u8> shortened(good.begin(), good.end() - 9);
     const u32 inner = static_cast<u32>(shortened.size() - 4);
-    std::memcpy(shortened.data(), &inner, 4);
+    memcpy(shortened.data(), &inner, 4);
     damaged.push_back(shortened);
     std::vector<u8> overlong = good;
     const u32 huge = 0x7FFFFFFF;
-    std::memcpy(overlong.data(), &huge, 4);
+    memcpy(overlong.data(), &huge, 4);
     damaged.push_back(overlong);
     for (size_t at = 4; at < good.size(); at += 7) {
         std::vector<u8> flipped = good;
@@ -393,6 +414,9 @@ TEST_F(LuaManTest, DamagedStreamLeavesTheRunningStateIntact)
     }
     int failures = 0;
     for (const std::vector<u8>& bytes : damaged) {
+        // A flip inside a string's text loads fine and replaces the state.
+        m_man.ExecuteString("marker = 'still here'");
+        running = m_man.GetState();
         CMemoryStream input(bytes.data(), static_cast<u32>(bytes.size()), 64);
         if (!m_man.Load(&input)) {
             ++failures;

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -444,9 +447,15 @@ TEST(MagicEmitter, TimelineModes)
         ASSERT_TRUE(Magic_Update(e, 20.0));
     EXPECT_DOUBLE_EQ(400.0, Magic_GetPosition(e)); // 200 + 1000 wrapped over [200, 1000)
 
-    // Moving the timeline reports where it went.
+    // Moving the timeline reports where it went, also past interval 2;
+    // the next update wraps it.
     ASSERT_EQ(MAGIC_SUCCESS, Magic_SetPosition(e, 700.0));
     EXPECT_DOUBLE_EQ(700.0, Magic_GetPosition(e));
+    ASSERT_EQ(MAGIC_SUCCESS, Magic_SetPosition(e, 2000.0));
+    EXPECT_DOUBLE_EQ(2000.0, Magic_GetPosition(e));
+    EXPECT_FALSE(Snapshot(e).empty());
+    Magic_Update(e, 10.0);
+    EXPECT_DOUBLE_EQ(410.0, Magic_GetPosition(e)); // 200 + (2010 - 200) mod 800
     EXPECT_NE(MAGIC_SUCCESS, Magic_SetPosition(e, std::nan("")));
 
     // Intervals keep their order whichever is set first.
@@ -570,6 +579,43 @@ TEST(MagicParticles, OneTypeIsLockedAtATime)
     Magic_UnloadEmitter(e);
     EXPECT_EQ(0, Magic_GetTextureCount());
     EXPECT_NE(MAGIC_SUCCESS, Magic_UnlockParticlesType());
+}
+
+// The sample game's effects, as built by tools/build-effects.sh: each opens,
+// has its emitter at the root and shows particles whose frames decode.
+TEST(MagicSamples, SampleEffectsLoadAndRun)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(__FILE__).parent_path() / "../../samples/Assets/Particles";
+    for (const char* name : {"sparkle", "smoke", "fire"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(folder / (std::string(name) + ".ptc"), std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const HM_EMITTER e = LoadOnly(bytes, name);
+        ASSERT_NE(0, e);
+        Magic_Restart(e);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(Magic_Update(e, 16.0));
+        std::size_t particles = 0;
+        for (int s = 0; s < Magic_GetEmitterCount(e); ++s) {
+            const HM_EMITTER sub = Magic_GetEmitter(e, s);
+            for (int t = 0; t < Magic_GetParticlesTypeCount(sub); ++t) {
+                ASSERT_EQ(MAGIC_SUCCESS, Magic_LockParticlesType(sub, t));
+                const int frames = Magic_GetTextureCount();
+                EXPECT_GT(frames, 0);
+                for (int f = 0; f < frames; ++f)
+                    EXPECT_NE(nullptr, Magic_GetTexture(f)->data);
+                while (const MAGIC_PARTICLE* p = Magic_GetNextParticle()) {
+                    EXPECT_LT(p->frame, frames);
+                    ++particles;
+                }
+                Magic_UnlockParticlesType();
+            }
+        }
+        EXPECT_GT(particles, 0u);
+        Magic_UnloadEmitter(e);
+    }
 }
 
 TEST(MagicEmitter, StaleHandlesAreRefused)

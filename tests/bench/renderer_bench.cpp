@@ -1,0 +1,192 @@
+// Frame cost of drawing many textured 64 x 64 sprites through the renderer
+// on the OpenGL device (real platform; run it under Xvfb or on a desktop).
+//
+//   Sprites/N       one world transform and one textured rectangle per
+//                   sprite, as sprites draw through their materials;
+//   QuadBatch/N     the same sprites through the particle quad batch.
+//
+// Reported per frame: frames per second ("fps") and the draw calls the
+// renderer issued to the device ("draw_calls"). Presentation does not wait
+// for the vertical retrace (ENGINE_NO_VSYNC=1).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "core/CConfigMan.h"
+#include "core/CMemoryStream.h"
+#include "platform/win32/windows.h"
+#include "render/CRenderer.h"
+#include "render/CTexture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSpriteSize = 64;
+
+struct Scene {
+    fs::path folder;
+    std::unique_ptr<CTexture> texture;
+    std::vector<Vector2> positions;
+};
+
+Scene* g_scene = nullptr;
+
+void AppendBytes(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+bool StartScene(Scene& scene)
+{
+    scene.folder = fs::temp_directory_path() / ("renderer_bench_" + std::to_string(getpid()));
+    fs::create_directories(scene.folder);
+    std::ofstream(scene.folder / "config.xml")
+        << "<ROOT><CONFIG title=\"Renderer Bench\"/><SETTINGS fullscreen=\"0\"/></ROOT>";
+    g_pConfigMan = new CConfigMan(scene.folder.string() + "/");
+    g_pRenderer = new CRenderer();
+    if (!g_pRenderer->Init())
+        return false;
+
+    // A sprite with a soft edge, so blending does real work.
+    std::vector<unsigned char> rgba(kSpriteSize * kSpriteSize * 4);
+    for (int y = 0; y < kSpriteSize; ++y) {
+        for (int x = 0; x < kSpriteSize; ++x) {
+            unsigned char* p = &rgba[(y * kSpriteSize + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 4);
+            p[1] = static_cast<unsigned char>(y * 4);
+            p[2] = 160;
+            p[3] = (x < 4 || y < 4) ? 128 : 255;
+        }
+    }
+    std::string png;
+    stbi_write_png_to_func(AppendBytes, &png, kSpriteSize, kSpriteSize, 4, rgba.data(), kSpriteSize * 4);
+    CMemoryStream stream(png.data(), static_cast<u32>(png.size()), 64);
+    scene.texture = std::make_unique<CTexture>("sprite");
+    if (!scene.texture->Load(&stream))
+        return false;
+
+    unsigned seed = 12345;
+    for (int i = 0; i < 10000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const float x = static_cast<float>((seed >> 8) % (1024 - kSpriteSize));
+        seed = seed * 1103515245u + 12345u;
+        const float y = static_cast<float>((seed >> 8) % (768 - kSpriteSize));
+        scene.positions.emplace_back(x, y);
+    }
+    return true;
+}
+
+void StopScene(Scene& scene)
+{
+    scene.texture.reset();
+    delete g_pRenderer;
+    g_pRenderer = nullptr;
+    delete g_pConfigMan;
+    g_pConfigMan = nullptr;
+    fs::remove_all(scene.folder);
+}
+
+void PumpMessages()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+template <typename DrawSprites>
+void RunFrames(benchmark::State& state, DrawSprites drawSprites)
+{
+    const int count = static_cast<int>(state.range(0));
+    u64 frames = 0;
+    u64 drawCalls = 0;
+    for (auto _ : state) {
+        PumpMessages();
+        if (!g_pRenderer->CheckDevice())
+            continue;
+        g_pRenderer->ClearFrame();
+        g_pRenderer->BeginFrame();
+        g_pRenderer->SetTexture(g_scene->texture.get());
+        drawCalls += drawSprites(count);
+        g_pRenderer->EndFrame();
+        g_pRenderer->Present();
+        ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = frames ? static_cast<double>(drawCalls) / static_cast<double>(frames) : 0.0;
+    state.counters["sprites"] = count;
+}
+
+void Sprites(benchmark::State& state)
+{
+    RunFrames(state, [](int count) {
+        const RectF local(0, 0, kSpriteSize, kSpriteSize);
+        for (int i = 0; i < count; ++i) {
+            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
+            g_pRenderer->SetWorldTransform(MakeTranslationMatrix(p));
+            g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, 255));
+        }
+        g_pRenderer->SetWorldTransform(Matrix3());
+        return static_cast<u64>(count);
+    });
+}
+
+void QuadBatch(benchmark::State& state)
+{
+    RunFrames(state, [](int count) {
+        const RectF texRect(0, 0, 1, 1);
+        const Color white(255, 255, 255, 255);
+        const float s = kSpriteSize;
+        for (int i = 0; i < count; ++i) {
+            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
+            g_pRenderer->AddQuad(p, Vector2(p.x + s, p.y), Vector2(p.x + s, p.y + s), Vector2(p.x, p.y + s), texRect,
+                white);
+        }
+        g_pRenderer->FlushBatch();
+        const u64 perSegment = CRenderer::VerticesPerSegment / 4;
+        return static_cast<u64>((count + perSegment - 1) / perSegment);
+    });
+}
+
+BENCHMARK(Sprites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(QuadBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::printf("renderer_bench: no display; run it under Xvfb (xvfb-run -a ./renderer_bench)\n");
+        return 0;
+    }
+    setenv("ENGINE_NO_VSYNC", "1", 0);
+    setenv("ENGINE_MESSAGEBOX", "stderr", 0);
+    unsetenv("ENGINE_PLATFORM");
+
+    Scene scene;
+    g_scene = &scene;
+    if (!StartScene(scene)) {
+        std::fprintf(stderr, "renderer_bench: the renderer did not start\n");
+        StopScene(scene);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopScene(scene);
+    g_scene = nullptr;
+    return 0;
+}

@@ -1,0 +1,227 @@
+// fonttool: turns a TrueType font into the engine's bitmap font file.
+//
+//   fonttool build <font.ttf> <pixel size> <ascii|1252> <out.fnt>
+//   fonttool dump <file.fnt>
+//
+// The font file is: u32 image size N, N bytes of PNG (white glyphs with
+// their coverage in alpha), u32 glyph count G, then G packed 19-byte
+// records {u16 code unit, i32 x, i32 y (top row), i32 width (= advance),
+// i32 height, u8 flag}. Every glyph cell has the full line height with the
+// baseline at the same row, so glyphs of one line share a baseline.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace {
+
+struct Glyph {
+    std::uint16_t code = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Windows-1252's 0x80..0x9F in Unicode (0 where the code page has a hole).
+const std::uint16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+std::vector<std::uint16_t> CharacterSet(const std::string& name)
+{
+    std::vector<std::uint16_t> codes;
+    for (std::uint16_t c = 0x20; c < 0x7F; ++c)
+        codes.push_back(c);
+    if (name == "1252") {
+        for (std::uint16_t c : kCp1252High)
+            if (c)
+                codes.push_back(c);
+        for (std::uint16_t c = 0xA0; c <= 0xFF; ++c)
+            codes.push_back(c);
+    }
+    return codes;
+}
+
+void Append(std::vector<std::uint8_t>& out, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+void PngToVector(void* context, void* data, int size)
+{
+    Append(*static_cast<std::vector<std::uint8_t>*>(context), data, static_cast<size_t>(size));
+}
+
+int Build(const char* fontPath, int pixelSize, const std::string& charset, const char* outPath)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0) {
+        std::fprintf(stderr, "fonttool: cannot open font %s\n", fontPath);
+        return 1;
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+    const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+    const int cellHeight = ascender + descender;
+
+    // First pass: the advance of each glyph decides its cell width.
+    struct Rendered {
+        Glyph glyph;
+        std::vector<std::uint8_t> coverage; // cell-sized
+    };
+    std::vector<Rendered> rendered;
+    for (std::uint16_t code : CharacterSet(charset)) {
+        if (FT_Get_Char_Index(face, code) == 0 && code != 0x20)
+            continue;
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (advance <= 0)
+            continue;
+        Rendered r;
+        r.glyph.code = code;
+        r.glyph.width = advance;
+        r.glyph.height = cellHeight;
+        r.coverage.assign(static_cast<size_t>(advance) * cellHeight, 0);
+        const FT_Bitmap& bitmap = slot->bitmap;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int y = ascender - slot->bitmap_top + static_cast<int>(row);
+            if (y < 0 || y >= cellHeight)
+                continue;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int x = slot->bitmap_left + static_cast<int>(column);
+                if (x < 0 || x >= advance)
+                    continue;
+                const std::uint8_t value = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+                auto& cell = r.coverage[static_cast<size_t>(y) * advance + x];
+                cell = std::max(cell, value);
+            }
+        }
+        rendered.push_back(std::move(r));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    // Shelf packing into a fixed-width atlas, one pixel apart.
+    const int atlasWidth = 512;
+    int penX = 1;
+    int penY = 1;
+    for (Rendered& r : rendered) {
+        if (penX + r.glyph.width + 1 > atlasWidth) {
+            penX = 1;
+            penY += cellHeight + 1;
+        }
+        r.glyph.x = penX;
+        r.glyph.y = penY;
+        penX += r.glyph.width + 1;
+    }
+    int atlasHeight = 1;
+    while (atlasHeight < penY + cellHeight + 1)
+        atlasHeight *= 2;
+
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(atlasWidth) * atlasHeight * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+    for (const Rendered& r : rendered)
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < r.glyph.width; ++x) {
+                const size_t pixel = (static_cast<size_t>(r.glyph.y + y) * atlasWidth + r.glyph.x + x) * 4;
+                rgba[pixel + 3] = r.coverage[static_cast<size_t>(y) * r.glyph.width + x];
+            }
+
+    std::vector<std::uint8_t> png;
+    if (!stbi_write_png_to_func(PngToVector, &png, atlasWidth, atlasHeight, 4, rgba.data(), atlasWidth * 4)) {
+        std::fprintf(stderr, "fonttool: cannot encode the glyph image\n");
+        return 1;
+    }
+
+    std::vector<std::uint8_t> file;
+    const auto imageSize = static_cast<std::uint32_t>(png.size());
+    Append(file, &imageSize, 4);
+    Append(file, png.data(), png.size());
+    const auto count = static_cast<std::uint32_t>(rendered.size());
+    Append(file, &count, 4);
+    for (const Rendered& r : rendered) {
+        const std::uint8_t flag = 1;
+        Append(file, &r.glyph.code, 2);
+        Append(file, &r.glyph.x, 4);
+        Append(file, &r.glyph.y, 4);
+        Append(file, &r.glyph.width, 4);
+        Append(file, &r.glyph.height, 4);
+        Append(file, &flag, 1);
+    }
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        std::fprintf(stderr, "fonttool: cannot write %s\n", outPath);
+        return 1;
+    }
+    std::printf("fonttool: %s: %u glyphs, line height %d, image %dx%d\n", outPath, count, cellHeight, atlasWidth,
+        atlasHeight);
+    return 0;
+}
+
+int Dump(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    auto read = [&](void* out, size_t size) {
+        if (file.size() - at < size)
+            return false;
+        std::memcpy(out, file.data() + at, size);
+        at += size;
+        return true;
+    };
+    std::uint32_t imageSize = 0;
+    if (!read(&imageSize, 4) || file.size() - at < imageSize) {
+        std::fprintf(stderr, "fonttool: %s is not a font file\n", path);
+        return 1;
+    }
+    at += imageSize;
+    std::uint32_t count = 0;
+    if (!read(&count, 4)) {
+        std::fprintf(stderr, "fonttool: %s has no glyph table\n", path);
+        return 1;
+    }
+    std::printf("image %u bytes, %u glyphs\n", imageSize, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Glyph g;
+        std::uint8_t flag = 0;
+        if (!read(&g.code, 2) || !read(&g.x, 4) || !read(&g.y, 4) || !read(&g.width, 4) || !read(&g.height, 4)
+            || !read(&flag, 1)) {
+            std::fprintf(stderr, "fonttool: glyph table ends after %u records\n", i);
+            return 1;
+        }
+        std::printf("U+%04X x=%d y=%d w=%d h=%d flag=%u\n", g.code, g.x, g.y, g.width, g.height, flag);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::string(argv[1]) == "build")
+        return Build(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+    if (argc == 3 && std::string(argv[1]) == "dump")
+        return Dump(argv[2]);
+    std::fprintf(stderr,
+        "usage: fonttool build <font.ttf> <pixel size> <ascii|1252> <out.fnt>\n"
+        "       fonttool dump <file.fnt>\n");
+    return 2;
+}
