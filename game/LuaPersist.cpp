@@ -916,7 +916,9 @@ int ValidateThread(ReaderContext* r, int firstSlot, int slots, const SavedCall* 
     if (fresh && (base != 1 || errfunc != 0))
         Damaged(r, "bad coroutine");
     if (status == LUA_YIELD) {
-        if (records < 2 || errfunc != 0 || IsLuaFunction(StackSlot(L, firstSlot + last.func)) || last.top < slots)
+        // The yielding C function sits on top of at least the coroutine's
+        // own Lua function, to which resuming returns.
+        if (records < 3 || errfunc != 0 || IsLuaFunction(StackSlot(L, firstSlot + last.func)) || last.top < slots)
             Damaged(r, "bad suspended coroutine");
         if (calls[1].nresults != LUA_MULTRET)
             Damaged(r, "bad suspended coroutine");
@@ -1181,7 +1183,8 @@ int UnpersistMain(lua_State* L)
     lua_settop(L, 1);
     lua_newtable(L);  // 2: reference number -> value
 
-    // 3: the whole input, gathered from the reader.
+    // 3: the whole input, gathered from the reader. Each block is copied
+    // before the reader is called again.
     luaL_Buffer buffer;
     luaL_buffinit(L, &buffer);
     for (;;) {
@@ -1189,7 +1192,8 @@ int UnpersistMain(lua_State* L)
         const char* chunk = job->reader(L, job->ud, &size);
         if (chunk == nullptr || size == 0)
             break;
-        luaL_addlstring(&buffer, chunk, size);
+        lua_pushlstring(L, chunk, size);
+        luaL_addvalue(&buffer);
     }
     luaL_pushresult(&buffer);
 

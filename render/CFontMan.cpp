@@ -1,11 +1,24 @@
 #include "render/CFontMan.h"
 
+#include "render/CFont.h"
+
 CFontMan* g_pFontMan = nullptr;
 
 CFontMan::CFontMan() : CResourceMan("fonts.xml") {}
-CFontMan::~CFontMan() = default;
 
-CResource* CFontMan::CreateResource(const std::string&, const std::string&)
+CFontMan::~CFontMan()
 {
-    return nullptr;
+    // The fonts' glyph textures leave the renderer while this manager is
+    // still whole.
+    DeleteAll();
+}
+
+CResource* CFontMan::CreateResource(const std::string& id, const std::string&)
+{
+    return new CFont(id);
+}
+
+CFont* CFontMan::AcquireFont(const std::string& id)
+{
+    return static_cast<CFont*>(Acquire(id));
 }

@@ -3,14 +3,18 @@
 
 #include "render/CResourceMan.h"
 
-// Fonts by ID from "fonts.xml". Reads the list; makes no font yet, so
-// every Acquire yields null until the font resource is in the build.
+class CFont;
+
+// Fonts by ID from "fonts.xml".
 class CFontMan : public CResourceMan {
 public:
     CFontMan();
     ~CFontMan() override;
 
     CResource* CreateResource(const std::string& id, const std::string& path) override;
+
+    // Acquire, typed: one reference for the caller, or null.
+    CFont* AcquireFont(const std::string& id);
 };
 
 extern CFontMan* g_pFontMan;

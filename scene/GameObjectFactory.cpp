@@ -2,6 +2,7 @@
 
 #include "gui/GUIControlFactory.h"
 #include "scene/CLayer.h"
+#include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
 
 // The other scene kinds (sprite, polygon, polyline, particle system, sound
@@ -14,6 +15,8 @@ std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
     std::unique_ptr<CGameObject> object;
     if (typeName == GameObjectTypeName::Layer)
         object = std::make_unique<CLayer>("");
+    else if (typeName == GameObjectTypeName::Sprite)
+        object = std::make_unique<CSprite>("");
     if (object != nullptr)
         object->Refresh();
     return object;
@@ -27,6 +30,9 @@ std::unique_ptr<CGameObject> CreateGameObjectByTypeId(i32 typeId)
     switch (typeId) {
     case TypeIdLayer:
         object = std::make_unique<CLayer>("");
+        break;
+    case TypeIdSprite:
+        object = std::make_unique<CSprite>("");
         break;
     default:
         break;

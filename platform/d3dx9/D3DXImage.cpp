@@ -29,15 +29,81 @@ struct Image {
     std::vector<uint32_t> argb;  // rows top-down
 };
 
+// The offset just after the start-of-image marker when stb reads the bytes
+// as a JPEG (any number of 0xff fill bytes, then 0xd8), else 0.
+size_t JpegStart(const unsigned char* d, size_t size)
+{
+    if (size < 2 || d[0] != 0xff)
+        return 0;
+    size_t i = 1;
+    while (i < size && d[i] == 0xff)
+        ++i;
+    return i < size && d[i] == 0xd8 ? i + 1 : 0;
+}
+
 D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
 {
     if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
         return D3DXIFF_PNG;
-    if (size >= 3 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+    if (JpegStart(d, size) != 0)
         return D3DXIFF_JPG;
     if (size >= 2 && d[0] == 'B' && d[1] == 'M')
         return D3DXIFF_BMP;
     return D3DXIFF_TGA;
+}
+
+// stb_image 2.27 trusts the symbol counts of a JPEG Huffman table (DHT)
+// and writes past its tables when they add up to more than 256. Such a file
+// is refused here before stb sees it. Walks the marker segments, skipping
+// entropy-coded data after each start of scan, so tables between the scans
+// of a progressive file are checked too.
+bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
+{
+    size_t pos = JpegStart(d, size);
+    while (pos + 1 < size) {
+        if (d[pos] != 0xff) {
+            ++pos;  // stb scans over padding for the next marker, so do we
+            continue;
+        }
+        const unsigned char marker = d[pos + 1];
+        if (marker == 0xff) {
+            ++pos;  // fill byte
+            continue;
+        }
+        if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xd9 || pos + 4 > size)
+            return true;
+        const size_t length = (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
+        if (length < 2)
+            return true;
+        if (marker == 0xc4) {
+            // As stb reads it: tables until the segment length is used up,
+            // bytes past the end of the file reading as 0.
+            const size_t end = pos + 2 + length;
+            size_t p = pos + 4;
+            while (p < end && p < size) {
+                size_t symbols = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    symbols += p + i < size ? d[p + i] : 0;
+                if (symbols > 256)
+                    return false;
+                p += 17 + symbols;
+            }
+        }
+        pos = pos + 2 + length;
+        if (marker == 0xda) {
+            // Entropy-coded data: 0xff is followed by 0x00 (a stuffed byte)
+            // or a restart marker; anything else is the next marker.
+            while (pos + 1 < size &&
+                   !(d[pos] == 0xff && d[pos + 1] != 0x00 && d[pos + 1] != 0xff &&
+                     !(d[pos + 1] >= 0xd0 && d[pos + 1] <= 0xd7)))
+                ++pos;
+        }
+    }
+    return true;
 }
 
 bool SizeUsable(int w, int h)
@@ -51,6 +117,8 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
     if (size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()))
         return D3DXERR_INVALIDDATA;
     const auto* bytes = static_cast<const stbi_uc*>(data);
+    if (FileFormat(bytes, size) == D3DXIFF_JPG && !JpegHuffmanTablesValid(bytes, size))
+        return D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))
         return D3DXERR_INVALIDDATA;

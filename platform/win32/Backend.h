@@ -12,3 +12,11 @@
 // both backends. The variable is read on the first call and never again, so
 // set it before the first call into the layer.
 bool PlatformIsSimulated();
+
+// Other environment variables the layer honours (read at each use):
+//   ENGINE_MESSAGEBOX=stderr  real backend: MessageBoxA only prints
+//                             "caption: text" to stderr and returns IDOK
+//                             (every box is printed there in any case);
+//   XDG_RUNTIME_DIR, TMPDIR   folder of the instance lock files (else /tmp);
+//   XDG_DATA_HOME, HOME       SHGetFolderPathA(CSIDL_APPDATA): $XDG_DATA_HOME,
+//                             else $HOME/.local/share.

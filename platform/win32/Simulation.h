@@ -5,9 +5,10 @@
 // records, a message queue that tests fill, recorded message boxes, cursor
 // and shell requests, and a clock that only moves when a test moves it.
 // Files, folders, threads and the instance lock stay real (tests use
-// temporary folders). These functions are meant for the test thread; they
-// may be called in the real backend too, where only the clock, sleep and
-// mutex controls have no effect.
+// temporary folders). These functions are meant for the test thread. In the
+// real backend the desktop, clock, sleep, thread-failure, mutex and message-box
+// controls have no effect (the real system answers); the window queries and
+// PostTestMessage still work.
 #include <string>
 #include <vector>
 

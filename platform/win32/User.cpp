@@ -358,6 +358,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    if (!PlatformIsSimulated()) win32::SdlShowCursor(state.cursorCounter >= 0);  // hidden before the window existed
     HWND hwnd = window.get();
     state.windows.push_back(std::move(window));
     if (hwnd->proc(hwnd, WM_CREATE, 0, 0) == -1) {

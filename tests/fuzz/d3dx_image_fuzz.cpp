@@ -21,6 +21,7 @@ IDirect3DDevice9* Device()
         IDirect3DDevice9* d = nullptr;
         if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &pp, &d)))
             std::abort();
+        d3d->Release();
         return d;
     }();
     return device;

@@ -30,8 +30,8 @@ void CountHook(lua_State* L, lua_Debug*)
 const char* kWalk =
     "local seen = {}\n"
     "local function walk(v, depth)\n"
-    "  if depth > 20 or seen[v] then return end\n"
     "  local kind = type(v)\n"
+    "  if depth > 20 or ((kind == 'table' or kind == 'function' or kind == 'thread') and seen[v]) then return end\n"
     "  if kind == 'table' then\n"
     "    seen[v] = true\n"
     "    for k, x in next, v do walk(k, depth + 1) walk(x, depth + 1) end\n"

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tinyxml.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/CColorProperty.h"
 #include "core/CFloatProperty.h"
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
+#include "core/CStore.h"
 #include "core/CRectFProperty.h"
 #include "core/CTimeMan.h"
 #include "core/CVector2Property.h"
@@ -825,4 +830,46 @@ TEST_F(AnimationTest, ManagerRefusesUnregisteredAutoReleaseAndSkipsUnknownSavedI
     animationMan->GetRegistry().Clear();
     EXPECT_TRUE(animationMan->GetAutoRelease().empty());
     EXPECT_EQ(a->GetListener(), nullptr);
+}
+
+TEST_F(AnimationTest, ManagerLoadsTheTemplateFile)
+{
+    namespace fs = std::filesystem;
+    const std::string base = fs::temp_directory_path() / ("anim_templates_" + std::to_string(getpid())) / "";
+    fs::create_directories(base + "Animations");
+    CStore store;
+    store.AddSource(new CFileSystemSource(base));
+    g_pStore = &store;
+    const auto write = [&](const std::string& text) { std::ofstream(base + "Animations/Animations.xml") << text; };
+
+    struct Case {
+        const char* text;  // null: no file
+        bool loads;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {nullptr, false, {"Animations.xml not found"}},
+        {"<ANIMS><ANIMATIONS", false, {}},
+        {"<ANIMS><OTHER/></ANIMS>", false, {}},
+        {"<ANIMS/>", false, {}},
+        {"<ANIMS><ANIMATIONS/></ANIMS>", true, {}},
+        {"<X><ANIMATIONS><FLOAT_PROPERTY name='fade'/><MOVE name='fade'/></ANIMATIONS></X>", true, {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove(base + "Animations/Animations.xml");
+        if (c.text != nullptr)
+            write(c.text);
+        sim::ClearMessageBoxes();
+        CAnimationMan manager;
+        EXPECT_EQ(manager.Init(), c.loads) << (c.text ? c.text : "none");
+        EXPECT_EQ(manager.IsInitialised(), c.loads);
+        EXPECT_EQ(Panics(), c.messages);
+    }
+    CAnimationMan manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_NE(manager.GetGlobalSet().Find("fade_0"), nullptr);
+    EXPECT_EQ(manager.GetGlobalSet().Find("fade_0")->GetTypeName(), "MOVE");
+    EXPECT_EQ(manager.GetGlobalSet().Find("fade")->GetTarget(), nullptr);
+    g_pStore = nullptr;
+    fs::remove_all(base);
 }

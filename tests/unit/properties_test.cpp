@@ -21,6 +21,7 @@
 #include "core/CWStringProperty.h"
 #include "core/XmlAttributes.h"
 #include "platform/win32/Simulation.h"
+#include "render/CMaterial.h"
 
 namespace {
 
@@ -525,4 +526,79 @@ TEST_F(PropertiesTest, XmlRoundTripThroughADocument)
     EXPECT_EQ(v.Get(), Vector2(512, 384.25f));
     EXPECT_EQ(c.Get(), Color(255, 0, 0, 128));
     EXPECT_NEAR(f.Get(), 0.785398f, 1e-6f);
+}
+
+// ------------------------------------------------------------ material property
+
+TEST_F(PropertiesTest, MaterialPropertyWithoutMaterial)
+{
+    CMaterialProperty m("default", nullptr);
+    EXPECT_EQ(m.GetMaterial(), nullptr);
+    EXPECT_FALSE(m.IsModified());
+    EXPECT_EQ(m.GetChildren()->GetCount(), 0u);
+
+    // A property holding nothing writes neither a type attribute nor a record entry.
+    TiXmlElement element("E");
+    m.SaveXml(&element);
+    EXPECT_EQ(element.Attribute("default_type"), nullptr);
+
+    // A record that names a material kind nobody knows fails.
+    const u8 unknown[] = {1, 99, 0, 0, 0};
+    CMemoryStream stream(unknown, sizeof(unknown), 64);
+    EXPECT_FALSE(m.Load(&stream));
+    CMemoryStream empty(nullptr, 0, 64);
+    EXPECT_FALSE(m.Load(&empty));
+}
+
+TEST_F(PropertiesTest, MaterialPropertyShowsTheMaterialsProperties)
+{
+    Owner owner;
+    CPropertySet set;
+    CMaterialProperty m("default", new CMaterial(), &owner, kChanged);
+    set.AddProperty(&m);
+    // Children were added before the property joined the set: their names
+    // carry the material property's own name.
+    CProperty* color = set.FindPropertyByPath("default/color");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->GetQualifiedName(), "default_color");
+
+    // XML without a type attribute: a plain material reading its attributes.
+    TiXmlElement element("SPRITE");
+    element.SetAttribute("default_color", "128;255;0;0");
+    m.LoadXml(&element);
+    ASSERT_NE(m.GetMaterial(), nullptr);
+    EXPECT_EQ(m.GetMaterial()->GetTypeName(), "MATERIAL");
+    auto* loaded = static_cast<CColorProperty*>(set.FindPropertyByPath("default/color"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Get(), Color(255, 0, 0, 128));
+    EXPECT_TRUE(m.IsModified());
+
+    TiXmlElement out("SPRITE");
+    m.SaveXml(&out);
+    EXPECT_STREQ(out.Attribute("default_type"), "MATERIAL");
+    EXPECT_EQ(out.Attribute("default_color"), nullptr); // the material's own attributes are not written here
+
+    // A record with the flag byte 0 gives a plain material.
+    const u8 none[] = {0};
+    CMemoryStream stream(none, 1, 64);
+    ASSERT_TRUE(m.Load(&stream));
+    ASSERT_NE(m.GetMaterial(), nullptr);
+    EXPECT_FALSE(m.IsModified());
+
+    // Round trip of a modified material through the record.
+    static_cast<CColorProperty*>(set.FindPropertyByPath("default/color"))->SetValue(Color(1, 2, 3, 4));
+    CMemoryStream record(nullptr, 0, 64);
+    ASSERT_TRUE(m.Save(&record));
+    record.Seek(0, 0);
+    CMaterialProperty other("default", nullptr);
+    ASSERT_TRUE(other.Load(&record));
+    auto* copied = static_cast<CColorProperty*>(other.FindPropertyByPath("color"));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Get(), Color(1, 2, 3, 4));
+
+    CMaterialProperty clone("clone", nullptr);
+    clone.CopyFrom(&m);
+    ASSERT_NE(clone.GetMaterial(), nullptr);
+    EXPECT_NE(clone.GetMaterial(), m.GetMaterial());
+    EXPECT_TRUE(owner.calls.empty());
 }

@@ -221,3 +221,33 @@ TEST_F(RendererDrawTest, QuadBatchDrawsEveryQuadAcrossSegments)
     const int after = 10 + (count / columns) * 8;
     EXPECT_PIXEL(p, 10 + (count % columns) * 8 + 1, after + 1, kBlack);
 }
+
+TEST_F(RendererDrawTest, DrawingGoesOnAcrossFullScreenSwitches)
+{
+    g_pRenderer->EndFrame();  // mode changes happen between frames
+    for (bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+        g_pRenderer->SetFullscreen(fullscreen);
+        ASSERT_TRUE(g_pRenderer->CheckDevice());
+        g_pRenderer->ClearFrame();
+        g_pRenderer->BeginFrame();
+        // The whole 1024 x 768 view, which fills the game viewport.
+        g_pRenderer->DrawFilledRect(PixelRect(0, 0, 1024, 768), Color(255, 0, 0, 255));
+        const Pixels p = Finish();
+
+        const DisplayMode& mode = g_pRenderer->GetDisplayModes().GetCurrentMode();
+        ASSERT_EQ(p.width, static_cast<int>(mode.width));
+        ASSERT_EQ(p.height, static_cast<int>(mode.height));
+        const GameViewport& v = g_pRenderer->GetViewport();
+        const int left = static_cast<int>(v.x);
+        const int right = static_cast<int>(v.x + v.width) - 1;
+        EXPECT_PIXEL(p, left, 0, kRed);
+        EXPECT_PIXEL(p, right, p.height - 1, kRed);
+        EXPECT_PIXEL(p, (left + right) / 2, p.height / 2, kRed);
+        if (left > 0) {
+            // The bars beside a 4:3 viewport stay black.
+            EXPECT_PIXEL(p, left - 1, p.height / 2, kBlack);
+            EXPECT_PIXEL(p, right + 1, p.height / 2, kBlack);
+        }
+    }
+}

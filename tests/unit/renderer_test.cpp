@@ -271,6 +271,23 @@ TEST_F(RendererTest, FailedResetRestoresNothingAndIsRetriedNextFrame)
     g_pRenderer->RemoveListener(&listener);
 }
 
+TEST_F(RendererTest, FailedModeChangeIsCompletedByTheNextFrame)
+{
+    ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));
+    CountingListener listener;
+    g_pRenderer->AddListener(&listener);
+    Recorder()->QueueResetResult(D3DERR_DEVICELOST);
+    g_pRenderer->SetFullscreen(true);
+    EXPECT_FALSE(g_pRenderer->AreBuffersReady());
+    EXPECT_EQ(listener.log, "L");
+
+    EXPECT_TRUE(g_pRenderer->CheckDevice());
+    EXPECT_TRUE(g_pRenderer->AreBuffersReady());
+    EXPECT_EQ(listener.log, "LR");
+    EXPECT_EQ(Recorder()->PresentParameters().Windowed, FALSE);
+    g_pRenderer->RemoveListener(&listener);
+}
+
 TEST_F(RendererTest, OtherCooperativeLevelFailuresSkipTheFrame)
 {
     ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));

@@ -201,8 +201,44 @@ int main() {
     Check(Find(WM_CLOSE) != nullptr, "WM_CLOSE from the window's close button");
     Check(IsWindow(hwnd) == TRUE, "WM_CLOSE handled: the window stays");
 
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+    // A maximise from the window manager is asked of the window procedure
+    // first, focus changes move the foreground, and an armed leave tracking
+    // gives exactly one WM_MOUSELEAVE (at once when the pointer is not over
+    // the window, as with Xvfb's pointer; else at the first leave).
+    gSeen.clear();
+    auto pushWindowEvent = [&](Uint8 which) {
+        SDL_Event windowEvent{};
+        windowEvent.type = SDL_WINDOWEVENT;
+        windowEvent.window.windowID = id;
+        windowEvent.window.event = which;
+        SDL_PushEvent(&windowEvent);
+    };
+    pushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    Pump();
+    const Seen* command = Find(WM_SYSCOMMAND);
+    Check(command != nullptr && command->wParam == SC_MAXIMIZE, "WM_SYSCOMMAND SC_MAXIMIZE from a maximise");
+    Check((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & WS_MAXIMIZE) == 0, "handled maximise leaves the window as it was");
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    Check(GetForegroundWindow() == nullptr, "focus lost: not in the foreground");
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    Check(GetForegroundWindow() == hwnd, "focus gained: in the foreground again");
+
+    pushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    Pump();
+    TRACKMOUSEEVENT track{16, TME_LEAVE, hwnd, 0};
     Check(TrackMouseEvent(&track) == TRUE, "TrackMouseEvent");
+    int leaves = 0;
+    {
+        MSG msg{};
+        pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_MOUSELEAVE) ++leaves;
+        }
+    }
+    Check(leaves == 1, "one WM_MOUSELEAVE per TrackMouseEvent, got " + std::to_string(leaves));
 
     Check(MessageBoxA(nullptr, "real window check", "Quorvane", MB_OK) == IDOK, "message box returns IDOK");
     Check(ShowCursor(FALSE) == -1 && ShowCursor(TRUE) == 0, "cursor counter");

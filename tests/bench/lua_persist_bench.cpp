@@ -1,0 +1,149 @@
+// Speed of saving and restoring a large script state: 100,000 tables, each
+// with a number, its own string, a closure with its own upvalue, a table
+// shared by all and a reference to the previous table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/LuaPersist.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace {
+
+const int kTables = 100000;
+// New values per table: the table, its number, its string, its closure and
+// the closure's upvalue; the shared table and the previous table are
+// back-references, the prototype and the key strings are written once.
+const int kValuesPerTable = 5;
+
+const char* kBuild =
+    "local shared = {tag = 'shared'}\n"
+    "local list = {}\n"
+    "local prev\n"
+    "for i = 1, 100000 do\n"
+    "  local n = i\n"
+    "  local t = {id = i, name = 'item' .. i, shared = shared, prev = prev}\n"
+    "  t.fn = function() return n end\n"
+    "  list[i] = t\n"
+    "  prev = t\n"
+    "end\n"
+    "return list\n";
+
+int StringWriter(lua_State*, const void* data, size_t size, void* ud)
+{
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+struct ReadJob {
+    const std::string* bytes;
+    bool given;
+};
+
+const char* StringReader(lua_State*, void* ud, size_t* size)
+{
+    ReadJob* job = static_cast<ReadJob*>(ud);
+    if (job->given) {
+        *size = 0;
+        return nullptr;
+    }
+    job->given = true;
+    *size = job->bytes->size();
+    return job->bytes->data();
+}
+
+int PersistMain(lua_State* L)
+{
+    std::string* out = static_cast<std::string*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_newtable(L);
+    lua_getglobal(L, "root");
+    persist(L, StringWriter, out);
+    lua_settop(L, 0);
+    return 0;
+}
+
+int UnpersistMain(lua_State* L)
+{
+    ReadJob* job = static_cast<ReadJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_newtable(L);
+    unpersist(L, StringReader, job);
+    lua_setglobal(L, "root");
+    lua_settop(L, 0);
+    return 0;
+}
+
+void Check(lua_State* L, int status)
+{
+    if (status != 0) {
+        std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+        std::abort();
+    }
+}
+
+lua_State* BuildState()
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    Check(L, luaL_loadstring(L, kBuild));
+    Check(L, lua_pcall(L, 0, 1, 0));
+    lua_setglobal(L, "root");
+    return L;
+}
+
+std::string PersistState(lua_State* L)
+{
+    std::string bytes;
+    bytes.reserve(32u << 20);
+    Check(L, lua_cpcall(L, PersistMain, &bytes));
+    return bytes;
+}
+
+void BM_Persist(benchmark::State& state)
+{
+    lua_State* L = BuildState();
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string bytes = PersistState(L);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * kValuesPerTable);
+    state.counters["stream_bytes"] = static_cast<double>(size);
+    lua_close(L);
+}
+
+void BM_Unpersist(benchmark::State& state)
+{
+    lua_State* source = BuildState();
+    const std::string bytes = PersistState(source);
+    lua_close(source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        ReadJob job{&bytes, false};
+        state.ResumeTiming();
+        Check(L, lua_cpcall(L, UnpersistMain, &job));
+        state.PauseTiming();
+        lua_close(L);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * kValuesPerTable);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Persist)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unpersist)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
