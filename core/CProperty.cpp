@@ -1,5 +1,7 @@
 #include "core/CProperty.h"
 
+#include <functional>
+
 CProperty::CProperty(const std::string& name, IPropertyEventHandler* owner, ChangedCallback changed)
     : m_name(name), m_owner(owner), m_changed(changed)
 {
@@ -40,5 +42,5 @@ void CProperty::SetTypeCode(u32 code)
 void CProperty::CallChanged()
 {
     if (m_changed != nullptr && m_owner != nullptr)
-        (m_owner->*m_changed)(this);
+        std::invoke(m_changed, m_owner, this);
 }

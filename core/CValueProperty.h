@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/CProperty.h"
@@ -48,7 +49,7 @@ public:
     void Set(Param value)
     {
         if (m_setter != nullptr && m_owner != nullptr)
-            (m_owner->*m_setter)(this, value);
+            std::invoke(m_setter, m_owner, this, value);
         else
             m_value = value;
         CallChanged();

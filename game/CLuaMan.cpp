@@ -525,6 +525,8 @@ int CLuaMan::LoadProtected(lua_State* L)
 bool CLuaMan::Load(CStream* stream)
 {
     ClearCommandQueues();
+    if (m_state != nullptr)
+        lua_settop(m_state, 0);
     if (stream == nullptr)
         return false;
     u32 size = 0;

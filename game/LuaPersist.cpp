@@ -380,30 +380,23 @@ void PersistValue(WriterContext* w)
         return;
     }
     // A NaN cannot be a table key: it is written as a fresh value each time.
+    // Any other value is looked up once, which finds its number or makes
+    // its slot in the reference table.
+    if (w->counter == INT_MAX)
+        luaL_error(L, "Too many values to persist");
     const bool nan = IsNaN(L->top - 1);
     if (!nan) {
-        lua_pushvalue(L, -1);
-        lua_rawget(L, 2);
-        if (!lua_isnil(L, -1)) {
-            const int32_t ref = static_cast<int32_t>(lua_tointeger(L, -1));
-            lua_pop(L, 1);
+        TValue* slot = luaH_set(L, hvalue(StackSlot(L, 2)), L->top - 1);
+        if (!ttisnil(slot)) {
             WriteI32(w, 0);
-            WriteI32(w, ref);
+            WriteI32(w, static_cast<int32_t>(nvalue(slot)));
             --w->depth;
             return;
         }
-        lua_pop(L, 1);
+        setnvalue(slot, static_cast<lua_Number>(w->counter + 1));
     }
-
-    if (w->counter == INT_MAX)
-        luaL_error(L, "Too many values to persist");
     const int ref = ++w->counter;
     WriteI32(w, 1);
-    if (!nan) {
-        lua_pushvalue(L, -1);
-        lua_pushinteger(L, ref);
-        lua_rawset(L, 2);
-    }
     WriteI32(w, ref);
 
     if (!nan && type != LUA_TPROTO && type != LUA_TUPVAL) {
@@ -1051,9 +1044,12 @@ void UnpersistThread(ReaderContext* r, int ref)
     T->errfunc = errfunc;
     lua_settop(L, threadIndex);
 
-    // Open upvalues, highest slot first, as the thread keeps them.
+    // Open upvalues, highest slot first, as the thread keeps them. Each
+    // must be a local of a Lua function on the thread's stack, so that
+    // leaving that function closes it.
     GCObject** tail = &T->openupval;
     int32_t previous = INT_MAX;
+    int owner = records - 1;
     for (;;) {
         UnpersistValue(r, kOpenUpval);
         if (lua_isnil(L, -1)) {
@@ -1062,9 +1058,14 @@ void UnpersistThread(ReaderContext* r, int ref)
         }
         const int32_t slot = ReadI32(r);
         T = thvalue(StackSlot(L, threadIndex));
-        if (slot < 1 || slot >= T->top - T->stack || slot >= previous)
+        if (slot < 1 || slot >= previous)
             Damaged(r, "bad open upvalue");
         previous = slot;
+        while (owner > 0 && T->base_ci[owner].base - T->stack > slot)
+            --owner;
+        const ptrdiff_t end = (owner + 1 < records) ? T->base_ci[owner + 1].func - T->stack : T->top - T->stack;
+        if (owner < 1 || !IsLuaFunction(T->base_ci[owner].func) || slot >= end)
+            Damaged(r, "bad open upvalue");
         Closure* box = clvalue(L->top - 1);
         UpVal* uv = box->l.upvals[0];
         if (uv->v != &uv->u.value)

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/CConfigMan.h"
+#include "core/CMemoryStream.h"
 #include "core/CSettings.h"
+#include "core/CSource.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "platform/d3dx9/d3dx9.h"
@@ -33,6 +35,14 @@ static_assert(sizeof(CRenderer::ColorVertex) == 16);
 bool InsideUnitRange(float v)
 {
     return v >= -0.0001f && v <= 1.0001f;
+}
+
+// The file source of the current profile, or null when none is current.
+// PROFILES-PENDING: the profile manager has no current profile yet; until
+// it has, the maximise command writes no settings.
+CSource* CurrentProfileSource()
+{
+    return nullptr;
 }
 
 template <typename T>
@@ -258,12 +268,15 @@ void CRenderer::OnMaximize()
 {
     SetFullscreen(true);
 
-    // Keeping the choice in the current profile's settings.xml:
-    //     CSettings settings; settings.Capture();
-    //     write settings.SaveToStream() as "settings.xml" through the
-    //     current profile's file source.
-    // PROFILES-PENDING: the profile manager has no current profile yet, so
-    // nothing is written until it has one.
+    // Keep the choice in the current profile's settings.xml.
+    CSource* profile = CurrentProfileSource();
+    if (profile == nullptr)
+        return;
+    CSettings settings;
+    settings.Capture();
+    std::unique_ptr<CMemoryStream> stream(settings.SaveToStream());
+    if (stream)
+        profile->Write("", "settings.xml", stream.get());
 }
 
 bool CRenderer::CheckDevice()

@@ -48,13 +48,17 @@ void CAttachedAnimations::SetActive(CAnimation* animation, bool active)
 
 void CAttachedAnimations::Update()
 {
+    if (m_active.empty())
+        return;
     // The walk uses its own copy of the list; the member buffer only keeps
-    // its capacity from frame to frame.
+    // its capacity from frame to frame. Once the list changes during the
+    // walk, each animation is checked to be still listed before its tick.
     std::vector<CAnimation*> walk;
     walk.swap(m_scratch);
     walk.assign(m_active.begin(), m_active.end());
+    const u32 version = m_version;
     for (CAnimation* animation : walk) {
-        if (Contains(animation))
+        if (version == m_version || Contains(animation))
             animation->Tick();
     }
     walk.clear();
@@ -68,6 +72,7 @@ bool CAttachedAnimations::Add(CAnimation* animation)
         return false;
     m_active.push_back(animation);
     m_index[animation] = std::prev(m_active.end());
+    ++m_version;
     return true;
 }
 
@@ -78,6 +83,7 @@ bool CAttachedAnimations::Remove(CAnimation* animation)
         return false;
     m_active.erase(found->second);
     m_index.erase(found);
+    ++m_version;
     return true;
 }
 
@@ -102,6 +108,7 @@ bool CAttachedAnimations::Load(CStream* stream)
 {
     m_active.clear();
     m_index.clear();
+    ++m_version;
     u32 count = 0;
     if (stream == nullptr || !stream->ReadValue(count))
         return false;

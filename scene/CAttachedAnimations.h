@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ISerializable.h"
+#include "core/Types.h"
 
 class CAnimation;
 class CGameObject;
@@ -40,4 +41,6 @@ private:
     std::list<CAnimation*> m_active;
     std::unordered_map<const CAnimation*, std::list<CAnimation*>::iterator> m_index;
     std::vector<CAnimation*> m_scratch;
+    // Counts changes of the list, so Update knows when to re-check its copy.
+    u32 m_version = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "gui/GUIControlFactory.h"
 #include "scene/CLayer.h"
+#include "scene/CLocation.h"
+#include "scene/CPolygon.h"
+#include "scene/CPolyline.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
 
@@ -17,6 +20,12 @@ std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
         object = std::make_unique<CLayer>("");
     else if (typeName == GameObjectTypeName::Sprite)
         object = std::make_unique<CSprite>("");
+    else if (typeName == GameObjectTypeName::Polygon)
+        object = std::make_unique<CPolygon>("");
+    else if (typeName == GameObjectTypeName::Polyline)
+        object = std::make_unique<CPolyline>("");
+    else if (typeName == GameObjectTypeName::Location)
+        object = std::make_unique<CLocation>("");
     if (object != nullptr)
         object->Refresh();
     return object;
@@ -33,6 +42,15 @@ std::unique_ptr<CGameObject> CreateGameObjectByTypeId(i32 typeId)
         break;
     case TypeIdSprite:
         object = std::make_unique<CSprite>("");
+        break;
+    case TypeIdPolygon:
+        object = std::make_unique<CPolygon>("");
+        break;
+    case TypeIdPolyline:
+        object = std::make_unique<CPolyline>("");
+        break;
+    case TypeIdLocation:
+        object = std::make_unique<CLocation>("");
         break;
     default:
         break;

@@ -128,6 +128,28 @@ bool CSound::LoadXml(TiXmlElement* element)
     return true;
 }
 
+// The properties carry no changed callback, so setting one through the
+// property system is exactly a call of its setter.
+void CSound::SetProgress(float seconds)
+{
+    SetProgress(&m_progress, seconds);
+}
+
+void CSound::SetVolume(float volume)
+{
+    SetVolume(&m_volume, volume);
+}
+
+void CSound::SetLoop(bool loop)
+{
+    SetLoop(&m_loop, loop);
+}
+
+void CSound::SetDataID(const std::string& id)
+{
+    SetDataID(&m_dataId, id);
+}
+
 void CSound::SetProgress(CProperty* property, float value)
 {
     CSoundLock lock;

@@ -53,10 +53,10 @@ public:
     float GetStartProgress() const { return m_startProgress; }
 
     // Set the properties through their setters, as a script would.
-    void SetProgress(float seconds) { m_progress.Set(seconds); }
-    void SetVolume(float volume) { m_volume.Set(volume); }
-    void SetLoop(bool loop) { m_loop.Set(loop); }
-    void SetDataID(const std::string& id) { m_dataId.Set(id); }
+    void SetProgress(float seconds);
+    void SetVolume(float volume);
+    void SetLoop(bool loop);
+    void SetDataID(const std::string& id);
 
     // The property setters.
     void SetProgress(CProperty* property, float value);

@@ -21,6 +21,7 @@ if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     cmake -S . -B "$FUZZ_BUILD" -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build "$FUZZ_BUILD" -j "$JOBS"
+    mkdir -p "$FUZZ_BUILD/artifacts"
     for src in tests/fuzz/*_fuzz.cpp; do
         name="$(basename "$src" .cpp)"
         corpus="$(mktemp -d)"
@@ -28,8 +29,11 @@ if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
             cp -r "tests/fuzz/corpus/$name/." "$corpus/"
         fi
         echo "fuzz: $name for ${FUZZ_SECONDS}s"
-        ENGINE_PLATFORM=simulated "$FUZZ_BUILD/$name" -max_total_time="$FUZZ_SECONDS" \
-            -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>"$corpus.log" || {
+        ENGINE_PLATFORM=simulated ENGINE_MESSAGEBOX=stderr ALSOFT_DRIVERS=null \
+            LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
+            "$FUZZ_BUILD/$name" -max_total_time="$FUZZ_SECONDS" \
+            -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+            -artifact_prefix="$FUZZ_BUILD/artifacts/$name-" "$corpus" 2>"$corpus.log" || {
             tail -n 60 "$corpus.log"
             echo "fuzz: $name FAILED"
             exit 1

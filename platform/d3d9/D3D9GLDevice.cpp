@@ -243,6 +243,8 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
 D3D9GLDevice::~D3D9GLDevice()
 {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    scratch_.clear();
+    pendingVertices_ = 0;
     for (auto& entry : surfaces_)
         ReleaseGl(entry.second);
     surfaces_.clear();
@@ -341,6 +343,7 @@ HRESULT D3D9GLDevice::DoTestCooperativeLevel()
 
 HRESULT D3D9GLDevice::DoReset(D3DPRESENT_PARAMETERS& pp)
 {
+    Flush();
     if (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
         return D3DERR_DEVICELOST;
     int w = 0, h = 0;
@@ -377,6 +380,10 @@ void D3D9GLDevice::ReleaseGl(GLSurface& gl)
 
 void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
 {
+    // Draws queued before the surface went away still use it.
+    if (pendingVertices_ != 0 && (pending_.target == surface || pending_.textures[0] == surface ||
+                                  pending_.textures[1] == surface))
+        Flush();
     auto it = surfaces_.find(surface);
     if (it == surfaces_.end())
         return;
@@ -430,7 +437,7 @@ void D3D9GLDevice::BindTarget(D3D9Surface& target)
     glViewport(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()));
 }
 
-void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface)
+void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface, const DrawState::Sampler& sampler)
 {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     if (!surface) {
@@ -438,28 +445,26 @@ void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface)
         glUniform1i(uHasTex_[unit], 0);
         return;
     }
-    GLSurface& gl = Gl(*surface);
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, gl.texture);
+    glBindTexture(GL_TEXTURE_2D, surfaces_[surface].texture);
     glUniform1i(uHasTex_[unit], 1);
-    const auto& s = State().samplerStates[static_cast<size_t>(unit)];
-    const GLuint sampler = samplers_[unit];
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, Filter(s[D3DSAMP_MAGFILTER]));
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, Filter(s[D3DSAMP_MINFILTER]));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(s[D3DSAMP_ADDRESSU]));
-    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(s[D3DSAMP_ADDRESSV]));
-    const DWORD b = s[D3DSAMP_BORDERCOLOR];
+    const GLuint object = samplers_[unit];
+    glSamplerParameteri(object, GL_TEXTURE_MAG_FILTER, Filter(sampler.magFilter));
+    glSamplerParameteri(object, GL_TEXTURE_MIN_FILTER, Filter(sampler.minFilter));
+    glSamplerParameteri(object, GL_TEXTURE_WRAP_S, AddressMode(sampler.addressU));
+    glSamplerParameteri(object, GL_TEXTURE_WRAP_T, AddressMode(sampler.addressV));
+    const DWORD b = sampler.border;
     const float border[4] = {static_cast<float>((b >> 16) & 0xff) / 255.0f,
                              static_cast<float>((b >> 8) & 0xff) / 255.0f, static_cast<float>(b & 0xff) / 255.0f,
                              static_cast<float>((b >> 24) & 0xff) / 255.0f};
-    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
-    glBindSampler(static_cast<GLuint>(unit), sampler);
+    glSamplerParameterfv(object, GL_TEXTURE_BORDER_COLOR, border);
+    glBindSampler(static_cast<GLuint>(unit), object);
 }
 
 void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD stencil)
 {
     if (lost_)
         return;
+    Flush();
     D3D9Surface& target = CurrentRenderTarget();
     BindTarget(target);
     const GLSurface& gl = surfaces_[&target];
@@ -486,71 +491,138 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
         glClear(mask);
 }
 
+D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives)
+{
+    const D3D9DeviceState& st = State();
+    const auto& rs = st.renderStates;
+    DrawState d;
+    d.target = &CurrentRenderTarget();
+    d.primitives = primitives;
+    for (int s = 0; s < 2; ++s) {
+        D3D9Texture* t = BoundTexture(static_cast<DWORD>(s));
+        // A texture that is also the current render target reads as none.
+        d.textures[s] = t && &t->Level0() != d.target ? &t->Level0() : nullptr;
+        const auto& ts = st.stageStates[static_cast<size_t>(s)];
+        d.colorStage[s] = {ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], ts[D3DTSS_COLORARG0]};
+        d.alphaStage[s] = {ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], ts[D3DTSS_ALPHAARG0]};
+        const auto& ss = st.samplerStates[static_cast<size_t>(s)];
+        d.samplers[s] = {ss[D3DSAMP_MAGFILTER], ss[D3DSAMP_MINFILTER], ss[D3DSAMP_ADDRESSU], ss[D3DSAMP_ADDRESSV],
+                         ss[D3DSAMP_BORDERCOLOR]};
+        if (!d.textures[s])
+            d.samplers[s] = {};
+    }
+    d.textureFactor = rs[D3DRS_TEXTUREFACTOR];
+    d.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+    const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+    d.srcBlend = rs[D3DRS_SRCBLEND];
+    d.destBlend = rs[D3DRS_DESTBLEND];
+    d.blendOp = rs[D3DRS_BLENDOP];
+    d.srcBlendAlpha = separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND];
+    d.destBlendAlpha = separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND];
+    d.blendOpAlpha = separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
+    d.stencil = rs[D3DRS_STENCILENABLE] != 0;
+    if (d.stencil) {
+        d.stencilFunc = rs[D3DRS_STENCILFUNC];
+        d.stencilRef = rs[D3DRS_STENCILREF] & 0xff;
+        d.stencilMask = rs[D3DRS_STENCILMASK] & 0xff;
+        d.stencilWriteMask = rs[D3DRS_STENCILWRITEMASK] & 0xff;
+        d.stencilFail = rs[D3DRS_STENCILFAIL];
+        d.stencilPass = rs[D3DRS_STENCILPASS];
+    }
+    d.colorWrite = rs[D3DRS_COLORWRITEENABLE] & 0xf;
+    d.viewport = {st.viewport.X, st.viewport.Y, st.viewport.Width, st.viewport.Height};
+    return d;
+}
+
+void D3D9GLDevice::ApplyState(const DrawState& d)
+{
+    glUseProgram(program_);
+    glBindVertexArray(vao_);
+    for (int s = 0; s < 2; ++s) {
+        BindTexture(s, d.textures[s], d.samplers[s]);
+        glUniform4i(uColorStage_[s], static_cast<GLint>(d.colorStage[s][0]), static_cast<GLint>(d.colorStage[s][1]),
+                    static_cast<GLint>(d.colorStage[s][2]), static_cast<GLint>(d.colorStage[s][3]));
+        glUniform4i(uAlphaStage_[s], static_cast<GLint>(d.alphaStage[s][0]), static_cast<GLint>(d.alphaStage[s][1]),
+                    static_cast<GLint>(d.alphaStage[s][2]), static_cast<GLint>(d.alphaStage[s][3]));
+    }
+    const DWORD tf = d.textureFactor;
+    glUniform4f(uTFactor_, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
+                static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
+
+    BindTarget(*d.target);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(d.viewport[0]), static_cast<GLint>(d.viewport[1]),
+              static_cast<GLsizei>(d.viewport[2]), static_cast<GLsizei>(d.viewport[3]));
+    if (d.blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
+                            BlendFactor(d.destBlendAlpha));
+        glBlendEquationSeparate(BlendEquation(d.blendOp), BlendEquation(d.blendOpAlpha));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (d.stencil && surfaces_[d.target].depthStencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(CompareFunc(d.stencilFunc), static_cast<GLint>(d.stencilRef), d.stencilMask);
+        // No depth test rejects (all geometry lies at z = 0).
+        glStencilOp(StencilOp(d.stencilFail), StencilOp(d.stencilPass), StencilOp(d.stencilPass));
+        glStencilMask(d.stencilWriteMask);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    const DWORD cw = d.colorWrite;
+    glColorMask((cw & 1) ? GL_TRUE : GL_FALSE, (cw & 2) ? GL_TRUE : GL_FALSE, (cw & 4) ? GL_TRUE : GL_FALSE,
+                (cw & 8) ? GL_TRUE : GL_FALSE);
+}
+
+void D3D9GLDevice::Flush()
+{
+    if (pendingVertices_ == 0)
+        return;
+    ApplyState(pending_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
+    GLenum mode = GL_TRIANGLES;
+    if (pending_.primitives == D3D9PrimitiveClass::Lines)
+        mode = GL_LINES;
+    else if (pending_.primitives == D3D9PrimitiveClass::Points)
+        mode = GL_POINTS;
+    glDrawArrays(mode, 0, static_cast<GLsizei>(pendingVertices_));
+    scratch_.clear();
+    pendingVertices_ = 0;
+}
+
 void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 {
     if (lost_)
         return;
-    const D3D9DeviceState& st = State();
-    const auto& rs = st.renderStates;
-    D3D9Surface& target = CurrentRenderTarget();
-    glUseProgram(program_);
-    glBindVertexArray(vao_);
-
-    // Textures first: making a render texture's GL objects rebinds the
-    // framebuffer.
-    for (int s = 0; s < 2; ++s) {
-        D3D9Texture* t = BoundTexture(static_cast<DWORD>(s));
-        // A texture that is also the current render target reads as none.
-        D3D9Surface* surface = t && &t->Level0() != &target ? &t->Level0() : nullptr;
-        BindTexture(s, surface);
-        const auto& ts = st.stageStates[static_cast<size_t>(s)];
-        glUniform4i(uColorStage_[s], static_cast<GLint>(ts[D3DTSS_COLOROP]), static_cast<GLint>(ts[D3DTSS_COLORARG1]),
-                    static_cast<GLint>(ts[D3DTSS_COLORARG2]), static_cast<GLint>(ts[D3DTSS_COLORARG0]));
-        glUniform4i(uAlphaStage_[s], static_cast<GLint>(ts[D3DTSS_ALPHAOP]), static_cast<GLint>(ts[D3DTSS_ALPHAARG1]),
-                    static_cast<GLint>(ts[D3DTSS_ALPHAARG2]), static_cast<GLint>(ts[D3DTSS_ALPHAARG0]));
+    const DrawState state = CaptureState(batch.primitives);
+    // Consecutive draws with the same state become one GL draw. A texture
+    // whose pixels changed since its upload ends the merged draw first, so
+    // the draws before the change still see the old pixels.
+    bool upload = false;
+    for (D3D9Surface* t : state.textures) {
+        if (!t)
+            continue;
+        auto it = surfaces_.find(t);
+        if (it == surfaces_.end() || (!t->IsRenderTarget() && it->second.uploaded != t->Version()))
+            upload = true;
     }
-    const DWORD tf = rs[D3DRS_TEXTUREFACTOR];
-    glUniform4f(uTFactor_, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
-                static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
-
-    BindTarget(target);
-    const GLSurface& gl = surfaces_[&target];
-    const D3DVIEWPORT9& vp = st.viewport;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
-              static_cast<GLsizei>(vp.Height));
-
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
-                            BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
-                            BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
-        glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]),
-                                BlendEquation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
-    } else {
-        glDisable(GL_BLEND);
-    }
-    if (rs[D3DRS_STENCILENABLE] && gl.depthStencil) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(CompareFunc(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF] & 0xff),
-                      rs[D3DRS_STENCILMASK] & 0xff);
-        // No depth test rejects (all geometry lies at z = 0).
-        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILPASS]),
-                    StencilOp(rs[D3DRS_STENCILPASS]));
-        glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xff);
-    } else {
-        glDisable(GL_STENCIL_TEST);
-    }
-    const DWORD cw = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((cw & 1) ? GL_TRUE : GL_FALSE, (cw & 2) ? GL_TRUE : GL_FALSE, (cw & 4) ? GL_TRUE : GL_FALSE,
-                (cw & 8) ? GL_TRUE : GL_FALSE);
+    if (pendingVertices_ != 0 && (upload || !(state == pending_)))
+        Flush();
+    for (D3D9Surface* t : state.textures)
+        if (t)
+            Gl(*t);
+    Gl(*state.target);
+    pending_ = state;
 
     // Direct3D screen space to GL normalised coordinates of the target.
-    const float sx = 2.0f / static_cast<float>(target.Width());
-    const float sy = 2.0f / static_cast<float>(target.Height());
-    scratch_.resize(batch.vertices.size() * kFloatsPerVertex);
-    float* out = scratch_.data();
+    const float sx = 2.0f / static_cast<float>(state.target->Width());
+    const float sy = 2.0f / static_cast<float>(state.target->Height());
+    const size_t first = scratch_.size();
+    scratch_.resize(first + batch.vertices.size() * kFloatsPerVertex);
+    float* out = scratch_.data() + first;
     for (const auto& v : batch.vertices) {
         *out++ = (v.x + kCentreShift) * sx - 1.0f;
         *out++ = (v.y + kCentreShift) * sy - 1.0f;
@@ -561,19 +633,12 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         *out++ = v.u;
         *out++ = v.v;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                 GL_STREAM_DRAW);
-    GLenum mode = GL_TRIANGLES;
-    if (batch.primitives == D3D9PrimitiveClass::Lines)
-        mode = GL_LINES;
-    else if (batch.primitives == D3D9PrimitiveClass::Points)
-        mode = GL_POINTS;
-    glDrawArrays(mode, 0, static_cast<GLsizei>(batch.vertices.size()));
+    pendingVertices_ += batch.vertices.size();
 }
 
 HRESULT D3D9GLDevice::DoPresent()
 {
+    Flush();
     if (lost_ || (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)))
         return D3DERR_DEVICELOST;
     D3D9Surface& back = BackBufferSurface();
@@ -593,6 +658,7 @@ HRESULT D3D9GLDevice::DoPresent()
 
 bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out)
 {
+    Flush();
     if (!surface.IsRenderTarget()) {
         out = surface.Pixels();
         return true;

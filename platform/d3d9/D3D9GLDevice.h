@@ -9,11 +9,14 @@
 // Every render target is a GL framebuffer whose row 0 is Direct3D's top
 // row, so render textures sample the right way up; Present flips the back
 // buffer into the window. Render textures have no stencil buffer (the
-// engine disables stencil while drawing into them). OpenGL has no device
+// engine disables stencil while drawing into them). Consecutive draws with
+// equal state are merged into one GL draw, in order, so nothing drawn
+// changes. OpenGL has no device
 // loss: the device reports loss only in full screen while the window is
 // minimised, then asks for a Reset once it is restored.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -46,12 +49,40 @@ private:
         UINT width = 0, height = 0;
     };
 
+    // Everything a draw needs from the device state, captured when the
+    // draw is issued; equal states let draws merge.
+    struct DrawState {
+        struct Sampler {
+            DWORD magFilter = 0, minFilter = 0, addressU = 0, addressV = 0, border = 0;
+            bool operator==(const Sampler&) const = default;
+        };
+        D3D9Surface* target = nullptr;
+        D3D9PrimitiveClass primitives = D3D9PrimitiveClass::Triangles;
+        D3D9Surface* textures[2] = {nullptr, nullptr};
+        std::array<DWORD, 4> colorStage[2]{};
+        std::array<DWORD, 4> alphaStage[2]{};
+        Sampler samplers[2];
+        DWORD textureFactor = 0;
+        bool blend = false;
+        DWORD srcBlend = 0, destBlend = 0, blendOp = 0, srcBlendAlpha = 0, destBlendAlpha = 0, blendOpAlpha = 0;
+        bool stencil = false;
+        DWORD stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWriteMask = 0, stencilFail = 0,
+              stencilPass = 0;
+        DWORD colorWrite = 0;
+        std::array<DWORD, 4> viewport{};
+        bool operator==(const DrawState&) const = default;
+    };
+
     D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
+    DrawState CaptureState(D3D9PrimitiveClass primitives);
+    void ApplyState(const DrawState& state);
+    // Issues the queued (merged) draw.
+    void Flush();
     bool InitGL();
     void ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp);
     GLSurface& Gl(D3D9Surface& surface);
     void ReleaseGl(GLSurface& gl);
-    void BindTexture(int unit, D3D9Surface* surface);
+    void BindTexture(int unit, D3D9Surface* surface, const DrawState::Sampler& sampler);
     void BindTarget(D3D9Surface& target);
 
     SDL_Window* window_;
@@ -63,7 +94,9 @@ private:
     int uAlphaStage_[2] = {-1, -1};
     int uTFactor_ = -1;
     std::unordered_map<const D3D9Surface*, GLSurface> surfaces_;
-    std::vector<float> scratch_;
+    std::vector<float> scratch_;  // vertices of the queued draw
+    size_t pendingVertices_ = 0;
+    DrawState pending_;
     bool fullscreen_ = false;
     bool lost_ = false;
 };

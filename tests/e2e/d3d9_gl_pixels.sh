@@ -1,17 +1,21 @@
-#!/bin/bash
-# Pixel test of the OpenGL Direct3D 9 device on the test display (Xvfb with
-# Mesa's llvmpipe): runs the d3d9_gl_test unit-test executable, which skips
-# itself when no display is set.
-# Arguments: <quorvane exe> <source dir> <build dir>.
-set -eu
-build_dir="$3"
-test_exe="$build_dir/d3d9_gl_test"
-if [ -z "${DISPLAY:-}" ]; then
-    echo "d3d9_gl_pixels: DISPLAY is not set" >&2
-    exit 1
+# Pixel tests of the OpenGL Direct3D 9 device (tests/unit/d3d9_gl_test.cpp)
+# on Xvfb with Mesa's llvmpipe: the frame the renderer draws must show what
+# Direct3D 9 shows and match the recording device's software rasteriser.
+# On an X server of its own, so no other test's window covers this one.
+if [ -z "${D3D9_E2E_OWN_DISPLAY:-}" ]; then
+    D3D9_E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
 fi
-if [ ! -x "$test_exe" ]; then
-    echo "d3d9_gl_pixels: $test_exe was not built" >&2
-    exit 1
+source "$(dirname "$0")/common.bash" "$@"
+
+TESTS="$E2E_BUILD/d3d9_gl_test"
+[ -x "$TESTS" ] || e2e_fail "missing test program: $TESTS"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+status=0
+output="$("$TESTS" 2>&1)" || status=$?
+echo "$output"
+[ "$status" -eq 0 ] || e2e_fail "OpenGL device pixel tests failed"
+if echo "$output" | grep -q "\[  SKIPPED \]"; then
+    e2e_fail "the OpenGL device pixel tests were skipped"
 fi
-"$test_exe" 2>&1 | tee /dev/stderr | grep -q "\[  PASSED  \]" && ! "$test_exe" --gtest_list_tests >/dev/null 2>&1 | grep -q SKIPPED
+echo "d3d9 gl pixels: ok"

@@ -101,6 +101,32 @@ TEST_F(GLDevice, MatchesTheRecordingDevicePixelForPixel)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
+{
+    // Two draws with equal state may merge; a texture rewritten between
+    // them must still show its old pixels in the first one.
+    IDirect3DTexture9* tex = d3d9scene::MakeTexture(device, 1, 1, {0xffff0000u});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0);
+    device->BeginScene();
+    d3d9scene::DefaultStates(device);
+    device->SetTexture(0, tex);
+    d3d9scene::TexturedRect(device, {0, 0, 10, 10}, 0xffffffff);
+    D3DLOCKED_RECT lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(lr.pBits) = 0xff0000ffu;
+    tex->UnlockRect(0);
+    d3d9scene::TexturedRect(device, {20, 0, 30, 10}, 0xffffffff);
+    d3d9scene::TexturedRect(device, {40, 0, 50, 10}, 0xff00ff00);
+    device->EndScene();
+    device->SetTexture(0, nullptr);
+    tex->Release();
+    const std::vector<uint32_t> pixels = Frame();
+    EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 5] & 0xffffff, 0xff0000u);
+    EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 25] & 0xffffff, 0x0000ffu);
+    EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 45] & 0xffffff, 0x000000u) << "blue texture times green colour";
+    EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 15] & 0xffffff, 0x000000u);
+}
+
 TEST_F(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
 {
     IDirect3DTexture9* rt = nullptr;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -82,6 +83,11 @@ SFolderDesc& AddFolder(SFolderDesc& folder, const std::string& name)
     folder.folders.emplace_back();
     folder.folders.back().name = name;
     return folder.folders.back();
+}
+
+SParticleTypeDesc& FirstType(SEffectDesc& effect)
+{
+    return effect.root.emitters[0].subEmitters[0].types[0];
 }
 
 std::vector<char> Build(const SEffectDesc& effect)
@@ -200,6 +206,48 @@ TEST(MagicFile, RefusesEmptyTruncatedAndDamagedFiles)
     damaged[damaged.size() / 2] ^= 0x40;
     EXPECT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(damaged.data(), std::uint32_t(damaged.size()), &file));
     EXPECT_EQ(0, file);
+}
+
+// Well-framed files whose values the simulation cannot take are refused
+// as a whole.
+TEST(MagicFile, RefusesValuesOutOfRange)
+{
+    using Mutate = void (*)(SEffectDesc&);
+    const std::pair<const char*, Mutate> cases[] = {
+        {"empty pool", [](SEffectDesc& e) { FirstType(e).maxParticles = 0; }},
+        {"pool too large", [](SEffectDesc& e) { FirstType(e).maxParticles = kMaxParticlesPerType + 1; }},
+        {"pools of the file too large",
+         [](SEffectDesc& e) {
+             FirstType(e).maxParticles = kMaxParticlesPerType;
+             for (int i = 0; i < 4; ++i)
+                 e.root.emitters[0].subEmitters[0].types.push_back(FirstType(e));
+         }},
+        {"life min above max", [](SEffectDesc& e) { FirstType(e).lifeMin = 900.0f; FirstType(e).lifeMax = 800.0f; }},
+        {"zero life", [](SEffectDesc& e) { FirstType(e).lifeMin = 0.0f; }},
+        {"not a number", [](SEffectDesc& e) { FirstType(e).speedMax = std::nanf(""); }},
+        {"infinite gravity", [](SEffectDesc& e) { FirstType(e).gravityY = INFINITY; }},
+        {"no colour keys", [](SEffectDesc& e) { FirstType(e).colors.clear(); }},
+        {"colour keys backwards",
+         [](SEffectDesc& e) { FirstType(e).colors = {{0.5f, 0xFFFFFFFFu}, {0.2f, 0u}}; }},
+        {"loop mode", [](SEffectDesc& e) { e.root.emitters[0].loopMode = 3; }},
+        {"colour mode", [](SEffectDesc& e) { e.root.emitters[0].colorMode = -1; }},
+        {"intervals backwards", [](SEffectDesc& e) { e.root.emitters[0].interval1 = 2000.0; }},
+        {"tint with alpha", [](SEffectDesc& e) { e.root.emitters[0].tint = 0x01000000u; }},
+        {"name with a slash", [](SEffectDesc& e) { e.root.emitters[0].name = "a/b"; }},
+        {"empty emitter name", [](SEffectDesc& e) { e.root.emitters[0].name.clear(); }},
+        {"names used twice", [](SEffectDesc& e) { AddEmitter(e.root, e.root.emitters[0]); }},
+        {"root with a name", [](SEffectDesc& e) { e.root.name = "root"; }},
+    };
+    for (const auto& [what, mutate] : cases) {
+        SEffectDesc effect;
+        AddEmitter(effect.root, MakeEmitter("fx"));
+        mutate(effect);
+        const std::vector<char> bytes = Build(effect);
+        HM_FILE file = 0;
+        EXPECT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(bytes.data(), std::uint32_t(bytes.size()), &file))
+            << what;
+        EXPECT_EQ(0, file) << what;
+    }
 }
 
 TEST(MagicFile, FoldersAreWalkedDepthFirstAndEndAtTheRoot)
@@ -501,6 +549,62 @@ TEST(MagicEmitter, PositionModeMovesLiveParticles)
         for (std::size_t i = 0; i < before.size(); ++i) {
             EXPECT_FLOAT_EQ(before[i].x + (together ? 50.0f : 0.0f), after[i].x);
             EXPECT_FLOAT_EQ(before[i].y + (together ? -30.0f : 0.0f), after[i].y);
+        }
+        Magic_UnloadEmitter(e);
+    }
+}
+
+// Angles count counter-clockwise on screen with y down: a type aimed at 90
+// degrees rises (towards -y); turning the emitter by 90 sends it left.
+TEST(MagicEmitter, EmissionFollowsTheDirection)
+{
+    SEmitterDesc desc = MakeEmitter("fx");
+    SParticleTypeDesc& type = desc.subEmitters[0].types[0];
+    type.spread = 0.0f;
+    type.gravityY = 0.0f;
+    type.speedMin = type.speedMax = 100.0f;
+    SEffectDesc effect;
+    AddEmitter(effect.root, desc);
+    const std::vector<char> bytes = Build(effect);
+    for (float direction : {0.0f, 90.0f}) {
+        const HM_EMITTER e = LoadOnly(bytes);
+        Magic_SetEmitterPosition(e, 50.0f, 50.0f);
+        Magic_SetEmitterDirection(e, direction);
+        Magic_Restart(e);
+        Magic_Update(e, 200.0);
+        const std::vector<MAGIC_PARTICLE> particles = Snapshot(e);
+        ASSERT_FALSE(particles.empty());
+        for (const MAGIC_PARTICLE& p : particles) {
+            const float along = direction == 0.0f ? 50.0f - p.y : 50.0f - p.x;
+            const float across = direction == 0.0f ? p.x - 50.0f : p.y - 50.0f;
+            EXPECT_GT(along, 0.0f);
+            EXPECT_NEAR(0.0f, across, 1e-3f);
+        }
+        Magic_UnloadEmitter(e);
+    }
+}
+
+TEST(MagicEmitter, DirectionModeTurnsLiveParticles)
+{
+    for (bool together : {false, true}) {
+        const HM_EMITTER e = LoadOnly(SingleEmitterFile());
+        Magic_SetEmitterDirectionMode(e, together);
+        EXPECT_EQ(together, Magic_GetEmitterDirectionMode(e));
+        Magic_SetEmitterPosition(e, 10.0f, 20.0f);
+        Magic_Restart(e);
+        Magic_Update(e, 100.0);
+        const std::vector<MAGIC_PARTICLE> before = Snapshot(e);
+        ASSERT_FALSE(before.empty());
+        Magic_SetEmitterDirection(e, 90.0f);
+        const std::vector<MAGIC_PARTICLE> after = Snapshot(e);
+        ASSERT_EQ(before.size(), after.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            // A quarter turn counter-clockwise on screen, y down, around
+            // the emitter: (dx, dy) becomes (dy, -dx).
+            const float dx = before[i].x - 10.0f, dy = before[i].y - 20.0f;
+            EXPECT_NEAR(together ? 10.0f + dy : before[i].x, after[i].x, 1e-3f);
+            EXPECT_NEAR(together ? 20.0f - dx : before[i].y, after[i].y, 1e-3f);
+            EXPECT_NEAR(before[i].angle + (together ? 90.0f : 0.0f), after[i].angle, 1e-3f);
         }
         Magic_UnloadEmitter(e);
     }

@@ -2,6 +2,7 @@
 // stealing, the sounds' own timing, faders and scheduled stops on real time
 // (also while the game is paused), and temporary sounds.
 #include <AL/al.h>
+#include <tinyxml.h>
 
 #include "sound/CSoundChannel.h"
 #include "sound/CSoundChannelPool.h"
@@ -425,4 +426,29 @@ TEST_F(SoundManTest, UnloadAllAndClearDeleteOwnedSoundsOnly)
     EXPECT_EQ(external->GetListener(), nullptr);
     EXPECT_EQ(m_man->GetPlayingCount(), 0u);
     EXPECT_EQ(m_man->GetChannelPool()->GetBusyCount(), 0u);
+}
+
+TEST_F(SoundManTest, SoundReadsItsElementAndAttachesTheNamedData)
+{
+    TiXmlDocument document;
+    document.Parse("<SOUND volume=\"0.25\" loop=\"1\" progress=\"2.5\" data=\"tone4\"/>");
+    ASSERT_FALSE(document.Error());
+    CSound* sound = NewSound("");
+    EXPECT_TRUE(sound->LoadXml(document.RootElement()));
+    EXPECT_FLOAT_EQ(sound->GetVolume(), 0.25f);
+    EXPECT_TRUE(sound->GetLoop());
+    EXPECT_FLOAT_EQ(sound->GetProgress(), 2.5f);
+    EXPECT_EQ(sound->GetDataID(), "tone4");
+    ASSERT_NE(sound->GetData(), nullptr);
+    EXPECT_FLOAT_EQ(sound->GetDuration(), 4.0f);
+
+    // An element without attributes gives the defaults; an unknown ID no data.
+    TiXmlDocument plain;
+    plain.Parse("<SOUND data=\"missing\"/>");
+    EXPECT_TRUE(sound->LoadXml(plain.RootElement()));
+    EXPECT_EQ(sound->GetVolume(), 1.0f);
+    EXPECT_FALSE(sound->GetLoop());
+    EXPECT_EQ(sound->GetData(), nullptr);
+    EXPECT_EQ(sound->GetDataID(), "");
+    EXPECT_EQ(sound->GetDuration(), 0.0f);
 }
