@@ -18,6 +18,12 @@ class TiXmlElement;
 // "playing", "data") and the timing that tells how far it has played.
 // It plays through the sound manager, which gives it a channel; while it
 // is registered the manager is its listener and hears of every change.
+//
+// Owners register a new sound with CSoundMan::RegisterSound (which gives it
+// its sound ID) and simply delete it when done (it unregisters itself). A
+// scene object that reads its sound's record from a saved game calls
+// Deserialize on the registered sound: the sound then leaves the registry
+// and returns under its saved ID when the sound manager reads its own part.
 class CSound : public IPropertyEventHandler, public CRegistryObject {
 public:
     CSound();

@@ -98,7 +98,7 @@ void CSoundChannel::Attach(CSound* sound)
     if (!m_streaming && m_initialised) {
         m_data->Seek(0);
         u32 bytes = m_data->Read(m_staging.GetBuffer(), m_bufferSize);
-        const u32 blockAlign = static_cast<u32>(m_data->GetBlockAlign());
+        const u32 blockAlign = m_data->GetBlockAlign() > 0 ? static_cast<u32>(m_data->GetBlockAlign()) : 1;
         bytes -= bytes % blockAlign;
         alBufferData(m_buffers[0], m_format, m_staging.GetBuffer(), static_cast<ALsizei>(bytes),
             m_data->GetSampleRate());
@@ -181,7 +181,7 @@ u32 CSoundChannel::FillBuffers(u32 first, u32 count)
     if (!m_streaming || m_data == nullptr || m_data->GetTotalBytes() == 0 || !m_initialised)
         return 0;
     const u32 total = m_data->GetTotalBytes();
-    const u32 blockAlign = static_cast<u32>(m_data->GetBlockAlign());
+    const u32 blockAlign = m_data->GetBlockAlign() > 0 ? static_cast<u32>(m_data->GetBlockAlign()) : 1;
     u8* staging = m_staging.GetBuffer();
 
     m_data->Seek(m_dataPosition);

@@ -24,18 +24,18 @@ done
 unset 'args[${#args[@]}-1]'
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-sox -q -n -r 22050 -c 1 "$tmp/notes.wav" "${args[@]}"
-sox -q -n -r 22050 -c 1 "$tmp/drone.wav" synth 2.4 sine A2 gain -18
-sox -q -m "$tmp/notes.wav" "$tmp/drone.wav" -c 2 "$tmp/mix.wav" remix 1 1 gain -n -3 fade t 0.01 2.4 0.05
-sox -q "$tmp/mix.wav" -C 2 "$sounds/theme.ogg"
+sox -q -R -n -r 22050 -c 1 "$tmp/notes.wav" "${args[@]}"
+sox -q -R -n -r 22050 -c 1 "$tmp/drone.wav" synth 2.4 sine A2 gain -18
+sox -q -R -m "$tmp/notes.wav" "$tmp/drone.wav" -c 2 "$tmp/mix.wav" remix 1 1 gain -n -3 fade t 0.01 2.4 0.05
+sox -q -R "$tmp/mix.wav" -C 2 "$sounds/theme.ogg"
 
 # Click: 15 ms of a falling square burst.
-sox -q -n -r 22050 -c 1 -b 16 "$sounds/click.wav" synth 0.015 square 1800-300 gain -8 fade t 0 0.015 0.01
+sox -q -R -n -r 22050 -c 1 -b 16 "$sounds/click.wav" synth 0.015 square 1800-300 gain -8 fade t 0 0.015 0.01
 
 # Chime: two bell-like tones, 0.45 s.
-sox -q -n -r 22050 -c 1 "$tmp/chime1.wav" synth 0.45 sine E5 sine E6 remix 1,2 gain -6 fade t 0.005 0.45 0.4
-sox -q -n -r 22050 -c 1 "$tmp/chime2.wav" synth 0.45 sine B5 sine B6 remix 1,2 gain -6 fade t 0.005 0.45 0.4 pad 0.12
-sox -q -m "$tmp/chime1.wav" "$tmp/chime2.wav" -b 16 "$sounds/chime.wav" gain -n -4 trim 0 0.57
+sox -q -R -n -r 22050 -c 1 "$tmp/chime1.wav" synth 0.45 sine E5 sine E6 remix 1,2 gain -6 fade t 0.005 0.45 0.4
+sox -q -R -n -r 22050 -c 1 "$tmp/chime2.wav" synth 0.45 sine B5 sine B6 remix 1,2 gain -6 fade t 0.005 0.45 0.4 pad 0.12
+sox -q -R -m "$tmp/chime1.wav" "$tmp/chime2.wav" -b 16 "$sounds/chime.wav" gain -n -4 trim 0 0.57
 
 # The sound list: it must start with its root element (no XML declaration).
 cat > "$assets/sounds.xml" <<'XML'

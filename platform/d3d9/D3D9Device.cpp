@@ -537,11 +537,16 @@ void D3D9Device::ForgetResource(const IUnknown* resource)
         stream0_ = nullptr;
     if (indices_ && static_cast<const IUnknown*>(indices_) == resource)
         indices_ = nullptr;
-    if (renderTarget_ != backBuffer_.get() && renderTarget_->Container() == resource) {
+}
+
+void D3D9Device::SurfaceDestroyed(D3D9Surface* surface)
+{
+    if (renderTarget_ == surface && surface != backBuffer_.get()) {
         renderTarget_ = backBuffer_.get();
         state_.viewport = D3DVIEWPORT9{0, 0, backBuffer_->Width(), backBuffer_->Height(), 0.0f, 1.0f};
         OnRenderTargetChanged();
     }
+    OnSurfaceDestroyed(surface);
 }
 
 // ------------------------------------------------------------------- draws

@@ -85,7 +85,9 @@ public:
     // the resource's reference to the device (which may delete it: call
     // last).
     void ResourceDestroyed(const IUnknown* resource, D3DPOOL pool);
-    void SurfaceDestroyed(D3D9Surface* surface) { OnSurfaceDestroyed(surface); }
+    // A surface is going away: a render target falls back to the back
+    // buffer (called from the surface's destructor).
+    void SurfaceDestroyed(D3D9Surface* surface);
     bool SurfaceLockable(const D3D9Surface& surface) const;
 
 protected:

@@ -31,7 +31,6 @@ public:
     HRESULT UnlockRect() override;
 
     D3D9Device* Device() const { return device_; }
-    const IUnknown* Container() const { return container_; }
     Kind SurfaceKind() const { return kind_; }
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }

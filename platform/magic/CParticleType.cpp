@@ -140,8 +140,9 @@ void CParticleType::Update(double time, const SEmitContext& context)
     const std::size_t count = std::size_t(std::min(owed, double(room)));
     if (count < owed)
         m_carry = 0.0; // a full pool does not store up a burst
+    // The emitting part is the start of the step; the oldest is born first.
     for (std::size_t k = 0; k < count; ++k) {
-        const double age = context.emitTime * (double(count - k) - 0.5) / double(count);
+        const double age = time - context.emitTime * (double(k) + 0.5) / double(count);
         Spawn(float(age), context);
     }
 }

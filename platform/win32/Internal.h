@@ -77,5 +77,6 @@ void ResetThreadFailures();
 void ResetMutexSimulation();
 void ResetUser();
 void ResetShell();
+void ResetModuleFileName();
 
 }  // namespace win32

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/win32/Backend.h"
 #include "platform/win32/Internal.h"
+#include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -31,6 +34,9 @@ Registry& Objects() {
 
 // The program module: any stable non-null address.
 char gModuleAnchor;
+
+std::mutex gModulePathLock;
+std::string gSimulatedModulePath;  // empty: the real executable
 
 }  // namespace
 
@@ -157,7 +163,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
         return 0;
     }
     char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    ssize_t length = 0;
+    {
+        std::lock_guard guard(gModulePathLock);
+        if (PlatformIsSimulated() && !gSimulatedModulePath.empty()) {
+            length = static_cast<ssize_t>(std::min(gSimulatedModulePath.size(), sizeof(path) - 1));
+            std::memcpy(path, gSimulatedModulePath.data(), static_cast<size_t>(length));
+        }
+    }
+    if (length == 0)
+        length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (length <= 0) {
         SetLastError(win32::ErrorFromErrno(errno));
         return 0;
@@ -197,3 +212,17 @@ BOOL CloseHandle(HANDLE object) {
     }
     return win32::UnregisterAnyObject(object) ? TRUE : FALSE;
 }
+
+namespace win32 {
+void ResetModuleFileName() {
+    std::lock_guard guard(gModulePathLock);
+    gSimulatedModulePath.clear();
+}
+}  // namespace win32
+
+namespace sim {
+void SetModuleFileName(const std::string& path) {
+    std::lock_guard guard(gModulePathLock);
+    gSimulatedModulePath = path;
+}
+}  // namespace sim

@@ -11,6 +11,7 @@ void Reset() {
     win32::ResetMutexSimulation();
     win32::ResetUser();
     win32::ResetShell();
+    win32::ResetModuleFileName();
 }
 
 }  // namespace sim

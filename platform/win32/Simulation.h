@@ -132,6 +132,12 @@ void FailNextCreateThread();
 void FailNextSuspendThread();
 void FailNextResumeThread();
 
+// -------------------------------------------------------------- module
+// What GetModuleFileNameA reports for the program in the simulated backend
+// (empty: the real executable's path). Lets a test place the program, and
+// so its config.xml and assets, in a folder of its own.
+void SetModuleFileName(const std::string& path);
+
 // --------------------------------------------------------------- mutex
 // Makes the next CreateMutexA report this error instead of taking the lock:
 // ERROR_ALREADY_EXISTS (a handle is returned) or ERROR_ACCESS_DENIED (NULL).

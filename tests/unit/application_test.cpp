@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +16,7 @@ extern "C" {
 }
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
-
-namespace fs = std::filesystem;
+#include "support/AppTestUtil.h"
 
 // ------------------------------------------------------------------
 // Manager lifecycle with stand-in managers.
@@ -86,28 +83,13 @@ TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
 }
 
 // ------------------------------------------------------------------
-// The application on the simulated platform.
-//
-// The configuration is read from beside the program, so the fixture keeps a
-// config.xml next to this test executable pointing at its own assets folder.
-// Every test writes the same files, so parallel runs agree.
+// The application on the simulated platform, in a program folder of its own.
 
 namespace {
-fs::path ProgramFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-void WriteAtomically(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + "." + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-    }
-    fs::rename(temp, path);
-}
+constexpr const char* kApplicationFile =
+    "<APPLICATION on_load=\"log = 'L'\" on_paused=\"log = log .. 'P'\" on_activated=\"log = log .. 'A'\" "
+    "on_exit=\"exits = (exits or 0) + 1; if fail_exit then error('no') end\">"
+    "<SCRIPTS><S name=\"first.lua\"/><S name=\"missing.lua\"/></SCRIPTS></APPLICATION>";
 
 class ApplicationTest : public testing::Test {
 protected:
@@ -115,25 +97,14 @@ protected:
     {
         sim::Reset();
         sim::SetInstantSleep(true);
-        m_data = fs::temp_directory_path() / ("application_test_" + std::to_string(getpid()));
-        fs::create_directories(m_data);
-        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-
-        const fs::path assets = ProgramFolder() / "application_test_assets";
-        WriteAtomically(ProgramFolder() / "config.xml",
-            "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\" "
-            "assets_path=\"" + assets.string() + "\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
-        WriteAtomically(assets / "Application" / "Application.xml",
-            "<APPLICATION on_load=\"log = 'L'\" on_paused=\"log = log .. 'P'\" on_activated=\"log = log .. 'A'\" "
-            "on_exit=\"exits = (exits or 0) + 1; if fail_exit then error('no') end\">"
-            "<SCRIPTS><S name=\"first.lua\"/><S name=\"missing.lua\"/></SCRIPTS></APPLICATION>");
-        WriteAtomically(assets / "Application" / "Scripts" / "first.lua", "loaded_first = true");
-        WriteAtomically(assets / "Animations" / "Animations.xml", "<A><ANIMATIONS/></A>");
-        WriteAtomically(assets / "Cursors" / "Cursors.xml", "<C><LAYER/></C>");
+        m_game = std::make_unique<apptest::GameFolder>("application_test",
+            "title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\"",
+            "fullscreen=\"0\"");
+        m_game->WriteAsset("Application/Application.xml", kApplicationFile);
+        m_game->WriteAsset("Application/Scripts/first.lua", "loaded_first = true");
     }
 
-    void TearDown() override { fs::remove_all(m_data); }
+    void TearDown() override { m_game.reset(); }
 
     std::string Global(const char* expression)
     {
@@ -155,7 +126,7 @@ protected:
 
     HWND Window() { return g_pRenderer->GetWindow()->GetHandle(); }
 
-    fs::path m_data;
+    std::unique_ptr<apptest::GameFolder> m_game;
 };
 } // namespace
 
@@ -193,8 +164,7 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         {{"q", "gui=a", "level=b"}, {"Error loading gui: a"}},
     };
     for (const Case& c : cases) {
-        sim::Reset();
-        sim::SetInstantSleep(true);
+        sim::ClearMessageBoxes();
         CApplication application(c.arguments);
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
     }

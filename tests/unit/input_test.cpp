@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +13,9 @@
 #include "platform/dinput8/DInputSimulation.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
+#include "support/AppTestUtil.h"
 #include "support/RenderTestUtil.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,25 +43,7 @@ private:
     }
 };
 
-fs::path ProgramFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-void WriteAtomically(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + "." + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-    }
-    fs::rename(temp, path);
-}
-
-// The whole application on the simulated platform. The configuration is
-// read from beside the test executable, which the application test shares:
-// both write the very same files.
+// The whole application on the simulated platform, in a folder of its own.
 class InputMessageTest : public testing::Test {
 protected:
     void SetUp() override
@@ -71,23 +51,8 @@ protected:
         sim::Reset();
         sim::SetInstantSleep(true);
         DInputSimReset();
-        m_data = fs::temp_directory_path() / ("input_test_" + std::to_string(getpid()));
-        fs::create_directories(m_data);
-        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-
-        const fs::path assets = ProgramFolder() / "application_test_assets";
-        WriteAtomically(ProgramFolder() / "config.xml",
-            "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\" "
-            "assets_path=\"" + assets.string() + "\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
-        WriteAtomically(assets / "Application" / "Application.xml",
-            "<APPLICATION on_load=\"log = 'L'\" on_paused=\"log = log .. 'P'\" on_activated=\"log = log .. 'A'\" "
-            "on_exit=\"exits = (exits or 0) + 1; if fail_exit then error('no') end\">"
-            "<SCRIPTS><S name=\"first.lua\"/><S name=\"missing.lua\"/></SCRIPTS></APPLICATION>");
-        WriteAtomically(assets / "Application" / "Scripts" / "first.lua", "loaded_first = true");
-        WriteAtomically(assets / "Animations" / "Animations.xml", "<A><ANIMATIONS/></A>");
-        WriteAtomically(assets / "Cursors" / "Cursors.xml", "<C><LAYER/></C>");
-
+        m_game = std::make_unique<apptest::GameFolder>(
+            "input_test", "title=\"Test\" personal_folder_name=\"InputTest\"", "fullscreen=\"0\"");
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         m_realGameMan = g_pGameMan;
         g_pGameMan = &m_recorder;
@@ -97,7 +62,7 @@ protected:
     {
         g_pGameMan = m_realGameMan;
         m_application.reset();
-        fs::remove_all(m_data);
+        m_game.reset();
     }
 
     HWND Window() { return g_pRenderer->GetWindow()->GetHandle(); }
@@ -121,7 +86,7 @@ protected:
         return m;
     }
 
-    fs::path m_data;
+    std::unique_ptr<apptest::GameFolder> m_game;
     std::unique_ptr<CApplication> m_application;
     CGameMan* m_realGameMan = nullptr;
     RecordingGameMan m_recorder;

@@ -261,3 +261,28 @@ TEST_F(ResourceManTest, SoundDataManagerLoadsTheListedSounds)
     click->Release();
     theme->Release();
 }
+
+TEST_F(ResourceManTest, SampleGameSoundListLoadsEverySound)
+{
+    const fs::path assets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples" / "Assets";
+    m_store = std::make_unique<CStore>();
+    m_store->AddSource(new CFileSystemSource(assets.string()));
+    g_pStore = m_store.get();
+
+    CSoundDataMan man;
+    ASSERT_TRUE(man.Init());
+    ASSERT_EQ(man.GetListSize(), 3u);
+    struct Expected {
+        const char* id;
+        i32 kind;
+        bool streamed; // longer than one channel buffer
+    };
+    for (const Expected& e : {Expected{"theme", SOUND_DATA_OGG, true}, Expected{"click", SOUND_DATA_WAV, false},
+             Expected{"chime", SOUND_DATA_WAV, false}}) {
+        CSoundData* data = man.AcquireSoundData(e.id);
+        ASSERT_NE(data, nullptr) << e.id;
+        EXPECT_EQ(data->GetKind(), e.kind) << e.id;
+        EXPECT_EQ(data->GetTotalBytes() > 0x18000u, e.streamed) << e.id;
+        data->Release();
+    }
+}

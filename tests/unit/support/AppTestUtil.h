@@ -1,0 +1,31 @@
+#pragma once
+// A private installation for tests that start the whole application on the
+// simulated platform: a program folder with its config.xml and assets, and
+// a personal data folder, all under one temporary folder.
+#include <filesystem>
+#include <string>
+
+namespace apptest {
+
+class GameFolder {
+public:
+    // Lays out the program folder and points the platform at it: the
+    // simulated program path, XDG_DATA_HOME and a silent sound output.
+    // The assets hold the two files start-up needs.
+    GameFolder(const std::string& name, const std::string& configAttributes, const std::string& settingsAttributes);
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    // Writes a file under the assets folder ("Application/Application.xml").
+    void WriteAsset(const std::string& name, const std::string& text) const;
+
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path ProgramFolder() const { return m_root / "game"; }
+    std::filesystem::path DataFolder() const { return m_root / "data"; }
+
+private:
+    std::filesystem::path m_root;
+};
+
+} // namespace apptest
