@@ -1,11 +1,23 @@
 #include "render/CMagicParticleSystemMan.h"
 
+#include "render/CMagicParticleSystem.h"
+
 CMagicParticleSystemMan* g_pMagicParticleSystemMan = nullptr;
 
 CMagicParticleSystemMan::CMagicParticleSystemMan() : CResourceMan("particles.xml") {}
-CMagicParticleSystemMan::~CMagicParticleSystemMan() = default;
 
-CResource* CMagicParticleSystemMan::CreateResource(const std::string&, const std::string&)
+CMagicParticleSystemMan::~CMagicParticleSystemMan()
 {
-    return nullptr;
+    // The effects go while this manager is still whole.
+    DeleteAll();
+}
+
+CResource* CMagicParticleSystemMan::CreateResource(const std::string& id, const std::string&)
+{
+    return new CMagicParticleSystem(id);
+}
+
+CMagicParticleSystem* CMagicParticleSystemMan::AcquireParticleSystem(const std::string& id)
+{
+    return static_cast<CMagicParticleSystem*>(Acquire(id));
 }

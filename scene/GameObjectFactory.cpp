@@ -5,11 +5,11 @@
 #include "scene/CLocation.h"
 #include "scene/CPolygon.h"
 #include "scene/CPolyline.h"
+#include "scene/CSoundObject.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
 
-// The other scene kinds (sprite, polygon, polyline, particle system, sound
-// object, location) join these tables when their classes exist.
+// The particle system joins these tables when its class exists.
 
 std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
 {
@@ -20,6 +20,8 @@ std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
         object = std::make_unique<CLayer>("");
     else if (typeName == GameObjectTypeName::Sprite)
         object = std::make_unique<CSprite>("");
+    else if (typeName == GameObjectTypeName::SoundObject)
+        object = std::make_unique<CSoundObject>("");
     else if (typeName == GameObjectTypeName::Polygon)
         object = std::make_unique<CPolygon>("");
     else if (typeName == GameObjectTypeName::Polyline)
@@ -42,6 +44,9 @@ std::unique_ptr<CGameObject> CreateGameObjectByTypeId(i32 typeId)
         break;
     case TypeIdSprite:
         object = std::make_unique<CSprite>("");
+        break;
+    case TypeIdSoundObject:
+        object = std::make_unique<CSoundObject>("");
         break;
     case TypeIdPolygon:
         object = std::make_unique<CPolygon>("");
