@@ -3,13 +3,12 @@
 #include "gui/GUIControlFactory.h"
 #include "scene/CLayer.h"
 #include "scene/CLocation.h"
+#include "scene/CParticleSystem.h"
 #include "scene/CPolygon.h"
 #include "scene/CPolyline.h"
 #include "scene/CSoundObject.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
-
-// The particle system joins these tables when its class exists.
 
 std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
 {
@@ -28,6 +27,8 @@ std::unique_ptr<CGameObject> CreateGameObjectByTag(const std::string& typeName)
         object = std::make_unique<CPolyline>("");
     else if (typeName == GameObjectTypeName::Location)
         object = std::make_unique<CLocation>("");
+    else if (typeName == GameObjectTypeName::ParticleSystem)
+        object = std::make_unique<CParticleSystem>("");
     if (object != nullptr)
         object->Refresh();
     return object;
@@ -56,6 +57,9 @@ std::unique_ptr<CGameObject> CreateGameObjectByTypeId(i32 typeId)
         break;
     case TypeIdLocation:
         object = std::make_unique<CLocation>("");
+        break;
+    case TypeIdParticleSystem:
+        object = std::make_unique<CParticleSystem>("");
         break;
     default:
         break;
