@@ -1,5 +1,7 @@
 #include "render/CRenderer.h"
 
+#include "scene/CCamera.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -54,7 +56,10 @@ void ReleaseObject(T*& object)
 }
 } // namespace
 
-CRenderer::CRenderer() : m_window(std::make_unique<CGameWindow>()), m_displayModes(std::make_unique<CDisplayModes>())
+CRenderer::CRenderer()
+    : m_window(std::make_unique<CGameWindow>())
+    , m_camera(std::make_unique<CCamera>())
+    , m_displayModes(std::make_unique<CDisplayModes>())
 {
     m_scratch.reserve(20);
 }
@@ -446,24 +451,12 @@ void CRenderer::SetDefaultStates()
 
 void CRenderer::SetDefaultView()
 {
-    // The view the scene camera sets at its home place: a view of
-    // 1024 x 768 world units centred at (512, 383), snapped to whole
-    // pixels, so that world (0, 0) is the bottom-left corner and pixel
-    // edges fall on whole world units.
-    // CAMERA-PENDING: once the scene camera exists, the renderer owns one
-    // and this becomes SetViewSize(1024, 768) and position (512, 383) on it.
-    const Vector2 viewSize(kViewWidth, kViewHeight);
-    const Vector2 position(kViewWidth * 0.5f, kViewHeight * 0.5f - 1.0f);
-    const float px = position.x - 0.5f * viewSize.x - 0.5f;
-    const float py = position.y - 0.5f * viewSize.y + 0.5f;
-    const float snapX = std::trunc(px + 0.5f) - px;
-    const float snapY = std::trunc(py + 0.5f) - py;
-
-    Matrix3 view = MakeTranslationMatrix(Vector2(-position.x - snapX, -position.y - snapY));
-    Matrix3 projection;
-    projection.m[0][0] = 2.0f / viewSize.x;
-    projection.m[1][1] = 2.0f / viewSize.y;
-    SetProjectionTransform(view * projection);
+    // The camera's home place: a view of 1024 x 768 world units centred at
+    // (512, 383), so that world (0, 0) is the bottom-left corner. The camera
+    // hands its snapped projection to the device.
+    m_camera->SetViewSize(Vector2(kViewWidth, kViewHeight));
+    m_camera->SetPosition(Vector2(kViewWidth * 0.5f, kViewHeight * 0.5f - 1.0f));
+    m_camera->UpdateMatrices();
 }
 
 bool CRenderer::AddListener(IRendererListener* listener)

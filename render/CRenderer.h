@@ -10,6 +10,7 @@
 #include "render/CDisplayModes.h"
 #include "render/CGameWindow.h"
 
+class CCamera;
 class CTexture;
 class IRendererListener;
 
@@ -140,6 +141,8 @@ public:
     bool IsDeviceReady() const { return m_initialised && m_device != nullptr; }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     CGameWindow* GetWindow() { return m_window.get(); }
+    // The scene camera: its view decides the projection of every draw.
+    CCamera* GetCamera() { return m_camera.get(); }
     CDisplayModes& GetDisplayModes() { return *m_displayModes; }
     const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentParameters; }
     bool AreBuffersReady() const { return m_buffersReady; }
@@ -161,6 +164,7 @@ private:
     void DrawClipQuad(const Quad& quad, DWORD stencilOp);
 
     std::unique_ptr<CGameWindow> m_window;
+    std::unique_ptr<CCamera> m_camera;
     std::unique_ptr<CDisplayModes> m_displayModes;
     IDirect3D9* m_d3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;

@@ -1,5 +1,8 @@
 #include "scene/CAttachedAnimations.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/CRegistry.h"
 #include "core/CStream.h"
 #include "core/Panic.h"
@@ -50,20 +53,25 @@ void CAttachedAnimations::Update()
 {
     if (m_active.empty())
         return;
-    // The walk uses its own copy of the list; the member buffer only keeps
-    // its capacity from frame to frame. Once the list changes during the
-    // walk, each animation is checked to be still listed before its tick.
-    std::vector<CAnimation*> walk;
-    walk.swap(m_scratch);
-    walk.assign(m_active.begin(), m_active.end());
-    const u32 version = m_version;
-    for (CAnimation* animation : walk) {
-        if (version == m_version || Contains(animation))
-            animation->Tick();
+    // The walk uses its own copy of the list (on the stack for the usual
+    // handful). Once the list changes during the walk, each animation is
+    // checked to be still listed before its tick.
+    constexpr size_t kInline = 8;
+    CAnimation* inlineCopy[kInline];
+    std::vector<CAnimation*> heapCopy;
+    CAnimation** walk = inlineCopy;
+    const size_t count = m_active.size();
+    if (count <= kInline) {
+        std::copy(m_active.begin(), m_active.end(), inlineCopy);
+    } else {
+        heapCopy.assign(m_active.begin(), m_active.end());
+        walk = heapCopy.data();
     }
-    walk.clear();
-    if (m_scratch.capacity() < walk.capacity())
-        m_scratch.swap(walk);
+    const u32 version = m_version;
+    for (size_t i = 0; i < count; ++i) {
+        if (version == m_version || Contains(walk[i]))
+            walk[i]->Tick();
+    }
 }
 
 bool CAttachedAnimations::Add(CAnimation* animation)

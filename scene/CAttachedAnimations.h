@@ -1,7 +1,6 @@
 #pragma once
 #include <list>
 #include <unordered_map>
-#include <vector>
 
 #include "core/ISerializable.h"
 #include "core/Types.h"
@@ -40,7 +39,6 @@ private:
     CGameObject* m_owner = nullptr;
     std::list<CAnimation*> m_active;
     std::unordered_map<const CAnimation*, std::list<CAnimation*>::iterator> m_index;
-    std::vector<CAnimation*> m_scratch;
     // Counts changes of the list, so Update knows when to re-check its copy.
     u32 m_version = 0;
 };

@@ -16,6 +16,8 @@
 #include "scene/CAnimationSet.h"
 #include "scene/CAttachedAnimations.h"
 #include "scene/CGameObjectVisitor.h"
+#include "scene/CMaterialChangedAnimationVisitor.h"
+#include "scene/CPolyObject.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
 #include "scene/IGameObjectListener.h"
@@ -246,10 +248,10 @@ void CGameObject::SetCursor(CGameObject* cursorObject)
     m_cursor.SetValue(cursorObject != nullptr ? cursorObject->GetObjectName() : std::string());
 }
 
-void CGameObject::OnMaterialChanged(CMaterial* /*oldMaterial*/, CMaterial* /*newMaterial*/)
+void CGameObject::OnMaterialChanged(CMaterial* oldMaterial, CMaterial* newMaterial)
 {
-    // Materials arrive with the sprite; the animations that drive a material
-    // are re-targeted here then.
+    CMaterialChangedAnimationVisitor visitor(oldMaterial, newMaterial);
+    m_animations->AcceptAll(visitor);
 }
 
 // -------------------------------------------------------------------- tree
@@ -261,7 +263,8 @@ bool CGameObject::HasChild(const CGameObject* child) const
 
 bool CGameObject::AddChild(CGameObject* child, CGameObject* before)
 {
-    if (child == nullptr || child == this)
+    // A child listed twice would be destroyed twice.
+    if (child == nullptr || child == this || HasChild(child))
         return false;
     child->SetParentTransform(m_worldMatrix);
     const u32 key = NameHash(child->GetObjectName());
@@ -282,13 +285,23 @@ bool CGameObject::RemoveChild(CGameObject* child)
     if (at == m_children.end())
         return false;
     m_children.erase(at);
-    m_childDictionary.erase(NameHash(child->GetObjectName()));
+    const auto entry = m_childDictionary.find(NameHash(child->GetObjectName()));
+    const bool listedUnderName = entry != m_childDictionary.end() && entry->second == child;
+    if (entry != m_childDictionary.end())
+        m_childDictionary.erase(entry);
+    // A child renamed since it was added is still listed under its old
+    // name; that entry must not outlive it.
+    if (!listedUnderName)
+        std::erase_if(m_childDictionary, [child](const auto& item) { return item.second == child; });
     ++m_childListVersion;
     return true;
 }
 
 bool CGameObject::AttachChild(CGameObject* child)
 {
+    // An object owned by another parent must be detached from it first.
+    if (child != nullptr && child->m_parent != nullptr && child->m_parent != this)
+        return false;
     if (!AddChild(child, nullptr))
         return false;
     child->m_parent = this;
@@ -485,11 +498,9 @@ bool CGameObject::IsInsideRectObject(CGameObject* object)
     return object != nullptr && GetWorldQuad().ContainsQuad(object->GetWorldQuad());
 }
 
-bool CGameObject::IsInsidePolygon(CPolyObject* /*polygon*/)
+bool CGameObject::IsInsidePolygon(CPolyObject* polygon)
 {
-    // Polygons bring their vertices with their own class; until then no
-    // polygon exists to ask.
-    return false;
+    return polygon != nullptr && polygon->AreVerticesInsideRectOf(this);
 }
 
 bool CGameObject::IntersectsRectObject(CGameObject* object)
@@ -497,9 +508,11 @@ bool CGameObject::IntersectsRectObject(CGameObject* object)
     return object != nullptr && GetWorldQuad().Intersects(object->GetWorldQuad());
 }
 
-bool CGameObject::IntersectsPolygon(CPolyObject* /*polygon*/)
+bool CGameObject::IntersectsPolygon(CPolyObject* polygon)
 {
-    return false;
+    if (polygon == nullptr)
+        return false;
+    return IsInsidePolygon(polygon) || polygon->IsInsideRectObject(this) || polygon->CrossesRectOf(this);
 }
 
 CGameObject* CGameObject::FindObjectAt(const Vector2& point)

@@ -68,8 +68,10 @@ void CPolyObject::OnPropertyChanged(CProperty* property)
     CGameObject::OnPropertyChanged(property);
     if (property != &m_size)
         return;
+    // Sizes shorter than 1 (and sizes that are not numbers) become (1, 1).
     Vector2 size = m_size.Get();
-    if (!(std::sqrt(size.x * size.x + size.y * size.y) >= 1.0f))
+    const bool usable = std::isfinite(size.x) && std::isfinite(size.y);
+    if (!usable || !(std::sqrt(size.x * size.x + size.y * size.y) >= 1.0f))
         size = Vector2(1.0f, 1.0f);
     // An axis that had no extent cannot be scaled from; its vertices stay.
     const Vector2 ratio(m_vertexSize.x != 0.0f ? size.x / m_vertexSize.x : 1.0f,

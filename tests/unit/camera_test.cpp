@@ -3,6 +3,7 @@
 // its record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -108,6 +109,15 @@ TEST_F(CameraTest, ScaledCameraShowsMoreOfTheWorldAndDoesNotSnap)
     camera.SetScale(Vector2(1, 1));
     camera.SetAngle(std::numbers::pi_v<float> / 2);
     ExpectNear(camera.WorldToScreen(Vector2(512 + 100, 384)), Vector2(512, 384 + 100), "turned");
+
+    // Squashed to nothing, the camera keeps its last view rather than
+    // spreading infinities.
+    camera.SetScale(Vector2(0, 0));
+    const Vector2 kept = camera.ScreenToWorld(Vector2(0, 0));
+    EXPECT_TRUE(std::isfinite(kept.x) && std::isfinite(kept.y));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(std::isfinite(camera.GetDrawingMatrix().m[r][c]));
 }
 
 TEST_F(CameraTest, SnapsTheDrawingViewToWholePixelsButNotTheConversions)

@@ -180,3 +180,14 @@ TEST_F(ConfigTest, BrokenSettingsFilesLeaveTheDefaults)
         EXPECT_EQ(settings.GetXRes(), 1024) << text;
     }
 }
+
+TEST_F(ConfigTest, ApplyAndCaptureSkipManagersThatDoNotExist)
+{
+    CSettings settings;
+    settings.SetXRes(640);
+    settings.SetMusicVolume(0.2f);
+    settings.Apply();
+    settings.Capture();
+    EXPECT_EQ(settings.GetXRes(), 640);
+    EXPECT_EQ(settings.GetMusicVolume(), 0.2f);
+}

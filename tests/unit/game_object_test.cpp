@@ -27,6 +27,9 @@
 #include "scene/CMoveAnimation.h"
 #include "scene/CRectFPropertyAnimation.h"
 #include "scene/CRectFPropertyKey.h"
+#include "scene/CSprite.h"
+#include "render/CMaterial.h"
+#include "scene/CPolygon.h"
 #include "scene/CVector2PropertyKey.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
@@ -322,6 +325,22 @@ TEST_F(GameObjectTest, DestroyingAParentDestroysTheSubtreeAndTellsListeners)
     root.reset();
     EXPECT_EQ(log.names, (std::vector<std::string>{"root", "root/a", "root/a"}));
     delete detached;
+}
+
+TEST_F(GameObjectTest, ChildrenHaveOneOwnerAndRenamedChildrenLeaveNoStaleEntry)
+{
+    CGameObject root("root"), other("other");
+    CGameObject* a = Child(&root, "a");
+    EXPECT_FALSE(root.AttachChild(a));
+    EXPECT_FALSE(root.AddChild(a, nullptr));
+    EXPECT_FALSE(other.AttachChild(a));
+    EXPECT_EQ(root.GetChildren().size(), 1u);
+
+    a->SetObjectName("renamed");
+    EXPECT_EQ(root.FindObjectByPath("a"), a);  // the dictionary keeps the old key
+    delete a;
+    EXPECT_EQ(root.FindObjectByPath("a"), nullptr);
+    EXPECT_EQ(root.FindObjectByPath("renamed"), nullptr);
 }
 
 TEST_F(GameObjectTest, DeletingAChildTakesItOutOfItsParent)
@@ -837,4 +856,57 @@ TEST_F(GameObjectTest, FactoriesAndTheTypeTable)
     EXPECT_STREQ(FindGameObjectType(TypeIdPolyline)->scriptName, "PolyLine");
     EXPECT_EQ(FindGameObjectType(23), nullptr);
     EXPECT_EQ(FindGameObjectType(-1), nullptr);
+}
+
+// --------------------------------------------------- materials and shapes
+
+TEST_F(GameObjectTest, ReplacingAMaterialRetargetsItsAnimations)
+{
+    auto sprite = CreateGameObjectByTag("SPRITE");
+    ASSERT_NE(sprite, nullptr);
+    auto* spritePtr = static_cast<CSprite*>(sprite.get());
+    auto* fade = static_cast<CColorPropertyAnimation*>(
+        sprite->GetAnimationSet().Add(std::make_unique<CColorPropertyAnimation>(sprite.get(), "fade")));
+    fade->GetPropertyPathProperty().Set("default/color");
+    fade->AddKey(std::make_unique<CColorPropertyKey>(0.0f, Color(1, 2, 3, 4)));
+    auto* angle = static_cast<CFloatPropertyAnimation*>(
+        sprite->GetAnimationSet().Add(std::make_unique<CFloatPropertyAnimation>(sprite.get(), "turn")));
+    angle->GetPropertyPathProperty().Set("angle");
+    ASSERT_EQ(fade->GetTargetProperty(), &spritePtr->GetDefaultMaterial()->GetColorProperty());
+
+    CMaterial* replacement = CreateMaterialByTypeName("MATERIAL");
+    ASSERT_NE(replacement, nullptr);
+    spritePtr->GetDefaultMaterialProperty().Set(replacement);
+    EXPECT_EQ(fade->GetTargetProperty(), &replacement->GetColorProperty());
+    EXPECT_EQ(angle->GetTargetProperty(), &sprite->GetAngleProperty());
+    fade->MakeActive();
+    EXPECT_EQ(replacement->GetColor(), Color(1, 2, 3, 4));
+}
+
+TEST_F(GameObjectTest, RectanglesAgainstPolygons)
+{
+    // A square polygon of 40 by 40 around the origin.
+    auto polygon = CreateGameObjectByTag("POLYGON");
+    ASSERT_NE(polygon, nullptr);
+    auto* shape = static_cast<CPolygon*>(polygon.get());
+    for (const Vector2& v : {Vector2(-20, -20), Vector2(20, -20), Vector2(20, 20), Vector2(-20, 20)})
+        shape->AddVertex(v);
+    shape->Refresh();
+
+    CGameObject big("big"), small("small"), far("far"), crossing("crossing");
+    big.Refresh();  // 100 by 100: holds the polygon
+    small.SetSize(Vector2(10, 10));
+    small.Refresh();
+    far.Refresh();
+    far.SetPosition(Vector2(500, 0));
+    crossing.SetSize(Vector2(10, 10));
+    crossing.Refresh();
+    crossing.SetPosition(Vector2(20, 0));
+
+    EXPECT_TRUE(big.IsInsidePolygon(shape));
+    EXPECT_FALSE(small.IsInsidePolygon(shape));
+    EXPECT_TRUE(big.IntersectsPolygon(shape));
+    EXPECT_FALSE(far.IntersectsPolygon(shape));
+    EXPECT_TRUE(crossing.IntersectsPolygon(shape));
+    EXPECT_FALSE(big.IntersectsPolygon(nullptr));
 }

@@ -55,7 +55,7 @@ std::unique_ptr<CLocation> LoadLocation(const std::string& xml)
 }
 
 // A file store over a folder, with the font and texture managers on it.
-class ResourceFixture : public testing::Test {
+class LocationResourceTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -201,7 +201,7 @@ TEST(Location, RecordWritesOnlyChangedOwnProperties)
     EXPECT_EQ(static_cast<CLocation*>(copy.get())->GetHintBackColor(), Color(1, 2, 3, 4));
 }
 
-TEST_F(ResourceFixture, HintFontFollowsItsIdAndIsGivenBack)
+TEST_F(LocationResourceTest, HintFontFollowsItsIdAndIsGivenBack)
 {
     m_folder.Write("fonts.xml", "<FONTS><FONT ID=\"hint\" path=\"Fonts/hint.fnt\"/></FONTS>");
     m_folder.Write("Fonts/hint.fnt", ReadFile(kSourceRoot / "tests/data/scene/dejavu20.fnt"));
@@ -236,7 +236,7 @@ TEST_F(ResourceFixture, HintFontFollowsItsIdAndIsGivenBack)
     m_objects.push_back(std::move(loaded));
 }
 
-TEST_F(ResourceFixture, SampleLocationsLoadWithTheirTexturesPolygonAndFonts)
+TEST_F(LocationResourceTest, SampleLocationsLoadWithTheirTexturesPolygonAndFonts)
 {
     const fs::path assets = kSourceRoot / "samples/Assets";
     StartManagers(assets.string());

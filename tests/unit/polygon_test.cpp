@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tinyxml.h>
@@ -179,6 +180,8 @@ TEST(Polygon, SizeScalesTheVerticesAboutThePivot)
     polygon->SetSize({4, 10});
     EXPECT_FLOAT_EQ(polygon->GetVertex(1).x, 10.0f);
     EXPECT_FLOAT_EQ(polygon->GetVertex(2).y, 30.0f);
+    polygon->SetSize({std::numeric_limits<float>::infinity(), 10});
+    EXPECT_EQ(polygon->GetSize(), Vector2(1, 1));
     for (const Vector2& v : polygon->GetVertices())
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
@@ -233,6 +236,15 @@ TEST(Polygon, ShapeTestsAgainstRectanglesAndPolygons)
     cover.SetPosition({50, 50});
     EXPECT_TRUE(square->AreVerticesInsideRectOf(&cover));
     EXPECT_FALSE(square->AreVerticesInsideRectOf(&across));
+    // Asked either way round, rectangle and polygon meet where they overlap.
+    EXPECT_TRUE(square->Intersects(&across));
+    EXPECT_TRUE(across.Intersects(square.get()));
+    EXPECT_TRUE(square->IntersectsRectObject(&inside));
+    EXPECT_TRUE(square->Intersects(&cover));
+    EXPECT_FALSE(square->Intersects(&away));
+    EXPECT_FALSE(away.Intersects(square.get()));
+    EXPECT_TRUE(square->Contains(&cover));
+    EXPECT_FALSE(square->Contains(&inside));
 
     // A small triangle inside the square is inside its rectangle.
     auto small = MakePolygon({{40, 40}, {60, 40}, {50, 60}});

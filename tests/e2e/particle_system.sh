@@ -1,0 +1,75 @@
+# Draws two effects of the sample game through particle-system objects on
+# the real platform (SDL window, OpenGL device) under Xvfb and compares a
+# screenshot of the window's client area with
+# tests/data/particles/particle_frame.png.
+#
+# The helper program particle_system_check builds the managers the drawing
+# needs and draws, every frame, the sample's "fire" (additive flames and
+# embers) at world point (380, 250) and "smoke" (blended puffs) at
+# (650, 250), both moved to 1.5 s on their timelines. Neither effect draws a
+# new seed on restart, so the picture is the same on every run.
+#
+# The reference is this test's own screenshot, checked by eye: flames rising
+# from a bed on the left, grey puffs drifting up and to the right on the
+# right, black elsewhere. When the sample effects or the library's
+# simulation change on purpose, make a new one with
+#   PARTICLE_E2E_KEEP=1 ctest -R e2e_particle_system
+# and copy build/particle_system_failure/shot.png over the reference after
+# looking at it.
+if [ -z "${PARTICLE_E2E_OWN_DISPLAY:-}" ]; then
+    PARTICLE_E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+fi
+source "$(dirname "$0")/common.bash" "$@"
+
+PROGRAM="$E2E_BUILD/particle_system_check"
+[ -x "$PROGRAM" ] || e2e_fail "missing helper program: $PROGRAM"
+DATA="$E2E_SRC/tests/data/particles"
+e2e_make_game "$E2E_SRC/samples/Assets" "$DATA/config.xml"
+unset ENGINE_PLATFORM
+
+"$PROGRAM" "$E2E_DIR/game" 1.5 fire fire 380 250 smoke smoke 650 250 \
+    >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
+E2E_PID=$!
+for _ in $(seq 1 300); do
+    grep -q READY "$E2E_DIR/out.txt" 2>/dev/null && break
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early: $(cat "$E2E_DIR/err.txt")"
+    sleep 0.1
+done
+grep -q READY "$E2E_DIR/out.txt" || e2e_fail "no frame was presented: $(cat "$E2E_DIR/err.txt")"
+sleep 0.5
+
+# The client area's place on the screen.
+info="$(xwininfo -name "Particle Check")" || e2e_fail "no window titled Particle Check"
+x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
+y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
+w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+[ "$w" = 1024 ] && [ "$h" = 768 ] || e2e_fail "client area is ${w}x${h}, not 1024x768"
+
+import -window root "$E2E_DIR/root.png"
+convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$E2E_DIR/shot.png"
+
+# The effects must be there at all: bright flame pixels on the left half,
+# grey smoke on the right half (a blank window fails here, whatever the
+# reference says).
+lit() { convert "$E2E_DIR/shot.png" -crop "$1" +repage -threshold 15% -format "%[fx:mean*w*h]" info:; }
+[ "$(lit 512x768+0+0 | cut -d. -f1)" -gt 500 ] || e2e_fail "no flames on the left half"
+[ "$(lit 512x768+512+0 | cut -d. -f1)" -gt 500 ] || e2e_fail "no smoke on the right half"
+
+# Software rasterisers may round a few edge pixels differently: a small
+# share of the picture may differ by more than the colour tolerance.
+set +e
+diff_pixels="$(compare -metric AE -fuzz 6% "$E2E_DIR/shot.png" "$DATA/particle_frame.png" "$E2E_DIR/diff.png" 2>&1)"
+set -e
+if [ "${PARTICLE_E2E_KEEP:-}" != "" ] || ! [[ "$diff_pixels" =~ ^[0-9]+$ ]] || [ "$diff_pixels" -gt 800 ]; then
+    keep="$E2E_BUILD/particle_system_failure"
+    mkdir -p "$keep"
+    cp "$E2E_DIR/shot.png" "$E2E_DIR/diff.png" "$keep/" 2>/dev/null || true
+    [ "${PARTICLE_E2E_KEEP:-}" != "" ] && [[ "$diff_pixels" =~ ^[0-9]+$ ]] && [ "$diff_pixels" -le 800 ] ||
+        e2e_fail "screenshot differs from the reference in $diff_pixels pixels (kept in $keep)"
+fi
+
+kill -TERM "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
+E2E_PID=""
+echo "particle system: ok ($diff_pixels pixels differ)"
