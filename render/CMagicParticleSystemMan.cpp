@@ -6,11 +6,7 @@ CMagicParticleSystemMan* g_pMagicParticleSystemMan = nullptr;
 
 CMagicParticleSystemMan::CMagicParticleSystemMan() : CResourceMan("particles.xml") {}
 
-CMagicParticleSystemMan::~CMagicParticleSystemMan()
-{
-    // The effects go while this manager is still whole.
-    DeleteAll();
-}
+CMagicParticleSystemMan::~CMagicParticleSystemMan() = default;
 
 CResource* CMagicParticleSystemMan::CreateResource(const std::string& id, const std::string&)
 {

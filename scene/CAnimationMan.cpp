@@ -21,6 +21,8 @@ CAnimationMan::~CAnimationMan()
 {
     m_globalSet.reset();
     m_autoRelease.clear();
+    // Animations still registered must not report to a manager that is gone.
+    m_registry.Clear();
     m_registry.SetListener(nullptr);
 }
 

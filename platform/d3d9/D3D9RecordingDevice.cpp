@@ -5,6 +5,7 @@
 #include "platform/d3d9/D3D9SoftRaster.h"
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
+#include "platform/win32/windows.h"
 
 D3D9RecordingDevice::D3D9RecordingDevice(const D3DPRESENT_PARAMETERS& pp) : D3D9Device(pp)
 {
@@ -53,6 +54,15 @@ HRESULT D3D9RecordingDevice::DoReset(D3DPRESENT_PARAMETERS& pp)
     }
     if (lostCalls_ > 0)
         return D3DERR_DEVICELOST;
+    // A zero size means the window's client area.
+    HWND window = pp.hDeviceWindow ? pp.hDeviceWindow : Parameters().hDeviceWindow;
+    RECT client{0, 0, 0, 0};
+    if (window && (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0))
+        GetClientRect(window, &client);
+    if (pp.BackBufferWidth == 0)
+        pp.BackBufferWidth = static_cast<UINT>(client.right - client.left);
+    if (pp.BackBufferHeight == 0)
+        pp.BackBufferHeight = static_cast<UINT>(client.bottom - client.top);
     if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0)
         return D3DERR_INVALIDCALL;
     notReset_ = false;

@@ -6,7 +6,7 @@
 # The helper program particle_system_check builds the managers the drawing
 # needs and draws, every frame, the sample's "fire" (additive flames and
 # embers) at world point (380, 250) and "smoke" (blended puffs) at
-# (650, 250), both moved to 1.5 s on their timelines. Neither effect draws a
+# (650, 250), both moved to 4 s on their timelines. Neither effect draws a
 # new seed on restart, so the picture is the same on every run.
 #
 # The reference is this test's own screenshot, checked by eye: flames rising
@@ -27,7 +27,7 @@ DATA="$E2E_SRC/tests/data/particles"
 e2e_make_game "$E2E_SRC/samples/Assets" "$DATA/config.xml"
 unset ENGINE_PLATFORM
 
-"$PROGRAM" "$E2E_DIR/game" 1.5 fire fire 380 250 smoke smoke 650 250 \
+"$PROGRAM" "$E2E_DIR/game" 4 fire fire 380 250 smoke smoke 650 250 \
     >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
 E2E_PID=$!
 for _ in $(seq 1 300); do

@@ -445,7 +445,6 @@ TEST_F(GameObjectTest, InputHandlersRunTheirTextsAndTellTheReceiver)
     CGameObject object("button");
     object.SetId(7);
     object.SetEventReceiver(&receiver);
-    object.GetProperties().FindProperty("on_click")->LoadXml(nullptr);
     static_cast<CStringProperty*>(object.GetProperties().FindProperty("on_click"))->Set("log('click {0} {0}')");
     static_cast<CStringProperty*>(object.GetProperties().FindProperty("on_right_click"))->Set("log('right {0}')");
     static_cast<CStringProperty*>(object.GetProperties().FindProperty("on_mouse_down"))->Set("log('down {0}')");
@@ -516,8 +515,6 @@ TEST_F(GameObjectTest, UpdateAllReachesHiddenObjectsAndSurvivesChildrenLeaving)
 
     // A child's update that deletes its later sibling: the walk skips it.
     CGameObject* victim = Child(&root, "victim");
-    auto* deleter = root.GetAnimationSet().Add(std::make_unique<CFloatPropertyAnimation>(&root, "x"));
-    (void)deleter;
     struct Deleting : public CGameObject {
         Deleting() : CGameObject("deleting") {}
         ~Deleting() override { DoDeInit(); }
@@ -532,7 +529,6 @@ TEST_F(GameObjectTest, UpdateAllReachesHiddenObjectsAndSurvivesChildrenLeaving)
     auto* deleting = new Deleting;
     deleting->victim = victim;
     root.AddChild(deleting, victim);
-    deleting->SetParent(nullptr);
     root.UpdateAll();
     EXPECT_EQ(Names(root.GetChildren()), (std::vector<std::string>{"hidden", "deleting"}));
     root.RemoveChild(deleting);

@@ -1,0 +1,62 @@
+// Feeds arbitrary text to the scene-object XML reader the way location and
+// GUI files reach it: the root element's name chooses the kind through the
+// tag factory, then the object loads its subtree with its animations.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tinyxml.h>
+#include <vector>
+
+#include "core/CMemoryStream.h"
+#include "core/CTimeMan.h"
+#include "platform/win32/Simulation.h"
+#include "scene/CAnimationMan.h"
+#include "scene/CGameObject.h"
+#include "scene/GameObjectFactory.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    setenv("ENGINE_PLATFORM", "simulated", 1);
+    static CTimeMan timeMan;
+    timeMan.Init();
+    timeMan.SetPaused(false);
+    g_pTimeMan = &timeMan;
+    static CAnimationMan animationMan;
+    g_pAnimationMan = &animationMan;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    sim::ClearMessageBoxes();
+    // The XML parser itself recurses per nesting level; keep documents to
+    // a size whose nesting it can take.
+    if (size > 8192)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    TiXmlElement* root = document.RootElement();
+    if (document.Error() || root == nullptr)
+        return 0;
+    std::unique_ptr<CGameObject> object = CreateGameObjectByTag(root->ValueStr());
+    if (object == nullptr || !object->LoadXml(root))
+        return 0;
+    object->ResolveReferences();
+    // A loaded tree must be usable: tick it, pick in it, save and reload it.
+    sim::AdvanceClockSeconds(0.25);
+    g_pTimeMan->Update();
+    object->UpdateAll();
+    std::vector<CGameObject*> hits;
+    object->CollectObjectsAt(Vector2(0.0f, 0.0f), hits);
+    CMemoryStream stream(nullptr, 0, 256);
+    if (object->Save(&stream)) {
+        std::unique_ptr<CGameObject> copy = CreateGameObjectByTypeId(object->GetTypeId());
+        object.reset();
+        stream.Seek(0, 0);
+        if (copy == nullptr || !copy->Load(&stream))
+            std::abort();
+    }
+    return 0;
+}
