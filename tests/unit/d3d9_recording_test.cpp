@@ -10,6 +10,7 @@
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/Simulation.h"
 
 namespace {
 
@@ -49,10 +50,18 @@ TEST(Direct3DCreate, RefusesOtherSdkVersionsAndReportsAdapterMode)
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
+    // The adapter mode is the simulated desktop's, unless a test sets one.
+    sim::Reset();
     D3DDISPLAYMODE mode{};
     ASSERT_EQ(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
     EXPECT_EQ(mode.Width, 1920u);
     EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
+    sim::SetDesktop(1400, 1000, 16);
+    ASSERT_EQ(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 1400u);
+    EXPECT_EQ(mode.Height, 1000u);
+    EXPECT_EQ(mode.Format, D3DFMT_R5G6B5);
+    sim::Reset();
     D3D9SetSimulatedAdapterMode(D3DDISPLAYMODE{1280, 1024, 75, D3DFMT_R5G6B5});
     ASSERT_EQ(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), D3D_OK);
     EXPECT_EQ(mode.Height, 1024u);
