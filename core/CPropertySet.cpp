@@ -9,10 +9,9 @@
 
 CPropertySet::CPropertySet(CProperty* owner) : m_owner(owner) {}
 
-CPropertySet::~CPropertySet()
-{
-    Clear();
-}
+// The properties usually die before the set (they are members declared
+// after it), so the set forgets them without touching them.
+CPropertySet::~CPropertySet() = default;
 
 void CPropertySet::AddProperty(CProperty* property)
 {
