@@ -106,7 +106,10 @@ bool CFileSystemSource::Write(const std::string& folder, const std::string& name
     const std::string path = NormalizePath(m_root + folder, true) + name;
     const std::string temporary = path + ".tmp~";
 
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    // A temporary file left by an interrupted write (or a link of that name)
+    // goes first; the new one must not open anything that already exists.
+    DeleteFileA(temporary.c_str());
+    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;

@@ -23,15 +23,9 @@ const std::string& CFloatPropertyAnimation::GetTypeName() const
 
 void CFloatPropertyAnimation::OnPropertyChanged(CProperty* /*property*/)
 {
-    if (!m_active || m_targetProperty == nullptr)
-        return;
-    const CAnimationKey* a = nullptr;
-    const CAnimationKey* b = nullptr;
-    float factor = 0.0f;
-    if (!FindInterpolation(GetProgress(), a, b, factor))
-        return;
-    const float va = static_cast<const CFloatPropertyKey*>(a)->GetValue();
-    const float vb = static_cast<const CFloatPropertyKey*>(b)->GetValue();
-    const float value = factor != 0.0f ? va + factor * (vb - va) : va;
-    static_cast<CFloatProperty*>(m_targetProperty)->Set(value);
+    const auto value = BlendKeys<CFloatPropertyKey>([](const float& a, const float& b, float factor) {
+        return a + factor * (b - a);
+    });
+    if (value)
+        static_cast<CFloatProperty*>(m_targetProperty)->Set(*value);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +58,26 @@ protected:
     // Finds the two keys around t and the blend factor between them; false
     // without keys. A gap of 0.0001 s or less keeps the earlier key's value.
     bool FindInterpolation(float t, const CAnimationKey*& a, const CAnimationKey*& b, float& factor) const;
+    // The value between the keys around the current progress while the
+    // animation is active and has a target: blend(earlier value, later
+    // value, factor), or the earlier value exactly when the factor is 0.
+    template <typename Key, typename Blend>
+    auto BlendKeys(Blend blend) const
+        -> std::optional<std::decay_t<decltype(std::declval<const Key&>().GetValue())>>
+    {
+        if (!m_active || m_targetProperty == nullptr)
+            return std::nullopt;
+        const CAnimationKey* a = nullptr;
+        const CAnimationKey* b = nullptr;
+        float factor = 0.0f;
+        if (!FindInterpolation(GetProgress(), a, b, factor))
+            return std::nullopt;
+        const auto& from = static_cast<const Key*>(a)->GetValue();
+        const auto& to = static_cast<const Key*>(b)->GetValue();
+        if (factor == 0.0f)
+            return from;
+        return blend(from, to, factor);
+    }
     // Looks the `property` path up on the target object.
     void ResolveTargetProperty();
     void SortKeys();

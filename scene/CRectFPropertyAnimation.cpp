@@ -23,19 +23,10 @@ const std::string& CRectFPropertyAnimation::GetTypeName() const
 
 void CRectFPropertyAnimation::OnPropertyChanged(CProperty* /*property*/)
 {
-    if (!m_active || m_targetProperty == nullptr)
-        return;
-    const CAnimationKey* a = nullptr;
-    const CAnimationKey* b = nullptr;
-    float factor = 0.0f;
-    if (!FindInterpolation(GetProgress(), a, b, factor))
-        return;
-    const RectF& ra = static_cast<const CRectFPropertyKey*>(a)->GetValue();
-    const RectF& rb = static_cast<const CRectFPropertyKey*>(b)->GetValue();
-    RectF value = ra;
-    if (factor != 0.0f) {
-        value = RectF(ra.left + factor * (rb.left - ra.left), ra.top + factor * (rb.top - ra.top),
-            ra.right + factor * (rb.right - ra.right), ra.bottom + factor * (rb.bottom - ra.bottom));
-    }
-    static_cast<CRectFProperty*>(m_targetProperty)->Set(value);
+    const auto value = BlendKeys<CRectFPropertyKey>([](const RectF& a, const RectF& b, float factor) {
+        return RectF(a.left + factor * (b.left - a.left), a.top + factor * (b.top - a.top),
+            a.right + factor * (b.right - a.right), a.bottom + factor * (b.bottom - a.bottom));
+    });
+    if (value)
+        static_cast<CRectFProperty*>(m_targetProperty)->Set(*value);
 }

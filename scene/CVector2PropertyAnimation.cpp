@@ -23,19 +23,11 @@ const std::string& CVector2PropertyAnimation::GetTypeName() const
 
 void CVector2PropertyAnimation::OnPropertyChanged(CProperty* /*property*/)
 {
-    if (!m_active || m_targetProperty == nullptr)
-        return;
-    const CAnimationKey* a = nullptr;
-    const CAnimationKey* b = nullptr;
-    float factor = 0.0f;
-    if (!FindInterpolation(GetProgress(), a, b, factor))
-        return;
-    const Vector2& va = static_cast<const CVector2PropertyKey*>(a)->GetValue();
-    const Vector2& vb = static_cast<const CVector2PropertyKey*>(b)->GetValue();
-    Vector2 value = va;
-    if (factor != 0.0f)
-        value = Vector2(va.x + factor * (vb.x - va.x), va.y + factor * (vb.y - va.y));
-    ApplyValue(value);
+    const auto value = BlendKeys<CVector2PropertyKey>([](const Vector2& a, const Vector2& b, float factor) {
+        return Vector2(a.x + factor * (b.x - a.x), a.y + factor * (b.y - a.y));
+    });
+    if (value)
+        ApplyValue(*value);
 }
 
 void CVector2PropertyAnimation::ApplyValue(const Vector2& value)

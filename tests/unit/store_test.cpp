@@ -166,6 +166,16 @@ TEST_F(StoreTest, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(Get("root/settings.xml"), "<SETTINGS />");
     EXPECT_FALSE(fs::exists(base + "root/settings.xml.tmp~"));
 
+    // A leftover temporary file, or a link in its place, is replaced, never written through.
+    Put("root/leftover.bin", "old");
+    Put("root/leftover.bin.tmp~", "half written");
+    EXPECT_TRUE(source.Write("", "leftover.bin", stream.get()));
+    EXPECT_EQ(Get("root/leftover.bin"), "replacement");
+    fs::create_symlink(base + "outside/keep.txt", base + "root/linked.bin.tmp~");
+    EXPECT_TRUE(source.Write("", "linked.bin", stream.get()));
+    EXPECT_EQ(Get("root/linked.bin"), "replacement");
+    EXPECT_EQ(Get("outside/keep.txt"), "keep me");
+
     // A folder of that name is not replaced either.
     EXPECT_FALSE(source.Write("", "sub", stream.get()));
     EXPECT_TRUE(fs::is_directory(base + "root/sub"));
@@ -313,5 +323,20 @@ TEST_F(StoreTest, InitFailsWhenThePersonalFolderCannotBeMade)
     EXPECT_EQ(sim::MessageBoxes()[0].text, "Error creating personal folder '../escape'");
     EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
     EXPECT_FALSE(fs::exists(base + "escape"));
+    g_pConfigMan = nullptr;
+}
+
+TEST_F(StoreTest, InitFailsWithoutAnApplicationDataFolder)
+{
+    fs::create_directories(base + "program");
+    Put("blocker", "a file where a folder should be");
+    setenv("XDG_DATA_HOME", (base + "blocker/data").c_str(), 1);
+
+    CConfigMan config(base + "program/");
+    g_pConfigMan = &config;
+    CStore store;
+    EXPECT_FALSE(store.Init());
+    ASSERT_EQ(sim::MessageBoxes().size(), 1u);
+    EXPECT_EQ(sim::MessageBoxes()[0].text, "Error creating personal folder");
     g_pConfigMan = nullptr;
 }
