@@ -95,6 +95,11 @@ protected:
         mixed.subEmitters.push_back(dustSub);
         AddEmitter(AddFolder(effect.root, "Folder"), mixed);
 
+        SParticleTypeDesc beam = Type("beam");
+        beam.spread = 0.0f;
+        beam.speedMin = beam.speedMax = 100.0f;
+        AddEmitter(effect.root, Emitter("beam", {beam}));
+
         SParticleTypeDesc corrupt = Type("frames");
         corrupt.frames = {Frame(Png(4, 4, 0xFFFF0000)), Frame(HeaderOnlyPng()), Frame(Png(4, 4, 0xFF0000FF))};
         AddEmitter(effect.root, Emitter("corrupt", {corrupt}));
@@ -389,6 +394,53 @@ TEST_F(ParticleSystemTest, SpaceObjectMustBeAnAncestorAndItsDeInitLeavesWorldSpa
     EXPECT_EQ(1u, root->GetListeners().size());
     delete system;
     EXPECT_TRUE(root->GetListeners().empty());
+}
+
+TEST_F(ParticleSystemTest, EmitterTakesItsPlaceAndDirectionFromTheWorldOrTheSpace)
+{
+    // Mean particle position in the library's space (y down).
+    const auto centre = [](CParticleSystem& system) {
+        CMagicParticleTypes& types = system.GetEmitter()->GetChildren()[0]->GetParticleTypes();
+        CMagicParticleType* type = types.Lock(0);
+        Vector2 sum;
+        int count = 0;
+        for (CMagicParticle* p = &type->GetFirstParticle(); p->IsValid(); p = &p->Next(), ++count)
+            sum = sum + Vector2(p->GetRecord()->x, p->GetRecord()->y);
+        types.Unlock();
+        return count != 0 ? sum * (1.0f / static_cast<float>(count)) : sum;
+    };
+
+    // Unturned, the beam goes up the screen (towards -y in the library).
+    auto system = Make("beam");
+    system->SetPosition(Vector2(200.0f, 100.0f));
+    system->StartNow();
+    Vector2 c = centre(*system);
+    EXPECT_NEAR(200.0f, c.x, 1.0f);
+    EXPECT_LT(c.y, -120.0f);
+
+    // Turned a quarter counter-clockwise, it goes left.
+    system->SetAngle(1.5707964f);
+    system->StartNow();
+    c = centre(*system);
+    EXPECT_LT(c.x, 180.0f);
+    EXPECT_NEAR(-100.0f, c.y, 1.0f);
+
+    // In the space of a turned parent the emitter is placed and turned
+    // relative to it: up in the parent's space.
+    CGameObject root("root");
+    auto* layer = new CGameObject("layer");
+    root.AttachChild(layer);
+    layer->SetPosition(Vector2(500.0f, 300.0f));
+    layer->SetAngle(1.5707964f);
+    CParticleSystem* child = Make("beam").release();
+    layer->AttachChild(child);
+    child->SetPosition(Vector2(10.0f, 0.0f));
+    child->GetSpacePathProperty().Set("root/layer");
+    ASSERT_EQ(layer, child->GetSpace());
+    child->StartNow();
+    c = centre(*child);
+    EXPECT_NEAR(10.0f, c.x, 1.0f);
+    EXPECT_LT(c.y, -20.0f);
 }
 
 TEST_F(ParticleSystemTest, ResolveReferencesFindsTheSpaceOfALoadedTree)
