@@ -49,3 +49,32 @@ e2e_wait_window() {
     done
     return 1
 }
+
+# Starts a helper program in the background and waits until it prints
+# READY (it has presented a frame). Its output lands in $E2E_DIR/out.txt
+# and err.txt.
+e2e_start_until_ready() {
+    "$@" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
+    E2E_PID=$!
+    for _ in $(seq 1 300); do
+        grep -q READY "$E2E_DIR/out.txt" 2>/dev/null && break
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early: $(cat "$E2E_DIR/err.txt")"
+        sleep 0.1
+    done
+    grep -q READY "$E2E_DIR/out.txt" || e2e_fail "no frame was presented: $(cat "$E2E_DIR/err.txt")"
+    sleep 0.5
+}
+
+# Saves the 1024x768 client area of the window with the given title as a
+# PNG without alpha.
+e2e_capture_client() {
+    local title="$1" out="$2" info x y w h
+    info="$(xwininfo -name "$title")" || e2e_fail "no window titled $title"
+    x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
+    y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
+    w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+    h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+    [ "$w" = 1024 ] && [ "$h" = 768 ] || e2e_fail "client area is ${w}x${h}, not 1024x768"
+    import -window root "$E2E_DIR/root.png"
+    convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$out"
+}

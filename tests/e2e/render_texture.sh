@@ -23,26 +23,8 @@ DATA="$E2E_SRC/tests/data/render"
 e2e_make_game "$DATA/Assets" "$DATA/config.xml"
 unset ENGINE_PLATFORM
 
-"$PROGRAM" "$E2E_DIR/game" sample >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
-E2E_PID=$!
-for _ in $(seq 1 300); do
-    grep -q READY "$E2E_DIR/out.txt" 2>/dev/null && break
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early: $(cat "$E2E_DIR/err.txt")"
-    sleep 0.1
-done
-grep -q READY "$E2E_DIR/out.txt" || e2e_fail "no frame was presented: $(cat "$E2E_DIR/err.txt")"
-sleep 0.5
-
-# The client area's place on the screen.
-info="$(xwininfo -name "Render Check")" || e2e_fail "no window titled Render Check"
-x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
-y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
-w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
-h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-[ "$w" = 1024 ] && [ "$h" = 768 ] || e2e_fail "client area is ${w}x${h}, not 1024x768"
-
-import -window root "$E2E_DIR/root.png"
-convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$E2E_DIR/shot.png"
+e2e_start_until_ready "$PROGRAM" "$E2E_DIR/game" sample
+e2e_capture_client "Render Check" "$E2E_DIR/shot.png"
 
 set +e
 diff_pixels="$(compare -metric AE -fuzz 5% "$E2E_DIR/shot.png" "$DATA/texture_frame.png" "$E2E_DIR/diff.png" 2>&1)"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/programs/ProgramSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
@@ -24,26 +25,14 @@
 #include "render/CTextureMan.h"
 #include "scene/CParticleSystem.h"
 
+using e2e::Create;
+using e2e::Destroy;
+
 namespace {
-
-template <typename T>
-bool Create(T*& global, T* manager)
-{
-    global = manager;
-    return global->Init();
-}
-
-template <typename T>
-void Destroy(T*& global)
-{
-    delete global;
-    global = nullptr;
-}
 
 int Fail(const char* what)
 {
-    std::fprintf(stderr, "particle_system_check: %s\n", what);
-    return 1;
+    return e2e::Fail("particle_system_check", what);
 }
 
 } // namespace

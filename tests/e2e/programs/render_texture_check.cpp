@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/programs/ProgramSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
@@ -19,26 +20,14 @@
 #include "render/CTexture.h"
 #include "render/CTextureMan.h"
 
+using e2e::Create;
+using e2e::Destroy;
+
 namespace {
-
-template <typename T>
-bool Create(T*& global, T* manager)
-{
-    global = manager;
-    return global->Init();
-}
-
-template <typename T>
-void Destroy(T*& global)
-{
-    delete global;
-    global = nullptr;
-}
 
 int Fail(const char* what)
 {
-    std::fprintf(stderr, "render_texture_check: %s\n", what);
-    return 1;
+    return e2e::Fail("render_texture_check", what);
 }
 
 // World rectangle of client pixels in the renderer's home view
