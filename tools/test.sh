@@ -47,14 +47,9 @@ export ENGINE_MESSAGEBOX=stderr
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
 
-run_ctest() {
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300
-}
-
+CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300)
 if [ -z "${DISPLAY:-}" ]; then
-    export -f run_ctest
-    export BUILD JOBS
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c run_ctest
+    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "${CTEST[@]}"
 else
-    run_ctest
+    "${CTEST[@]}"
 fi
