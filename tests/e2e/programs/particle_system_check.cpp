@@ -69,32 +69,11 @@ int main(int argc, char** argv)
         systems.push_back(std::move(system));
     }
 
-    bool announced = false;
-    for (int frame = 0; status == 0 && frame < 100000; ++frame) {
-        MSG message{};
-        bool quit = false;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-            quit = quit || message.message == WM_QUIT;
-        }
-        if (quit)
-            break;
-        g_pTimeMan->Update();
-        if (g_pRenderer->CheckDevice()) {
-            g_pRenderer->ClearFrame();
-            g_pRenderer->BeginFrame();
+    if (status == 0) {
+        e2e::RunFrames([&systems]() {
             for (const auto& system : systems)
                 system->Render();
-            g_pRenderer->EndFrame();
-            g_pRenderer->Present();
-            if (!announced && frame >= 10) {
-                std::printf("READY\n");
-                std::fflush(stdout);
-                announced = true;
-            }
-        }
-        Sleep(10);
+        });
     }
 
     systems.clear();

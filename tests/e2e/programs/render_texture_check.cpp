@@ -58,35 +58,14 @@ int main(int argc, char** argv)
     if (status == 0 && texture == nullptr)
         status = Fail("the texture did not load");
 
-    bool announced = false;
-    for (int frame = 0; status == 0 && frame < 100000; ++frame) {
-        MSG message{};
-        bool quit = false;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-            quit = quit || message.message == WM_QUIT;
-        }
-        if (quit)
-            break;
-        g_pTimeMan->Update();
-        if (g_pRenderer->CheckDevice()) {
-            g_pRenderer->ClearFrame();
-            g_pRenderer->BeginFrame();
+    if (status == 0) {
+        e2e::RunFrames([texture]() {
             g_pRenderer->SetTexture(texture);
             const float width = static_cast<float>(texture->GetWidth());
             const float height = static_cast<float>(texture->GetHeight());
             g_pRenderer->DrawTexturedRect(PixelRect(100, 80, width, height), RectF(0, 0, 1, 1),
                 Color(255, 255, 255, 255));
-            g_pRenderer->EndFrame();
-            g_pRenderer->Present();
-            if (!announced && frame >= 10) {
-                std::printf("READY\n");
-                std::fflush(stdout);
-                announced = true;
-            }
-        }
-        Sleep(10);
+        });
     }
 
     if (texture != nullptr)
