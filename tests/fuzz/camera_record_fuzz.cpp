@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
@@ -14,12 +15,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
-    setenv("ENGINE_PLATFORM", "simulated", 1);
-    static CTimeMan timeMan;
-    timeMan.Init();
-    g_pTimeMan = &timeMan;
-    static CAnimationMan animationMan;
-    g_pAnimationMan = &animationMan;
+    fuzz::StartClockAndAnimations();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
@@ -16,13 +17,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
-    setenv("ENGINE_PLATFORM", "simulated", 1);
-    static CTimeMan timeMan;
-    timeMan.Init();
-    timeMan.SetPaused(false);
-    g_pTimeMan = &timeMan;
-    static CAnimationMan animationMan;
-    g_pAnimationMan = &animationMan;
+    fuzz::StartClockAndAnimations();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
@@ -17,13 +18,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
-    setenv("ENGINE_PLATFORM", "simulated", 1);
-    static CTimeMan timeMan;
-    timeMan.Init();
-    timeMan.SetPaused(false);
-    g_pTimeMan = &timeMan;
-    static CAnimationMan animationMan;
-    g_pAnimationMan = &animationMan;
+    fuzz::StartClockAndAnimations();
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
 #include "platform/magic/Crc32.h"
@@ -25,24 +26,9 @@
 #include "render/CRenderer.h"
 
 namespace {
-std::filesystem::path g_folder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(g_folder, error);
-}
-
 bool StartRenderer()
 {
-    setenv("ENGINE_PLATFORM", "simulated", 1);
-    g_folder = std::filesystem::temp_directory_path() / ("particle_effect_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(g_folder);
-    std::atexit(RemoveFolder);
-    std::ofstream(g_folder / "config.xml") << "<ROOT><SETTINGS fullscreen=\"0\"/></ROOT>";
-    g_pConfigMan = new CConfigMan(g_folder.string() + "/");
-    g_pRenderer = new CRenderer();
-    return g_pRenderer->Init();
+    return fuzz::StartRenderer("particle_effect_fuzz");
 }
 
 // Reads every particle of every type of the emitter's sub-emitters the way

@@ -9,31 +9,16 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 
 namespace {
-std::filesystem::path g_folder;
-
-void RemoveFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(g_folder, error);
-}
-
 bool StartRenderer()
 {
-    setenv("ENGINE_PLATFORM", "simulated", 1);
-    g_folder = std::filesystem::temp_directory_path() / ("texture_fuzz_" + std::to_string(getpid()));
-    const std::filesystem::path& folder = g_folder;
-    std::filesystem::create_directories(folder);
-    std::atexit(RemoveFolder);
-    std::ofstream(folder / "config.xml") << "<ROOT><SETTINGS fullscreen=\"0\"/></ROOT>";
-    g_pConfigMan = new CConfigMan(folder.string() + "/");
-    g_pRenderer = new CRenderer();
-    return g_pRenderer->Init();
+    return fuzz::StartRenderer("texture_fuzz");
 }
 } // namespace
 
