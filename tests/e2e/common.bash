@@ -78,3 +78,30 @@ e2e_capture_client() {
     import -window root "$E2E_DIR/root.png"
     convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$out"
 }
+
+# Runs the calling script again on an X server of its own, so that no other
+# test's window covers its window: e2e_own_display "$0" "$@".
+e2e_own_display() {
+    local script="$1"
+    shift
+    if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
+        E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$script" "$@"
+    fi
+}
+
+# Runs a unit-test program of the build on the real platform (SDL window,
+# OpenGL device on Mesa's software renderer). Fails when it fails or when
+# none of its tests ran (they skip themselves without a display).
+e2e_run_gl_tests() {
+    local program="$E2E_BUILD/$1" dir output status=0
+    [ -x "$program" ] || e2e_fail "missing test program: $program"
+    dir="$(mktemp -d)"
+    output="$(XDG_DATA_HOME="$dir" XDG_RUNTIME_DIR="$dir" ENGINE_MESSAGEBOX=stderr \
+        LIBGL_ALWAYS_SOFTWARE=1 ENGINE_PLATFORM=real "$program" 2>&1)" || status=$?
+    rm -rf "$dir"
+    echo "$output"
+    [ "$status" -eq 0 ] || return 1
+    if ! echo "$output" | grep -Eq "^\[  PASSED  \] [1-9][0-9]* test"; then
+        e2e_fail "$1 ran none of its tests"
+    fi
+}

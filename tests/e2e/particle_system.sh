@@ -16,10 +16,8 @@
 #   PARTICLE_E2E_KEEP=1 ctest -R e2e_particle_system
 # and copy build/particle_system_failure/shot.png over the reference after
 # looking at it.
-if [ -z "${PARTICLE_E2E_OWN_DISPLAY:-}" ]; then
-    PARTICLE_E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
-fi
 source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
 
 PROGRAM="$E2E_BUILD/particle_system_check"
 [ -x "$PROGRAM" ] || e2e_fail "missing helper program: $PROGRAM"

@@ -11,11 +11,9 @@
 #   convert -size 1024x768 xc:black Assets/Images/sample.png -geometry +100+80 \
 #       -composite -alpha off PNG24:texture_frame.png
 # The screenshot must show this program's window alone, so the script runs
-# on an X server of its own rather than on the one the other tests share.
-if [ -z "${RENDER_E2E_OWN_DISPLAY:-}" ]; then
-    RENDER_E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
-fi
+# on an X server of its own.
 source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
 
 PROGRAM="$E2E_BUILD/render_texture_check"
 [ -x "$PROGRAM" ] || e2e_fail "missing helper program: $PROGRAM"
