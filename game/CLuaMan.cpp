@@ -11,6 +11,7 @@
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
+#include "scene/GameObjectTypes.h"
 #include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
@@ -27,61 +28,6 @@ double GameTime()
     return g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0;
 }
 
-struct TypeConstant {
-    const char* name;
-    double value;
-};
-
-// Type ids in id order, then class bits; the list box's bit is set before
-// the progress bar's, and the two bits are swapped against 1 << type id.
-const TypeConstant kTypeConstants[] = {
-    {"gotGameObject", 0},
-    {"gotLayer", 1},
-    {"gotLocation", 2},
-    {"gotCamera", 3},
-    {"gotSprite", 4},
-    {"gotPolygon", 5},
-    {"gotPolyLine", 6},
-    {"gotSoundObject", 7},
-    {"gotParticleSystem", 8},
-    {"gotControl", 9},
-    {"gotImage", 10},
-    {"gotTextControl", 11},
-    {"gotButton", 12},
-    {"gotCheckBox", 13},
-    {"gotLabel", 14},
-    {"gotInput", 15},
-    {"gotWindow", 16},
-    {"gotScrollBar", 17},
-    {"gotProgressBar", 18},
-    {"gotListBox", 19},
-    {"gotScrollableWindow", 20},
-    {"gotLayoutWindow", 21},
-    {"gotDesktop", 22},
-    {"gocGameObject", 0x1},
-    {"gocLayer", 0x2},
-    {"gocLocation", 0x4},
-    {"gocCamera", 0x8},
-    {"gocSprite", 0x10},
-    {"gocPolygon", 0x20},
-    {"gocPolyLine", 0x40},
-    {"gocSoundObject", 0x80},
-    {"gocParticleSystem", 0x100},
-    {"gocControl", 0x200},
-    {"gocImage", 0x400},
-    {"gocTextControl", 0x800},
-    {"gocButton", 0x1000},
-    {"gocCheckBox", 0x2000},
-    {"gocLabel", 0x4000},
-    {"gocInput", 0x8000},
-    {"gocWindow", 0x10000},
-    {"gocScrollBar", 0x20000},
-    {"gocListBox", 0x40000},
-    {"gocProgressBar", 0x80000},
-    {"gocScrollableWindow", 0x100000},
-    {"gocLayoutWindow", 0x200000},
-    {"gocDesktop", 0x400000},
-};
 
 struct SaveJob {
     CMemoryStream* bytes;
@@ -263,9 +209,18 @@ int CLuaMan::BuildStateProtected(lua_State* L)
 
 void CLuaMan::RegisterTypeConstants(lua_State* L)
 {
-    for (const TypeConstant& constant : kTypeConstants) {
-        lua_pushnumber(L, constant.value);
-        lua_setfield(L, LUA_GLOBALSINDEX, constant.name);
+    // Type ids in id order, then class bits in the same order, except that
+    // the list box's bit is set before the progress bar's (the two bits are
+    // swapped against 1 << type id).
+    const GameObjectTypeInfo* types = GetGameObjectTypes();
+    for (i32 id = 0; id < TypeIdCount; ++id) {
+        lua_pushnumber(L, types[id].typeId);
+        lua_setfield(L, LUA_GLOBALSINDEX, (std::string("got") + types[id].scriptName).c_str());
+    }
+    for (i32 i = 0; i < TypeIdCount; ++i) {
+        const i32 id = i == TypeIdProgressBar ? TypeIdListBox : i == TypeIdListBox ? TypeIdProgressBar : i;
+        lua_pushnumber(L, types[id].classBit);
+        lua_setfield(L, LUA_GLOBALSINDEX, (std::string("goc") + types[id].scriptName).c_str());
     }
 }
 
