@@ -230,3 +230,15 @@ void CAnimation::OnDurationSet(CProperty* /*property*/, float value)
     m_duration.SetValue(value);
     m_progress.Set(Clamp(m_progress.Get(), 0.0f, value));
 }
+
+bool SaveAnimationIds(CStream* stream, const std::list<CAnimation*>& animations)
+{
+    const u32 count = static_cast<u32>(animations.size());
+    if (stream == nullptr || !stream->WriteValue(count))
+        return false;
+    for (CAnimation* animation : animations) {
+        if (animation->GetId() == -1 || !stream->WriteValue(animation->GetId()))
+            return false;
+    }
+    return true;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <list>
 #include <string>
 
 #include "core/CBoolProperty.h"
@@ -174,3 +175,7 @@ private:
     void OnProgressChanged(CProperty* property) { OnPropertyChanged(property); }
     void OnDurationChangedCallback(CProperty* property) { OnDurationChanged(property); }
 };
+
+// A list of animations in a record: u32 count, then each registry ID. An
+// animation without an ID cannot be written.
+bool SaveAnimationIds(CStream* stream, const std::list<CAnimation*>& animations);

@@ -134,14 +134,7 @@ void CAnimationMan::ReleaseFinished()
 
 bool CAnimationMan::Save(CStream* stream)
 {
-    const u32 count = static_cast<u32>(m_autoRelease.size());
-    if (stream == nullptr || !stream->WriteValue(count))
-        return false;
-    for (CAnimation* animation : m_autoRelease) {
-        if (animation->GetId() == -1 || !stream->WriteValue(animation->GetId()))
-            return false;
-    }
-    return true;
+    return SaveAnimationIds(stream, m_autoRelease);
 }
 
 bool CAnimationMan::Load(CStream* stream)

@@ -102,14 +102,7 @@ bool CAttachedAnimations::Contains(const CAnimation* animation) const
 
 bool CAttachedAnimations::Save(CStream* stream)
 {
-    const u32 count = static_cast<u32>(m_active.size());
-    if (stream == nullptr || !stream->WriteValue(count))
-        return false;
-    for (CAnimation* animation : m_active) {
-        if (animation->GetId() == -1 || !stream->WriteValue(animation->GetId()))
-            return false;
-    }
-    return true;
+    return SaveAnimationIds(stream, m_active);
 }
 
 bool CAttachedAnimations::Load(CStream* stream)
