@@ -456,7 +456,6 @@ void CRenderer::SetDefaultView()
     // hands its snapped projection to the device.
     m_camera->SetViewSize(Vector2(kViewWidth, kViewHeight));
     m_camera->SetPosition(Vector2(kViewWidth * 0.5f, kViewHeight * 0.5f - 1.0f));
-    m_camera->UpdateMatrices();
 }
 
 bool CRenderer::AddListener(IRendererListener* listener)
