@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "core/CApplication.h"
@@ -15,6 +17,7 @@ extern "C" {
 #include <lua.h>
 }
 #include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
 #include "render/CRenderer.h"
 #include "support/AppTestUtil.h"
 
@@ -82,6 +85,22 @@ TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
             testing::Not(testing::HasSubstr("init C"))));
 }
 
+// A test program whose test ends the process with code 0 (as a failed
+// start-up does) fails instead of passing with its remaining checks unrun.
+TEST(TestProgram, EndingTheProcessInsideATestFails)
+{
+    if (std::getenv("ENGINE_TEST_END_PROCESS") != nullptr) {
+        ExitProcess(0);
+        return;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string command = "ENGINE_TEST_END_PROCESS=1 '" + self
+        + "' --gtest_filter=TestProgram.EndingTheProcessInsideATestFails >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
 // ------------------------------------------------------------------
 // The application on the simulated platform, in a program folder of its own.
 
@@ -95,13 +114,21 @@ class ApplicationTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        sim::Reset();
-        sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("application_test",
             "title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\"",
             "fullscreen=\"0\"");
         m_game->WriteAsset("Application/Application.xml", kApplicationFile);
         m_game->WriteAsset("Application/Scripts/first.lua", "loaded_first = true");
+        ResetPlatform();
+    }
+
+    // A fresh simulated platform, as a new process would find it (one
+    // application per process registers the window class once).
+    void ResetPlatform()
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        sim::SetModuleFileName((m_game->ProgramFolder() / "quorvane").string());
     }
 
     void TearDown() override { m_game.reset(); }
@@ -164,7 +191,7 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         {{"q", "gui=a", "level=b"}, {"Error loading gui: a"}},
     };
     for (const Case& c : cases) {
-        sim::ClearMessageBoxes();
+        ResetPlatform();
         CApplication application(c.arguments);
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
     }
