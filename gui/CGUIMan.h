@@ -3,12 +3,19 @@
 
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
+#include "scene/CCursorMan.h"
 
 // The GUI manager: open GUI packs, their input and drawing.
 class CGUIMan : public CSingleton, public IInputHandler {
 public:
     CGUIMan();
     ~CGUIMan() override;
+
+    // Reads the cursors; false ends start-up.
+    bool Init() override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
 
     // Hover picking over the open GUI packs; true when a GUI object holds
     // the cursor.
@@ -23,6 +30,11 @@ public:
     bool LoadGUIPack(const std::string& folder);
     void BeforeSaveState();
     void AfterLoadState();
+
+    CCursorMan& GetCursorMan() { return m_cursorMan; }
+
+private:
+    CCursorMan m_cursorMan;
 };
 
 extern CGUIMan* g_pGUIMan;
