@@ -5,6 +5,8 @@
 #include "core/IInputHandler.h"
 #include "scene/CCursorMan.h"
 
+class CGameObject;
+
 // The GUI manager: open GUI packs, their input and drawing.
 class CGUIMan : public CSingleton, public IInputHandler {
 public:
@@ -32,9 +34,14 @@ public:
     void AfterLoadState();
 
     CCursorMan& GetCursorMan() { return m_cursorMan; }
+    // The object under the mouse, and the input control that gets the keys.
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetFocused() const { return m_focused; }
 
 private:
     CCursorMan m_cursorMan;
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_focused = nullptr;
 };
 
 extern CGUIMan* g_pGUIMan;
