@@ -79,9 +79,9 @@ void SetObjectProperty(CGameObject* object, const std::string& path, const Value
         property->Set(value);
 }
 
-// Gives a text control the font and colour of the style; no style leaves
-// the control's own. This sets the same two properties as the text
-// control's own ApplyStyle, through the generic property interface.
+// Gives a text control the font and colour of the style through its `font`
+// and `text_color` properties (their setters take the font); no style
+// leaves the control's own.
 void ApplyStyleTo(CGameObject* control, const CTextStyle* style)
 {
     if (style == nullptr)

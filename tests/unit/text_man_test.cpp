@@ -13,6 +13,7 @@
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
+#include "gui/CGUILabel.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -256,6 +257,8 @@ TEST_F(TextManTest, CreditsFillAWindowWithCentredLabelsStackedDownward)
     ASSERT_TRUE(m_text->LoadTextStyles(StreamOf("<S><STYLE name=\"heading\" color=\"255;200;100;50\"/></S>").get()));
     const CTextMan::Credits credits = {{"heading", W("Title")}, {"nostyle", W("Name")}, {"heading", WString()}};
     CGameObject window("credits");
+    // High enough that the labels' pixel snap needs no correction.
+    window.SetPosition(Vector2(0.0f, 200.0f));
     window.SetSize(Vector2(400.0f, 10.0f));
     window.AttachChild(new CGameObject("old"));
     m_text->FillGUIControlByCredits(credits, &window);
@@ -289,4 +292,20 @@ TEST_F(TextManTest, CreditsFillAWindowWithCentredLabelsStackedDownward)
     m_text->FillGUIControlByCredits({}, &window);
     EXPECT_TRUE(window.GetChildren().empty());
     EXPECT_EQ(window.GetSize().y, 0.0f);
+}
+
+TEST_F(TextManTest, HintAndControlTextIdsResolveThroughTheLocaleTable)
+{
+    ASSERT_TRUE(LoadLocale(Workbook({Cell("hint_boat") + Cell("A boat"), Cell("title") + Cell("Harbour")})));
+    g_pTextMan = m_text.get();
+    CGameObject boat("boat");
+    boat.GetHintTextIdProperty().Set("hint_boat");
+    EXPECT_EQ(boat.GetShownHintText(), W("A boat"));
+    boat.GetHintTextIdProperty().Set("unknown");
+    EXPECT_EQ(boat.GetHintTextIdProperty().Get(), "");
+
+    CGUILabel label("title");
+    static_cast<CStringProperty*>(label.GetProperties().FindPropertyByPath("text_id"))->Set("title");
+    EXPECT_EQ(label.GetShownText(), W("Harbour"));
+    g_pTextMan = nullptr;
 }
