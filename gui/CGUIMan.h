@@ -4,6 +4,8 @@
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
 
+class CGameObject;
+
 // The GUI manager: open GUI packs, their input and drawing.
 class CGUIMan : public CSingleton, public IInputHandler {
 public:
@@ -23,6 +25,14 @@ public:
     bool LoadGUIPack(const std::string& folder);
     void BeforeSaveState();
     void AfterLoadState();
+
+    // The object under the mouse, and the input control that gets the keys.
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetFocused() const { return m_focused; }
+
+private:
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_focused = nullptr;
 };
 
 extern CGUIMan* g_pGUIMan;
