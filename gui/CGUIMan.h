@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/CRegistry.h"
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
 
@@ -23,6 +24,12 @@ public:
     bool LoadGUIPack(const std::string& folder);
     void BeforeSaveState();
     void AfterLoadState();
+
+    // Every object of the open GUI packs under the IDs scripts use.
+    CRegistry& GetControlRegistry() { return m_controlRegistry; }
+
+private:
+    CRegistry m_controlRegistry;
 };
 
 extern CGUIMan* g_pGUIMan;
