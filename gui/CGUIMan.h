@@ -5,6 +5,8 @@
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
 
+class CGameObject;
+
 // The GUI manager: open GUI packs, their input and drawing.
 class CGUIMan : public CSingleton, public IInputHandler {
 public:
@@ -27,9 +29,14 @@ public:
 
     // Every object of the open GUI packs under the IDs scripts use.
     CRegistry& GetControlRegistry() { return m_controlRegistry; }
+    // The object under the mouse, and the input control that gets the keys.
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetFocused() const { return m_focused; }
 
 private:
     CRegistry m_controlRegistry;
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_focused = nullptr;
 };
 
 extern CGUIMan* g_pGUIMan;

@@ -25,6 +25,13 @@ e2e_make_game() {
     trap 'e2e_cleanup' EXIT
 }
 
+# Replaces the game folder's config.xml with the sample's, its logos taking
+# no time (closing the window is ignored while logos show); call it after
+# e2e_make_game.
+e2e_config_without_logos() {
+    sed 's/logo_duration="[^"]*"/logo_duration="0"/' "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
+}
+
 e2e_cleanup() {
     if [ -n "${E2E_PID:-}" ]; then
         kill "$E2E_PID" 2>/dev/null || true

@@ -1,21 +1,41 @@
-# The sample game opens its black 1024x768 window titled from config.xml
-# and closes cleanly when asked to.
+# The sample game opens its 1024x768 window titled from config.xml, shows
+# its logo (a request to close meanwhile is ignored), then its black
+# screen, and closes cleanly when asked to.
 source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
 e2e_make_game
 
 TITLE="Quorvane: The Lantern Keeper"
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game.err" &
 E2E_PID=$!
 e2e_wait_window "$TITLE" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
-sleep 1
 
 id="$(xwininfo -root -tree | grep "\"$TITLE\"" | head -n1 | awk '{print $1}')"
 geometry="$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')"
 [ "$geometry" = "1024x768" ] || e2e_fail "window is $geometry, not 1024x768"
 
-import -window "$id" "$E2E_DIR/shot.png"
-brightest="$(convert "$E2E_DIR/shot.png" -format "%[fx:maxima]" info:)"
-[ "$brightest" = "0" ] || e2e_fail "the window is not black (brightest channel $brightest)"
+# The brightest channel of the window now (0 = black).
+brightest() {
+    import -window "$id" "$E2E_DIR/shot.png"
+    convert "$E2E_DIR/shot.png" -format "%[fx:maxima]" info:
+}
+
+seen=""
+for _ in $(seq 1 100); do
+    [ "$(brightest)" != "0" ] && seen=1 && break
+    sleep 0.05
+done
+[ -n "$seen" ] || e2e_fail "the logo never showed"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
+
+black=""
+for _ in $(seq 1 100); do
+    [ "$(brightest)" = "0" ] && black=1 && break
+    sleep 0.1
+done
+[ -n "$black" ] || e2e_fail "the window did not turn black after the logo"
+sleep 0.5
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "closing during the logo ended the game: $(cat "$E2E_DIR/game.err")"
 
 # The personal folder named by config.xml exists under the user's data folder.
 [ -d "$XDG_DATA_HOME/QuorvaneSample" ] || e2e_fail "no personal folder"

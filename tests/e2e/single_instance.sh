@@ -1,6 +1,7 @@
 # A second copy of the program refuses to start while the first runs.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_make_game
+e2e_config_without_logos
 
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/first.err" &
 E2E_PID=$!
