@@ -136,11 +136,18 @@ protected:
         sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("script_library_test", "title=\"Test\" personal_folder_name=\"LibTest\"",
             "fullscreen=\"0\"");
-        for (const char* name : {"textures.xml", "sounds.xml", "particles.xml"})
+        for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name);
-        for (const char* name : {"Textures", "Sounds", "Particles"})
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts"})
             fs::copy(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name, fs::copy_options::recursive);
-        m_game->WriteAsset("Animations/Animations.xml", ReadText(LuaFolder / "support" / "Animations.xml"));
+        const char* const assets[][2] = {
+            {"Animations/Animations.xml", "Animations.xml"},
+            {"Locale/localeTable.xml", "localeTable.xml"},
+            {"Locale/credits.xml", "credits.xml"},
+            {"Text/TextStyles.xml", "TextStyles.xml"},
+        };
+        for (const auto& asset : assets)
+            m_game->WriteAsset(asset[0], ReadText(LuaFolder / "support" / asset[1]));
         m_game->WriteAsset("Application/Application.xml",
             "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
 
@@ -225,6 +232,9 @@ TEST_P(ScriptLibraryTest, Runs)
     ASSERT_EQ(harness, "");
     const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
     EXPECT_EQ(error, "");
+    // No fault of the engine showed a message box meanwhile.
+    for (const auto& box : sim::MessageBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lua, ScriptLibraryTest, ::testing::ValuesIn(LuaTests()),
