@@ -16,6 +16,7 @@
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "game/CSaveMan.h"
 #include "gui/CGUIMan.h"
@@ -179,8 +180,12 @@ void CApplication::LoadLocation(const std::string& name)
 {
     g_pLevelMan->Clear();
     g_pGUIMan->Clear();
-    if (!g_pLevelMan->LoadLocationPack(name) || !g_pLevelMan->MakeLocationPackCurrent(name))
+    if (!g_pLevelMan->LoadLocationPack(name)) {
         Panic(Format("Error loading location: %s", name.c_str()));
+        return;
+    }
+    CRegistry& packs = g_pLevelMan->GetLocationRegistry();
+    g_pLevelMan->SetLocationPack(static_cast<CLocationPack*>(packs.Get(packs.FindIdByName(name))));
 }
 
 void CApplication::LoadLevel(const std::string& name)
