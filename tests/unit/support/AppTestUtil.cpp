@@ -6,6 +6,7 @@
 
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
 
 extern "C" {
 #include <lua.h>
@@ -61,6 +62,11 @@ std::string LuaValue(const std::string& expression)
     std::string value = text ? text : "";
     lua_pop(state, 1);
     return value;
+}
+
+void ForgetWindowClass()
+{
+    UnregisterClassA("Holvik_Corvale", nullptr);
 }
 
 std::vector<std::string> BoxTexts()

@@ -32,6 +32,9 @@ private:
 // The text of a Lua expression evaluated in the running script manager
 // ("nil" when it is nil).
 std::string LuaValue(const std::string& expression);
+// Lets a further application start in the same test: the game window's
+// class stays registered once an application has gone.
+void ForgetWindowClass();
 // The texts of the message boxes shown since the last clear.
 std::vector<std::string> BoxTexts();
 
