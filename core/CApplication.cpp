@@ -85,14 +85,19 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     g_pLuaMan->RunScriptFiles(m_scripts);
     g_pLuaMan->ExecuteString(m_onLoad->Get());
 
-    if (!ApplyDebugArgument()) {
-        if (!g_pConfigMan->GetStartGUI().empty())
-            LoadGUI(g_pConfigMan->GetStartGUI());
-        else if (!g_pConfigMan->GetStartLocation().empty())
-            LoadLocation(g_pConfigMan->GetStartLocation());
-        else if (!g_pConfigMan->GetStartLevel().empty())
-            LoadLevel(g_pConfigMan->GetStartLevel());
-    }
+    LoadStartContent();
+}
+
+void CApplication::LoadStartContent()
+{
+    if (ApplyDebugArgument())
+        return;
+    if (!g_pConfigMan->GetStartGUI().empty())
+        LoadGUI(g_pConfigMan->GetStartGUI());
+    else if (!g_pConfigMan->GetStartLocation().empty())
+        LoadLocation(g_pConfigMan->GetStartLocation());
+    else if (!g_pConfigMan->GetStartLevel().empty())
+        LoadLevel(g_pConfigMan->GetStartLevel());
 }
 
 CApplication::~CApplication()

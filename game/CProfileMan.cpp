@@ -63,12 +63,7 @@ bool CProfileMan::Init()
 
 bool CProfileMan::IsPlainFolderName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-            return false;
-    return true;
+    return CFileSystemSource::IsPlainName(name);
 }
 
 bool CProfileMan::Exists(const WString& displayName) const

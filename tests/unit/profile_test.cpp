@@ -22,22 +22,10 @@
 
 namespace fs = std::filesystem;
 using apptest::BoxTexts;
+using apptest::ReadBytes;
+using apptest::WriteBytes;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // A profile list file as the format gives it.
 std::string ListBytes(const std::vector<std::pair<std::string, std::u16string>>& records, const std::u16string& current)
@@ -111,10 +99,10 @@ TEST_F(ProfileTest, CurrentProfileGetsSettingsWrittenAndReadBack)
     const fs::path settings = Folder() / "prof_0" / "settings.xml";
     EXPECT_TRUE(fs::exists(settings));
 
-    WriteFile(settings, "<SETTINGS xres=\"800\" yres=\"600\" music_volume=\"0.25\"/>");
+    WriteBytes(settings, "<SETTINGS xres=\"800\" yres=\"600\" music_volume=\"0.25\"/>");
     EXPECT_EQ(g_pConfigMan->GetSettings().GetXRes(), 800);
     EXPECT_EQ(g_pConfigMan->GetSettings().GetMusicVolume(), 0.25f);
-    WriteFile(settings, "<SETTINGS xres=");
+    WriteBytes(settings, "<SETTINGS xres=");
     EXPECT_EQ(g_pConfigMan->GetSettings().GetXRes(), 1024);
 
     // An unknown name leaves no profile current; the defaults apply.
@@ -128,7 +116,7 @@ TEST_F(ProfileTest, DeleteRemovesTheFolderWithItsSaves)
     ASSERT_TRUE(Profiles().CreateProfile(u"Ann"));
     ASSERT_TRUE(Profiles().CreateProfile(u"Bob"));
     Profiles().SetCurrentProfile(u"Ann");
-    WriteFile(Folder() / "prof_0" / "slot.sav", "state");
+    WriteBytes(Folder() / "prof_0" / "slot.sav", "state");
     ASSERT_TRUE(Profiles().DeleteProfile(u"Ann"));
     EXPECT_EQ(Profiles().GetCurrentProfile(), nullptr);
     EXPECT_EQ(Names(), (std::vector<std::string>{"prof_1"}));
@@ -147,7 +135,7 @@ TEST_F(ProfileTest, ListFileRoundTripsAndDropsWhatIsGone)
     fs::create_directories(Folder() / "stray");
     fs::remove_all(Folder() / "prof_2"); // deleted by hand
     ASSERT_TRUE(Profiles().SaveProfiles());
-    EXPECT_EQ(ReadFile(Folder() / "profiles.bin"), ListBytes({{"prof_0", wide}, {"prof_1", u"Bob"}}, u"Bob"));
+    EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), ListBytes({{"prof_0", wide}, {"prof_1", u"Bob"}}, u"Bob"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"}));
 
     ASSERT_TRUE(Profiles().LoadProfiles());
@@ -158,7 +146,7 @@ TEST_F(ProfileTest, ListFileRoundTripsAndDropsWhatIsGone)
     // Clearing and saving forgets every profile and deletes every folder.
     Profiles().DeleteAllProfiles();
     ASSERT_TRUE(Profiles().SaveProfiles());
-    EXPECT_EQ(ReadFile(Folder() / "profiles.bin"), ListBytes({}, u""));
+    EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), ListBytes({}, u""));
     EXPECT_TRUE(Names().empty());
 }
 
@@ -166,8 +154,8 @@ TEST_F(ProfileTest, RecordsNamingAnythingButOneFolderAreSkipped)
 {
     fs::create_directories(Folder() / "prof_0");
     fs::create_directories(Folder() / "sub" / "inner");
-    WriteFile(Folder().parent_path() / "keep.txt", "outside");
-    WriteFile(Folder() / "profiles.bin",
+    WriteBytes(Folder().parent_path() / "keep.txt", "outside");
+    WriteBytes(Folder() / "profiles.bin",
         ListBytes({{"..", u"Up"}, {".", u"Here"}, {"sub/inner", u"Deep"}, {"", u"None"}, {"prof_0", u"Ann"}}, u"Up"));
     ASSERT_TRUE(Profiles().LoadProfiles());
     ASSERT_EQ(Profiles().GetCount(), 1u);
@@ -183,19 +171,19 @@ TEST_F(ProfileTest, DamagedListNeverLeadsToDeletedFolders)
     fs::create_directories(Folder() / "prof_0");
     fs::create_directories(Folder() / "prof_1");
     for (size_t length = 1; length < whole.size(); ++length) {
-        WriteFile(Folder() / "profiles.bin", whole.substr(0, length));
+        WriteBytes(Folder() / "profiles.bin", whole.substr(0, length));
         EXPECT_FALSE(Profiles().LoadProfiles()) << length;
         // Writing the partial list back keeps every folder.
         EXPECT_TRUE(Profiles().SaveProfiles()) << length;
         EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"})) << length;
     }
     // A manager whose start fails on the damaged list writes nothing when it goes.
-    WriteFile(Folder() / "profiles.bin", whole.substr(0, 9));
+    WriteBytes(Folder() / "profiles.bin", whole.substr(0, 9));
     {
         CProfileMan failing;
         EXPECT_FALSE(failing.Init());
     }
-    EXPECT_EQ(ReadFile(Folder() / "profiles.bin"), whole.substr(0, 9));
+    EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), whole.substr(0, 9));
     EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"}));
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading profiles"}));
 }
