@@ -18,8 +18,36 @@ CGUIMan::~CGUIMan()
     PostUpdate();
 }
 
+bool CGUIMan::Init()
+{
+    return m_cursorMan.Init();
+}
+
+bool CGUIMan::OnMouseMove()
+{
+    m_cursorMan.OnMouseMove();
+    return false;
+}
+
+bool CGUIMan::OnMouseEnter()
+{
+    m_cursorMan.OnMouseEnter();
+    return false;
+}
+
+bool CGUIMan::OnMouseLeave()
+{
+    m_cursorMan.OnMouseLeave();
+    return false;
+}
+
 bool CGUIMan::UpdateHover(bool) { return false; }
-void CGUIMan::Update() {}
+
+void CGUIMan::Update()
+{
+    m_cursorMan.Update();
+}
+
 bool CGUIMan::DrawHint() { return false; }
 
 void CGUIMan::PostUpdate()
@@ -33,6 +61,7 @@ void CGUIMan::Render()
     for (CGUIPack* pack : packs)
         if (pack->GetRoot())
             pack->GetRoot()->Render();
+    m_cursorMan.Draw();
 }
 
 void CGUIMan::Clear()
@@ -128,7 +157,7 @@ void CGUIMan::AfterLoadState()
 bool CGUIMan::Save(CStream* stream)
 {
     const u32 count = static_cast<u32>(m_packs.size());
-    if (stream == nullptr || !stream->WriteValue(count))
+    if (stream == nullptr || !m_cursorMan.Serialize(stream) || !stream->WriteValue(count))
         return false;
     for (CGUIPack* pack : m_packs)
         if (!pack->Serialize(stream))
@@ -141,7 +170,7 @@ bool CGUIMan::Load(CStream* stream)
     Clear();
     PostUpdate();
     u32 count = 0;
-    if (stream == nullptr || !stream->ReadValue(count))
+    if (stream == nullptr || !m_cursorMan.Deserialize(stream) || !stream->ReadValue(count))
         return false;
     for (u32 i = 0; i < count; ++i) {
         auto pack = std::make_unique<CGUIPack>();

@@ -7,7 +7,9 @@
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
 #include "gui/PtrSet.h"
+#include "scene/CCursorMan.h"
 
+class CGameObject;
 class CGUIPack;
 class CPack;
 
@@ -17,6 +19,12 @@ class CGUIMan : public CSingleton, public IInputHandler, public ISerializable {
 public:
     CGUIMan();
     ~CGUIMan() override;
+
+    // Reads the cursors; false ends start-up.
+    bool Init() override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
 
     // Hover picking over the open GUI packs; true when a GUI object holds
     // the cursor.
@@ -45,15 +53,20 @@ public:
     void BeforeSaveState();
     void AfterLoadState();
 
-    // The GUI part of a saved game: a u32 pack count and one pack record
-    // per open pack. Load closes every pack first and re-opens the packs
-    // under their saved IDs.
+    // The GUI part of a saved game: the cursor state, a u32 pack count and
+    // one pack record per open pack. Load closes every pack first and
+    // re-opens the packs under their saved IDs.
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
 
     CRegistry& GetPackRegistry() { return m_packRegistry; }
+    // Every object of the open GUI packs under the IDs scripts use.
     CRegistry& GetControlRegistry() { return m_controlRegistry; }
     const std::vector<CGUIPack*>& GetPacks() const { return m_packs; }
+    CCursorMan& GetCursorMan() { return m_cursorMan; }
+    // The object under the mouse, and the input control that gets the keys.
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetFocused() const { return m_focused; }
 
 private:
     void RegisterControls(CGUIPack* pack, bool withSavedIds);
@@ -63,6 +76,9 @@ private:
     CRegistry m_packRegistry;
     CRegistry m_controlRegistry;
     PtrSet<CPack> m_packsToDelete;
+    CCursorMan m_cursorMan;
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_focused = nullptr;
 };
 
 extern CGUIMan* g_pGUIMan;
