@@ -476,6 +476,9 @@ void CLevelMan::PickAt(bool pickAllowed)
     if (!pickAllowed || m_currentPack == nullptr || m_currentPack->GetRoot() == nullptr)
         return;
     m_currentPack->GetRoot()->CollectObjectsAt(CursorWorldPoint(), m_hitList);
+    // A scene object made the cursor never counts as hit.
+    if (CGameObject* cursor = g_pGUIMan ? g_pGUIMan->GetCursorMan().GetActiveCursor() : nullptr)
+        m_hitList.erase(std::remove(m_hitList.begin(), m_hitList.end(), cursor), m_hitList.end());
     for (CGameObject* object : m_hitList)
         if (object->IsClickAlways())
             m_clickQueue.insert(object);
