@@ -188,13 +188,12 @@ bool CSaveMan::ReadParts(CStream* stream, bool progress)
 
 bool CSaveMan::LoadState(CStream* stream)
 {
-    // The game as it stands, so that a load failing part-way can be undone.
-    CMemoryStream snapshot(nullptr, 0, kStateGrowStep);
-    const bool haveSnapshot = WriteParts(&snapshot);
-
     std::string loaderScreen;
     if (stream == nullptr || !stream->ReadString(loaderScreen))
         return false;
+    // The game as it stands, so that a load failing part-way can be undone.
+    CMemoryStream snapshot(nullptr, 0, kStateGrowStep);
+    const bool haveSnapshot = WriteParts(&snapshot);
     m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(loaderScreen) : nullptr;
     m_progressStep = 0;
     m_stepCount = kLoadSteps;
