@@ -114,21 +114,13 @@ class ApplicationTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        sim::Reset();
+        sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("application_test",
             "title=\"Test\" personal_folder_name=\"AppTest\" start_GUI=\"menu\" start_level=\"one\"",
             "fullscreen=\"0\"");
         m_game->WriteAsset("Application/Application.xml", kApplicationFile);
         m_game->WriteAsset("Application/Scripts/first.lua", "loaded_first = true");
-        ResetPlatform();
-    }
-
-    // A fresh simulated platform, as a new process would find it (one
-    // application per process registers the window class once).
-    void ResetPlatform()
-    {
-        sim::Reset();
-        sim::SetInstantSleep(true);
-        sim::SetModuleFileName((m_game->ProgramFolder() / "quorvane").string());
     }
 
     void TearDown() override { m_game.reset(); }
@@ -176,7 +168,8 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         {{"q", "gui=a", "level=b"}, {"Error loading gui: a"}},
     };
     for (const Case& c : cases) {
-        ResetPlatform();
+        sim::ClearMessageBoxes();
+        apptest::ForgetWindowClass();
         CApplication application(c.arguments);
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
     }
