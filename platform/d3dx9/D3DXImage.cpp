@@ -124,6 +124,25 @@ bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
     return true;
 }
 
+// stb_image grows its buffer for the compressed data to the length a PNG
+// chunk claims before reading it, so a few bytes claiming gigabytes make it
+// allocate them. A chunk longer than what is left of the file cannot be
+// whole: such a file is refused before stb sees it.
+bool PngChunksFit(const unsigned char* d, size_t size)
+{
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        const size_t length = (static_cast<size_t>(d[pos]) << 24) | (static_cast<size_t>(d[pos + 1]) << 16) |
+                              (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
+        if (length > size - pos - 12)
+            return false;
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + length;
+    }
+    return true;
+}
+
 bool SizeUsable(int w, int h)
 {
     return w > 0 && h > 0 && static_cast<UINT>(w) <= D3D9_MAX_TEXTURE_SIZE &&
@@ -157,6 +176,8 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
         return D3D_OK;
     }
     if (format == D3DXIFF_JPG && !JpegHuffmanTablesValid(bytes, size))
+        return D3DXERR_INVALIDDATA;
+    if (format == D3DXIFF_PNG && !PngChunksFit(bytes, size))
         return D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))

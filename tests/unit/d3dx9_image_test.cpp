@@ -298,10 +298,17 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         return bytes;
     };
     auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    // The picture's compressed data claiming 2 GiB.
+    std::vector<unsigned char> hugeChunk = Fixture("picture.png");
+    const std::string png(hugeChunk.begin(), hugeChunk.end());
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    hugeChunk[idat - 4] = 0x7f;
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
     } cases[] = {
+        {"PNG chunk longer than the file", hugeChunk},
         {"DDS header size not 124", patched("dds-a8r8g8b8.dds", 4, 100)},
         {"DDS pixel format size not 32", patched("dds-a8r8g8b8.dds", 76, 0)},
         {"DDS width 0", patched("dds-a8r8g8b8.dds", 16, 0)},
