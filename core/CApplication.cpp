@@ -31,16 +31,6 @@ bool CApplication::s_inputGate = false;
 namespace {
 const char* const kApplicationFile = "/Application.xml";
 const char* const kScriptsFolder = "/Scripts/";
-
-// The text of a file up to its first zero byte.
-std::string TextOf(const CMemoryStream& stream)
-{
-    const char* bytes = reinterpret_cast<const char*>(stream.GetBuffer());
-    u32 length = 0;
-    while (length < stream.GetSize() && bytes[length] != '\0')
-        ++length;
-    return std::string(bytes ? bytes : "", length);
-}
 } // namespace
 
 CApplication::CApplication(const std::vector<std::string>& arguments)
@@ -132,7 +122,7 @@ bool CApplication::LoadApplicationData()
         return true;
 
     TiXmlDocument document;
-    document.Parse(TextOf(*stream).c_str());
+    document.Parse(CScriptFile::TextOf(*stream).c_str());
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse.
@@ -141,13 +131,7 @@ bool CApplication::LoadApplicationData()
 
     m_handlers.LoadXml(root);
 
-    if (TiXmlElement* scripts = root->FirstChildElement("SCRIPTS")) {
-        for (TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
-            const char* name = script->Attribute("name");
-            if (name && *name)
-                m_scripts.emplace_back(name, "");
-        }
-    }
+    CScriptFile::ReadList(root->FirstChildElement("SCRIPTS"), m_scripts);
 
     if (TiXmlElement* screens = root->FirstChildElement("LOADER_SCREENS")) {
         for (TiXmlElement* element = screens->FirstChildElement(); element; element = element->NextSiblingElement()) {
@@ -161,14 +145,7 @@ bool CApplication::LoadApplicationData()
         }
     }
 
-    const std::string scriptsFolder = Application + kScriptsFolder;
-    if (assets->DirectoryExists(scriptsFolder)) {
-        for (CScriptFile& script : m_scripts) {
-            std::unique_ptr<CMemoryStream> file(assets->Open(scriptsFolder + script.GetFileName()));
-            if (file)
-                script.SetText(TextOf(*file));
-        }
-    }
+    CScriptFile::ReadTexts(assets, Application + kScriptsFolder, m_scripts);
     return true;
 }
 

@@ -61,6 +61,9 @@ public:
     Param Get() const { return m_value; }
     Param GetDefault() const { return m_default; }
     Setter GetSetter() const { return m_setter; }
+    // Attaches the owner's setter after construction (a subclass of the
+    // owner takes over a property that its base declared).
+    void SetSetter(Setter setter) { m_setter = setter; }
 
     void CopyFrom(const CProperty* source) override
     {

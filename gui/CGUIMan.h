@@ -3,12 +3,21 @@
 
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
+#include "scene/CCursorMan.h"
+
+class CGameObject;
 
 // The GUI manager: open GUI packs, their input and drawing.
 class CGUIMan : public CSingleton, public IInputHandler {
 public:
     CGUIMan();
     ~CGUIMan() override;
+
+    // Reads the cursors; false ends start-up.
+    bool Init() override;
+    bool OnMouseMove() override;
+    bool OnMouseEnter() override;
+    bool OnMouseLeave() override;
 
     // Hover picking over the open GUI packs; true when a GUI object holds
     // the cursor.
@@ -23,6 +32,16 @@ public:
     bool LoadGUIPack(const std::string& folder);
     void BeforeSaveState();
     void AfterLoadState();
+
+    CCursorMan& GetCursorMan() { return m_cursorMan; }
+    // The object under the mouse, and the input control that gets the keys.
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetFocused() const { return m_focused; }
+
+private:
+    CCursorMan m_cursorMan;
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_focused = nullptr;
 };
 
 extern CGUIMan* g_pGUIMan;

@@ -106,23 +106,8 @@ protected:
 
     void TearDown() override { m_game.reset(); }
 
-    std::string Global(const char* expression)
-    {
-        g_pLuaMan->ExecuteString(std::string("probe = tostring(") + expression + ")");
-        lua_State* state = g_pLuaMan->GetState();
-        lua_getglobal(state, "probe");
-        std::string value = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
-        lua_pop(state, 1);
-        return value;
-    }
-
-    std::vector<std::string> BoxTexts()
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : sim::MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::string Global(const char* expression) { return apptest::LuaValue(expression); }
+    std::vector<std::string> BoxTexts() { return apptest::BoxTexts(); }
 
     HWND Window() { return g_pRenderer->GetWindow()->GetHandle(); }
 

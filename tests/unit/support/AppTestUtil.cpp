@@ -4,7 +4,12 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
+
+extern "C" {
+#include <lua.h>
+}
 
 namespace fs = std::filesystem;
 
@@ -43,6 +48,27 @@ GameFolder::~GameFolder()
 void GameFolder::WriteAsset(const std::string& name, const std::string& text) const
 {
     WriteFile(ProgramFolder() / "Assets" / name, text);
+}
+
+std::string LuaValue(const std::string& expression)
+{
+    if (g_pLuaMan == nullptr)
+        return "";
+    g_pLuaMan->ExecuteString("__probe = tostring(" + expression + ")");
+    lua_State* state = g_pLuaMan->GetState();
+    lua_getglobal(state, "__probe");
+    const char* text = lua_tostring(state, -1);
+    std::string value = text ? text : "";
+    lua_pop(state, 1);
+    return value;
+}
+
+std::vector<std::string> BoxTexts()
+{
+    std::vector<std::string> texts;
+    for (const auto& box : sim::MessageBoxes())
+        texts.push_back(box.text);
+    return texts;
 }
 
 } // namespace apptest

@@ -4,6 +4,7 @@
 // a personal data folder, all under one temporary folder.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -27,5 +28,11 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// The text of a Lua expression evaluated in the running script manager
+// ("nil" when it is nil).
+std::string LuaValue(const std::string& expression);
+// The texts of the message boxes shown since the last clear.
+std::vector<std::string> BoxTexts();
 
 } // namespace apptest

@@ -1,0 +1,40 @@
+#include "game/CScriptFile.h"
+
+#include <memory>
+#include <tinyxml.h>
+
+#include "core/CMemoryStream.h"
+#include "core/CSource.h"
+
+std::string CScriptFile::TextOf(const CMemoryStream& stream)
+{
+    const char* bytes = reinterpret_cast<const char*>(stream.GetBuffer());
+    if (bytes == nullptr)
+        return std::string();
+    u32 length = 0;
+    while (length < stream.GetSize() && bytes[length] != '\0')
+        ++length;
+    return std::string(bytes, length);
+}
+
+void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>& files)
+{
+    if (scripts == nullptr)
+        return;
+    for (const TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
+        const char* name = script->Attribute("name");
+        if (name && *name)
+            files.emplace_back(name, "");
+    }
+}
+
+void CScriptFile::ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files)
+{
+    if (source == nullptr || !source->DirectoryExists(folder))
+        return;
+    for (CScriptFile& file : files) {
+        std::unique_ptr<CMemoryStream> stream(source->Open(folder + file.GetFileName()));
+        if (stream)
+            file.SetText(TextOf(*stream));
+    }
+}
