@@ -102,11 +102,22 @@ bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
             // bytes past the end of the file reading as 0.
             const size_t end = pos + 2 + length;
             size_t p = pos + 4;
+            // Every table must also lie wholly inside its segment and its
+            // code lengths must fit (no more codes of a length than there
+            // are patterns left): stb reads a cut table's symbols from what
+            // follows, and decoding with such a table reads past its arrays.
             while (p < end && p < size) {
                 size_t symbols = 0;
-                for (size_t i = 1; i <= 16; ++i)
-                    symbols += p + i < size ? d[p + i] : 0;
-                if (symbols > 256)
+                size_t free = 1;  // unused codes of the current length
+                for (size_t i = 1; i <= 16; ++i) {
+                    const size_t count = p + i < size ? d[p + i] : 0;
+                    free *= 2;
+                    if (count > free)
+                        return false;
+                    free -= count;
+                    symbols += count;
+                }
+                if (symbols > 256 || p + 17 + symbols > end)
                     return false;
                 p += 17 + symbols;
             }

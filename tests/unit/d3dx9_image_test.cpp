@@ -309,6 +309,10 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"PNG chunk longer than the file", hugeChunk},
+        // Its second Huffman table lists 136 symbols in a segment with room
+        // for 8; stb would read the rest from what follows and decode past
+        // its tables.
+        {"JPEG Huffman table running past its segment", Fixture("jpeg-cut-huffman-table.jpg")},
         {"DDS header size not 124", patched("dds-a8r8g8b8.dds", 4, 100)},
         {"DDS pixel format size not 32", patched("dds-a8r8g8b8.dds", 76, 0)},
         {"DDS width 0", patched("dds-a8r8g8b8.dds", 16, 0)},

@@ -75,3 +75,6 @@ dds('dds-a4r4g4b4.dds', picture, 16, (0x0f00, 0x00f0, 0x000f, 0xf000), True)
 dds('dds-a8b8g8r8.dds', picture, 32, (0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000), True)
 PY
 rm -f picture.rgba opaque.rgba onebit.rgba
+
+# jpeg-cut-huffman-table.jpg is not made here: it is a damaged file a fuzzer
+# found (a Huffman table longer than its segment), kept as it was.
