@@ -17,15 +17,17 @@ id="$(xwininfo -root -tree | grep "\"$TITLE\"" | head -n1 | awk '{print $1}')"
 geometry="$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')"
 [ "$geometry" = "1024x768" ] || e2e_fail "window is $geometry, not 1024x768"
 
-# The brightest channel of the window now (0 = black). Nothing but the logo
-# is drawn before it ends.
-brightest() {
+# The number of pixels of the window now that are not black. Nothing but
+# the logo is drawn before it ends, apart from the game's mouse cursor of at
+# most 32 x 32 pixels.
+lit_pixels() {
     import -window "$id" "$E2E_DIR/shot.png"
-    convert "$E2E_DIR/shot.png" -format "%[fx:maxima]" info:
+    convert "$E2E_DIR/shot.png" -colorspace gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:
 }
+CURSOR_PIXELS=1024
 seen=""
 for _ in $(seq 1 60); do
-    [ "$(brightest)" != "0" ] && seen=1 && break
+    [ "$(lit_pixels)" -gt "$CURSOR_PIXELS" ] && seen=1 && break
     sleep 0.05
 done
 [ -n "$seen" ] || e2e_fail "the logo never showed"
