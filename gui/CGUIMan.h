@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/CRegistry.h"
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
 #include "scene/CCursorMan.h"
@@ -33,12 +34,15 @@ public:
     void BeforeSaveState();
     void AfterLoadState();
 
+    // Every object of the open GUI packs under the IDs scripts use.
+    CRegistry& GetControlRegistry() { return m_controlRegistry; }
     CCursorMan& GetCursorMan() { return m_cursorMan; }
     // The object under the mouse, and the input control that gets the keys.
     CGameObject* GetHovered() const { return m_hovered; }
     CGameObject* GetFocused() const { return m_focused; }
 
 private:
+    CRegistry m_controlRegistry;
     CCursorMan m_cursorMan;
     CGameObject* m_hovered = nullptr;
     CGameObject* m_focused = nullptr;
