@@ -4,10 +4,8 @@
 
 std::vector<CGameObject*> CGameObjectCollectVisitor::Collect(CGameObject* root)
 {
-    std::vector<CGameObject*> objects;
-    if (root != nullptr) {
-        CGameObjectCollectVisitor visitor(objects);
+    CGameObjectCollectVisitor visitor;
+    if (root != nullptr)
         root->Accept(visitor);
-    }
-    return objects;
+    return visitor.m_objects;
 }

@@ -3,17 +3,17 @@
 
 #include "scene/CGameObjectVisitor.h"
 
-// Appends every visited object to a list: walked with
-// CGameObject::Accept it yields an object and all its descendants in
-// pre-order.
+// Collects every object of a tree, the root included, in pre-order.
 class CGameObjectCollectVisitor : public CGameObjectVisitor {
 public:
-    explicit CGameObjectCollectVisitor(std::vector<CGameObject*>& objects) : m_objects(objects) {}
     void Visit(CGameObject* object) override { m_objects.push_back(object); }
 
-    // The object and its subtree in pre-order.
+    const std::vector<CGameObject*>& GetObjects() const { return m_objects; }
+    std::vector<CGameObject*>& GetObjects() { return m_objects; }
+
+    // The objects of the tree under the root (none for a null root).
     static std::vector<CGameObject*> Collect(CGameObject* root);
 
 private:
-    std::vector<CGameObject*>& m_objects;
+    std::vector<CGameObject*> m_objects;
 };
