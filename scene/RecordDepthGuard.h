@@ -4,6 +4,9 @@
 // are nested while one is being read, so that a damaged or hostile file
 // cannot recurse without bound. Create one on the stack in each reader that
 // may recurse and give up when it is too deep.
+//
+// One counter for the program: records and XML are read on the main thread
+// only.
 class RecordDepthGuard {
 public:
     static constexpr int MaxDepth = 256;
@@ -17,5 +20,5 @@ public:
     bool TooDeep() const { return s_depth > MaxDepth; }
 
 private:
-    static thread_local int s_depth;
+    static inline int s_depth = 0;
 };

@@ -11,6 +11,7 @@ bash tools/setup.sh
 JOBS="$(nproc)"
 BUILD="$ROOT/build"
 FUZZ_BUILD="$ROOT/build-fuzz"
+SANITIZE_BUILD="$ROOT/build-sanitize"
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -46,6 +47,17 @@ fi
 export ENGINE_MESSAGEBOX=stderr
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
+
+# The unit tests once more under the address and undefined-behaviour
+# sanitizers (GCC, a build of its own): the first report fails the run. On
+# the simulated platform only; the OpenGL tests run in the end-to-end tests.
+cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_SANITIZE=ON -DENGINE_BENCH=OFF
+cmake --build "$SANITIZE_BUILD" -j "$JOBS" --target unit_tests
+env -u DISPLAY \
+    ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
+    ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j "$JOBS" --timeout 300 -L unit
 
 CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300)
 if [ -z "${DISPLAY:-}" ]; then

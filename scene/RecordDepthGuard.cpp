@@ -1,3 +1,0 @@
-#include "scene/RecordDepthGuard.h"
-
-thread_local int RecordDepthGuard::s_depth = 0;
