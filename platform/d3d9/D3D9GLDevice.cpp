@@ -341,6 +341,12 @@ void D3D9GLDevice::ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp)
         fullscreen_ = false;
     }
     SDL_GL_SetSwapInterval(VsyncWanted(pp) ? 1 : 0);
+    // Present keeps the pace of the current mode's retrace itself where the
+    // swap does not wait for it.
+    SDL_DisplayMode current{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int refreshRate = SDL_GetCurrentDisplayMode(display, &current) == 0 ? current.refresh_rate : 0;
+    pacer_.Configure(VsyncWanted(pp), refreshRate);
 }
 
 HRESULT D3D9GLDevice::DoTestCooperativeLevel()
@@ -718,7 +724,7 @@ HRESULT D3D9GLDevice::DoPresent()
     const GLint w = static_cast<GLint>(back.Width()), h = static_cast<GLint>(back.Height());
     // Row 0 of the back buffer is the top of the window.
     glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window_);
+    pacer_.Present([this] { SDL_GL_SwapWindow(window_); });
     glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
     return D3D_OK;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/d3d9/D3D9Device.h"
+#include "platform/d3d9/D3D9PresentPacer.h"
 
 class D3D9GLDevice final : public D3D9Device {
 public:
@@ -117,4 +118,5 @@ private:
     DrawState pending_;
     bool fullscreen_ = false;
     bool lost_ = false;
+    D3D9PresentPacer pacer_;
 };
