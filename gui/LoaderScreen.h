@@ -1,10 +1,14 @@
 #pragma once
+#include <memory>
 #include <string>
 
+class CGUIPack;
+class CGUIProgressBar;
 class TiXmlElement;
 
-// A loader screen of the application file: a GUI pack drawn, with its
-// progress bar, while a level or a saved game loads.
+// A loader screen of the application file: a named GUI pack, owned here
+// and never opened in the GUI manager, drawn on its own with its progress
+// bar while a level or a saved game loads.
 class LoaderScreen {
 public:
     LoaderScreen();
@@ -14,11 +18,22 @@ public:
     LoaderScreen& operator=(const LoaderScreen&) = delete;
 
     // Reads name, guipack and progressbar from one LOADER_SCREENS child and
-    // loads the pack; false when that fails.
+    // loads the pack "GUI/<guipack>"; false (the name kept, no pack) when
+    // the pack does not load. The progressbar value is a path whose first
+    // part stands for the root: "<any>/<child>/...".
     bool Load(TiXmlElement* element);
+    // Forgets the progress bar, deletes the pack and clears the name.
+    void Release();
+    // Sets the bar to step of steps (at least 1) and, when the display can
+    // draw, draws one frame of the pack alone.
+    void ShowStep(unsigned step, unsigned steps);
 
     const std::string& GetName() const { return m_name; }
+    CGUIPack* GetPack() const { return m_pack.get(); }
+    CGUIProgressBar* GetProgressBar() const { return m_progressBar; }
 
 private:
     std::string m_name;
+    std::unique_ptr<CGUIPack> m_pack;
+    CGUIProgressBar* m_progressBar = nullptr;
 };
