@@ -43,6 +43,7 @@ void CConfigMan::DeclareProperties()
     m_showPolygons = std::make_unique<CBoolProperty>("show_polygons", false, false);
     m_logoDuration = std::make_unique<CFloatProperty>("logo_duration", 2.0f, 2.0f);
     m_logoFadeDuration = std::make_unique<CFloatProperty>("logo_fade_duration", 0.5f, 0.5f);
+    m_language = std::make_unique<CStringProperty>("language", "", "");
 
     m_properties.AddProperty(m_title.get());
     m_properties.AddProperty(m_assetsPath.get());
@@ -53,6 +54,7 @@ void CConfigMan::DeclareProperties()
     m_properties.AddProperty(m_showPolygons.get());
     m_properties.AddProperty(m_logoDuration.get());
     m_properties.AddProperty(m_logoFadeDuration.get());
+    m_properties.AddProperty(m_language.get());
 }
 
 void CConfigMan::Reset()
@@ -99,6 +101,7 @@ const std::string& CConfigMan::GetPersonalFolderName() const { return m_personal
 const std::string& CConfigMan::GetStartGUI() const { return m_startGUI->Get(); }
 const std::string& CConfigMan::GetStartLocation() const { return m_startLocation->Get(); }
 const std::string& CConfigMan::GetStartLevel() const { return m_startLevel->Get(); }
+const std::string& CConfigMan::GetLanguage() const { return m_language->Get(); }
 bool CConfigMan::GetShowPolygons() const { return m_showPolygons->Get(); }
 float CConfigMan::GetLogoDuration() const { return m_logoDuration->Get(); }
 float CConfigMan::GetLogoFadeDuration() const { return m_logoFadeDuration->Get(); }

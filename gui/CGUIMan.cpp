@@ -54,6 +54,11 @@ CGUIMan::~CGUIMan()
     PostUpdate();
 }
 
+bool CGUIMan::Init()
+{
+    return m_cursorMan.Init();
+}
+
 // ------------------------------------------------------------------ packs
 
 bool CGUIMan::AddGUIPack(CPack* pack)
@@ -217,6 +222,8 @@ void CGUIMan::Pick(bool pick)
         return;
     CGameObject* root = m_visiblePacks.back()->GetRoot();
     root->CollectObjectsAt(MousePoint(), m_hits);
+    if (CGameObject* cursor = m_cursorMan.GetActiveCursor())
+        m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), cursor), m_hits.end());
     if (m_hits.size() < 2)
         return;
     for (size_t i = m_hits.size() - 1; i-- > 0;) {
@@ -233,6 +240,7 @@ void CGUIMan::Update()
         if (m_updateList[i] != nullptr)
             m_updateList[i]->Update();
     }
+    m_cursorMan.Update();
 }
 
 void CGUIMan::PostUpdate()
@@ -247,6 +255,7 @@ void CGUIMan::Render()
         if (pack->GetRoot() != nullptr)
             pack->GetRoot()->Render();
     }
+    m_cursorMan.Draw();
 }
 
 bool CGUIMan::DrawHint()
@@ -324,6 +333,7 @@ bool CGUIMan::OnMouseUp(u32 button)
 
 bool CGUIMan::OnMouseMove()
 {
+    m_cursorMan.OnMouseMove();
     CGameObject* target = m_captured != nullptr ? m_captured : m_hovered;
     if (target == nullptr)
         return false;
@@ -333,11 +343,13 @@ bool CGUIMan::OnMouseMove()
 
 bool CGUIMan::OnMouseEnter()
 {
+    m_cursorMan.OnMouseEnter();
     return false;
 }
 
 bool CGUIMan::OnMouseLeave()
 {
+    m_cursorMan.OnMouseLeave();
     return false;
 }
 
@@ -388,7 +400,7 @@ void CGUIMan::AfterLoadState()
 bool CGUIMan::Save(CStream* stream)
 {
     const u32 count = static_cast<u32>(m_packs.size());
-    if (stream == nullptr || !stream->WriteValue(count))
+    if (stream == nullptr || !m_cursorMan.Serialize(stream) || !stream->WriteValue(count))
         return false;
     for (CPack* pack : m_packs) {
         if (!pack->Serialize(stream))
@@ -405,7 +417,7 @@ bool CGUIMan::Load(CStream* stream)
     m_updateList.clear();
     m_hits.clear();
     u32 count = 0;
-    if (stream == nullptr || !stream->ReadValue(count))
+    if (stream == nullptr || !m_cursorMan.Deserialize(stream) || !stream->ReadValue(count))
         return false;
     std::vector<CGameObject*> objects;
     for (u32 i = 0; i < count; ++i) {

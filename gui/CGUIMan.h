@@ -8,6 +8,7 @@
 #include "core/ISerializable.h"
 #include "core/Math.h"
 #include "gui/PtrSet.h"
+#include "scene/CCursorMan.h"
 
 class CGameObject;
 class CGUIPack;
@@ -24,11 +25,15 @@ class CPack;
 // captured, focused, hits, click queue, update list) lets go of an object
 // as soon as it leaves the control registry.
 //
-// Saved part: u32 pack count, then each open pack's record, bottom first.
+// Saved part: the cursor manager's record, a u32 pack count, then each
+// open pack's record, bottom first.
 class CGUIMan : public CSingleton, public IInputHandler, public ISerializable {
 public:
     CGUIMan();
     ~CGUIMan() override;
+
+    // Reads the cursors; false ends start-up.
+    bool Init() override;
 
     // ----------------------------------------------------------- frame
     // Rebuilds the visible packs and the update list, picks the hovered
@@ -71,6 +76,7 @@ public:
     // Only an input control takes the focus; anything else clears it.
     void SetFocus(CGameObject* control);
 
+    CCursorMan& GetCursorMan() { return m_cursorMan; }
     CGameObject* GetHovered() const { return m_hovered; }
     CGameObject* GetCaptured() const { return m_captured; }
     CGameObject* GetFocused() const { return m_focused; }
@@ -126,6 +132,7 @@ private:
     CGameObject* m_focused = nullptr;
     std::vector<CGameObject*> m_hits;
     std::vector<CGameObject*> m_clickAlways;
+    CCursorMan m_cursorMan;
 };
 
 extern CGUIMan* g_pGUIMan;

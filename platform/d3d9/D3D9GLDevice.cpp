@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
@@ -19,7 +20,7 @@ constexpr float kCentreShift = 0.5f;
 
 constexpr int kFloatsPerVertex = 10;  // position 4, colour 4, uv 2
 
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
@@ -33,20 +34,18 @@ void main()
 }
 )";
 
-// The texture-stage combiner of stages 0 and 1. Stage uniforms are
+// The texture-stage combiner of stages 0 and 1. Stage values are
 // (operation, argument 1, argument 2, argument 0) with Direct3D's numbers.
-const char* const kFragmentShader = R"(#version 330 core
+// Each combination of stage values and bound textures gets a program of its
+// own, with those values compiled in as constants (ShaderDeclarations): the
+// compiler then drops every branch the combination does not take, which a
+// software rasteriser would otherwise run for every pixel.
+const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
 out vec4 fragColor;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
-uniform int uHasTex0;
-uniform int uHasTex1;
-uniform ivec4 uColorStage0;
-uniform ivec4 uAlphaStage0;
-uniform ivec4 uColorStage1;
-uniform ivec4 uAlphaStage1;
 uniform vec4 uTFactor;
 
 vec4 argument(int a, vec4 diffuse, vec4 current, vec4 texel)
@@ -86,13 +85,13 @@ void main()
     vec4 diffuse = vColor;
     vec4 current = vColor;
     for (int s = 0; s < 2; ++s) {
-        ivec4 cs = s == 0 ? uColorStage0 : uColorStage1;
-        ivec4 as = s == 0 ? uAlphaStage0 : uAlphaStage1;
+        ivec4 cs = s == 0 ? kColorStage0 : kColorStage1;
+        ivec4 as = s == 0 ? kAlphaStage0 : kAlphaStage1;
         if (cs.x == 1)
             break;
         vec4 texel = vec4(1.0);
-        if (s == 0 && uHasTex0 != 0) texel = texture(uTex0, vTexCoord);
-        if (s == 1 && uHasTex1 != 0) texel = texture(uTex1, vTexCoord);
+        if (s == 0 && kHasTex0 != 0) texel = texture(uTex0, vTexCoord);
+        if (s == 1 && kHasTex1 != 0) texel = texture(uTex1, vTexCoord);
         vec4 c = operate(cs.x, argument(cs.y, diffuse, current, texel), argument(cs.z, diffuse, current, texel),
                          argument(cs.w, diffuse, current, texel), diffuse, texel);
         float alpha = current.a;
@@ -104,6 +103,30 @@ void main()
     fragColor = current;
 }
 )";
+
+const char* const kVersion = "#version 330 core\n";
+
+// The constants the combiner is compiled with.
+std::string CombinerDeclarations(const D3D9GLDevice::CombinerKey& key)
+{
+    std::string out = kVersion;
+    auto stage = [&out](const char* name, const std::array<DWORD, 4>& v) {
+        out += "const ivec4 ";
+        out += name;
+        out += " = ivec4(";
+        for (size_t i = 0; i < v.size(); ++i) {
+            out += std::to_string(static_cast<int32_t>(v[i]));
+            out += i + 1 < v.size() ? ", " : ");\n";
+        }
+    };
+    stage("kColorStage0", key.colorStage[0]);
+    stage("kAlphaStage0", key.alphaStage[0]);
+    stage("kColorStage1", key.colorStage[1]);
+    stage("kAlphaStage1", key.alphaStage[1]);
+    out += "const int kHasTex0 = " + std::to_string(key.hasTexture[0] ? 1 : 0) + ";\n";
+    out += "const int kHasTex1 = " + std::to_string(key.hasTexture[1] ? 1 : 0) + ";\n";
+    return out;
+}
 
 GLenum BlendFactor(DWORD f)
 {
@@ -178,10 +201,11 @@ GLint Filter(DWORD f)
     return f == D3DTEXF_LINEAR || f == D3DTEXF_ANISOTROPIC ? GL_LINEAR : GL_NEAREST;
 }
 
-GLuint Compile(GLenum type, const char* source)
+GLuint Compile(GLenum type, const char* header, const char* body)
 {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[2] = {header, body};
+    glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -248,8 +272,11 @@ D3D9GLDevice::~D3D9GLDevice()
     for (auto& entry : surfaces_)
         ReleaseGl(entry.second);
     surfaces_.clear();
-    if (program_)
-        glDeleteProgram(program_);
+    for (const Combiner& c : combiners_)
+        if (c.program)
+            glDeleteProgram(c.program);
+    if (vertexShader_)
+        glDeleteShader(vertexShader_);
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
     if (vao_)
@@ -263,30 +290,15 @@ bool D3D9GLDevice::InitGL()
 {
     if (epoxy_gl_version() < 33)
         return false;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs)
+    vertexShader_ = Compile(GL_VERTEX_SHADER, kVersion, kVertexShader);
+    if (!vertexShader_)
         return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
+    // The combiner of the device's first state shows that the shaders build.
+    const Combiner* first = FindCombiner(CaptureState(D3D9PrimitiveClass::Triangles));
+    if (!first)
         return false;
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(program_, "uTex1"), 1);
-    uHasTex_[0] = glGetUniformLocation(program_, "uHasTex0");
-    uHasTex_[1] = glGetUniformLocation(program_, "uHasTex1");
-    uColorStage_[0] = glGetUniformLocation(program_, "uColorStage0");
-    uColorStage_[1] = glGetUniformLocation(program_, "uColorStage1");
-    uAlphaStage_[0] = glGetUniformLocation(program_, "uAlphaStage0");
-    uAlphaStage_[1] = glGetUniformLocation(program_, "uAlphaStage1");
-    uTFactor_ = glGetUniformLocation(program_, "uTFactor");
+    glUseProgram(first->program);
+    currentProgram_ = first->program;
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -442,11 +454,9 @@ void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface, const DrawState::
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     if (!surface) {
         glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(uHasTex_[unit], 0);
         return;
     }
     glBindTexture(GL_TEXTURE_2D, surfaces_[surface].texture);
-    glUniform1i(uHasTex_[unit], 1);
     const GLuint object = samplers_[unit];
     glSamplerParameteri(object, GL_TEXTURE_MAG_FILTER, Filter(sampler.magFilter));
     glSamplerParameteri(object, GL_TEXTURE_MIN_FILTER, Filter(sampler.minFilter));
@@ -534,19 +544,71 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
     return d;
 }
 
-void D3D9GLDevice::ApplyState(const DrawState& d)
+const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d)
 {
-    glUseProgram(program_);
-    glBindVertexArray(vao_);
+    // Settings the combiner never reads are left out of the key, so that
+    // they do not make programs of their own: everything after a disabled
+    // colour operation.
+    CombinerKey key;
+    const std::array<DWORD, 4> disabled{D3DTOP_DISABLE, 0, 0, 0};
     for (int s = 0; s < 2; ++s) {
-        BindTexture(s, d.textures[s], d.samplers[s]);
-        glUniform4i(uColorStage_[s], static_cast<GLint>(d.colorStage[s][0]), static_cast<GLint>(d.colorStage[s][1]),
-                    static_cast<GLint>(d.colorStage[s][2]), static_cast<GLint>(d.colorStage[s][3]));
-        glUniform4i(uAlphaStage_[s], static_cast<GLint>(d.alphaStage[s][0]), static_cast<GLint>(d.alphaStage[s][1]),
-                    static_cast<GLint>(d.alphaStage[s][2]), static_cast<GLint>(d.alphaStage[s][3]));
+        if (d.colorStage[s][0] == D3DTOP_DISABLE) {
+            key.colorStage[s] = disabled;
+            break;
+        }
+        key.colorStage[s] = d.colorStage[s];
+        key.alphaStage[s] = d.alphaStage[s];
+        key.hasTexture[s] = d.textures[s] != nullptr;
     }
+    for (const Combiner& c : combiners_)
+        if (c.key == key)
+            return c.program ? &c : nullptr;
+
+    Combiner c;
+    c.key = key;
+    const std::string declarations = CombinerDeclarations(key);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, declarations.c_str(), kFragmentShader);
+    if (fs) {
+        c.program = glCreateProgram();
+        glAttachShader(c.program, vertexShader_);
+        glAttachShader(c.program, fs);
+        glLinkProgram(c.program);
+        glDetachShader(c.program, vertexShader_);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(c.program, GL_LINK_STATUS, &ok);
+        if (ok) {
+            glUseProgram(c.program);
+            currentProgram_ = c.program;
+            glUniform1i(glGetUniformLocation(c.program, "uTex0"), 0);
+            glUniform1i(glGetUniformLocation(c.program, "uTex1"), 1);
+            c.uTFactor = glGetUniformLocation(c.program, "uTFactor");
+        } else {
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9 combiner program does not link");
+            glDeleteProgram(c.program);
+            c.program = 0;
+        }
+    }
+    // A combination that does not build is remembered too, and not tried
+    // again on every draw.
+    combiners_.push_back(c);
+    return c.program ? &combiners_.back() : nullptr;
+}
+
+bool D3D9GLDevice::ApplyState(const DrawState& d)
+{
+    const Combiner* combiner = FindCombiner(d);
+    if (!combiner)
+        return false;
+    if (currentProgram_ != combiner->program) {
+        glUseProgram(combiner->program);
+        currentProgram_ = combiner->program;
+    }
+    glBindVertexArray(vao_);
+    for (int s = 0; s < 2; ++s)
+        BindTexture(s, d.textures[s], d.samplers[s]);
     const DWORD tf = d.textureFactor;
-    glUniform4f(uTFactor_, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
+    glUniform4f(combiner->uTFactor, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
                 static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
 
     BindTarget(*d.target);
@@ -573,13 +635,18 @@ void D3D9GLDevice::ApplyState(const DrawState& d)
     const DWORD cw = d.colorWrite;
     glColorMask((cw & 1) ? GL_TRUE : GL_FALSE, (cw & 2) ? GL_TRUE : GL_FALSE, (cw & 4) ? GL_TRUE : GL_FALSE,
                 (cw & 8) ? GL_TRUE : GL_FALSE);
+    return true;
 }
 
 void D3D9GLDevice::Flush()
 {
     if (pendingVertices_ == 0)
         return;
-    ApplyState(pending_);
+    if (!ApplyState(pending_)) {
+        scratch_.clear();
+        pendingVertices_ = 0;
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
                  GL_STREAM_DRAW);

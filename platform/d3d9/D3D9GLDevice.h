@@ -30,6 +30,16 @@ public:
     static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice);
     ~D3D9GLDevice() override;
 
+    // The texture-stage settings a combiner program is compiled for: the
+    // stage values that can change what is drawn, and which stages have a
+    // texture.
+    struct CombinerKey {
+        std::array<DWORD, 4> colorStage[2]{};
+        std::array<DWORD, 4> alphaStage[2]{};
+        bool hasTexture[2] = {false, false};
+        bool operator==(const CombinerKey&) const = default;
+    };
+
 protected:
     HRESULT DoTestCooperativeLevel() override;
     HRESULT DoReset(D3DPRESENT_PARAMETERS& pp) override;
@@ -73,9 +83,19 @@ private:
         bool operator==(const DrawState&) const = default;
     };
 
+    struct Combiner {
+        CombinerKey key;
+        unsigned program = 0;  // 0: did not compile
+        int uTFactor = -1;
+    };
+
     D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
     DrawState CaptureState(D3D9PrimitiveClass primitives);
-    void ApplyState(const DrawState& state);
+    // The combiner program for the state, compiled on first use; null when
+    // it does not compile.
+    const Combiner* FindCombiner(const DrawState& state);
+    // False when the state cannot be drawn.
+    bool ApplyState(const DrawState& state);
     // Issues the queued (merged) draw.
     void Flush();
     bool InitGL();
@@ -87,12 +107,10 @@ private:
 
     SDL_Window* window_;
     void* context_;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned vertexShader_ = 0, vao_ = 0, vbo_ = 0;
     unsigned samplers_[2] = {0, 0};
-    int uHasTex_[2] = {-1, -1};
-    int uColorStage_[2] = {-1, -1};
-    int uAlphaStage_[2] = {-1, -1};
-    int uTFactor_ = -1;
+    std::vector<Combiner> combiners_;
+    unsigned currentProgram_ = 0;
     std::unordered_map<const D3D9Surface*, GLSurface> surfaces_;
     std::vector<float> scratch_;  // vertices of the queued draw
     size_t pendingVertices_ = 0;

@@ -1,6 +1,14 @@
-// Speed of saving and restoring a large script state: 100,000 tables, each
-// with a number, its own string, a closure with its own upvalue, a table
-// shared by all and a reference to the previous table.
+// Speed of saving and restoring a large script state.
+//
+//   BM_Persist, BM_Unpersist          100,000 tables, each with a number, its
+//                                     own string, a closure with its own
+//                                     upvalue, a table shared by all and a
+//                                     reference to the previous table;
+//   BM_PersistPlain, BM_UnpersistPlain  100,000 plain tables of nine values
+//                                     each, the data that
+//                                     compare_persist.sh also hands to a
+//                                     JSON encoder ("items_per_second" counts
+//                                     those values).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +42,16 @@ const char* kBuild =
     "  prev = t\n"
     "end\n"
     "return list\n";
+
+// Keep in step with json_persist.lua.
+const int kPlainValuesPerTable = 9;
+const char* kBuildPlain =
+    "local root = {}\n"
+    "for i = 1, 100000 do\n"
+    "  root[i] = { id = i, name = 'item' .. i, x = i * 0.5, y = -i, found = (i % 3 == 0),\n"
+    "              tags = { 'a', 'b', i % 10 } }\n"
+    "end\n"
+    "return root\n";
 
 int StringWriter(lua_State*, const void* data, size_t size, void* ud)
 {
@@ -88,11 +106,11 @@ void Check(lua_State* L, int status)
     }
 }
 
-lua_State* BuildState()
+lua_State* BuildState(const char* script = kBuild)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    Check(L, luaL_loadstring(L, kBuild));
+    Check(L, luaL_loadstring(L, script));
     Check(L, lua_pcall(L, 0, 1, 0));
     lua_setglobal(L, "root");
     return L;
@@ -106,9 +124,9 @@ std::string PersistState(lua_State* L)
     return bytes;
 }
 
-void BM_Persist(benchmark::State& state)
+void RunPersist(benchmark::State& state, const char* script, int valuesPerTable)
 {
-    lua_State* L = BuildState();
+    lua_State* L = BuildState(script);
     size_t size = 0;
     for (auto _ : state) {
         const std::string bytes = PersistState(L);
@@ -116,14 +134,14 @@ void BM_Persist(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * kValuesPerTable);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * valuesPerTable);
     state.counters["stream_bytes"] = static_cast<double>(size);
     lua_close(L);
 }
 
-void BM_Unpersist(benchmark::State& state)
+void RunUnpersist(benchmark::State& state, const char* script, int valuesPerTable)
 {
-    lua_State* source = BuildState();
+    lua_State* source = BuildState(script);
     const std::string bytes = PersistState(source);
     lua_close(source);
     for (auto _ : state) {
@@ -138,12 +156,34 @@ void BM_Unpersist(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * kValuesPerTable);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTables * valuesPerTable);
+}
+
+void BM_Persist(benchmark::State& state)
+{
+    RunPersist(state, kBuild, kValuesPerTable);
+}
+
+void BM_Unpersist(benchmark::State& state)
+{
+    RunUnpersist(state, kBuild, kValuesPerTable);
+}
+
+void BM_PersistPlain(benchmark::State& state)
+{
+    RunPersist(state, kBuildPlain, kPlainValuesPerTable);
+}
+
+void BM_UnpersistPlain(benchmark::State& state)
+{
+    RunUnpersist(state, kBuildPlain, kPlainValuesPerTable);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Persist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpersist)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersistPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpersistPlain)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

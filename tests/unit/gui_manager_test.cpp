@@ -391,9 +391,15 @@ TEST_F(GUIManagerTest, SavedPartRoundTripsAndRefusesEveryTruncation)
     ASSERT_TRUE(g_pGUIMan->Save(&again));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetBuffer()), again.GetSize()), bytes);
 
-    // An empty GUI loads from a count of 0.
-    const u32 zero = 0;
-    CMemoryStream empty(&zero, 4, 16);
+    // An empty GUI saves a count of 0 after the cursors and loads from it.
+    g_pGUIMan->Clear();
+    CMemoryStream empty(nullptr, 0, 64);
+    ASSERT_TRUE(g_pGUIMan->Save(&empty));
+    ASSERT_GE(empty.GetSize(), 4u);
+    EXPECT_EQ(*reinterpret_cast<const u32*>(empty.GetBuffer() + empty.GetSize() - 4), 0u);
+    whole.Seek(0, 0);
+    ASSERT_TRUE(g_pGUIMan->Load(&whole));
+    empty.Seek(0, 0);
     EXPECT_TRUE(g_pGUIMan->Load(&empty));
     EXPECT_TRUE(g_pGUIMan->GetPacks().empty());
 }
