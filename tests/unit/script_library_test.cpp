@@ -1,0 +1,233 @@
+// Runs the script-library tests written in Lua (tests/lua/*.lua): each file
+// is one test, run in a started application on the simulated platform with
+// a fixture location whose objects are registered with the level manager.
+// The scripts check results with assert and error texts with pcall; the
+// helpers of tests/lua/support/harness.lua and the `test` table below are
+// theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "game/CLevelMan.h"
+#include "game/CLuaMan.h"
+#include "platform/win32/Simulation.h"
+#include "render/CGameWindow.h"
+#include "render/CRenderer.h"
+#include "scene/CGameObject.h"
+#include "scene/CGameObjectVisitor.h"
+#include "scene/GameObjectFactory.h"
+#include "support/AppTestUtil.h"
+#include "tinyxml.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path LuaFolder = fs::path(ENGINE_SOURCE_DIR) / "tests" / "lua";
+const fs::path SampleAssets = fs::path(ENGINE_SOURCE_DIR) / "samples" / "Assets";
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> LuaTests()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(LuaFolder)) {
+        if (entry.path().extension() == ".lua")
+            names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RegisterVisitor : public CGameObjectVisitor {
+public:
+    explicit RegisterVisitor(CRegistry& registry) : m_registry(registry) {}
+    void Visit(CGameObject* object) override { m_registry.Add(object); }
+
+private:
+    CRegistry& m_registry;
+};
+
+class UnregisterVisitor : public CGameObjectVisitor {
+public:
+    explicit UnregisterVisitor(CRegistry& registry) : m_registry(registry) {}
+    void Visit(CGameObject* object) override { m_registry.Delete(object); }
+
+private:
+    CRegistry& m_registry;
+};
+
+CApplication* s_application = nullptr;
+CGameObject* s_location = nullptr;
+
+// One frame after the clock moved by the seconds: the application's frame,
+// then the fixture location's update as the level's update does it.
+int Advance(lua_State* L)
+{
+    sim::AdvanceClockSeconds(luaL_optnumber(L, 1, 0.0));
+    s_application->Tick();
+    if (s_location != nullptr)
+        s_location->UpdateAll();
+    return 0;
+}
+
+int Pause(lua_State* L)
+{
+    s_application->SetUserPaused(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+// The files handed to the shell so far, in order.
+int ShellFiles(lua_State* L)
+{
+    lua_newtable(L);
+    int i = 1;
+    for (const auto& request : sim::ShellRequests()) {
+        lua_pushstring(L, request.file.c_str());
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+// The texts of the message boxes shown so far.
+int MessageBoxes(lua_State* L)
+{
+    lua_newtable(L);
+    int i = 1;
+    for (const auto& box : sim::MessageBoxes()) {
+        lua_pushstring(L, box.text.c_str());
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+// Writes a file into the program folder.
+int WriteProgramFile(lua_State* L)
+{
+    const fs::path folder = fs::path(lua_tostring(L, lua_upvalueindex(1)));
+    std::ofstream out(folder / luaL_checkstring(L, 1), std::ios::binary);
+    out << luaL_checkstring(L, 2);
+    return 0;
+}
+
+class ScriptLibraryTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("script_library_test", "title=\"Test\" personal_folder_name=\"LibTest\"",
+            "fullscreen=\"0\"");
+        for (const char* name : {"textures.xml", "sounds.xml", "particles.xml"})
+            fs::copy_file(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name);
+        for (const char* name : {"Textures", "Sounds", "Particles"})
+            fs::copy(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name, fs::copy_options::recursive);
+        m_game->WriteAsset("Animations/Animations.xml", ReadText(LuaFolder / "support" / "Animations.xml"));
+        m_game->WriteAsset("Application/Application.xml",
+            "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
+
+        m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        s_application = m_application.get();
+        sim::SetForegroundWindow(g_pRenderer->GetWindow()->GetHandle());
+        LoadFixtureLocation();
+        AddTestTable();
+        sim::ClearMessageBoxes();
+        sim::ClearShellRequests();
+    }
+
+    void TearDown() override
+    {
+        if (m_location != nullptr && g_pLevelMan != nullptr) {
+            UnregisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
+            m_location->Accept(visitor);
+        }
+        s_location = nullptr;
+        m_location.reset();
+        s_application = nullptr;
+        m_application.reset();
+        m_game.reset();
+    }
+
+    void LoadFixtureLocation()
+    {
+        TiXmlDocument document;
+        document.Parse(ReadText(LuaFolder / "support" / "location.xml").c_str());
+        ASSERT_FALSE(document.Error());
+        m_location = CreateGameObjectByTag("LOCATION");
+        ASSERT_NE(m_location, nullptr);
+        ASSERT_TRUE(m_location->LoadXml(document.RootElement()));
+        RegisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
+        m_location->Accept(visitor);
+        s_location = m_location.get();
+    }
+
+    void AddTestTable()
+    {
+        lua_State* L = g_pLuaMan->GetState();
+        lua_newtable(L);
+        const luaL_Reg functions[] = {
+            {"advance", Advance},
+            {"pause", Pause},
+            {"shellFiles", ShellFiles},
+            {"messageBoxes", MessageBoxes},
+        };
+        for (const luaL_Reg& f : functions) {
+            lua_pushcfunction(L, f.func);
+            lua_setfield(L, -2, f.name);
+        }
+        lua_pushstring(L, m_game->ProgramFolder().string().c_str());
+        lua_pushcclosure(L, WriteProgramFile, 1);
+        lua_setfield(L, -2, "writeProgramFile");
+        lua_setglobal(L, "test");
+    }
+
+    // Runs the file; the error text (with a traceback) or empty on success.
+    static std::string RunFile(const fs::path& path)
+    {
+        lua_State* L = g_pLuaMan->GetState();
+        lua_getglobal(L, "debug");
+        lua_getfield(L, -1, "traceback");
+        lua_remove(L, -2);
+        const int handler = lua_gettop(L);
+        std::string error;
+        if (luaL_loadfile(L, path.string().c_str()) != 0 || lua_pcall(L, 0, 0, handler) != 0)
+            error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "(error without text)";
+        lua_settop(L, 0);
+        return error;
+    }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_application;
+    std::unique_ptr<CGameObject> m_location;
+};
+
+TEST_P(ScriptLibraryTest, Runs)
+{
+    const std::string harness = RunFile(LuaFolder / "support" / "harness.lua");
+    ASSERT_EQ(harness, "");
+    const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
+    EXPECT_EQ(error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lua, ScriptLibraryTest, ::testing::ValuesIn(LuaTests()),
+    [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
