@@ -6,6 +6,7 @@
 #include "core/CStringProperty.h"
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
@@ -13,6 +14,7 @@
 #include "scene/CAnimationSet.h"
 #include "scene/CAttachedAnimations.h"
 #include "scene/CCamera.h"
+#include "scene/CCursorMan.h"
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
@@ -44,10 +46,10 @@ CCamera* Camera()
     return g_pRenderer != nullptr ? g_pRenderer->GetCamera() : nullptr;
 }
 
-// The cursor object of that name; none until a cursor manager holds cursors.
-CGameObject* FindCursorObject(const std::string&)
+// The cursor object of that name in the cursor manager, or null.
+CGameObject* FindCursorObject(const std::string& name)
 {
-    return nullptr;
+    return g_pGUIMan != nullptr ? g_pGUIMan->GetCursorMan().FindCursor(name) : nullptr;
 }
 
 CStringProperty* HandlerProperty(CGameObject* object, const char* name)

@@ -8,6 +8,7 @@
 #include "render/CTextureMan.h"
 #include "scene/CAnimation.h"
 #include "scene/CColorPropertyKey.h"
+#include "scene/CFrameSequenceAnimation.h"
 #include "scene/CRectFPropertyKey.h"
 #include "scene/CSprite.h"
 #include "scriptlib/CObjectLibImpl.h"
@@ -150,9 +151,22 @@ int CSpriteLibImpl::animateTexture(lua_State* L, const char* library, CSprite* s
     REQUIRE_SPRITE(sprite, NotFound);
     const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
     std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
-    if (animation == nullptr)
+    CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());
+    if (frames == nullptr)
         return 0;
-    animation->SetDuration(duration);
+    frames->GetPropertyPathProperty().Set("default");
+    frames->SetDuration(duration);
+    frames->GetSmoothProperty().Set(true);
+    frames->GetSmoothFactorProperty().Set(1.0f);
+    for (int i = 1; i <= 2; ++i) {
+        CTexture* texture =
+            g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + i)) : nullptr;
+        frames->AddFrame(texture);
+        if (texture != nullptr)
+            texture->Release();
+    }
+    // Entered into the sprite's animation set like every script-made
+    // animation, so that it follows material changes and dies with the sprite.
     CObjectLibImpl::StartAnimation(std::move(animation));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
+#include "render/CTextMan.h"
+#include "render/CTextStyle.h"
 #include "scene/CGameObject.h"
 
 namespace {
@@ -190,9 +192,18 @@ int CTextControlLibImpl::setWrap(lua_State* L, const char* library, CGameObject*
     return 0;
 }
 
-int CTextControlLibImpl::applyStyle(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::applyStyle(lua_State* L, const char* library, CGameObject* control, int handles)
 {
     REQUIRE_CONTROL(control);
-    // Text styles live in the text manager; a name it lacks changes nothing.
+    const CTextStyle* style =
+        g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1)) : nullptr;
+    if (style == nullptr)
+        return 0;
+    // The style's font and colour, through the properties so that the
+    // control takes the font.
+    if (CStringProperty* font = Find<CStringProperty>(control, "font"))
+        font->Set(style->GetFontId());
+    if (CColorProperty* color = Find<CColorProperty>(control, "text_color"))
+        color->Set(style->GetColor());
     return 0;
 }

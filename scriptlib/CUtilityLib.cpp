@@ -9,6 +9,8 @@
 #include "core/CTimeMan.h"
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
+#include "render/CTextMan.h"
 #include "platform/crt/crt.h"
 #include "platform/win32/windows.h"
 #include "scriptlib/ScriptLibraries.h"
@@ -130,15 +132,21 @@ int clearScheduledCommands(lua_State* L)
 int getStringByID(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    // Localised strings come from the text manager's locale table.
-    const WString text;
-    return CScriptLib::PushString(L, WStringToString(text, AnsiCodePage()));
+    if (g_pTextMan == nullptr)
+        return CScriptLib::PushString(L, std::string());
+    return CScriptLib::PushString(L, WStringToString(g_pTextMan->FindText(CScriptLib::ReadString(L, 1)), AnsiCodePage()));
 }
 
 int fillGUIControlByCredits(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    return CScriptLib::Fail(L, Library, __func__, "GUI control not found");
+    CGameObject* control =
+        CScriptLib::FindObject(L, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr, 1, 0xFFFFFFFFu);
+    if (control == nullptr)
+        return CScriptLib::Fail(L, Library, __func__, "GUI control not found");
+    if (g_pTextMan != nullptr)
+        g_pTextMan->FillGUIControlByCredits(control);
+    return 0;
 }
 
 int openLink(lua_State* L)

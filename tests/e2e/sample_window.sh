@@ -1,6 +1,7 @@
 # The sample game opens its 1024x768 window titled from config.xml, shows
 # its logo (a request to close meanwhile is ignored), then its black
-# screen, and closes cleanly when asked to.
+# screen (with only the game's own 32 x 32 mouse cursor on it), and closes
+# cleanly when asked to.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -14,15 +15,17 @@ id="$(xwininfo -root -tree | grep "\"$TITLE\"" | head -n1 | awk '{print $1}')"
 geometry="$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')"
 [ "$geometry" = "1024x768" ] || e2e_fail "window is $geometry, not 1024x768"
 
-# The brightest channel of the window now (0 = black).
-brightest() {
+# The number of pixels of the window now that are not black.
+lit_pixels() {
     import -window "$id" "$E2E_DIR/shot.png"
-    convert "$E2E_DIR/shot.png" -format "%[fx:maxima]" info:
+    convert "$E2E_DIR/shot.png" -colorspace gray -threshold 0 -format "%[fx:round(mean*w*h)]" info:
 }
+# The game's cursor covers at most 32 x 32 pixels.
+CURSOR_PIXELS=1024
 
 seen=""
 for _ in $(seq 1 100); do
-    [ "$(brightest)" != "0" ] && seen=1 && break
+    [ "$(lit_pixels)" -gt "$CURSOR_PIXELS" ] && seen=1 && break
     sleep 0.05
 done
 [ -n "$seen" ] || e2e_fail "the logo never showed"
@@ -30,7 +33,7 @@ done
 
 black=""
 for _ in $(seq 1 100); do
-    [ "$(brightest)" = "0" ] && black=1 && break
+    [ "$(lit_pixels)" -le "$CURSOR_PIXELS" ] && black=1 && break
     sleep 0.1
 done
 [ -n "$black" ] || e2e_fail "the window did not turn black after the logo"

@@ -17,6 +17,7 @@
 #include "core/CApplication.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CGameWindow.h"
 #include "render/CRenderer.h"
@@ -77,6 +78,8 @@ private:
 
 CApplication* s_application = nullptr;
 CGameObject* s_location = nullptr;
+// Objects made by test.guiObject, registered with the GUI manager.
+std::vector<std::unique_ptr<CGameObject>> s_guiObjects;
 
 // One frame after the clock moved by the seconds: the application's frame,
 // then the fixture location's update as the level's update does it.
@@ -93,6 +96,17 @@ int Pause(lua_State* L)
 {
     s_application->SetUserPaused(lua_toboolean(L, 1) != 0);
     return 0;
+}
+
+// A new object of the type name, registered with the GUI manager; its ID.
+int GuiObject(lua_State* L)
+{
+    std::unique_ptr<CGameObject> object = CreateGameObjectByTag(luaL_checkstring(L, 1));
+    if (object == nullptr)
+        return luaL_error(L, "no object type %s", lua_tostring(L, 1));
+    lua_pushnumber(L, g_pGUIMan->GetControlRegistry().Add(object.get()));
+    s_guiObjects.push_back(std::move(object));
+    return 1;
 }
 
 // The files handed to the shell so far, in order.
@@ -136,11 +150,18 @@ protected:
         sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("script_library_test", "title=\"Test\" personal_folder_name=\"LibTest\"",
             "fullscreen=\"0\"");
-        for (const char* name : {"textures.xml", "sounds.xml", "particles.xml"})
+        for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name);
-        for (const char* name : {"Textures", "Sounds", "Particles"})
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts"})
             fs::copy(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name, fs::copy_options::recursive);
-        m_game->WriteAsset("Animations/Animations.xml", ReadText(LuaFolder / "support" / "Animations.xml"));
+        const char* const assets[][2] = {
+            {"Animations/Animations.xml", "Animations.xml"},
+            {"Locale/localeTable.xml", "localeTable.xml"},
+            {"Locale/credits.xml", "credits.xml"},
+            {"Text/TextStyles.xml", "TextStyles.xml"},
+        };
+        for (const auto& asset : assets)
+            m_game->WriteAsset(asset[0], ReadText(LuaFolder / "support" / asset[1]));
         m_game->WriteAsset("Application/Application.xml",
             "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
 
@@ -149,6 +170,8 @@ protected:
         sim::SetForegroundWindow(g_pRenderer->GetWindow()->GetHandle());
         LoadFixtureLocation();
         AddTestTable();
+        // The first frame starts the clock; from then on frames measure time.
+        m_application->Tick();
         sim::ClearMessageBoxes();
         sim::ClearShellRequests();
     }
@@ -161,6 +184,9 @@ protected:
         }
         s_location = nullptr;
         m_location.reset();
+        for (const auto& object : s_guiObjects)
+            g_pGUIMan->GetControlRegistry().Delete(object.get());
+        s_guiObjects.clear();
         s_application = nullptr;
         m_application.reset();
         m_game.reset();
@@ -188,6 +214,7 @@ protected:
             {"pause", Pause},
             {"shellFiles", ShellFiles},
             {"messageBoxes", MessageBoxes},
+            {"guiObject", GuiObject},
         };
         for (const luaL_Reg& f : functions) {
             lua_pushcfunction(L, f.func);
@@ -225,6 +252,9 @@ TEST_P(ScriptLibraryTest, Runs)
     ASSERT_EQ(harness, "");
     const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
     EXPECT_EQ(error, "");
+    // No fault of the engine showed a message box meanwhile.
+    for (const auto& box : sim::MessageBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lua, ScriptLibraryTest, ::testing::ValuesIn(LuaTests()),

@@ -23,9 +23,9 @@ function checkCases(cases)
     for i, c in ipairs(cases) do
         local label = c[1] or tostring(i)
         if c.err then
-            expectError(c.err, c[2], unpack(c.args or {}))
+            expectError(c.err, c[2], unpack(c[3] or {}))
         else
-            local got = {pcall(c[2], unpack(c.args or {}))}
+            local got = {pcall(c[2], unpack(c[3] or {}))}
             assert(got[1], label .. ": " .. tostring(got[2]))
             local want = c.results or {}
             assert(#got - 1 == #want, string.format("%s: %d results, expected %d", label, #got - 1, #want))
