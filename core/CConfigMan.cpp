@@ -4,10 +4,14 @@
 
 #include "core/CApplication.h"
 #include "core/CBoolProperty.h"
+#include "core/CFileSystemSource.h"
+#include "core/CMemoryStream.h"
 #include "core/CFloatProperty.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
 
 CConfigMan* g_pConfigMan = nullptr;
 
@@ -88,10 +92,13 @@ void CConfigMan::LoadConfig()
 
 CSettings CConfigMan::GetSettings() const
 {
-    // TODO: once the profile manager is in the build: when it has a current
-    // profile, open "settings.xml" through that profile's source, load it
-    // into a fresh CSettings with LoadFromStream, delete the stream, and
-    // return that record when the load succeeded.
+    CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
+    if (profile && profile->GetSource()) {
+        std::unique_ptr<CMemoryStream> stream(profile->GetSource()->Open("settings.xml"));
+        CSettings settings;
+        if (settings.LoadFromStream(stream.get()))
+            return settings;
+    }
     return m_defaultSettings;
 }
 

@@ -245,8 +245,8 @@ void CGUIMan::Update()
 
 void CGUIMan::PostUpdate()
 {
-    m_deferredObjects.DeleteAll();
-    m_deferredPacks.DeleteAll();
+    m_deferredObjects.DeleteAllObjects();
+    m_deferredPacks.DeleteAllPacks();
 }
 
 void CGUIMan::Render()

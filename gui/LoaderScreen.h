@@ -24,9 +24,6 @@ public:
     bool Load(TiXmlElement* element);
     // Forgets the progress bar, deletes the pack and clears the name.
     void Release();
-    // Sets the bar to step of steps (at least 1) and, when the display can
-    // draw, draws one frame of the pack alone.
-    void ShowStep(unsigned step, unsigned steps);
 
     const std::string& GetName() const { return m_name; }
     CGUIPack* GetPack() const { return m_pack.get(); }

@@ -78,6 +78,7 @@ private:
 
 CApplication* s_application = nullptr;
 CGameObject* s_location = nullptr;
+CGameObject* s_harbour = nullptr;
 // Objects made by test.guiObject, registered with the GUI manager.
 std::vector<std::unique_ptr<CGameObject>> s_guiObjects;
 
@@ -87,8 +88,10 @@ int Advance(lua_State* L)
 {
     sim::AdvanceClockSeconds(luaL_optnumber(L, 1, 0.0));
     s_application->Tick();
-    if (s_location != nullptr)
-        s_location->UpdateAll();
+    for (CGameObject* location : {s_location, s_harbour}) {
+        if (location != nullptr)
+            location->UpdateAll();
+    }
     return 0;
 }
 
@@ -142,6 +145,22 @@ int WriteProgramFile(lua_State* L)
     return 0;
 }
 
+// The test's global animations and the sample game's, in one file.
+std::string GlobalAnimations()
+{
+    TiXmlDocument tests;
+    TiXmlDocument sample;
+    tests.Parse(ReadText(LuaFolder / "support" / "Animations.xml").c_str());
+    sample.Parse(ReadText(SampleAssets / "Animations" / "Animations.xml").c_str());
+    TiXmlElement* into = tests.RootElement()->FirstChildElement("ANIMATIONS");
+    for (TiXmlElement* e = sample.RootElement()->FirstChildElement("ANIMATIONS")->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement())
+        into->InsertEndChild(*e);
+    TiXmlPrinter printer;
+    tests.Accept(&printer);
+    return printer.CStr();
+}
+
 class ScriptLibraryTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
@@ -154,8 +173,8 @@ protected:
             fs::copy_file(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name);
         for (const char* name : {"Textures", "Sounds", "Particles", "Fonts"})
             fs::copy(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name, fs::copy_options::recursive);
+        m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
         const char* const assets[][2] = {
-            {"Animations/Animations.xml", "Animations.xml"},
             {"Locale/localeTable.xml", "localeTable.xml"},
             {"Locale/credits.xml", "credits.xml"},
             {"Text/TextStyles.xml", "TextStyles.xml"},
@@ -178,12 +197,15 @@ protected:
 
     void TearDown() override
     {
-        if (m_location != nullptr && g_pLevelMan != nullptr) {
-            UnregisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
-            m_location->Accept(visitor);
+        for (auto* location : {&m_location, &m_harbour}) {
+            if (*location != nullptr && g_pLevelMan != nullptr) {
+                UnregisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
+                (*location)->Accept(visitor);
+            }
+            location->reset();
         }
         s_location = nullptr;
-        m_location.reset();
+        s_harbour = nullptr;
         for (const auto& object : s_guiObjects)
             g_pGUIMan->GetControlRegistry().Delete(object.get());
         s_guiObjects.clear();
@@ -192,17 +214,32 @@ protected:
         m_game.reset();
     }
 
+    // The test location, and the sample game's harbour beside it.
     void LoadFixtureLocation()
     {
-        TiXmlDocument document;
-        document.Parse(ReadText(LuaFolder / "support" / "location.xml").c_str());
-        ASSERT_FALSE(document.Error());
-        m_location = CreateGameObjectByTag("LOCATION");
+        m_location = LoadLocation(LuaFolder / "support" / "location.xml");
         ASSERT_NE(m_location, nullptr);
-        ASSERT_TRUE(m_location->LoadXml(document.RootElement()));
-        RegisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
-        m_location->Accept(visitor);
+        m_harbour = LoadLocation(SampleAssets / "Locations" / "harbour" / "location.xml");
+        ASSERT_NE(m_harbour, nullptr);
         s_location = m_location.get();
+        s_harbour = m_harbour.get();
+    }
+
+    // A location from its file (the root element or a PACK's LOCATION),
+    // every object registered with the level manager.
+    static std::unique_ptr<CGameObject> LoadLocation(const fs::path& file)
+    {
+        TiXmlDocument document;
+        document.Parse(ReadText(file).c_str());
+        TiXmlElement* element = document.RootElement();
+        if (element != nullptr && std::string(element->Value()) == "PACK")
+            element = element->FirstChildElement("LOCATION");
+        std::unique_ptr<CGameObject> location = CreateGameObjectByTag("LOCATION");
+        if (element == nullptr || !location->LoadXml(element))
+            return nullptr;
+        RegisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
+        location->Accept(visitor);
+        return location;
     }
 
     void AddTestTable()
@@ -223,6 +260,8 @@ protected:
         lua_pushstring(L, m_game->ProgramFolder().string().c_str());
         lua_pushcclosure(L, WriteProgramFile, 1);
         lua_setfield(L, -2, "writeProgramFile");
+        lua_pushstring(L, (SampleAssets / "Locations" / "harbour" / "Scripts" / "harbour.lua").string().c_str());
+        lua_setfield(L, -2, "harbourScript");
         lua_setglobal(L, "test");
     }
 
@@ -244,6 +283,7 @@ protected:
     std::unique_ptr<apptest::GameFolder> m_game;
     std::unique_ptr<CApplication> m_application;
     std::unique_ptr<CGameObject> m_location;
+    std::unique_ptr<CGameObject> m_harbour;
 };
 
 TEST_P(ScriptLibraryTest, Runs)
