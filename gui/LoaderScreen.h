@@ -2,8 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "gui/CGUIProgressBar.h"
+
 class CGUIPack;
-class CGUIProgressBar;
 class TiXmlElement;
 
 // A loader screen of the application file: a named GUI pack, owned here
