@@ -16,6 +16,7 @@
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "game/CSaveMan.h"
 #include "gui/CGUIMan.h"
@@ -84,14 +85,19 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     g_pLuaMan->RunScriptFiles(m_scripts);
     g_pLuaMan->ExecuteString(m_onLoad->Get());
 
-    if (!ApplyDebugArgument()) {
-        if (!g_pConfigMan->GetStartGUI().empty())
-            LoadGUI(g_pConfigMan->GetStartGUI());
-        else if (!g_pConfigMan->GetStartLocation().empty())
-            LoadLocation(g_pConfigMan->GetStartLocation());
-        else if (!g_pConfigMan->GetStartLevel().empty())
-            LoadLevel(g_pConfigMan->GetStartLevel());
-    }
+    LoadStartContent();
+}
+
+void CApplication::LoadStartContent()
+{
+    if (ApplyDebugArgument())
+        return;
+    if (!g_pConfigMan->GetStartGUI().empty())
+        LoadGUI(g_pConfigMan->GetStartGUI());
+    else if (!g_pConfigMan->GetStartLocation().empty())
+        LoadLocation(g_pConfigMan->GetStartLocation());
+    else if (!g_pConfigMan->GetStartLevel().empty())
+        LoadLevel(g_pConfigMan->GetStartLevel());
 }
 
 CApplication::~CApplication()
@@ -179,8 +185,12 @@ void CApplication::LoadLocation(const std::string& name)
 {
     g_pLevelMan->Clear();
     g_pGUIMan->Clear();
-    if (!g_pLevelMan->LoadLocationPack(name) || !g_pLevelMan->MakeLocationPackCurrent(name))
+    if (!g_pLevelMan->LoadLocationPack(name)) {
         Panic(Format("Error loading location: %s", name.c_str()));
+        return;
+    }
+    CRegistry& packs = g_pLevelMan->GetLocationRegistry();
+    g_pLevelMan->SetLocationPack(static_cast<CLocationPack*>(packs.Get(packs.FindIdByName(name))));
 }
 
 void CApplication::LoadLevel(const std::string& name)

@@ -35,6 +35,9 @@ public:
     void UpdatePaused();
 
     LoaderScreen* FindLoaderScreen(const std::string& name) const;
+    // The first content: the command line's choice, else the configured
+    // start GUI, location or level.
+    void LoadStartContent();
     void LoadGUI(const std::string& name);
     void LoadLocation(const std::string& name);
     void LoadLevel(const std::string& name);

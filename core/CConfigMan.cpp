@@ -4,10 +4,14 @@
 
 #include "core/CApplication.h"
 #include "core/CBoolProperty.h"
+#include "core/CFileSystemSource.h"
+#include "core/CMemoryStream.h"
 #include "core/CFloatProperty.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
 
 CConfigMan* g_pConfigMan = nullptr;
 
@@ -43,6 +47,7 @@ void CConfigMan::DeclareProperties()
     m_showPolygons = std::make_unique<CBoolProperty>("show_polygons", false, false);
     m_logoDuration = std::make_unique<CFloatProperty>("logo_duration", 2.0f, 2.0f);
     m_logoFadeDuration = std::make_unique<CFloatProperty>("logo_fade_duration", 0.5f, 0.5f);
+    m_language = std::make_unique<CStringProperty>("language", "", "");
 
     m_properties.AddProperty(m_title.get());
     m_properties.AddProperty(m_assetsPath.get());
@@ -53,6 +58,7 @@ void CConfigMan::DeclareProperties()
     m_properties.AddProperty(m_showPolygons.get());
     m_properties.AddProperty(m_logoDuration.get());
     m_properties.AddProperty(m_logoFadeDuration.get());
+    m_properties.AddProperty(m_language.get());
 }
 
 void CConfigMan::Reset()
@@ -86,10 +92,13 @@ void CConfigMan::LoadConfig()
 
 CSettings CConfigMan::GetSettings() const
 {
-    // TODO: once the profile manager is in the build: when it has a current
-    // profile, open "settings.xml" through that profile's source, load it
-    // into a fresh CSettings with LoadFromStream, delete the stream, and
-    // return that record when the load succeeded.
+    CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
+    if (profile && profile->GetSource()) {
+        std::unique_ptr<CMemoryStream> stream(profile->GetSource()->Open("settings.xml"));
+        CSettings settings;
+        if (settings.LoadFromStream(stream.get()))
+            return settings;
+    }
     return m_defaultSettings;
 }
 
@@ -99,6 +108,7 @@ const std::string& CConfigMan::GetPersonalFolderName() const { return m_personal
 const std::string& CConfigMan::GetStartGUI() const { return m_startGUI->Get(); }
 const std::string& CConfigMan::GetStartLocation() const { return m_startLocation->Get(); }
 const std::string& CConfigMan::GetStartLevel() const { return m_startLevel->Get(); }
+const std::string& CConfigMan::GetLanguage() const { return m_language->Get(); }
 bool CConfigMan::GetShowPolygons() const { return m_showPolygons->Get(); }
 float CConfigMan::GetLogoDuration() const { return m_logoDuration->Get(); }
 float CConfigMan::GetLogoFadeDuration() const { return m_logoFadeDuration->Get(); }

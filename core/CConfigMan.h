@@ -47,6 +47,9 @@ public:
     bool GetShowPolygons() const;
     float GetLogoDuration() const;
     float GetLogoFadeDuration() const;
+    // The column of the locale table that holds the game's texts, named in
+    // its header row; empty for the first text column.
+    const std::string& GetLanguage() const;
 
     CPropertySet& GetProperties() { return m_properties; }
 
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<CBoolProperty> m_showPolygons;
     std::unique_ptr<CFloatProperty> m_logoDuration;
     std::unique_ptr<CFloatProperty> m_logoFadeDuration;
+    std::unique_ptr<CStringProperty> m_language;
     CSettings m_defaultSettings;
 };
 

@@ -74,6 +74,16 @@ bool CFileSystemSource::IsSafeName(const std::string& name)
 
 CFileSystemSource::CFileSystemSource(const std::string& root) : m_root(NormalizePath(root, true)) {}
 
+bool CFileSystemSource::IsPlainName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
+            return false;
+    return true;
+}
+
 std::string CFileSystemSource::GetFullPath(const std::string& name)
 {
     if (!IsSafeName(name))

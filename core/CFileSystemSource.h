@@ -33,6 +33,9 @@ public:
     // Whether a name stays under a root when appended to it: not absolute,
     // no drive, no ".." component. An empty name is allowed (the root).
     static bool IsSafeName(const std::string& name);
+    // Whether a name is one plain file or folder name: not empty, not "."
+    // or "..", no separator, drive colon or control byte.
+    static bool IsPlainName(const std::string& name);
 
 private:
     std::string m_root;

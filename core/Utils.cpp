@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <zlib.h>
@@ -58,6 +59,13 @@ float Clamp(float v, float lo, float hi)
     if (v > hi)
         return hi;
     return v;
+}
+
+i32 TruncToInt(double value)
+{
+    if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return INT32_MIN;
+    return static_cast<i32>(value);
 }
 
 int ClampInt(int v, int lo, int hi)

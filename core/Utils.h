@@ -16,6 +16,9 @@ float NormalizeAngle(float a);
 bool IntersectSegments(const Vector2& a1, const Vector2& a2, const Vector2& b1, const Vector2& b2);
 float Clamp(float v, float lo, float hi);
 int ClampInt(int v, int lo, int hi);
+// Truncated toward zero to 32 bits; NaN and values outside the range give
+// -2147483648 (what the processor's own conversion gives).
+i32 TruncToInt(double value);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FormatV(std::string& out, const char* format, va_list args);

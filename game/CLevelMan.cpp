@@ -1,16 +1,704 @@
 #include "game/CLevelMan.h"
 
+#include <algorithm>
+#include <memory>
+#include <tinyxml.h>
+
+#include "core/CApplication.h"
+#include "core/CFloatProperty.h"
+#include "core/CGameMan.h"
+#include "core/CInput.h"
+#include "core/CMemoryStream.h"
+#include "core/CSource.h"
+#include "core/CStore.h"
+#include "core/CStream.h"
+#include "core/Panic.h"
+#include "core/XmlAttributes.h"
+#include "game/CGUIPack.h"
+#include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
+#include "gui/LoaderScreen.h"
+#include "render/CFont.h"
+#include "render/CRenderer.h"
+#include "scene/CCamera.h"
+#include "scene/CGameObject.h"
+#include "scene/CGameObjectCollectVisitor.h"
+#include "scene/CLocation.h"
+#include "sound/CSoundMan.h"
+#include "sound/CSoundUpdateThread.h"
+
 CLevelMan* g_pLevelMan = nullptr;
 
-CLevelMan::CLevelMan() = default;
-CLevelMan::~CLevelMan() = default;
+namespace {
 
-bool CLevelMan::UpdateHover(bool) { return false; }
-void CLevelMan::Update() {}
-void CLevelMan::PostUpdate() {}
-void CLevelMan::Render() {}
-bool CLevelMan::DrawHint() { return false; }
-void CLevelMan::Clear() {}
-bool CLevelMan::LoadLocationPack(const std::string&) { return false; }
-bool CLevelMan::MakeLocationPackCurrent(const std::string&) { return false; }
-bool CLevelMan::LoadLevelFile(const std::string&, const std::string&) { return false; }
+CSoundUpdateThread* SoundThread()
+{
+    return g_pSoundMan ? g_pSoundMan->GetUpdateThread() : nullptr;
+}
+
+void ResumeSoundThread()
+{
+    if (CSoundUpdateThread* thread = SoundThread())
+        thread->Resume();
+}
+
+void SuspendSoundThread()
+{
+    if (CSoundUpdateThread* thread = SoundThread())
+        thread->Suspend();
+}
+
+void SetInputEnabled(bool enabled)
+{
+    if (g_pGameMan)
+        g_pGameMan->SetInputEnabled(enabled);
+}
+
+void SetFloat(CGameObject* object, const char* name, float value)
+{
+    CProperty* property = object->GetProperties().FindProperty(name);
+    if (property && property->GetTypeCode() == CProperty::TypeFloat)
+        static_cast<CFloatProperty*>(property)->Set(value);
+}
+
+} // namespace
+
+CLevelMan::CLevelMan() = default;
+
+CLevelMan::~CLevelMan()
+{
+    Clear();
+    m_currentPack = nullptr;
+    PostUpdate();
+}
+
+// ---------------------------------------------------------------- levels
+
+bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& startLocation)
+{
+    CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
+    if (assets == nullptr || !assets->DirectoryExists(folder))
+        return false;
+    std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(folder + "/level.xml"));
+    if (!stream)
+        return false;
+    TiXmlDocument document;
+    document.Parse(CScriptFile::TextOf(*stream).c_str());
+    if (document.Error())
+        return false;
+
+    ResumeSoundThread();
+    SetInputEnabled(false);
+    Clear();
+    const u32 generation = m_levelGeneration;
+    TiXmlElement* root = document.RootElement();
+    SetLoaderScreen(root ? ReadStringAttribute(root, "loader_screen", "") : std::string());
+    m_loadingStep = 0;
+    m_loadingStepCount = 1;
+    DrawLoadingFrame();
+    if (!ParseLevel(root)) {
+        SetInputEnabled(true);
+        SuspendSoundThread();
+        return false;
+    }
+
+    const std::string scriptsFolder = folder + "/Scripts/";
+    const bool haveScripts = assets->DirectoryExists(scriptsFolder);
+    for (CScriptFile& script : m_levelScripts) {
+        if (haveScripts) {
+            std::unique_ptr<CMemoryStream> file(assets->Open(scriptsFolder + script.GetFileName()));
+            if (file)
+                script.SetText(CScriptFile::TextOf(*file));
+        }
+        StepLoading();
+    }
+    m_loadingStep = m_loadingStepCount;
+    DrawLoadingFrame();
+
+    if (!startLocation.empty())
+        m_startLocation = startLocation;
+    // The lists are walked as copies: a handler may load another level,
+    // after which the rest of this load no longer applies.
+    const std::vector<CLocationPack*> locations = m_levelLocationPacks;
+    const std::vector<CGUIPack*> guis = m_levelGUIPacks;
+    for (CLocationPack* pack : locations)
+        if (!AddLocationPack(pack))
+            delete pack;
+    m_levelLocationPacks.clear();
+
+    std::vector<CGUIPack*> added;
+    if (g_pGUIMan) {
+        CRegistry& packs = g_pGUIMan->GetPackRegistry();
+        for (CGUIPack* pack : guis) {
+            auto* other = static_cast<CGUIPack*>(packs.GetByName(pack->GetName()));
+            if (other && other != pack)
+                g_pGUIMan->RemoveGUIPack(other);
+        }
+        for (CGUIPack* pack : guis) {
+            if (!packs.Contains(pack) && g_pGUIMan->AddGUIPack(pack))
+                added.push_back(pack);
+        }
+        for (CGUIPack* pack : guis)
+            g_pGUIMan->MoveGUIPack(pack, nullptr);
+    }
+    const auto stillThisLevel = [&]() { return m_levelGeneration == generation; };
+    const auto packIsLive = [&](CLocationPack* pack) { return stillThisLevel() && m_packRegistry.Contains(pack); };
+    const auto guiIsLive = [&](CGUIPack* pack) {
+        return stillThisLevel() && g_pGUIMan && g_pGUIMan->GetPackRegistry().Contains(pack);
+    };
+
+    if (g_pLuaMan)
+        g_pLuaMan->RunScriptFiles(m_levelScripts);
+    if (stillThisLevel())
+        RunLevelHandler(m_onInit);
+    for (CLocationPack* pack : locations)
+        if (packIsLive(pack))
+            pack->OnInit();
+    for (CGUIPack* pack : added)
+        if (guiIsLive(pack))
+            pack->OnInit();
+    if (stillThisLevel())
+        RunLevelHandler(m_onLoad);
+    for (CLocationPack* pack : locations)
+        if (packIsLive(pack))
+            pack->OnLoad();
+    for (CGUIPack* pack : added)
+        if (guiIsLive(pack))
+            pack->OnLoad();
+    if (stillThisLevel())
+        SetLocationPack(m_startLocation.empty() ? nullptr : FindLocationPack(m_startLocation));
+
+    SetInputEnabled(true);
+    if (g_pGameMan)
+        g_pGameMan->RequestResourceSweep();
+    SuspendSoundThread();
+    return true;
+}
+
+bool CLevelMan::ParseLevel(TiXmlElement* root)
+{
+    m_levelLocationPacks.clear();
+    ReleaseGUIPacks();
+    if (root == nullptr)
+        return false;
+
+    for (TiXmlElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
+        const std::string& name = section->ValueStr();
+        if (name != "LOCATIONS" && name != "GUIS" && name != "SCRIPTS")
+            continue;
+        for (TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement())
+            ++m_loadingStepCount;
+    }
+
+    m_levelName = ReadStringAttribute(root, "name", "");
+    m_startLocation = ReadStringAttribute(root, "start_location", "");
+    m_onInit = ReadStringAttribute(root, "on_init", "");
+    m_onLoad = ReadStringAttribute(root, "on_load", "");
+    m_onUpdate = ReadStringAttribute(root, "on_update", "");
+    m_onSavingState = ReadStringAttribute(root, "on_saving_state", "");
+    m_onLoadState = ReadStringAttribute(root, "on_load_state", "");
+
+    for (TiXmlElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
+        const std::string& name = section->ValueStr();
+        if (name == "LOCATIONS")
+            ParseLocations(section);
+        else if (name == "GUIS")
+            ParseGUIs(section);
+        else if (name == "SCRIPTS")
+            CScriptFile::ReadList(section, m_levelScripts);
+    }
+    return true;
+}
+
+void CLevelMan::ParseLocations(TiXmlElement* section)
+{
+    for (TiXmlElement* child = section->FirstChildElement("LOCATION"); child;
+         child = child->NextSiblingElement("LOCATION")) {
+        const std::string name = ReadStringAttribute(child, "name", "");
+        if (name.empty())
+            continue;
+        auto pack = std::make_unique<CLocationPack>();
+        if (!pack->LoadLocationPackXml(Locations + "/" + name))
+            continue;
+        m_levelLocationPacks.push_back(pack.release());
+        StepLoading();
+    }
+}
+
+void CLevelMan::ParseGUIs(TiXmlElement* section)
+{
+    for (TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const std::string name = ReadStringAttribute(child, "name", "");
+        if (name.empty())
+            continue;
+        CGUIPack* pack = g_pGUIMan ? static_cast<CGUIPack*>(g_pGUIMan->GetPackRegistry().GetByName(name)) : nullptr;
+        if (pack == nullptr) {
+            auto loaded = std::make_unique<CGUIPack>();
+            if (!loaded->LoadGUIPackXml(GUI + "/" + name))
+                continue;
+            pack = loaded.release();
+            StepLoading();
+        }
+        pack->SetListener(this);
+        m_levelGUIPacks.push_back(pack);
+    }
+}
+
+void CLevelMan::StepLoading()
+{
+    ++m_loadingStep;
+    DrawLoadingFrame();
+}
+
+void CLevelMan::UnloadLevel()
+{
+    const std::vector<CGUIPack*> packs = m_levelGUIPacks;
+    if (g_pGUIMan)
+        for (CGUIPack* pack : packs)
+            g_pGUIMan->RemoveGUIPack(pack);
+    Clear();
+}
+
+void CLevelMan::Clear()
+{
+    ++m_levelGeneration;
+    m_levelName.clear();
+    m_startLocation.clear();
+    m_hovered = nullptr;
+    m_captured = nullptr;
+    m_clickQueue.clear();
+    for (CLocationPack* pack : GetRegisteredPacks())
+        m_packsToDelete.Insert(pack);
+    m_levelScripts.clear();
+    m_packRegistry.Clear();
+    m_objectRegistry.Clear();
+    // Packs parsed for a level whose load did not get to registering them.
+    for (CLocationPack* pack : m_levelLocationPacks)
+        m_packsToDelete.Insert(pack);
+    m_levelLocationPacks.clear();
+    ReleaseGUIPacks();
+}
+
+void CLevelMan::ReleaseGUIPacks()
+{
+    for (CGUIPack* pack : m_levelGUIPacks) {
+        if (pack->GetListener() == this)
+            pack->SetListener(nullptr);
+        // A pack loaded for the level but never opened belongs to no one else.
+        if (g_pGUIMan == nullptr || !g_pGUIMan->GetPackRegistry().Contains(pack))
+            delete pack;
+    }
+    m_levelGUIPacks.clear();
+}
+
+void CLevelMan::OnPackDeInit(CPack* pack)
+{
+    m_levelGUIPacks.erase(std::remove(m_levelGUIPacks.begin(), m_levelGUIPacks.end(), pack), m_levelGUIPacks.end());
+}
+
+void CLevelMan::SetLoaderScreen(const std::string& name)
+{
+    m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(name) : nullptr;
+}
+
+std::string CLevelMan::GetLoaderScreenName() const
+{
+    return m_loaderScreen ? m_loaderScreen->GetName() : std::string();
+}
+
+void CLevelMan::DrawLoadingFrame()
+{
+    DrawLoaderScreen(m_loaderScreen, m_loadingStep, m_loadingStepCount);
+}
+
+void CLevelMan::DrawLoaderScreen(LoaderScreen* screen, int step, int count)
+{
+    if (screen == nullptr)
+        return;
+    if (CGameObject* bar = screen->GetProgressBar()) {
+        SetFloat(bar, "min", 0.0f);
+        SetFloat(bar, "max", static_cast<float>(count < 2 ? 1 : count));
+        SetFloat(bar, "progress", static_cast<float>(step));
+    }
+    if (g_pRenderer == nullptr || !g_pRenderer->CheckDevice())
+        return;
+    g_pRenderer->ClearFrame();
+    const bool scene = g_pRenderer->IsInitialised();
+    if (scene)
+        g_pRenderer->BeginScene();
+    if (screen->GetPack() && screen->GetPack()->GetRoot())
+        screen->GetPack()->GetRoot()->Render();
+    if (scene)
+        g_pRenderer->EndScene();
+    g_pRenderer->Present();
+}
+
+// -------------------------------------------------------- location packs
+
+std::vector<CLocationPack*> CLevelMan::GetRegisteredPacks() const
+{
+    std::vector<CLocationPack*> packs;
+    for (u32 id = 0; id < m_packRegistry.GetSlotCount(); ++id)
+        if (CRegistryObject* pack = m_packRegistry.Get(id))
+            packs.push_back(static_cast<CLocationPack*>(pack));
+    return packs;
+}
+
+std::vector<CGameObject*> CLevelMan::CollectLevelObjects() const
+{
+    std::vector<CGameObject*> objects;
+    for (CLocationPack* pack : GetRegisteredPacks()) {
+        const std::vector<CGameObject*> tree = CGameObjectCollectVisitor::Collect(pack->GetRoot());
+        objects.insert(objects.end(), tree.begin(), tree.end());
+    }
+    return objects;
+}
+
+CLocationPack* CLevelMan::FindLocationPack(const std::string& name) const
+{
+    return static_cast<CLocationPack*>(m_packRegistry.GetByName(name));
+}
+
+bool CLevelMan::LoadLocationPack(const std::string& name)
+{
+    auto pack = std::make_unique<CLocationPack>();
+    if (!pack->LoadLocationPackXml(Locations + "/" + name))
+        return false;
+    if (CLocationPack* loaded = FindLocationPack(name))
+        RemoveLocationPack(loaded);
+    if (!AddLocationPack(pack.get()))
+        return false;
+    CLocationPack* added = pack.release();
+    const bool initialised = added->OnInit();
+    const bool loaded = added->OnLoad();
+    return initialised && loaded;
+}
+
+bool CLevelMan::AddLocationPack(CLocationPack* pack)
+{
+    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack))
+        return false;
+    if (m_packRegistry.Add(pack) == CRegistry::NoId)
+        return false;
+    for (CGameObject* object : CGameObjectCollectVisitor::Collect(pack->GetRoot()))
+        m_objectRegistry.Add(object);
+    return true;
+}
+
+bool CLevelMan::RemoveLocationPack(CLocationPack* pack)
+{
+    if (pack == nullptr || !m_packRegistry.Contains(pack))
+        return false;
+    m_packRegistry.Delete(pack);
+    for (CGameObject* object : CGameObjectCollectVisitor::Collect(pack->GetRoot()))
+        UnregisterObject(object);
+    m_packsToDelete.Insert(pack);
+    return true;
+}
+
+void CLevelMan::UnregisterObject(CGameObject* object)
+{
+    if (!m_objectRegistry.Delete(object))
+        return;
+    if (m_hovered == object)
+        m_hovered = nullptr;
+    if (m_captured == object)
+        m_captured = nullptr;
+}
+
+bool CLevelMan::SetLocationPack(CLocationPack* pack)
+{
+    if (pack == nullptr) {
+        m_currentPack = nullptr;
+        return true;
+    }
+    if (!m_packRegistry.Contains(pack)) {
+        Panic("LocationPack not found");
+        return false;
+    }
+    m_currentPack = pack;
+    pack->RunOnSetCurrent();
+    return true;
+}
+
+void CLevelMan::RunLevelHandler(const std::string& text)
+{
+    if (g_pLuaMan)
+        g_pLuaMan->ExecuteString(text);
+}
+
+bool CLevelMan::IsLive(CGameObject* object) const
+{
+    return m_objectRegistry.Contains(object);
+}
+
+// -------------------------------------------------------------- the frame
+
+bool CLevelMan::UpdateHover(bool pickAllowed)
+{
+    m_framePack = m_currentPack;
+    m_frameObjects = CGameObjectCollectVisitor::Collect(m_framePack ? m_framePack->GetRoot() : nullptr);
+    PickAt(pickAllowed);
+    CGameObject* hovered = m_hitList.empty() ? nullptr : m_hitList.back();
+    if (hovered != m_hovered) {
+        CGameObject* old = m_hovered;
+        m_hovered = hovered;
+        if (old && IsLive(old))
+            old->OnMouseLeave();
+        if (hovered && m_hovered == hovered)
+            hovered->OnMouseEnter();
+    }
+    return m_hovered != nullptr;
+}
+
+Vector2 CLevelMan::CursorWorldPoint() const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (g_pInput) {
+        x = static_cast<float>(g_pInput->GetCursorX());
+        y = static_cast<float>(g_pInput->GetCursorY());
+    }
+    if (g_pRenderer) {
+        x -= static_cast<float>(g_pRenderer->GetViewport().x);
+        y -= static_cast<float>(g_pRenderer->GetViewport().y);
+        if (CCamera* camera = g_pRenderer->GetCamera())
+            return camera->ScreenToWorld(Vector2(x, y));
+    }
+    return Vector2(x, y);
+}
+
+void CLevelMan::PickAt(bool pickAllowed)
+{
+    m_hitList.clear();
+    m_clickQueue.clear();
+    if (!pickAllowed || m_currentPack == nullptr || m_currentPack->GetRoot() == nullptr)
+        return;
+    m_currentPack->GetRoot()->CollectObjectsAt(CursorWorldPoint(), m_hitList);
+    // A scene object made the cursor never counts as hit.
+    if (CGameObject* cursor = g_pGUIMan ? g_pGUIMan->GetCursorMan().GetActiveCursor() : nullptr)
+        m_hitList.erase(std::remove(m_hitList.begin(), m_hitList.end(), cursor), m_hitList.end());
+    for (CGameObject* object : m_hitList)
+        if (object->IsClickAlways())
+            m_clickQueue.insert(object);
+}
+
+void CLevelMan::Update()
+{
+    RunLevelHandler(m_onUpdate);
+    const std::vector<CGameObject*> objects = m_frameObjects;
+    for (CGameObject* object : objects)
+        if (IsLive(object))
+            object->Update();
+}
+
+void CLevelMan::PostUpdate()
+{
+    if (m_packsToDelete.Contains(m_currentPack))
+        m_currentPack = nullptr;
+    if (m_packsToDelete.Contains(m_framePack)) {
+        m_framePack = nullptr;
+        m_frameObjects.clear();
+    }
+    m_packsToDelete.DeleteAllPacks();
+}
+
+void CLevelMan::Render()
+{
+    CLocation* location = m_currentPack ? m_currentPack->GetLocation() : nullptr;
+    if (location == nullptr || g_pRenderer == nullptr)
+        return;
+    g_pRenderer->SetWorldTransform(location->GetWorldMatrix());
+    const Vector2 pivot = location->GetPivot();
+    g_pRenderer->DrawFilledQuad(Vector2(-pivot.x, -pivot.y), location->GetSize(), Color(255, 255, 255, 255));
+    location->Render();
+}
+
+bool CLevelMan::DrawHint()
+{
+    CLocation* location = m_currentPack ? m_currentPack->GetLocation() : nullptr;
+    if (m_hovered == nullptr || location == nullptr)
+        return false;
+    CFont* font = location->GetHintFont();
+    const WString& text = m_hovered->GetShownHintText();
+    if (font == nullptr || text.empty() || g_pRenderer == nullptr)
+        return true;
+    g_pRenderer->SetWorldTransform(Matrix3());
+    const Vector2 point = CursorWorldPoint();
+    const Vector2 size = font->MeasureText(text);
+    g_pRenderer->DrawFilledRect(RectF(point.x, point.y, point.x + size.x, point.y + size.y),
+        location->GetHintBackColor());
+    TextBox box;
+    box.x = point.x;
+    box.y = point.y;
+    box.width = size.x;
+    box.height = size.y;
+    font->DrawText(text, box, 1, location->GetHintTextColor(), false, true);
+    return true;
+}
+
+bool CLevelMan::OnClick(u32 button)
+{
+    if (m_hitList.empty())
+        return false;
+    // Handlers may remove objects: the walk keeps to a copy and skips the
+    // objects that have left the level.
+    const std::vector<CGameObject*> hits = m_hitList;
+    const std::set<CGameObject*> queue = m_clickQueue;
+    bool consumed = false;
+    if (IsLive(hits.back()))
+        consumed = hits.back()->OnClick(button);
+    for (size_t i = hits.size() - 1; i-- > 0;) {
+        CGameObject* object = hits[i];
+        if (queue.count(object) && IsLive(object))
+            consumed = object->OnClick(button) || consumed;
+    }
+    return consumed;
+}
+
+bool CLevelMan::OnMouseDown(u32 button)
+{
+    if (m_captured) {
+        CGameObject* captured = m_captured;
+        m_captured = nullptr;
+        captured->OnMouseUp(button);
+    }
+    if (m_hovered == nullptr)
+        return false;
+    m_captured = m_hovered;
+    return m_captured->OnMouseDown(button);
+}
+
+bool CLevelMan::OnMouseUp(u32 button)
+{
+    if (m_captured) {
+        CGameObject* captured = m_captured;
+        m_captured = nullptr;
+        captured->OnMouseUp(button);
+    }
+    return false;
+}
+
+bool CLevelMan::OnMouseMove()
+{
+    CGameObject* target = m_captured ? m_captured : m_hovered;
+    if (target == nullptr)
+        return false;
+    target->OnMouseMove();
+    return true;
+}
+
+bool CLevelMan::OnKeyDown(u32 key)
+{
+    if (m_framePack == nullptr)
+        return false;
+    if (key == 13)
+        return m_framePack->RunOnEnter();
+    if (key == 27)
+        return m_framePack->RunOnEscape();
+    return false;
+}
+
+// ------------------------------------------------------------ saved games
+
+void CLevelMan::BeforeSaveState()
+{
+    for (CGameObject* object : CollectLevelObjects())
+        if (IsLive(object))
+            object->RunOnSaveState();
+    RunLevelHandler(m_onSavingState);
+}
+
+void CLevelMan::AfterLoadState()
+{
+    for (CGameObject* object : CollectLevelObjects())
+        if (IsLive(object))
+            object->RunOnLoadState();
+    RunLevelHandler(m_onLoadState);
+}
+
+bool CLevelMan::Save(CStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    const std::vector<CLocationPack*> packs = GetRegisteredPacks();
+    if (!stream->WriteValue(static_cast<u32>(packs.size())))
+        return false;
+    for (CLocationPack* pack : packs)
+        if (!pack->Serialize(stream))
+            return false;
+    const bool currentRegistered = m_currentPack && m_packRegistry.Contains(m_currentPack);
+    const u32 current = currentRegistered ? static_cast<u32>(m_currentPack->GetId()) : CRegistry::NoId;
+    if (!stream->WriteValue(current))
+        return false;
+    for (const std::string* text : {&m_levelName, &m_startLocation})
+        if (!stream->WriteString(*text))
+            return false;
+    if (!stream->WriteString(GetLoaderScreenName()))
+        return false;
+    for (const std::string* text : {&m_onInit, &m_onLoad, &m_onUpdate, &m_onSavingState, &m_onLoadState})
+        if (!stream->WriteString(*text))
+            return false;
+    if (!stream->WriteValue(static_cast<u32>(m_levelGUIPacks.size())))
+        return false;
+    for (CGUIPack* pack : m_levelGUIPacks)
+        if (!stream->WriteValue(static_cast<u32>(pack->GetId())))
+            return false;
+    return true;
+}
+
+bool CLevelMan::Load(CStream* stream)
+{
+    Clear();
+    m_currentPack = nullptr;
+    PostUpdate();
+    m_framePack = nullptr;
+    m_frameObjects.clear();
+    if (stream == nullptr)
+        return false;
+
+    u32 count = 0;
+    if (!stream->ReadValue(count))
+        return false;
+    std::vector<CGameObject*> objects;
+    for (u32 i = 0; i < count; ++i) {
+        auto pack = std::make_unique<CLocationPack>();
+        // A pack without a location cannot stand in a level.
+        if (!pack->Deserialize(stream) || pack->GetLocation() == nullptr || !m_packRegistry.Set(pack.get()))
+            return false;
+        const std::vector<CGameObject*> tree = CGameObjectCollectVisitor::Collect(pack.release()->GetRoot());
+        objects.insert(objects.end(), tree.begin(), tree.end());
+    }
+    for (CGameObject* object : objects)
+        if (!m_objectRegistry.Set(object))
+            return false;
+
+    u32 current = 0;
+    if (!stream->ReadValue(current))
+        return false;
+    m_currentPack = current == CRegistry::NoId ? nullptr : static_cast<CLocationPack*>(m_packRegistry.Get(current));
+
+    std::string loaderScreen;
+    if (!stream->ReadString(m_levelName) || !stream->ReadString(m_startLocation) || !stream->ReadString(loaderScreen))
+        return false;
+    SetLoaderScreen(loaderScreen);
+    for (std::string* text : {&m_onInit, &m_onLoad, &m_onUpdate, &m_onSavingState, &m_onLoadState})
+        if (!stream->ReadString(*text))
+            return false;
+
+    u32 guiCount = 0;
+    if (!stream->ReadValue(guiCount))
+        return false;
+    for (u32 i = 0; i < guiCount; ++i) {
+        u32 id = 0;
+        if (!stream->ReadValue(id))
+            return false;
+        CGUIPack* pack = g_pGUIMan ? static_cast<CGUIPack*>(g_pGUIMan->GetPackRegistry().Get(id)) : nullptr;
+        if (pack == nullptr)
+            continue;
+        pack->SetListener(this);
+        m_levelGUIPacks.push_back(pack);
+    }
+    return true;
+}

@@ -1,26 +1,152 @@
 #pragma once
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/CRegistry.h"
 #include "core/CSingleton.h"
+#include "core/Vector2.h"
 #include "core/IInputHandler.h"
+#include "core/ISerializable.h"
+#include "game/CScriptFile.h"
+#include "game/IPackListener.h"
+#include "gui/PtrSet.h"
+#include "scene/IGameObjectListener.h"
 
-// The level manager: the level, its location packs and the current location.
-class CLevelMan : public CSingleton, public IInputHandler {
+class CGameObject;
+class CGUIPack;
+class CLocationPack;
+class LoaderScreen;
+class TiXmlElement;
+
+// The level manager: the running level with its name, loader screen,
+// handlers and scripts, the location packs loaded for it (owned), the
+// current location, the registries of location packs and scene objects,
+// and the level's GUI packs, which live in the GUI manager. Each frame it
+// picks the hovered scene object, updates and draws the current location
+// and its hint, and passes input to the objects under the cursor.
+//
+// Its part of a saved game (LevelStateRecord): u32 pack count, one pack
+// record per registered location pack in ID order, the current pack's
+// u32 ID (0xFFFFFFFF for none), the counted strings level name,
+// start_location, loader-screen name, on_init, on_load, on_update,
+// on_saving_state and on_load_state, then u32 GUI pack count and each
+// level GUI pack's ID in the GUI manager.
+class CLevelMan : public CSingleton,
+                  public IInputHandler,
+                  public IGameObjectListener,
+                  public ISerializable,
+                  public IPackListener {
 public:
     CLevelMan();
     ~CLevelMan() override;
 
+    // ------------------------------------------------------ levels
+    // Loads a level folder; an empty start location means the level's own.
+    // False, with the running level untouched, when the folder or its
+    // level.xml is missing or does not parse.
+    bool LoadLevelFile(const std::string& folder, const std::string& startLocation);
+    // Closes the level's GUI packs, then clears the level.
+    void UnloadLevel();
+    // Forgets the level: its packs are queued for deletion and both
+    // registries emptied. Handlers, loader screen and current pack stay.
+    void Clear();
+    bool ParseLevel(TiXmlElement* root);
+    void SetLoaderScreen(const std::string& name);
+    void DrawLoadingFrame();
+    void ReleaseGUIPacks();
+
+    // ---------------------------------------------- location packs
+    bool LoadLocationPack(const std::string& name);
+    bool AddLocationPack(CLocationPack* pack);
+    bool RemoveLocationPack(CLocationPack* pack);
+    bool SetLocationPack(CLocationPack* pack);
+    // The registered location pack named so, or null.
+    CLocationPack* FindLocationPack(const std::string& name) const;
+    void UnregisterObject(CGameObject* object);
+
+    // --------------------------------------------------- the frame
     bool UpdateHover(bool pickAllowed);
+    void PickAt(bool pickAllowed);
     void Update();
     void PostUpdate();
     void Render();
     bool DrawHint();
-    void Clear();
-    bool LoadLocationPack(const std::string& name);
-    // Finds the location pack registered under the name and makes it current.
-    bool MakeLocationPackCurrent(const std::string& name);
-    // Loads a level folder; an empty start location means the level's own.
-    bool LoadLevelFile(const std::string& folder, const std::string& startLocation);
+
+    bool OnClick(u32 button) override;
+    bool OnMouseDown(u32 button) override;
+    bool OnMouseUp(u32 button) override;
+    bool OnMouseMove() override;
+    bool OnKeyDown(u32 key) override;
+
+    void OnGameObjectDeInit(CGameObject*) override {}
+    void OnPackDeInit(CPack* pack) override;
+
+    // ------------------------------------------------- saved games
+    void BeforeSaveState();
+    void AfterLoadState();
+    bool Save(CStream* stream) override;
+    bool Load(CStream* stream) override;
+
+    // Draws one frame of a loader screen: its progress bar shows step of
+    // count (the maximum is at least 1), then its pack's root is drawn
+    // when the device is usable. Nothing without a loader screen.
+    static void DrawLoaderScreen(LoaderScreen* screen, int step, int count);
+
+    // --------------------------------------------------- accessors
+    const std::string& GetLevelName() const { return m_levelName; }
+    LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
+    std::string GetLoaderScreenName() const;
+    CRegistry& GetLocationRegistry() { return m_packRegistry; }
+    CRegistry& GetObjectRegistry() { return m_objectRegistry; }
+    CLocationPack* GetCurrentPack() const { return m_currentPack; }
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetCaptured() const { return m_captured; }
+    const std::vector<CGameObject*>& GetHitList() const { return m_hitList; }
+    const std::set<CGameObject*>& GetClickQueue() const { return m_clickQueue; }
+    const std::vector<CGUIPack*>& GetLevelGUIPacks() const { return m_levelGUIPacks; }
+    const std::string& GetStartLocation() const { return m_startLocation; }
+    int GetLoadingStep() const { return m_loadingStep; }
+    int GetLoadingStepCount() const { return m_loadingStepCount; }
+
+private:
+    // Every registered pack, in ID order.
+    std::vector<CLocationPack*> GetRegisteredPacks() const;
+    // The objects of every registered pack's tree, pack by pack in ID order.
+    std::vector<CGameObject*> CollectLevelObjects() const;
+    Vector2 CursorWorldPoint() const;
+    void ParseLocations(TiXmlElement* section);
+    void ParseGUIs(TiXmlElement* section);
+    void StepLoading();
+    void RunLevelHandler(const std::string& text);
+    bool IsLive(CGameObject* object) const;
+
+    std::string m_levelName;
+    LoaderScreen* m_loaderScreen = nullptr;
+    std::vector<CLocationPack*> m_levelLocationPacks;
+    std::vector<CGUIPack*> m_levelGUIPacks;
+    CRegistry m_packRegistry;
+    CLocationPack* m_currentPack = nullptr;
+    CRegistry m_objectRegistry;
+    PtrSet<CLocationPack> m_packsToDelete;
+    CLocationPack* m_framePack = nullptr;
+    std::vector<CGameObject*> m_frameObjects;
+    std::vector<CScriptFile> m_levelScripts;
+    CGameObject* m_hovered = nullptr;
+    CGameObject* m_captured = nullptr;
+    std::vector<CGameObject*> m_hitList;
+    std::set<CGameObject*> m_clickQueue;
+    std::string m_startLocation;
+    std::string m_onInit;
+    std::string m_onLoad;
+    std::string m_onUpdate;
+    std::string m_onSavingState;
+    std::string m_onLoadState;
+    int m_loadingStep = 0;
+    int m_loadingStepCount = 1;
+    // Counts level clears, so that a walk run by handlers can tell that a
+    // handler replaced the level under it.
+    u32 m_levelGeneration = 0;
 };
 
 extern CLevelMan* g_pLevelMan;

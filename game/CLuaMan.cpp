@@ -82,15 +82,6 @@ int ToIntLow32(double value)
     return static_cast<int>(static_cast<u32>(static_cast<u64>(wide)));
 }
 
-// Truncated toward zero to 32 bits; NaN and values outside the range give
-// -2147483648.
-int ToIntTrunc(double value)
-{
-    if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 float ToFloat(double value)
 {
     // Beyond the largest float plus half a step the nearest float is infinity.
@@ -532,7 +523,7 @@ bool CLuaMan::getInt(lua_State* L, int index, int& out)
 int CLuaMan::getIntTrunc(lua_State* L, int index, const int& defaultValue)
 {
     lua_Number value;
-    return ReadNumber(L, index, value) ? ToIntTrunc(value) : defaultValue;
+    return ReadNumber(L, index, value) ? TruncToInt(value) : defaultValue;
 }
 
 bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
@@ -540,7 +531,7 @@ bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
     lua_Number value;
     if (!ReadNumber(L, index, value))
         return false;
-    out = static_cast<u32>(ToIntTrunc(value));
+    out = static_cast<u32>(TruncToInt(value));
     return true;
 }
 

@@ -1,8 +1,224 @@
 #include "game/CSaveMan.h"
 
+#include <memory>
+
+#include "core/CApplication.h"
+#include "core/CGameMan.h"
+#include "core/CInput.h"
+#include "core/CMemoryStream.h"
+#include "core/CSource.h"
+#include "core/CTimeMan.h"
+#include "core/Panic.h"
+#include "game/CLevelMan.h"
+#include "game/CLuaMan.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
+#include "core/CFileSystemSource.h"
+#include "gui/CGUIMan.h"
+#include "scene/CAnimationMan.h"
+#include "sound/CSoundMan.h"
+#include "sound/CSoundUpdateThread.h"
+
 CSaveMan* g_pSaveMan = nullptr;
+
+namespace {
+
+constexpr u32 kStateGrowStep = 256;
+constexpr u32 kLoadSteps = 7;
+
+// Keeps the sound update thread running while the main thread saves or
+// loads the parts before the sound part, and suspends it again on every
+// way out.
+class SoundThreadRun {
+public:
+    SoundThreadRun()
+    {
+        if (CSoundUpdateThread* thread = Thread())
+            thread->Resume();
+    }
+    ~SoundThreadRun() { Suspend(); }
+    void Suspend()
+    {
+        if (CSoundUpdateThread* thread = Thread())
+            thread->Suspend();
+    }
+
+private:
+    static CSoundUpdateThread* Thread() { return g_pSoundMan ? g_pSoundMan->GetUpdateThread() : nullptr; }
+};
+
+void RunApplicationHandler(const std::string& text)
+{
+    if (g_pLuaMan)
+        g_pLuaMan->ExecuteString(text);
+}
+
+} // namespace
 
 CSaveMan::CSaveMan() = default;
 CSaveMan::~CSaveMan() = default;
 
-void CSaveMan::ProcessRequest() {}
+bool CSaveMan::IsPlainSaveName(const std::string& name)
+{
+    return CFileSystemSource::IsPlainName(name);
+}
+
+bool CSaveMan::RequestSave(const std::string& name)
+{
+    m_name = name;
+    m_isLoad = false;
+    m_pending = true;
+    return true;
+}
+
+bool CSaveMan::RequestLoad(const std::string& name)
+{
+    m_name = name;
+    m_isLoad = true;
+    m_pending = true;
+    return true;
+}
+
+CSource* CSaveMan::ProfileSource(const char* message) const
+{
+    CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
+    if (profile == nullptr) {
+        Panic(message);
+        return nullptr;
+    }
+    return profile->GetSource();
+}
+
+bool CSaveMan::SaveExists(const std::string& name)
+{
+    CSource* source = ProfileSource("Profile does not exist");
+    return source && IsPlainSaveName(name) && source->FileExists(FileName(name));
+}
+
+bool CSaveMan::DeleteSave(const std::string& name)
+{
+    CSource* source = ProfileSource("Profile does not exist");
+    return source && IsPlainSaveName(name) && source->DeleteFile(FileName(name));
+}
+
+bool CSaveMan::GetSaveLoaderScreen(const std::string& name, std::string& out)
+{
+    CSource* source = ProfileSource("Profile does not exist");
+    if (source == nullptr || !IsPlainSaveName(name))
+        return false;
+    std::unique_ptr<CMemoryStream> stream(source->Open(FileName(name)));
+    return stream && stream->ReadString(out);
+}
+
+void CSaveMan::ProcessRequest()
+{
+    if (!m_pending)
+        return;
+    CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
+    CSource* source = profile ? profile->GetSource() : nullptr;
+    const bool plain = IsPlainSaveName(m_name);
+    if (profile == nullptr) {
+        Panic("Profile does not exists");
+    } else if (m_isLoad) {
+        std::unique_ptr<CMemoryStream> stream(source && plain ? source->Open(FileName(m_name)) : nullptr);
+        if (!stream)
+            Panic("Error loading state from file");
+        else if (!LoadState(stream.get()))
+            Panic("Error loading state");
+    } else {
+        CMemoryStream stream(nullptr, 0, kStateGrowStep);
+        if (!SaveState(&stream))
+            Panic("Error saving state");
+        else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream))
+            Panic("Error saving state to file");
+    }
+    m_pending = false;
+}
+
+bool CSaveMan::WriteParts(CStream* stream)
+{
+    SoundThreadRun soundThread;
+    const std::string loaderScreen = g_pLevelMan ? g_pLevelMan->GetLoaderScreenName() : std::string();
+    if (stream == nullptr || !stream->WriteString(loaderScreen))
+        return false;
+    ISerializable* const parts[] = {g_pTimeMan, g_pInput, g_pLuaMan, g_pGUIMan, g_pLevelMan, g_pAnimationMan};
+    for (ISerializable* part : parts)
+        if (part == nullptr || !part->Serialize(stream))
+            return false;
+    soundThread.Suspend();
+    return g_pSoundMan && g_pSoundMan->Serialize(stream);
+}
+
+bool CSaveMan::SaveState(CStream* stream)
+{
+    if (g_pGUIMan)
+        g_pGUIMan->BeforeSaveState();
+    if (g_pLevelMan)
+        g_pLevelMan->BeforeSaveState();
+    if (!WriteParts(stream))
+        return false;
+    if (g_pApplication)
+        RunApplicationHandler(g_pApplication->GetOnSaveState());
+    return true;
+}
+
+bool CSaveMan::ReadParts(CStream* stream, bool progress)
+{
+    SoundThreadRun soundThread;
+    ISerializable* const parts[] = {g_pTimeMan, g_pInput, g_pLuaMan, g_pGUIMan, g_pLevelMan, g_pAnimationMan};
+    for (ISerializable* part : parts) {
+        if (progress)
+            ShowLoadProgress();
+        if (part == g_pGUIMan && g_pAnimationMan)
+            g_pAnimationMan->GetRegistry().Clear();
+        if (part == nullptr || !part->Deserialize(stream))
+            return false;
+        ++m_progressStep;
+    }
+    if (progress)
+        ShowLoadProgress();
+    soundThread.Suspend();
+    if (g_pSoundMan == nullptr || !g_pSoundMan->Deserialize(stream))
+        return false;
+    ++m_progressStep;
+    if (progress)
+        ShowLoadProgress();
+    return true;
+}
+
+bool CSaveMan::LoadState(CStream* stream)
+{
+    std::string loaderScreen;
+    if (stream == nullptr || !stream->ReadString(loaderScreen))
+        return false;
+    // The game as it stands, so that a load failing part-way can be undone.
+    CMemoryStream snapshot(nullptr, 0, kStateGrowStep);
+    const bool haveSnapshot = WriteParts(&snapshot);
+    m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(loaderScreen) : nullptr;
+    m_progressStep = 0;
+    m_stepCount = kLoadSteps;
+    if (!ReadParts(stream, true)) {
+        std::string ignored;
+        snapshot.Seek(0, 0);
+        if (!haveSnapshot || !snapshot.ReadString(ignored) || !ReadParts(&snapshot, false)) {
+            if (g_pApplication)
+                g_pApplication->LoadStartContent();
+        }
+        return false;
+    }
+
+    if (g_pGUIMan)
+        g_pGUIMan->AfterLoadState();
+    if (g_pLevelMan)
+        g_pLevelMan->AfterLoadState();
+    if (g_pGameMan)
+        g_pGameMan->RequestResourceSweep();
+    if (g_pApplication)
+        RunApplicationHandler(g_pApplication->GetOnLoadState());
+    return true;
+}
+
+void CSaveMan::ShowLoadProgress()
+{
+    CLevelMan::DrawLoaderScreen(m_loaderScreen, static_cast<int>(m_progressStep), static_cast<int>(m_stepCount));
+}

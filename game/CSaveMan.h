@@ -1,14 +1,67 @@
 #pragma once
-#include "core/CSingleton.h"
+#include <string>
 
-// Saved games: requests, state files and their loader screens.
+#include "core/CSingleton.h"
+#include "core/Types.h"
+
+class CSource;
+class CStream;
+class LoaderScreen;
+
+// Saved games. Scripts only ask for a save or a load; the request is
+// carried out at the frame's save step. A save file, the save name plus
+// ".sav" in the current profile's folder, is a state file:
+//   the loader-screen name (counted string), then the parts of the clock,
+//   input, script state, GUI, level, animations and sound, each exactly as
+//   its owner writes it.
+// Save names are one plain file name. A load that fails part-way puts the
+// game back as it stood before the load.
 class CSaveMan : public CSingleton {
 public:
     CSaveMan();
     ~CSaveMan() override;
 
+    bool RequestSave(const std::string& name);
+    bool RequestLoad(const std::string& name);
+    bool SaveExists(const std::string& name);
+    bool DeleteSave(const std::string& name);
+    // Reads only the first field of the save, its loader-screen name.
+    bool GetSaveLoaderScreen(const std::string& name, std::string& out);
     // Carries out a pending save or load request.
     void ProcessRequest();
+
+    bool SaveState(CStream* stream);
+    bool LoadState(CStream* stream);
+    // Draws one loading frame of the load's loader screen.
+    void ShowLoadProgress();
+
+    bool IsPending() const { return m_pending; }
+    bool IsLoadRequest() const { return m_isLoad; }
+    const std::string& GetName() const { return m_name; }
+    LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
+    u32 GetProgressStep() const { return m_progressStep; }
+
+    // Whether a save name is one plain file name: not empty, not "." or
+    // "..", no separator, drive colon or control byte.
+    static bool IsPlainSaveName(const std::string& name);
+
+private:
+    // The current profile's source, or null with the given box shown.
+    CSource* ProfileSource(const char* message) const;
+    std::string FileName(const std::string& name) const { return m_prefix + name + ".sav"; }
+    // The state file without any handler: parts 1 to 8.
+    bool WriteParts(CStream* stream);
+    // Reads parts 2 to 8 after the loader-screen name; with progress,
+    // loading frames are drawn around them.
+    bool ReadParts(CStream* stream, bool progress);
+
+    std::string m_prefix;
+    bool m_pending = false;
+    bool m_isLoad = false;
+    std::string m_name;
+    LoaderScreen* m_loaderScreen = nullptr;
+    u32 m_progressStep = 0;
+    u32 m_stepCount = 1;
 };
 
 extern CSaveMan* g_pSaveMan;

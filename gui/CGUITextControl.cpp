@@ -1,13 +1,14 @@
 #include "gui/CGUITextControl.h"
 
 #include "render/CFontMan.h"
+#include "render/CTextMan.h"
 #include "scene/GameObjectTypes.h"
 
 namespace {
-// The text manager's localised strings are not there yet: no ID resolves.
-WString FindLocaleText(const std::string& /*id*/)
+// The localised text of an ID; none when the text manager lacks it.
+WString FindLocaleText(const std::string& id)
 {
-    return WString();
+    return g_pTextMan != nullptr ? g_pTextMan->FindText(id) : WString();
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/CPropertySet.h"
 #include "core/CStream.h"
 #include "render/CRenderer.h"
+#include "render/CSmoothMaterial.h"
 #include "render/CTexture.h"
 #include "render/CTextureMan.h"
 #include "scene/CSprite.h"
@@ -154,6 +155,8 @@ CMaterial* CreateMaterialByTypeName(const std::string& name)
 {
     if (name == "MATERIAL")
         return new CMaterial();
+    if (name == "SMOOTHMATERIAL")
+        return new CSmoothMaterial();
     return nullptr;
 }
 
@@ -161,6 +164,8 @@ CMaterial* CreateMaterialByTypeId(u32 id)
 {
     if (id == 0)
         return new CMaterial();
+    if (id == CSmoothMaterial::TypeId)
+        return new CSmoothMaterial();
     return nullptr;
 }
 

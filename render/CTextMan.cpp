@@ -1,7 +1,233 @@
 #include "render/CTextMan.h"
 
+#include <tinyxml.h>
+
+#include "core/CBoolProperty.h"
+#include "core/CColorProperty.h"
+#include "core/CConfigMan.h"
+#include "core/CIntProperty.h"
+#include "core/CMemoryStream.h"
+#include "core/CSource.h"
+#include "core/CStore.h"
+#include "core/CStringProperty.h"
+#include "core/CVector2Property.h"
+#include "core/CWStringProperty.h"
+#include "core/Panic.h"
+#include "core/Utils.h"
+#include "render/CTextStyle.h"
+#include "render/ExcelXmlTable.h"
+#include "scene/CGameObject.h"
+#include "scene/CSprite.h"
+#include "scene/GameObjectFactory.h"
+
 CTextMan* g_pTextMan = nullptr;
 
-CTextMan::CTextMan() = default;
-CTextMan::~CTextMan() = default;
+namespace {
+constexpr float CreditsRowHeight = 25.0f;
+constexpr float CreditsRowGap = 10.0f;
+// Centred both ways.
+constexpr i32 CreditsAlignment = 32;
 
+// Runs `read` over the named assets file when it exists.
+template <typename Reader>
+void ReadAsset(const char* name, Reader read)
+{
+    CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
+    std::unique_ptr<CMemoryStream> stream(assets != nullptr ? assets->Open(name) : nullptr);
+    if (stream != nullptr)
+        read(stream.get());
+}
+
+std::string CellString(const ExcelXmlTable& table, u32 column, u32 row)
+{
+    const ExcelXmlCell* cell = table.GetCell(column, row);
+    return cell != nullptr ? cell->GetString("") : std::string();
+}
+
+WString CellWString(const ExcelXmlTable& table, u32 column, u32 row)
+{
+    const ExcelXmlCell* cell = table.GetCell(column, row);
+    return cell != nullptr ? cell->GetWString(WString()) : WString();
+}
+
+// The column that holds the texts of the language. A header row (one whose
+// ID cell is empty, so it is never a text) names the languages of the
+// columns after the ID; without a language, or when no header names it,
+// the texts are in column 1.
+u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language)
+{
+    if (language.empty())
+        return 1;
+    for (u32 row = 0; row < table.GetRowCount(); ++row) {
+        if (table.GetCellCount(row) < 2 || !CellString(table, 0, row).empty())
+            continue;
+        for (u32 column = 1; column < table.GetCellCount(row); ++column)
+            if (CellString(table, column, row) == language)
+                return column;
+        break;
+    }
+    Panic(Format("Language '%s' not found in locale table", language.c_str()));
+    return 1;
+}
+
+// Sets a property of the object by its path with its setter, when the
+// object has a property of that path and type.
+template <typename PropertyType, typename Value>
+void SetObjectProperty(CGameObject* object, const std::string& path, const Value& value)
+{
+    if (auto* property = dynamic_cast<PropertyType*>(object->GetProperties().FindPropertyByPath(path)))
+        property->Set(value);
+}
+
+// Gives a text control the font and colour of the style through its `font`
+// and `text_color` properties (their setters take the font); no style
+// leaves the control's own.
+void ApplyStyleTo(CGameObject* control, const CTextStyle* style)
+{
+    if (style == nullptr)
+        return;
+    SetObjectProperty<CStringProperty>(control, "font", style->GetFontId());
+    SetObjectProperty<CColorProperty>(control, "text_color", style->GetColor());
+}
+} // namespace
+
+CTextMan::CTextMan()
+{
+    ReadAsset("Locale/localeTable.xml", [this](CStream* stream) { LoadLocaleTable(stream); });
+    ReadAsset("Text/TextStyles.xml", [this](CStream* stream) { LoadTextStyles(stream); });
+    ReadAsset("Locale/credits.xml", [this](CStream* stream) { LoadCredits(stream); });
+}
+
+CTextMan::~CTextMan()
+{
+    m_styles.clear();
+    m_credits.clear();
+    m_locale.clear();
+}
+
+const WString& CTextMan::FindText(const std::string& id) const
+{
+    const auto found = m_locale.find(NameHash(id));
+    return found != m_locale.end() ? found->second : m_noText;
+}
+
+CTextStyle* CTextMan::FindTextStyle(const std::string& name) const
+{
+    const auto found = m_styles.find(NameHash(name));
+    return found != m_styles.end() ? found->second.get() : nullptr;
+}
+
+bool CTextMan::LoadLocaleTable(CStream* stream)
+{
+    m_locale.clear();
+    if (stream == nullptr)
+        return false;
+    ExcelXmlTable table;
+    if (!table.Load(stream)) {
+        Panic(Format("Error loading locale table, %s", table.GetError().c_str()));
+        return false;
+    }
+    const u32 column = FindLanguageColumn(table, g_pConfigMan != nullptr ? g_pConfigMan->GetLanguage() : "");
+    std::string report;
+    for (u32 row = 0; row < table.GetRowCount(); ++row) {
+        if (table.GetCellCount(row) < 2)
+            continue;
+        const std::string id = CellString(table, 0, row);
+        WString text = CellWString(table, column, row);
+        // A text the language lacks falls back to the first language's.
+        if (text.empty())
+            text = CellWString(table, 1, row);
+        if (id.empty() || text.empty())
+            continue;
+        if (!m_locale.emplace(NameHash(id), text).second)
+            report += Format("Dublicate id in locale table (row %u): %s\n", row, id.c_str());
+    }
+    if (!report.empty())
+        Panic(report);
+    return true;
+}
+
+bool CTextMan::LoadCredits(CStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+    ExcelXmlTable table;
+    if (!table.Load(stream)) {
+        Panic(Format("Error loading credits table, %s", table.GetError().c_str()));
+        return false;
+    }
+    for (u32 row = 0; row < table.GetRowCount(); ++row) {
+        if (table.GetCellCount(row) < 1)
+            continue;
+        CreditsEntry entry;
+        entry.style = CellString(table, 0, row);
+        if (table.GetCellCount(row) >= 2)
+            entry.text = CellWString(table, 1, row);
+        if (!entry.style.empty())
+            m_credits.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool CTextMan::LoadTextStyles(CStream* stream)
+{
+    m_styles.clear();
+    if (stream == nullptr)
+        return false;
+    std::string text(stream->GetSize(), '\0');
+    stream->Seek(0, 0);
+    if (!text.empty() && !stream->Read(text.data(), static_cast<u32>(text.size())))
+        return false;
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    TiXmlElement* root = document.RootElement();
+    if (document.Error() || root == nullptr)
+        return false;
+    for (TiXmlElement* element = root->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+        auto style = std::make_unique<CTextStyle>();
+        style->LoadXml(element);
+        const u32 key = NameHash(style->GetName());
+        if (m_styles.count(key) == 0)
+            m_styles.emplace(key, std::move(style));
+    }
+    return true;
+}
+
+void CTextMan::FillGUIControlByCredits(CGameObject* window) const
+{
+    FillGUIControlByCredits(m_credits, window);
+}
+
+void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* window) const
+{
+    if (window == nullptr)
+        return;
+    window->DeleteAllChildren();
+    const float width = window->GetSize().x;
+    float y = 0.0f;
+    for (size_t i = 0; i < credits.size(); ++i) {
+        std::unique_ptr<CGameObject> label = CreateGameObjectByTag("LABEL");
+        if (label == nullptr)
+            break;
+        label->SetObjectName(Format("label_%i", static_cast<int>(i)));
+        label->SetPosition(Vector2(0.0f, y));
+        label->SetSize(Vector2(width, CreditsRowHeight));
+        label->SetPivot(Vector2(-width * 0.5f, CreditsRowHeight * 0.5f));
+        SetObjectProperty<CWStringProperty>(label.get(), "text", credits[i].text);
+        SetObjectProperty<CIntProperty>(label.get(), "aligment", CreditsAlignment);
+        SetObjectProperty<CColorProperty>(label.get(), "default/color", Color(0, 0, 0, 0));
+        ApplyStyleTo(label.get(), FindTextStyle(credits[i].style));
+        SetObjectProperty<CBoolProperty>(label.get(), "texel_to_pixel", false);
+        CGameObject* attached = label.release();
+        window->AttachChild(attached);
+        const auto* sprite = dynamic_cast<const CSprite*>(attached);
+        const Vector2 snap = sprite != nullptr ? sprite->GetSnapOffset() : Vector2();
+        attached->SetPosition(Vector2(0.0f, y) - snap);
+        y -= CreditsRowHeight + CreditsRowGap;
+    }
+    const float count = static_cast<float>(credits.size());
+    const float height = credits.empty() ? 0.0f : CreditsRowHeight * count + CreditsRowGap * (count - 1.0f);
+    window->SetSize(Vector2(width, height));
+    window->SetPivot(Vector2(-width * 0.5f, height * 0.5f));
+}

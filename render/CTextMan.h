@@ -1,11 +1,58 @@
 #pragma once
-#include "core/CSingleton.h"
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-// Localised strings, text styles and credits.
+#include "core/CSingleton.h"
+#include "core/Types.h"
+
+class CGameObject;
+class CStream;
+class CTextStyle;
+class ExcelXmlTable;
+
+// The game's text data, loaded once when the manager is made: the locale
+// table (a text for each text ID, in the configured language), the named
+// text styles and the credits.
 class CTextMan : public CSingleton {
 public:
+    // One line of the credits: the name of its text style and its text.
+    struct CreditsEntry {
+        std::string style;
+        WString text;
+    };
+    using Credits = std::vector<CreditsEntry>;
+
+    // Reads "Locale/localeTable.xml", "Text/TextStyles.xml" and
+    // "Locale/credits.xml" from the assets; absent files are skipped.
     CTextMan();
     ~CTextMan() override;
+
+    CTextMan(const CTextMan&) = delete;
+    CTextMan& operator=(const CTextMan&) = delete;
+
+    // The text of the ID; the empty text when the table lacks it.
+    const WString& FindText(const std::string& id) const;
+    CTextStyle* FindTextStyle(const std::string& name) const;
+    // Replaces the window's children with one label per credits line,
+    // stacked downward, and sizes the window to hold them.
+    void FillGUIControlByCredits(CGameObject* window) const;
+    void FillGUIControlByCredits(const Credits& credits, CGameObject* window) const;
+
+    bool LoadLocaleTable(CStream* stream);
+    bool LoadTextStyles(CStream* stream);
+    bool LoadCredits(CStream* stream);
+
+    const Credits& GetCredits() const { return m_credits; }
+    size_t GetTextCount() const { return m_locale.size(); }
+    size_t GetStyleCount() const { return m_styles.size(); }
+
+private:
+    std::map<u32, WString> m_locale;
+    WString m_noText;
+    std::map<u32, std::unique_ptr<CTextStyle>> m_styles;
+    Credits m_credits;
 };
 
 extern CTextMan* g_pTextMan;

@@ -1,7 +1,9 @@
 #include "scene/AnimationFactory.h"
 
 #include "scene/CColorPropertyAnimation.h"
+#include "scene/CCompositeAnimation.h"
 #include "scene/CFloatPropertyAnimation.h"
+#include "scene/CFrameSequenceAnimation.h"
 #include "scene/CMoveAnimation.h"
 #include "scene/CRectFPropertyAnimation.h"
 #include "scene/CVector2PropertyAnimation.h"
@@ -15,10 +17,12 @@ std::unique_ptr<CAnimation> Created(std::unique_ptr<CAnimation> animation)
 }
 } // namespace
 
-// Frame sequences and composites join these tables when their classes exist.
-
 std::unique_ptr<CAnimation> CreateAnimationByTag(CGameObject* target, const std::string& tag)
 {
+    if (tag == AnimationTypeName::FrameSequence)
+        return Created(std::make_unique<CFrameSequenceAnimation>(target, ""));
+    if (tag == AnimationTypeName::Composite)
+        return Created(std::make_unique<CCompositeAnimation>(target, ""));
     if (tag == AnimationTypeName::FloatProperty)
         return Created(std::make_unique<CFloatPropertyAnimation>(target, ""));
     if (tag == AnimationTypeName::Vector2Property)
@@ -35,6 +39,10 @@ std::unique_ptr<CAnimation> CreateAnimationByTag(CGameObject* target, const std:
 std::unique_ptr<CAnimation> CreateAnimationByTypeId(CGameObject* target, int typeId)
 {
     switch (typeId) {
+    case AnimationTypeComposite:
+        return Created(std::make_unique<CCompositeAnimation>(target, ""));
+    case AnimationTypeFrameSequence:
+        return Created(std::make_unique<CFrameSequenceAnimation>(target, ""));
     case AnimationTypeFloatProperty:
         return Created(std::make_unique<CFloatPropertyAnimation>(target, ""));
     case AnimationTypeVector2Property:

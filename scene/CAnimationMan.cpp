@@ -8,6 +8,7 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "scene/CAnimationSet.h"
+#include "scene/CCompositeAnimation.h"
 #include "scene/CGameObject.h"
 
 CAnimationMan* g_pAnimationMan = nullptr;
@@ -118,9 +119,11 @@ void CAnimationMan::ReleaseFinished()
         // may be one of those, so the walk starts over from the front,
         // which holds only playing animations by now.
         bool deleted = false;
-        if (animation->GetOwnerComposite() != nullptr) {
-            // Composites release their inner animations here once they exist.
-            Panic("Error autorelease animation");
+        if (CCompositeAnimation* composite = animation->GetOwnerComposite()) {
+            if (composite->GetInnerSet().Find(animation->GetAnimationName()) == animation)
+                deleted = composite->GetInnerSet().Remove(animation->GetAnimationName());
+            else
+                Panic("Error autorelease animation");
         } else if (animation->GetTarget() != nullptr
             && animation->GetTarget()->GetAnimationSet().Find(animation->GetAnimationName()) == animation) {
             deleted = animation->GetTarget()->GetAnimationSet().Remove(animation->GetAnimationName());

@@ -8,6 +8,7 @@
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationVisitor.h"
+#include "scene/CCompositeAnimation.h"
 #include "scene/RecordDepthGuard.h"
 
 CAnimationSet::CAnimationSet(CGameObject* ownerObject, CCompositeAnimation* ownerComposite)
@@ -58,8 +59,8 @@ bool CAnimationSet::Remove(const std::string& name)
         return false;
     std::unique_ptr<CAnimation> animation = std::move(found->second);
     m_animations.erase(found);
-    // A composite owner withdraws its entries for the animation here once
-    // composites exist.
+    if (m_ownerComposite != nullptr)
+        m_ownerComposite->WithdrawAnimation(animation.get());
     animation->MakeInactive();
     animation.reset();
     return true;
@@ -73,6 +74,8 @@ CAnimation* CAnimationSet::Find(const std::string& name) const
 
 void CAnimationSet::Clear()
 {
+    if (m_ownerComposite != nullptr)
+        m_ownerComposite->ClearTracks();
     // The dictionary is emptied first, so that nothing the animations do
     // while they are torn down can reach a half-deleted set.
     Map animations;

@@ -9,7 +9,9 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+#include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
+#include "render/CTextMan.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
@@ -29,27 +31,34 @@ namespace {
 // The services a game object asks of its neighbours. Each is reached from
 // here alone, so wiring one up touches a single place.
 
-// The cursor manager (a member of the GUI manager) is not there yet: no
-// cursor object exists, so a `cursor` name never resolves and hovering
-// changes no cursor.
-CGameObject* FindCursorObject(const std::string& /*name*/)
+// The cursor manager, a member of the GUI manager; none before the GUI
+// manager exists (no cursor then resolves and hovering changes nothing).
+CCursorMan* CursorMan()
 {
-    return nullptr;
+    return g_pGUIMan != nullptr ? &g_pGUIMan->GetCursorMan() : nullptr;
+}
+CGameObject* FindCursorObject(const std::string& name)
+{
+    return CursorMan() != nullptr ? CursorMan()->FindCursor(name) : nullptr;
 }
 bool IsCursorLocked()
 {
-    return false;
+    return CursorMan() != nullptr && CursorMan()->IsLocked();
 }
 CGameObject* GetObjectCursor()
 {
-    return nullptr;
+    return CursorMan() != nullptr ? CursorMan()->GetCursor() : nullptr;
 }
-void SetObjectCursor(CGameObject* /*cursorObject*/) {}
-
-// The text manager's localised strings are not there yet: no ID resolves.
-WString FindLocaleText(const std::string& /*id*/)
+void SetObjectCursor(CGameObject* cursorObject)
 {
-    return WString();
+    if (CursorMan() != nullptr)
+        CursorMan()->SetCursor(cursorObject);
+}
+
+// The localised text of an ID; none when the text manager lacks it.
+WString FindLocaleText(const std::string& id)
+{
+    return g_pTextMan != nullptr ? g_pTextMan->FindText(id) : WString();
 }
 
 // Registers an animation with the animation manager, when there is one.

@@ -35,6 +35,7 @@ public:
     // (0, 0) when there is no such vertex.
     Vector2 GetVertex(u32 index) const;
     void SetVertex(u32 index, const Vector2& v);
+    void ClearVertices() { m_vertices.clear(); }
     u32 GetVertexCount() const { return static_cast<u32>(m_vertices.size()); }
     const std::vector<Vector2>& GetVertices() const { return m_vertices; }
 

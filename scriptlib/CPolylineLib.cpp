@@ -1,6 +1,127 @@
+#include "scriptlib/CPolylineLib.h"
+
+#include "game/CLuaMan.h"
+#include "scene/CPolyline.h"
+#include "scene/GameObjectTypes.h"
+#include "scriptlib/CObjectLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `polyline` library.
+namespace {
+constexpr char Library[] = "polyline";
+
+// Count test and lookup; raises on either failure.
+CPolyline* Polyline(lua_State* L, int count, const char* function)
+{
+    CScriptLib::CheckCount(L, count);
+    CPolyline* polyline = CPolylineLib::FindPolyline(L, 1);
+    if (polyline == nullptr)
+        CScriptLib::Fail(L, Library, function, "Polyline not found");
+    return polyline;
+}
+
+u32 ReadIndex(lua_State* L, int index)
+{
+    return static_cast<u32>(CLuaMan::getInt(L, index, 0));
+}
+
+// A script point (measured from the pivot) as a stored vertex.
+Vector2 ReadVertex(lua_State* L, CPolyline* polyline, int index)
+{
+    return CScriptLib::ReadVector(L, index) + polyline->GetPivot();
+}
+
+int getColor(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 1, __func__);
+    return CScriptLib::PushColor(L, polyline->GetColor());
+}
+
+int setColor(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 4, __func__);
+    polyline->SetColor(CScriptLib::ReadColor(L, 2, 255));
+    return 0;
+}
+
+int getAlpha(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 1, __func__);
+    lua_pushnumber(L, polyline->GetColor().a);
+    return 1;
+}
+
+int setAlpha(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 2, __func__);
+    Color color = polyline->GetColor();
+    color.a = CScriptLib::ReadColorComponent(L, 2);
+    polyline->SetColor(color);
+    return 0;
+}
+
+int clearVertices(lua_State* L)
+{
+    Polyline(L, 1, __func__)->ClearVertices();
+    return 0;
+}
+
+int addVertex(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 3, __func__);
+    polyline->AddVertex(ReadVertex(L, polyline, 2));
+    return 0;
+}
+
+int insertVertex(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 4, __func__);
+    polyline->InsertVertex(ReadIndex(L, 2), ReadVertex(L, polyline, 3));
+    return 0;
+}
+
+int deleteVertex(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 2, __func__);
+    lua_pushboolean(L, polyline->DeleteVertex(ReadIndex(L, 2)));
+    return 1;
+}
+
+int getVertex(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 2, __func__);
+    return CScriptLib::PushVector(L, polyline->GetVertex(ReadIndex(L, 2)) - polyline->GetPivot());
+}
+
+int setVertex(lua_State* L)
+{
+    CPolyline* polyline = Polyline(L, 4, __func__);
+    polyline->SetVertex(ReadIndex(L, 2), ReadVertex(L, polyline, 3));
+    return 0;
+}
+
+int getVertexCount(lua_State* L)
+{
+    lua_pushnumber(L, Polyline(L, 1, __func__)->GetVertexCount());
+    return 1;
+}
+} // namespace
+
+CPolyline* CPolylineLib::FindPolyline(lua_State* L, int index)
+{
+    return static_cast<CPolyline*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Polyline));
+}
+
 const luaL_Reg PolylineLibFunctions[] = {
+    {"getColor", getColor},
+    {"setColor", setColor},
+    {"getAlpha", getAlpha},
+    {"setAlpha", setAlpha},
+    {"clearVertices", clearVertices},
+    {"addVertex", addVertex},
+    {"insertVertex", insertVertex},
+    {"deleteVertex", deleteVertex},
+    {"getVertex", getVertex},
+    {"setVertex", setVertex},
+    {"getVertexCount", getVertexCount},
     {nullptr, nullptr},
 };

@@ -1,6 +1,241 @@
+#include "scriptlib/CUtilityLib.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/CMemoryStream.h"
+#include "core/CSource.h"
+#include "core/CStore.h"
+#include "core/CTimeMan.h"
+#include "core/Utils.h"
+#include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
+#include "render/CTextMan.h"
+#include "platform/crt/crt.h"
+#include "platform/win32/windows.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `utility` library.
+namespace {
+constexpr char Library[] = "utility";
+
+int PushNumber(lua_State* L, double value)
+{
+    lua_pushnumber(L, value);
+    return 1;
+}
+
+int getTime(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    return PushNumber(L, g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0);
+}
+
+int getIdleTime(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    return PushNumber(L, g_pTimeMan != nullptr ? g_pTimeMan->GetIdleTime() : 0.0);
+}
+
+int degToRad(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    return PushNumber(L, CScriptLib::DegToRad(CLuaMan::getFloat(L, 1, 0.0f)));
+}
+
+int radToDeg(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    return PushNumber(L, CScriptLib::RadToDeg(CLuaMan::getFloat(L, 1, 0.0f)));
+}
+
+int rand(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    return PushNumber(L, static_cast<double>(crt_rand()) / CRT_RAND_MAX);
+}
+
+int randIntRange(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 2);
+    double result = 0.0;
+    if (!CUtilityLib::RandIntRange(CLuaMan::getIntTrunc(L, 1, 0), CLuaMan::getIntTrunc(L, 2, 0), result))
+        return CScriptLib::Fail(L, Library, __func__, "Min>Max");
+    return PushNumber(L, result);
+}
+
+int round(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1, 2);
+    const i32 digits = lua_gettop(L) == 2 ? ClampInt(CLuaMan::getIntTrunc(L, 2, 0), 0, 8) : 0;
+    return PushNumber(L, CUtilityLib::Round(CLuaMan::getFloat(L, 1, 0.0f), digits));
+}
+
+int intersectsLines(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 8);
+    const Vector2 a1 = CScriptLib::ReadVector(L, 1);
+    const Vector2 a2 = CScriptLib::ReadVector(L, 3);
+    const Vector2 b1 = CScriptLib::ReadVector(L, 5);
+    const Vector2 b2 = CScriptLib::ReadVector(L, 7);
+    lua_pushboolean(L, IntersectSegments(a1, a2, b1, b2));
+    return 1;
+}
+
+int appendCommand(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->AppendCommand(CScriptLib::ReadString(L, 1));
+    return 0;
+}
+
+int deleteCommand(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->DeleteCommand(CScriptLib::ReadString(L, 1));
+    return 0;
+}
+
+int scheduleCommand(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 2);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->ScheduleCommand(CLuaMan::getFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
+    return 0;
+}
+
+int deleteScheduledCommand(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->DeleteScheduledCommand(CScriptLib::ReadString(L, 1));
+    return 0;
+}
+
+int clearCommands(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->ClearCommands();
+    return 0;
+}
+
+int clearScheduledCommands(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    if (g_pLuaMan != nullptr)
+        g_pLuaMan->ClearScheduledCommands();
+    return 0;
+}
+
+int getStringByID(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    if (g_pTextMan == nullptr)
+        return CScriptLib::PushString(L, std::string());
+    return CScriptLib::PushString(L, WStringToString(g_pTextMan->FindText(CScriptLib::ReadString(L, 1)), AnsiCodePage()));
+}
+
+int fillGUIControlByCredits(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    CGameObject* control =
+        CScriptLib::FindObject(L, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr, 1, 0xFFFFFFFFu);
+    if (control == nullptr)
+        return CScriptLib::Fail(L, Library, __func__, "GUI control not found");
+    if (g_pTextMan != nullptr)
+        g_pTextMan->FillGUIControlByCredits(control);
+    return 0;
+}
+
+int openLink(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    const std::string name = CScriptLib::ReadString(L, 1);
+    // Only a file beside the program: a folder part in the name would let
+    // a script reach any file and hand it to the shell.
+    if (!CUtilityLib::IsPlainFileName(name) || g_pStore == nullptr || g_pStore->GetApplicationSource() == nullptr)
+        return 0;
+    std::unique_ptr<CMemoryStream> stream(g_pStore->GetApplicationSource()->Open(name));
+    if (stream == nullptr)
+        return 0;
+    std::vector<char> link(stream->GetBuffer(), stream->GetBuffer() + stream->GetSize());
+    link.push_back('\0');
+    stream.reset();
+    ShellExecuteA(nullptr, "open", link.data(), nullptr, nullptr, SW_SHOW);
+    return 0;
+}
+
+// The three that only read their arguments.
+int getChilds(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    return 0;
+}
+
+int getParent(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    return 0;
+}
+
+int findObject(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 2);
+    return 0;
+}
+} // namespace
+
+bool CUtilityLib::RandIntRange(i32 min, i32 max, double& result)
+{
+    i64 high = max;
+    if (high - min >= 32767)
+        high = static_cast<i64>(min) + 32766;
+    if (min > high)
+        return false;
+    const i64 r = crt_rand();
+    result = static_cast<double>(min + r % (high + 1 - min));
+    return true;
+}
+
+double CUtilityLib::Round(float value, i32 digits)
+{
+    if (digits <= 0)
+        return CScriptLib::TruncToInt(static_cast<double>(value) + 0.5);
+    i32 power = 1;
+    for (i32 i = 0; i < digits; ++i)
+        power *= 10;
+    return CScriptLib::TruncToInt(static_cast<double>(power) * value + 0.5) / static_cast<double>(power);
+}
+
+bool CUtilityLib::IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
 const luaL_Reg UtilityLibFunctions[] = {
+    {"getTime", getTime},
+    {"getIdleTime", getIdleTime},
+    {"degToRad", degToRad},
+    {"radToDeg", radToDeg},
+    {"rand", rand},
+    {"randIntRange", randIntRange},
+    {"round", round},
+    {"intersectsLines", intersectsLines},
+    {"appendCommand", appendCommand},
+    {"deleteCommand", deleteCommand},
+    {"scheduleCommand", scheduleCommand},
+    {"deleteScheduledCommand", deleteScheduledCommand},
+    {"clearCommands", clearCommands},
+    {"clearScheduledCommands", clearScheduledCommands},
+    {"getStringByID", getStringByID},
+    {"fillGUIControlByCredits", fillGUIControlByCredits},
+    {"openLink", openLink},
+    {"getChilds", getChilds},
+    {"getParent", getParent},
+    {"findObject", findObject},
     {nullptr, nullptr},
 };

@@ -160,6 +160,8 @@ TEST_F(AnimationTest, FactoriesCreateTheConcreteKindsOnly)
         {"COLOR_PROPERTY", 6, 0x96},
         {"RECTF_PROPERTY", 7, 0x116},
         {"MOVE", 8, 0x256},
+        {"COMPOSITE", 2, 0xA},
+        {"FRAMESEQUENCE", 9, 0x406},
     };
     for (const Case& c : cases) {
         auto byTag = CreateAnimationByTag(target.get(), c.tag);

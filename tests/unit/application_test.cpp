@@ -150,6 +150,7 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
     };
     for (const Case& c : cases) {
         sim::ClearMessageBoxes();
+        apptest::ForgetWindowClass();
         CApplication application(c.arguments);
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
     }

@@ -11,15 +11,24 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "core/CConfigMan.h"
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
+#include "core/CStringProperty.h"
+#include "core/Utils.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CFont.h"
 #include "render/CFontMan.h"
 #include "render/CMaterial.h"
 #include "render/CRenderer.h"
+#include "render/CSmoothMaterial.h"
+#include "render/CTextMan.h"
 #include "render/CTextureMan.h"
+#include "scene/CAnimationSet.h"
+#include "scene/CCompositeAnimation.h"
 #include "scene/CLayer.h"
 #include "scene/CLocation.h"
 #include "scene/CPolygon.h"
@@ -303,5 +312,63 @@ TEST_F(LocationResourceTest, SampleLocationsLoadWithTheirTexturesPolygonAndFonts
         if (loaded != nullptr)
             loaded->Release();
     }
+    EXPECT_TRUE(sim::MessageBoxes().empty());
+}
+
+TEST_F(LocationResourceTest, SampleHarbourShowsItsTextsCursorsAndAnimations)
+{
+    const fs::path assets = kSourceRoot / "samples/Assets";
+    StartManagers(assets.string());
+    static_cast<CStringProperty*>(g_pConfigMan->GetProperties().FindPropertyByPath("language"))->SetValue("de");
+    CTextMan text;
+    const auto load = [&](const char* name, bool (CTextMan::*reader)(CStream*)) {
+        const std::string bytes = ReadFile(assets / name);
+        CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
+        EXPECT_TRUE((text.*reader)(&stream)) << name;
+    };
+    load("Locale/localeTable.xml", &CTextMan::LoadLocaleTable);
+    load("Locale/credits.xml", &CTextMan::LoadCredits);
+    load("Text/TextStyles.xml", &CTextMan::LoadTextStyles);
+    g_pTextMan = &text;
+    g_pGUIMan = new CGUIMan();
+    ASSERT_TRUE(g_pGUIMan->Init());
+    EXPECT_EQ(g_pGUIMan->GetCursorMan().GetActiveCursor(), g_pGUIMan->GetCursorMan().FindCursor("arrow"));
+    EXPECT_GE(text.GetCredits().size(), 3u);
+    for (const auto& entry : text.GetCredits())
+        EXPECT_NE(text.FindTextStyle(entry.style), nullptr) << entry.style;
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((assets / "Locations/harbour/location.xml").string().c_str()));
+        auto location = std::make_unique<CLocation>("");
+        ASSERT_TRUE(location->LoadXml(document.RootElement()->FirstChildElement("LOCATION")));
+        CGameObject* objects = location->FindChild("objects");
+        ASSERT_NE(objects, nullptr);
+        auto* boat = dynamic_cast<CSprite*>(objects->FindChild("boat"));
+        ASSERT_NE(boat, nullptr);
+        EXPECT_EQ(boat->GetShownHintText(), StringToWString("Fischerboot", CODEPAGE_UTF8));
+        EXPECT_EQ(boat->GetCursorObject(), g_pGUIMan->GetCursorMan().FindCursor("hand"));
+        auto* title = dynamic_cast<CGUILabel*>(location->FindChild("hud")->FindChild("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetShownText(), StringToWString("Der stille Hafen", CODEPAGE_UTF8));
+
+        // The boat bobs and waves its flag through one composite.
+        auto* sailing = dynamic_cast<CCompositeAnimation*>(boat->GetAnimationSet().Find("sailing"));
+        ASSERT_NE(sailing, nullptr);
+        EXPECT_TRUE(sailing->IsActive());
+        EXPECT_TRUE(sailing->IsPlaying());
+        ASSERT_EQ(sailing->GetTracks().size(), 2u);
+        sailing->SetProgress(1.4f);
+        auto* material = dynamic_cast<CSmoothMaterial*>(boat->GetDefaultMaterial());
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetTextureProperty().Get(), "boat_0");
+        EXPECT_EQ(material->GetAltTextureProperty().Get(), "boat_1");
+        EXPECT_NEAR(material->GetSmoothFactor(), 0.7f, 1e-4f);
+        auto* lantern = dynamic_cast<CSprite*>(objects->FindChild("crate")->FindChild("lantern"));
+        ASSERT_NE(lantern, nullptr);
+        EXPECT_NE(dynamic_cast<CSmoothMaterial*>(lantern->GetDefaultMaterial()), nullptr);
+    }
+    delete g_pGUIMan;
+    g_pGUIMan = nullptr;
+    g_pTextMan = nullptr;
     EXPECT_TRUE(sim::MessageBoxes().empty());
 }

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
 
 extern "C" {
 #include <lua.h>
@@ -61,6 +63,25 @@ std::string LuaValue(const std::string& expression)
     std::string value = text ? text : "";
     lua_pop(state, 1);
     return value;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void ForgetWindowClass()
+{
+    UnregisterClassA("Holvik_Corvale", nullptr);
 }
 
 std::vector<std::string> BoxTexts()

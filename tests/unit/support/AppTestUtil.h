@@ -32,6 +32,13 @@ private:
 // The text of a Lua expression evaluated in the running script manager
 // ("nil" when it is nil).
 std::string LuaValue(const std::string& expression);
+// Lets a further application start in the same test: the game window's
+// class stays registered once an application has gone.
+void ForgetWindowClass();
+// A whole file's bytes ("" when it cannot be read), and a file written
+// with exactly the given bytes.
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // The texts of the message boxes shown since the last clear.
 std::vector<std::string> BoxTexts();
 

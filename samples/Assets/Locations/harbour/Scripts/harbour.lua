@@ -1,0 +1,49 @@
+-- The harbour's hidden objects. A found object fades out where a sparkle
+-- plays and a chime sounds; music plays under the location, and a hint
+-- shows once the player has been idle for a while.
+harbour = harbour or {}
+
+local HINT_IDLE = 20
+
+local function path(name)
+    return object.getIDByPath("harbour/" .. name)
+end
+
+function harbour.start()
+    harbour.collected = {}
+    harbour.music = sound.playMusic("theme", 2)
+    sound.setLoop(harbour.music, true)
+    harbour.waitForHint()
+end
+
+function harbour.waitForHint()
+    utility.scheduleCommand(HINT_IDLE, "harbour.showHint()")
+end
+
+-- Runs when the hint is due; waits again while the player is busy.
+function harbour.showHint()
+    if utility.getIdleTime() < HINT_IDLE then
+        harbour.waitForHint()
+        return
+    end
+    local hint = path("hud/hint")
+    object.setVisible(hint, true)
+    sprite.animateColor(hint, 255, 255, 255, 0, 255, 255, 255, 255, 1)
+end
+
+function harbour.found(id)
+    if harbour.collected[id] then
+        return
+    end
+    harbour.collected[id] = true
+    object.setVisible(path("hud/hint"), false)
+
+    local sparkle = path("objects/sparkle")
+    object.setWorldPosition(sparkle, object.getWorldPosition(id))
+    particleSystem.start(sparkle)
+    sound.playSound("chime")
+
+    local fade = object.playGlobalAnimation(id, "found")
+    object.scale(id, 1, 1, 1.3, 1.3, animation.getDuration(fade))
+    utility.scheduleCommand(animation.getDuration(fade), "object.setVisible(" .. id .. ", false)")
+end

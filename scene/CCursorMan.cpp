@@ -1,0 +1,267 @@
+#include "scene/CCursorMan.h"
+
+#include <tinyxml.h>
+
+#include "core/CInput.h"
+#include "core/CMemoryStream.h"
+#include "core/CStore.h"
+#include "core/CStream.h"
+#include "core/Panic.h"
+#include "core/Utils.h"
+#include "platform/win32/windows.h"
+#include "render/CRenderer.h"
+#include "scene/CCamera.h"
+#include "scene/CGameObject.h"
+#include "scene/GameObjectFactory.h"
+
+CCursorMan::CCursorMan() = default;
+
+CCursorMan::~CCursorMan()
+{
+    ClearCursors();
+    m_watched.clear();
+}
+
+bool CCursorMan::Init()
+{
+    return LoadCursors();
+}
+
+bool CCursorMan::LoadCursors()
+{
+    std::unique_ptr<CMemoryStream> stream(g_pStore != nullptr ? g_pStore->OpenStream("Cursors/Cursors.xml") : nullptr);
+    if (stream == nullptr) {
+        Panic("Cursor.xml not found");
+        return false;
+    }
+    return LoadCursorsFromText(std::string(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize()));
+}
+
+bool CCursorMan::LoadCursorsFromText(const std::string& text)
+{
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    TiXmlElement* root = document.RootElement();
+    // A document without any element is as unusable as one that fails to
+    // parse.
+    if (document.Error() || root == nullptr)
+        return false;
+    ClearCursors();
+    const char* defaultCursor = root->Attribute("default_cursor");
+    TiXmlElement* layer = root->FirstChildElement("LAYER");
+    if (layer == nullptr)
+        return false;
+    for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+        std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());
+        if (object == nullptr || !object->LoadXml(element))
+            continue;
+        object->ResolveReferences();
+        KeepCursor(std::move(object));
+    }
+    SetStandardCursor(FindCursor(defaultCursor != nullptr ? defaultCursor : ""));
+    return true;
+}
+
+void CCursorMan::KeepCursor(std::unique_ptr<CGameObject> object)
+{
+    const u32 key = NameHash(object->GetObjectName());
+    auto found = m_cursors.find(key);
+    if (found != m_cursors.end()) {
+        // The object being replaced leaves both slots through its
+        // de-initialisation while it is deleted.
+        std::unique_ptr<CGameObject> old = std::move(found->second);
+        m_cursors.erase(found);
+        old.reset();
+    }
+    m_cursors[key] = std::move(object);
+}
+
+CGameObject* CCursorMan::FindCursor(const std::string& name) const
+{
+    const auto found = m_cursors.find(NameHash(name));
+    return found != m_cursors.end() ? found->second.get() : nullptr;
+}
+
+bool CCursorMan::IsCursorObject(const CGameObject* object) const
+{
+    return object != nullptr && FindCursor(object->GetObjectName()) == object;
+}
+
+void CCursorMan::SetCursor(CGameObject* object)
+{
+    UnwatchObject(m_objectCursor);
+    m_objectCursor = object;
+    if (object != nullptr)
+        WatchObject(object);
+    SelectActiveCursor();
+}
+
+void CCursorMan::SetStandardCursor(CGameObject* object)
+{
+    UnwatchObject(m_standardCursor);
+    m_standardCursor = object;
+    if (object != nullptr)
+        WatchObject(object);
+    SelectActiveCursor();
+}
+
+void CCursorMan::SetVisible(bool visible)
+{
+    m_visible = visible;
+    UpdateSystemCursor();
+}
+
+void CCursorMan::WatchObject(CGameObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (m_watched[object]++ == 0)
+        object->AddListener(this);
+}
+
+void CCursorMan::UnwatchObject(CGameObject* object)
+{
+    const auto found = m_watched.find(object);
+    if (object == nullptr || found == m_watched.end())
+        return;
+    if (--found->second <= 0) {
+        m_watched.erase(found);
+        object->RemoveListener(this);
+    }
+}
+
+void CCursorMan::OnGameObjectDeInit(CGameObject* object)
+{
+    if (object == m_objectCursor)
+        SetCursor(nullptr);
+    if (object == m_standardCursor)
+        SetStandardCursor(nullptr);
+}
+
+Vector2 CCursorMan::MouseWorldPoint() const
+{
+    if (g_pInput == nullptr || g_pRenderer == nullptr)
+        return Vector2();
+    const GameViewport& viewport = g_pRenderer->GetViewport();
+    const Vector2 screen(static_cast<float>(g_pInput->GetCursorX()) - static_cast<float>(viewport.x),
+        static_cast<float>(g_pInput->GetCursorY()) - static_cast<float>(viewport.y));
+    return g_pRenderer->GetCamera() != nullptr ? g_pRenderer->GetCamera()->ScreenToWorld(screen) : screen;
+}
+
+void CCursorMan::SelectActiveCursor()
+{
+    if (m_activeCursor != nullptr)
+        m_activeCursor->SetPosition(m_savedPosition);
+    m_activeCursor = m_objectCursor != nullptr ? m_objectCursor : m_standardCursor;
+    if (m_activeCursor != nullptr) {
+        m_savedPosition = m_activeCursor->GetPosition();
+        m_activeCursor->SetPosition(MouseWorldPoint());
+    }
+    UpdateSystemCursor();
+}
+
+void CCursorMan::UpdateSystemCursor()
+{
+    if (g_pInput == nullptr || !g_pInput->IsInside())
+        return;
+    ShowSystemCursor(m_activeCursor == nullptr && m_visible);
+}
+
+void CCursorMan::ShowSystemCursor(bool show)
+{
+    if (show == m_systemCursorShown)
+        return;
+    m_systemCursorShown = show;
+    ShowCursor(show ? TRUE : FALSE);
+}
+
+void CCursorMan::OnMouseMove()
+{
+    if (m_activeCursor != nullptr)
+        m_activeCursor->SetPosition(MouseWorldPoint());
+}
+
+void CCursorMan::OnMouseEnter()
+{
+    UpdateSystemCursor();
+}
+
+void CCursorMan::OnMouseLeave()
+{
+    ShowSystemCursor(true);
+}
+
+bool CCursorMan::ShowsCursorObject() const
+{
+    return m_activeCursor != nullptr && m_visible && g_pInput != nullptr && g_pInput->IsInside();
+}
+
+void CCursorMan::Update()
+{
+    if (ShowsCursorObject())
+        m_activeCursor->UpdateAll();
+}
+
+void CCursorMan::Draw()
+{
+    if (ShowsCursorObject())
+        m_activeCursor->Render();
+}
+
+void CCursorMan::ClearCursors()
+{
+    SetStandardCursor(nullptr);
+    SetCursor(nullptr);
+    // Taken out of the dictionary first: deleting a cursor object must not
+    // find itself still kept.
+    std::map<u32, std::unique_ptr<CGameObject>> cursors;
+    cursors.swap(m_cursors);
+    cursors.clear();
+}
+
+bool CCursorMan::Save(CStream* stream)
+{
+    if (stream == nullptr || !stream->WriteValue(static_cast<u32>(m_cursors.size())))
+        return false;
+    for (auto& entry : m_cursors) {
+        const u32 typeId = static_cast<u32>(entry.second->GetTypeId());
+        if (!stream->WriteValue(typeId) || !entry.second->Serialize(stream))
+            return false;
+    }
+    const u8 visible = m_visible ? 1 : 0;
+    const u8 locked = m_locked ? 1 : 0;
+    const std::string standardName = IsCursorObject(m_standardCursor) ? m_standardCursor->GetObjectName() : "";
+    const std::string objectName = IsCursorObject(m_objectCursor) ? m_objectCursor->GetObjectName() : "";
+    return stream->WriteValue(visible) && stream->WriteValue(locked) && stream->WriteString(standardName)
+        && stream->WriteString(objectName);
+}
+
+bool CCursorMan::Load(CStream* stream)
+{
+    ClearCursors();
+    u32 count = 0;
+    if (stream == nullptr || !stream->ReadValue(count))
+        return false;
+    for (u32 i = 0; i < count; ++i) {
+        u32 typeId = 0;
+        if (!stream->ReadValue(typeId))
+            return false;
+        std::unique_ptr<CGameObject> object = CreateGameObjectByTypeId(static_cast<i32>(typeId));
+        if (object == nullptr || !object->Deserialize(stream))
+            return false;
+        KeepCursor(std::move(object));
+    }
+    u8 visible = 0;
+    u8 locked = 0;
+    std::string standardName;
+    std::string objectName;
+    if (!stream->ReadValue(visible) || !stream->ReadValue(locked) || !stream->ReadString(standardName)
+        || !stream->ReadString(objectName))
+        return false;
+    m_visible = visible != 0;
+    m_locked = locked != 0;
+    SetStandardCursor(FindCursor(standardName));
+    SetCursor(FindCursor(objectName));
+    return true;
+}

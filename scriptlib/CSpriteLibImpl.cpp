@@ -1,0 +1,172 @@
+#include "scriptlib/CSpriteLibImpl.h"
+
+#include "core/CMaterialProperty.h"
+#include "core/RectF.h"
+#include "game/CLuaMan.h"
+#include "render/CMaterial.h"
+#include "render/CTexture.h"
+#include "render/CTextureMan.h"
+#include "scene/CAnimation.h"
+#include "scene/CColorPropertyKey.h"
+#include "scene/CFrameSequenceAnimation.h"
+#include "scene/CRectFPropertyKey.h"
+#include "scene/CSprite.h"
+#include "scriptlib/CObjectLibImpl.h"
+
+namespace {
+constexpr const char* NotFound = "Sprite not found";
+constexpr const char* NotFoundLower = "sprite not found";
+
+RectF ReadRect(lua_State* L, int index)
+{
+    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
+        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
+}
+
+// A colour of four components (r, g, b, a) from the index on.
+Color ReadColorWithAlpha(lua_State* L, int index)
+{
+    return CScriptLib::ReadColor(L, index, CScriptLib::ReadColorComponent(L, index + 3));
+}
+} // namespace
+
+#define REQUIRE_SPRITE(sprite, reason)                                                                                 \
+    if ((sprite) == nullptr)                                                                                           \
+    return CScriptLib::Fail(L, library, __func__, reason)
+
+CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int handles, int fixedValues)
+{
+    i32 state = 0;
+    if (CScriptLib::HasOptional(L, handles, fixedValues))
+        state = ClampMaterialIndex(CLuaMan::getIntTrunc(L, handles + fixedValues + 1, 0));
+    CMaterialProperty* property = sprite->GetMaterialProperty(state);
+    return property != nullptr ? property->GetMaterial() : nullptr;
+}
+
+int CSpriteLibImpl::getTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFoundLower);
+    const CMaterial* material = StateMaterial(L, sprite, handles, 0);
+    if (material == nullptr || material->GetTexture() == nullptr)
+        return 0;
+    return CScriptLib::PushString(L, material->GetTexture()->GetID());
+}
+
+int CSpriteLibImpl::setTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    CMaterial* material = StateMaterial(L, sprite, handles, 1);
+    if (material == nullptr)
+        return 0;
+    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + 1)) : nullptr;
+    material->SetTexture(texture);
+    if (texture != nullptr)
+        texture->Release();
+    return 0;
+}
+
+int CSpriteLibImpl::getTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    const CMaterial* material = StateMaterial(L, sprite, handles, 0);
+    const RectF rect = material != nullptr ? material->GetTexRect() : RectF();
+    lua_pushnumber(L, rect.left);
+    lua_pushnumber(L, rect.top);
+    lua_pushnumber(L, rect.right);
+    lua_pushnumber(L, rect.bottom);
+    return 4;
+}
+
+int CSpriteLibImpl::setTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    CMaterial* material = StateMaterial(L, sprite, handles, 4);
+    if (material != nullptr)
+        material->GetTexRectProperty().Set(ReadRect(L, handles + 1));
+    return 0;
+}
+
+int CSpriteLibImpl::getColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    const CMaterial* material = StateMaterial(L, sprite, handles, 0);
+    return CScriptLib::PushColor(L, material != nullptr ? material->GetColor() : Color());
+}
+
+int CSpriteLibImpl::setColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    CMaterial* material = StateMaterial(L, sprite, handles, 3);
+    if (material != nullptr)
+        material->GetColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, material->GetColor().a));
+    return 0;
+}
+
+int CSpriteLibImpl::getAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFoundLower);
+    const CMaterial* material = StateMaterial(L, sprite, handles, 0);
+    lua_pushnumber(L, material != nullptr ? material->GetColor().a : 0);
+    return 1;
+}
+
+int CSpriteLibImpl::setAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    CMaterial* material = StateMaterial(L, sprite, handles, 1);
+    if (material != nullptr) {
+        Color color = material->GetColor();
+        color.a = CScriptLib::ReadColorComponent(L, handles + 1);
+        material->GetColorProperty().Set(color);
+    }
+    return 0;
+}
+
+int CSpriteLibImpl::animateColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    const Color from = ReadColorWithAlpha(L, handles + 1);
+    const Color to = ReadColorWithAlpha(L, handles + 5);
+    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::ColorProperty, "default/color", duration, nullptr,
+        std::make_unique<CColorPropertyKey>(0.0f, from), std::make_unique<CColorPropertyKey>(duration, to));
+    return 0;
+}
+
+int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    const RectF from = ReadRect(L, handles + 1);
+    const RectF to = ReadRect(L, handles + 5);
+    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    // Entered into the sprite's animation set like every script-made
+    // animation, so that it follows material changes and dies with the sprite.
+    CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::RectFProperty, "default/texrect", duration, nullptr,
+        std::make_unique<CRectFPropertyKey>(0.0f, from), std::make_unique<CRectFPropertyKey>(duration, to));
+    return 0;
+}
+
+int CSpriteLibImpl::animateTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+{
+    REQUIRE_SPRITE(sprite, NotFound);
+    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
+    std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
+    CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());
+    if (frames == nullptr)
+        return 0;
+    frames->GetPropertyPathProperty().Set("default");
+    frames->SetDuration(duration);
+    frames->GetSmoothProperty().Set(true);
+    frames->GetSmoothFactorProperty().Set(1.0f);
+    for (int i = 1; i <= 2; ++i) {
+        CTexture* texture =
+            g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + i)) : nullptr;
+        frames->AddFrame(texture);
+        if (texture != nullptr)
+            texture->Release();
+    }
+    // Entered into the sprite's animation set like every script-made
+    // animation, so that it follows material changes and dies with the sprite.
+    CObjectLibImpl::StartAnimation(std::move(animation));
+    return 0;
+}

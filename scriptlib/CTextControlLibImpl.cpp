@@ -1,0 +1,209 @@
+#include "scriptlib/CTextControlLibImpl.h"
+
+#include "core/CBoolProperty.h"
+#include "core/CColorProperty.h"
+#include "core/CIntProperty.h"
+#include "core/CStringProperty.h"
+#include "core/CWStringProperty.h"
+#include "core/Utils.h"
+#include "game/CLuaMan.h"
+#include "render/CTextMan.h"
+#include "render/CTextStyle.h"
+#include "scene/CGameObject.h"
+
+namespace {
+constexpr const char* NotFound = "text control not found";
+
+template <typename Property>
+Property* Find(CGameObject* control, const char* name)
+{
+    return dynamic_cast<Property*>(control->GetProperties().FindProperty(name));
+}
+
+int PushColorOf(lua_State* L, CGameObject* control, const char* name)
+{
+    const CColorProperty* color = Find<CColorProperty>(control, name);
+    return CScriptLib::PushColor(L, color != nullptr ? color->Get() : Color());
+}
+
+void SetColorOf(lua_State* L, CGameObject* control, int handles, const char* name)
+{
+    if (CColorProperty* color = Find<CColorProperty>(control, name))
+        color->Set(CScriptLib::ReadColor(L, handles + 1, 255));
+}
+
+int PushStringOf(lua_State* L, CGameObject* control, const char* name)
+{
+    const CStringProperty* text = Find<CStringProperty>(control, name);
+    return CScriptLib::PushString(L, text != nullptr ? text->Get() : std::string());
+}
+
+void SetStringOf(lua_State* L, CGameObject* control, int handles, const char* name)
+{
+    if (CStringProperty* text = Find<CStringProperty>(control, name))
+        text->Set(CScriptLib::ReadString(L, handles + 1));
+}
+} // namespace
+
+#define REQUIRE_CONTROL(control)                                                                                       \
+    if ((control) == nullptr)                                                                                          \
+    return CScriptLib::Fail(L, library, __func__, NotFound)
+
+int CTextControlLibImpl::getFont(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    const CStringProperty* font = Find<CStringProperty>(control, "font");
+    if (font == nullptr || font->Get().empty())
+        return 0;
+    return CScriptLib::PushString(L, font->Get());
+}
+
+int CTextControlLibImpl::setFont(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    SetStringOf(L, control, handles, "font");
+    return 0;
+}
+
+int CTextControlLibImpl::getText(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    const CWStringProperty* text = Find<CWStringProperty>(control, "text");
+    return CScriptLib::PushString(L, text != nullptr ? WStringToString(text->Get(), AnsiCodePage()) : std::string());
+}
+
+int CTextControlLibImpl::setText(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    if (CWStringProperty* text = Find<CWStringProperty>(control, "text"))
+        text->Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
+    return 0;
+}
+
+int CTextControlLibImpl::getTextID(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    return PushStringOf(L, control, "text_id");
+}
+
+int CTextControlLibImpl::setTextID(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    SetStringOf(L, control, handles, "text_id");
+    return 0;
+}
+
+int CTextControlLibImpl::getTextColor(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    return PushColorOf(L, control, "text_color");
+}
+
+int CTextControlLibImpl::setTextColor(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    SetColorOf(L, control, handles, "text_color");
+    return 0;
+}
+
+int CTextControlLibImpl::getTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    return PushColorOf(L, control, "text_color_disabled");
+}
+
+int CTextControlLibImpl::setTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    SetColorOf(L, control, handles, "text_color_disabled");
+    return 0;
+}
+
+int CTextControlLibImpl::HorizontalOf(i32 aligment)
+{
+    switch (aligment) {
+    case 1:
+    case 16:
+    case 256:
+        return -1;
+    case 4:
+    case 64:
+    case 1024:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int CTextControlLibImpl::VerticalOf(i32 aligment)
+{
+    switch (aligment) {
+    case 1:
+    case 2:
+    case 4:
+        return -1;
+    case 256:
+    case 512:
+    case 1024:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+i32 CTextControlLibImpl::BottomRowFlag(i32 horizontal)
+{
+    if (horizontal < 0)
+        return 256;
+    return horizontal == 0 ? 512 : 1024;
+}
+
+int CTextControlLibImpl::getAligment(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    const CIntProperty* aligment = Find<CIntProperty>(control, "aligment");
+    const i32 value = aligment != nullptr ? aligment->Get() : 0;
+    lua_pushnumber(L, HorizontalOf(value));
+    lua_pushnumber(L, VerticalOf(value));
+    return 2;
+}
+
+int CTextControlLibImpl::setAligment(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    if (CIntProperty* aligment = Find<CIntProperty>(control, "aligment"))
+        aligment->Set(BottomRowFlag(CLuaMan::getIntTrunc(L, handles + 1, 0)));
+    return 0;
+}
+
+int CTextControlLibImpl::getWrap(lua_State* L, const char* library, CGameObject* control, int)
+{
+    REQUIRE_CONTROL(control);
+    const CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap");
+    lua_pushboolean(L, wrap != nullptr && wrap->Get());
+    return 1;
+}
+
+int CTextControlLibImpl::setWrap(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    if (CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap"))
+        wrap->Set(CLuaMan::getBool(L, handles + 1, false));
+    return 0;
+}
+
+int CTextControlLibImpl::applyStyle(lua_State* L, const char* library, CGameObject* control, int handles)
+{
+    REQUIRE_CONTROL(control);
+    const CTextStyle* style =
+        g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1)) : nullptr;
+    if (style == nullptr)
+        return 0;
+    // The style's font and colour, through the properties so that the
+    // control takes the font.
+    if (CStringProperty* font = Find<CStringProperty>(control, "font"))
+        font->Set(style->GetFontId());
+    if (CColorProperty* color = Find<CColorProperty>(control, "text_color"))
+        color->Set(style->GetColor());
+    return 0;
+}

@@ -1,0 +1,92 @@
+-- The 28 libraries are registered, dotted names as fields of their parent,
+-- and the libraries built so far hold exactly their functions.
+local libraries = {
+    "object", "sprite", "text", "polygon", "polyline", "particleSystem", "camera", "utility", "gui", "cursor",
+    "control", "textControl", "checkBox", "scrollBar", "progressBar", "listBox", "scrollableWindow",
+    "layoutWindow", "layoutWindow.location", "layoutWindow.gui", "level", "location", "guiPack", "animation",
+    "sound", "system", "game", "profile",
+}
+assert(#libraries == 28)
+
+local function library(name)
+    local t = _G
+    for part in name:gmatch("[^.]+") do
+        t = t[part]
+        if t == nil then return nil end
+    end
+    return t
+end
+
+for _, name in ipairs(libraries) do
+    assert(type(library(name)) == "table", "library " .. name .. " is missing")
+end
+
+local functions = {
+    object = {
+        "getIDByPath", "isIDValid", "getType", "getClass", "checkClass", "getName", "getPosition", "setPosition",
+        "getWorldPosition", "setWorldPosition", "getAngle", "setAngle", "getScale", "setScale", "getSize", "setSize",
+        "getVisible", "setVisible", "getNearThanParent", "setNearThanParent", "containsPoint", "containsObject",
+        "intersectsObject", "link", "unlink", "bringToFront", "sendToBack", "setDepth", "getParentID", "getChildID",
+        "getChilds", "getPath", "getClickAlways", "setClickAlways", "getOnClick", "setOnClick", "getOnMouseDown",
+        "setOnMouseDown", "getOnMouseUp", "setOnMouseUp", "getOnMouseEnter", "setOnMouseEnter", "getOnMouseLeave",
+        "setOnMouseLeave", "isLuaHandlersEnabled", "setLuaHandlersEnabled", "getHintText", "setHintText",
+        "getHintTextID", "setHintTextID", "getCursor", "setCursor", "isUnderCursor", "getAnimationByName",
+        "playGlobalAnimation", "isAnimationPlaying", "move", "rotate", "scale", "size", "worldToLocal",
+        "localToWorld", "screenToLocal", "localToScreen",
+    },
+    sprite = {
+        "getTexture", "setTexture", "getTextureRect", "setTextureRect", "getColor", "setColor", "getAlpha",
+        "setAlpha", "animateColor", "animateTexture", "animateTexRect",
+    },
+    text = {
+        "getFont", "setFont", "getText", "setText", "getTextID", "setTextID", "getTextColor", "setTextColor",
+        "getTextColorDisabled", "setTextColorDisabled", "getAligment", "setAligment", "getWrap", "setWrap",
+        "applyStyle",
+    },
+    polygon = {"getColor", "setColor", "getAlpha", "setAlpha"},
+    polyline = {
+        "getColor", "setColor", "getAlpha", "setAlpha", "clearVertices", "addVertex", "insertVertex",
+        "deleteVertex", "getVertex", "setVertex", "getVertexCount",
+    },
+    particleSystem = {
+        "start", "stop", "isPlaying", "getRandomStartDelay", "setRandomStartDelay", "getInterrupt", "setInterrupt",
+        "getSpacePath", "setSpacePath", "setSpace", "getParticleSystem", "setParticleSystem", "getEmitter",
+        "setEmitter", "getEmitterScale", "setEmitterScale", "getMoveParticlesTogether", "setMoveParticlesTogether",
+        "getRotateParticlesTogether", "setRotateParticlesTogether", "getProgress", "setProgress", "getInterval1",
+        "setInterval1", "getInterval2", "setInterval2", "getRandom", "setRandom", "getLoopMode", "setLoopMode",
+        "getColorMode", "setColorMode", "getTint", "setTint", "getTintStrength", "setTintStrength",
+    },
+    camera = {
+        "getPosition", "setPosition", "getAngle", "setAngle", "getZoom", "setZoom", "getViewSize", "setViewSize",
+        "screenToWorld", "worldToScreen",
+    },
+    utility = {
+        "getTime", "getIdleTime", "degToRad", "radToDeg", "rand", "randIntRange", "round", "intersectsLines",
+        "appendCommand", "deleteCommand", "scheduleCommand", "deleteScheduledCommand", "clearCommands",
+        "clearScheduledCommands", "getStringByID", "fillGUIControlByCredits", "openLink", "getChilds", "getParent",
+        "findObject",
+    },
+    animation = {"play", "resume", "stop", "setProgress", "getProgress", "getDuration", "setLoop", "getLoop", "getName"},
+    sound = {
+        "getSystemVolume", "setSystemVolume", "getSoundVolume", "setSoundVolume", "getMusicVolume", "setMusicVolume",
+        "playSound", "playMusic", "load", "isLoaded", "unload", "unloadAll", "getIDFromLocation", "getIDFromGUI",
+        "isValid", "play", "stop", "resume", "isPlaying", "playMusicByID", "getPlayingMusic", "getPlayingSound",
+        "getDuration", "getProgress", "setProgress", "getVolume", "setVolume", "getLoop", "setLoop",
+    },
+}
+
+local counts = {object = 64, sprite = 11, text = 15, polygon = 4, polyline = 11, particleSystem = 36, camera = 10,
+    utility = 20, animation = 9, sound = 29}
+
+for name, list in pairs(functions) do
+    assert(#list == counts[name], name .. " list holds " .. #list)
+    local expected = {}
+    for _, f in ipairs(list) do expected[f] = true end
+    local t = library(name)
+    for f in pairs(expected) do
+        assert(type(t[f]) == "function", name .. "." .. f .. " is missing")
+    end
+    for key in pairs(t) do
+        assert(expected[key], name .. "." .. tostring(key) .. " is not one of its functions")
+    end
+end

@@ -1,0 +1,338 @@
+// The level manager: loading a level and its location packs in order,
+// replacing and removing locations, picking and clicks, keys, hints and
+// the level's part of a saved game.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "core/CGameMan.h"
+#include "core/CInput.h"
+#include "core/CMemoryStream.h"
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
+#include "platform/win32/Simulation.h"
+#include "scene/CGameObject.h"
+#include "sound/CSoundMan.h"
+#include "sound/CSoundUpdateThread.h"
+#include "support/AppTestUtil.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+using apptest::BoxTexts;
+using apptest::LuaValue;
+
+namespace {
+
+// Three overlapping sprites at the centre of the screen (the location's
+// origin), back to front;
+// only the back one has click_always. A fourth lies elsewhere.
+const char* const kHallXml =
+    "<PACK><LOCATION name=\"hall\" position=\"512;384\" on_init=\"log = log .. ' hall.init'\" on_load=\"log = log .. ' hall.load'\" "
+    "on_setcurrent=\"log = log .. ' hall.current'\" on_enter=\"log = log .. ' enter'\">"
+    "<LAYER name=\"l\">"
+    "<SPRITE name=\"back\" size=\"100;100\" click_always=\"1\" on_click=\"log = log .. ' back{0}'\"/>"
+    "<SPRITE name=\"middle\" size=\"100;100\" on_click=\"log = log .. ' middle'\"/>"
+    "<SPRITE name=\"front\" size=\"50;50\" on_click=\"log = log .. ' front'\" "
+    "on_mouse_enter=\"log = log .. ' in'\" on_mouse_leave=\"log = log .. ' out'\" "
+    "on_savestate=\"log = log .. ' save'\" on_loadstate=\"log = log .. ' restore'\"/>"
+    "<SPRITE name=\"far\" position=\"300;300\" size=\"10;10\"/>"
+    "</LAYER></LOCATION><SCRIPTS><S name=\"hall.lua\"/></SCRIPTS></PACK>";
+
+const char* const kLevelXml =
+    "<LEVEL name=\"first\" start_location=\"hall\" on_init=\"log = log .. ' level.init'\" "
+    "on_load=\"log = log .. ' level.load'\" on_update=\"updates = (updates or 0) + 1\" "
+    "on_saving_state=\"log = log .. ' saving'\" on_load_state=\"log = log .. ' loaded'\">"
+    "<LOCATIONS><LOCATION name=\"hall\"/><LOCATION name=\"missing\"/><OTHER name=\"yard\"/></LOCATIONS>"
+    "<SCRIPTS><S name=\"level.lua\"/><S name=\"absent.lua\"/></SCRIPTS>"
+    "<GUIS><G name=\"nogui\"/></GUIS>"
+    "<LOCATIONS><LOCATION name=\"yard\"/></LOCATIONS></LEVEL>";
+
+// Lets scripts look at the engine state while a level loads.
+int ProbeLoadState(lua_State* L)
+{
+    CSoundUpdateThread* thread = g_pSoundMan->GetUpdateThread();
+    std::string state = g_pGameMan->IsInputEnabled() ? "input" : "noinput";
+    state += thread && !thread->IsSuspended() ? "+sound" : "-sound";
+    lua_pushstring(L, state.c_str());
+    return 1;
+}
+
+class LevelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("level_test", "", "fullscreen=\"0\"");
+        m_game->WriteAsset("Locations/hall/location.xml", kHallXml);
+        m_game->WriteAsset("Locations/hall/Scripts/hall.lua", "log = log .. ' hall.lua'");
+        m_game->WriteAsset("Locations/yard/location.xml",
+            "<PACK><LOCATION name=\"yard\" on_init=\"log = log .. ' yard.init'\"/></PACK>");
+        m_game->WriteAsset("Levels/one/level.xml", kLevelXml);
+        m_game->WriteAsset("Levels/one/Scripts/level.lua", "log = log .. ' level.lua ' .. probe()");
+        m_game->WriteAsset("Levels/bad/level.xml", "<LEVEL name=\"bad\"><LOCATIONS></LEVEL>");
+        m_game->WriteAsset("Levels/empty/level.xml", "<!-- nothing -->");
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        lua_register(g_pLuaMan->GetState(), "probe", ProbeLoadState);
+        g_pLuaMan->ExecuteString("log = ''");
+        sim::ClearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_game.reset();
+    }
+
+    CLevelMan& Level() { return *g_pLevelMan; }
+    CGameObject* Object(const std::string& path)
+    {
+        CLocationPack* pack = Level().FindLocationPack("hall");
+        return pack ? pack->GetRoot()->FindObjectByPath(path) : nullptr;
+    }
+    // One frame with the cursor at a screen point (the centre is world 0;0).
+    void FrameAt(int x, int y)
+    {
+        g_pInput->SetCursorPosition(x, y);
+        Level().UpdateHover(true);
+    }
+    std::string TakeLog()
+    {
+        std::string log = LuaValue("log");
+        g_pLuaMan->ExecuteString("log = ''");
+        return log;
+    }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_app;
+};
+
+} // namespace
+
+TEST_F(LevelTest, LoadRunsScriptsHandlersAndPacksInOrder)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    EXPECT_EQ(TakeLog(), " level.lua noinput+sound level.init hall.lua hall.init yard.init level.load hall.load"
+                         " hall.current");
+    EXPECT_EQ(Level().GetLevelName(), "first");
+    EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 2u);
+    ASSERT_NE(Level().GetCurrentPack(), nullptr);
+    EXPECT_EQ(Level().GetCurrentPack()->GetName(), "hall");
+    // Objects: the location, the layer and four sprites; the yard alone.
+    EXPECT_EQ(Level().GetObjectRegistry().GetCount(), 7u);
+    // Step count: one plus every child of the three kinds of section.
+    EXPECT_EQ(Level().GetLoadingStepCount(), 1 + 3 + 2 + 1 + 1);
+    EXPECT_EQ(Level().GetLoadingStep(), Level().GetLoadingStepCount());
+    EXPECT_TRUE(g_pGameMan->IsInputEnabled());
+    EXPECT_TRUE(g_pSoundMan->GetUpdateThread()->IsSuspended());
+    EXPECT_TRUE(g_pGameMan->IsResourceSweepRequested());
+    EXPECT_TRUE(BoxTexts().empty());
+
+    // A start-location override wins; an unknown one leaves none current.
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", "yard"));
+    EXPECT_EQ(Level().GetCurrentPack()->GetName(), "yard");
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", "nowhere"));
+    m_app->Tick();
+    EXPECT_EQ(Level().GetCurrentPack(), nullptr);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(LevelTest, FailedLoadsLeaveTheRunningLevelAlone)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    TakeLog();
+    for (const char* folder : {"Levels/none", "Levels/bad"}) {
+        EXPECT_FALSE(Level().LoadLevelFile(folder, "")) << folder;
+        EXPECT_EQ(Level().GetLevelName(), "first") << folder;
+        EXPECT_EQ(Level().GetCurrentPack()->GetName(), "hall") << folder;
+    }
+    // A document without a root element gets as far as clearing the level.
+    EXPECT_FALSE(Level().LoadLevelFile("Levels/empty", ""));
+    EXPECT_EQ(Level().GetLevelName(), "");
+    EXPECT_TRUE(g_pGameMan->IsInputEnabled());
+    EXPECT_TRUE(g_pSoundMan->GetUpdateThread()->IsSuspended());
+    EXPECT_EQ(TakeLog(), "");
+    // The application's start reports it.
+    sim::ClearMessageBoxes();
+    m_app->LoadLevel("none");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading level: none"}));
+}
+
+TEST_F(LevelTest, ReloadingALocationReplacesItAndRemovalWaitsForPostUpdate)
+{
+    ASSERT_TRUE(Level().LoadLocationPack("hall"));
+    CLocationPack* old = Level().FindLocationPack("hall");
+    ASSERT_TRUE(Level().SetLocationPack(old));
+    ASSERT_TRUE(Level().LoadLocationPack("yard"));
+    ASSERT_TRUE(Level().LoadLocationPack("hall"));
+    CLocationPack* fresh = Level().FindLocationPack("hall");
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(old->GetId(), -1);
+    // The freed IDs are handed out again, lowest first.
+    EXPECT_EQ(fresh->GetId(), 0);
+    EXPECT_EQ(Level().GetCurrentPack(), old);
+    Level().PostUpdate();
+    EXPECT_EQ(Level().GetCurrentPack(), nullptr);
+
+    EXPECT_FALSE(Level().LoadLocationPack("missing"));
+    EXPECT_FALSE(Level().RemoveLocationPack(nullptr));
+    ASSERT_TRUE(Level().SetLocationPack(nullptr));
+    CLocationPack stray;
+    EXPECT_FALSE(Level().SetLocationPack(&stray));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"LocationPack not found"}));
+}
+
+TEST_F(LevelTest, ClickGoesToTheFrontHitThenToClickAlwaysObjectsBehind)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    TakeLog();
+    FrameAt(512, 384);
+    EXPECT_EQ(Level().GetHovered(), Object("l/front"));
+    EXPECT_EQ(Level().GetHitList().size(), 3u);
+    EXPECT_EQ(Level().GetClickQueue().size(), 1u);
+    EXPECT_TRUE(Level().OnClick(1));
+    const std::string backId = std::to_string(Object("l/back")->GetId());
+    EXPECT_EQ(TakeLog(), " in front back" + backId);
+
+    // Off the front sprite but over the other two.
+    FrameAt(512 + 40, 384);
+    EXPECT_EQ(Level().GetHovered(), Object("l/middle"));
+    EXPECT_TRUE(Level().OnClick(1));
+    EXPECT_EQ(TakeLog(), " out middle back" + backId);
+
+    // Nothing under the cursor: not consumed, no handler.
+    FrameAt(5, 5);
+    EXPECT_FALSE(Level().OnClick(1));
+    EXPECT_EQ(TakeLog(), "");
+
+    // With the GUI holding the cursor the level picks nothing.
+    FrameAt(512, 384);
+    TakeLog();
+    Level().UpdateHover(false);
+    EXPECT_EQ(Level().GetHovered(), nullptr);
+    EXPECT_FALSE(Level().OnClick(1));
+    EXPECT_EQ(TakeLog(), " out");
+}
+
+TEST_F(LevelTest, CapturedObjectGetsTheMouseUpAndRemovalForgetsIt)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    FrameAt(512, 384);
+    Level().OnMouseDown(1);
+    EXPECT_EQ(Level().GetCaptured(), Object("l/front"));
+    FrameAt(5, 5);
+    EXPECT_TRUE(Level().OnMouseMove());
+    EXPECT_FALSE(Level().OnMouseUp(1));
+    EXPECT_EQ(Level().GetCaptured(), nullptr);
+
+    FrameAt(512, 384);
+    Level().OnMouseDown(1);
+    ASSERT_TRUE(Level().RemoveLocationPack(Level().FindLocationPack("hall")));
+    EXPECT_EQ(Level().GetCaptured(), nullptr);
+    EXPECT_EQ(Level().GetHovered(), nullptr);
+}
+
+TEST_F(LevelTest, EnterIsConsumedOnlyWithAHandler)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    EXPECT_FALSE(Level().OnKeyDown(13)); // no hover pass yet: no frame pack
+    FrameAt(5, 5);
+    TakeLog();
+    EXPECT_TRUE(Level().OnKeyDown(13));
+    EXPECT_FALSE(Level().OnKeyDown(27));
+    EXPECT_FALSE(Level().OnKeyDown(65));
+    EXPECT_EQ(TakeLog(), " enter");
+}
+
+TEST_F(LevelTest, HandlerThatLoadsAnotherLevelEndsTheOldLoadSafely)
+{
+    m_game->WriteAsset("Levels/jump/level.xml",
+        "<LEVEL name=\"jump\" start_location=\"hall\" on_init=\"loadOther()\">"
+        "<LOCATIONS><LOCATION name=\"hall\"/><LOCATION name=\"yard\"/></LOCATIONS></LEVEL>");
+    lua_register(g_pLuaMan->GetState(), "loadOther", [](lua_State*) -> int {
+        g_pLevelMan->LoadLevelFile("Levels/one", "yard");
+        return 0;
+    });
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/jump", ""));
+    EXPECT_EQ(Level().GetLevelName(), "first");
+    EXPECT_EQ(Level().GetCurrentPack()->GetName(), "yard");
+    m_app->Tick();
+    EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 2u);
+}
+
+TEST_F(LevelTest, UnloadKeepsTheUpdateHandlerRunning)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    Level().UnloadLevel();
+    EXPECT_EQ(Level().GetLevelName(), "");
+    EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 0u);
+    m_app->Tick();
+    m_app->Tick();
+    EXPECT_EQ(LuaValue("updates"), "2");
+    EXPECT_EQ(Level().GetCurrentPack(), nullptr);
+}
+
+TEST_F(LevelTest, SavedPartRoundTripsWithIdsAndHandlers)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    ASSERT_TRUE(Level().LoadLocationPack("yard")); // replaces the first yard: IDs get a gap
+    const i32 frontId = Object("l/front")->GetId();
+    Object("l/front")->SetPosition(Vector2(7.0f, 8.0f));
+    TakeLog();
+    Level().BeforeSaveState();
+    EXPECT_EQ(TakeLog(), " save saving");
+
+    CMemoryStream first(nullptr, 0, 256);
+    ASSERT_TRUE(Level().Save(&first));
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", "yard"));
+    TakeLog();
+    first.Seek(0, 0);
+    ASSERT_TRUE(Level().Load(&first));
+    EXPECT_EQ(first.GetRemaining(), 0u);
+    EXPECT_EQ(Level().GetLevelName(), "first");
+    EXPECT_EQ(Level().GetCurrentPack()->GetName(), "hall");
+    EXPECT_EQ(Object("l/front")->GetId(), frontId);
+    EXPECT_EQ(Level().GetObjectRegistry().Get(frontId), Object("l/front"));
+    EXPECT_EQ(Object("l/front")->GetPosition().x, 7.0f);
+    EXPECT_EQ(TakeLog(), "");
+    Level().AfterLoadState();
+    EXPECT_EQ(TakeLog(), " restore loaded");
+
+    CMemoryStream second(nullptr, 0, 256);
+    ASSERT_TRUE(Level().Save(&second));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(second.GetBuffer()), second.GetSize()),
+        std::string(reinterpret_cast<const char*>(first.GetBuffer()), first.GetSize()));
+
+    // No current location is written as -1 and read back as none.
+    ASSERT_TRUE(Level().SetLocationPack(nullptr));
+    CMemoryStream none(nullptr, 0, 256);
+    ASSERT_TRUE(Level().Save(&none));
+    none.Seek(0, 0);
+    ASSERT_TRUE(Level().Load(&none));
+    EXPECT_EQ(Level().GetCurrentPack(), nullptr);
+}
+
+TEST_F(LevelTest, DamagedSavedPartFailsAtEveryTruncation)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    CMemoryStream saved(nullptr, 0, 256);
+    ASSERT_TRUE(Level().Save(&saved));
+    for (u32 length = 0; length < saved.GetSize(); length += 7) {
+        CMemoryStream cut(saved.GetBuffer(), length, 64);
+        EXPECT_FALSE(Level().Load(&cut)) << length;
+    }
+    // A location record whose root is no location fails the part.
+    CMemoryStream wrong(nullptr, 0, 64);
+    wrong.WriteValue(u32(1));
+    wrong.WriteValue(i32(0));
+    wrong.WriteValue(u8(0));
+    wrong.Seek(0, 0);
+    EXPECT_FALSE(Level().Load(&wrong));
+    EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 0u);
+}

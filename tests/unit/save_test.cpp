@@ -1,0 +1,288 @@
+// Saved games: requests carried out at the frame's save step, the whole
+// game state written and read back, save names, damaged save files and the
+// state file's loader-screen field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "core/CMemoryStream.h"
+#include "core/CTimeMan.h"
+#include "core/CFileSystemSource.h"
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
+#include "game/CSaveMan.h"
+#include "platform/win32/Simulation.h"
+#include "scene/CGameObject.h"
+#include "sound/CSoundMan.h"
+#include "sound/CSoundUpdateThread.h"
+#include "support/AppTestUtil.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+namespace fs = std::filesystem;
+using apptest::BoxTexts;
+using apptest::ReadBytes;
+using apptest::WriteBytes;
+using apptest::LuaValue;
+
+namespace {
+
+std::string Bytes(const CMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize());
+}
+
+class SaveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("save_test", "", "fullscreen=\"0\"");
+        m_game->WriteAsset("Application/Application.xml",
+            "<APPLICATION on_save_state=\"log = log .. ' app.saved'\" on_load_state=\"log = log .. ' app.loaded'\"/>");
+        m_game->WriteAsset("Locations/hall/location.xml",
+            "<PACK><LOCATION name=\"hall\"><LAYER name=\"l\">"
+            "<SPRITE name=\"lamp\" size=\"10;10\" on_savestate=\"log = log .. ' lamp.save'\" "
+            "on_loadstate=\"log = log .. ' lamp.load'\"/></LAYER></LOCATION></PACK>");
+        // Handlers that leave the same state however often they run.
+        m_game->WriteAsset("Locations/still/location.xml",
+            "<PACK><LOCATION name=\"still\"><LAYER name=\"l\">"
+            "<SPRITE name=\"lamp\" size=\"10;10\" on_savestate=\"mark = 'saved'\" "
+            "on_loadstate=\"mark = 'loaded'\"/></LAYER></LOCATION></PACK>");
+        m_game->WriteAsset("Levels/one/level.xml",
+            "<LEVEL name=\"one\" start_location=\"hall\" on_saving_state=\"log = log .. ' level.saving'\" "
+            "on_load_state=\"log = log .. ' level.loaded'\"><LOCATIONS><LOCATION name=\"hall\"/></LOCATIONS>"
+            "</LEVEL>");
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q", "level=one"});
+        ASSERT_TRUE(g_pProfileMan->CreateProfile(u"Ann"));
+        g_pProfileMan->SetCurrentProfile(u"Ann");
+        g_pLuaMan->ExecuteString("log = ''");
+        sim::ClearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_game.reset();
+    }
+
+    fs::path ProfileFolder() const
+    {
+        return fs::path(g_pProfileMan->GetCurrentProfile()->GetSource()->GetRoot()).parent_path();
+    }
+    CGameObject* Lamp() const
+    {
+        CLocationPack* pack = g_pLevelMan->FindLocationPack("hall");
+        return pack ? pack->GetRoot()->FindObjectByPath("l/lamp") : nullptr;
+    }
+    // Empties the handlers' log and the probe of LuaValue, so that two
+    // saves of the same game give the same bytes.
+    void Quiet() { g_pLuaMan->ExecuteString("log = ''; __probe = nil"); }
+    // Every saved part of the running game.
+    std::string GameState()
+    {
+        Quiet();
+        CMemoryStream stream(nullptr, 0, 256);
+        EXPECT_TRUE(g_pSaveMan->SaveState(&stream));
+        Quiet();
+        return Bytes(stream);
+    }
+    // A string global read without running any script.
+    std::string Global(const char* name)
+    {
+        lua_State* state = g_pLuaMan->GetState();
+        lua_getglobal(state, name);
+        const char* text = lua_tostring(state, -1);
+        std::string value = text ? text : "nil";
+        lua_pop(state, 1);
+        return value;
+    }
+    std::string TakeLog()
+    {
+        std::string log = LuaValue("log");
+        g_pLuaMan->ExecuteString("log = ''");
+        return log;
+    }
+    bool SoundThreadSuspended() const { return g_pSoundMan->GetUpdateThread()->IsSuspended(); }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_app;
+};
+
+} // namespace
+
+TEST_F(SaveTest, HandlersRunAroundSaveAndLoadInOrder)
+{
+    TakeLog();
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_EQ(TakeLog(), " lamp.save level.saving app.saved");
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    // The saved log comes back first, then the load's handlers add theirs.
+    EXPECT_EQ(TakeLog(), " lamp.save level.saving lamp.load level.loaded app.loaded");
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
+{
+    ASSERT_TRUE(g_pLevelMan->LoadLocationPack("still"));
+    ASSERT_TRUE(g_pLevelMan->RemoveLocationPack(g_pLevelMan->FindLocationPack("hall")));
+    m_app->Tick();
+    g_pLuaMan->ExecuteString(
+        "counter = 0; function bump() counter = counter + 1; return counter end "
+        "local hidden = 10; adder = function(x) hidden = hidden + x; return hidden end "
+        "walker = coroutine.create(function(a) local b = coroutine.yield(a * 2); return a + b end) "
+        "coroutine.resume(walker, 5); shared = {1, 2}; alias = shared; bump(); adder(5)");
+    CGameObject* lamp = g_pLevelMan->FindLocationPack("still")->GetRoot()->FindObjectByPath("l/lamp");
+    lamp->SetPosition(Vector2(30.0f, 40.0f));
+    m_app->Tick();
+    const double gameTime = g_pTimeMan->GetGameTime();
+    Quiet();
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    const std::string saved = ReadBytes(ProfileFolder() / "slot.sav");
+    ASSERT_FALSE(saved.empty());
+
+    // Change everything again.
+    g_pLuaMan->ExecuteString("bump(); adder(100); counter = 50; coroutine.resume(walker, 1); shared = {}");
+    lamp->SetPosition(Vector2(-1.0f, -1.0f));
+    ASSERT_TRUE(g_pLevelMan->LoadLocationPack("hall"));
+    m_app->Tick();
+    m_app->Tick();
+
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Global("mark"), "loaded");
+    // Saved again straight away, the game writes the same file.
+    Quiet();
+    g_pSaveMan->RequestSave("again");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_EQ(ReadBytes(ProfileFolder() / "again.sav"), saved);
+
+    EXPECT_EQ(g_pTimeMan->GetGameTime(), gameTime);
+    ASSERT_EQ(g_pLevelMan->GetLocationRegistry().GetCount(), 1u);
+    lamp = g_pLevelMan->FindLocationPack("still")->GetRoot()->FindObjectByPath("l/lamp");
+    EXPECT_EQ(lamp->GetPosition().x, 30.0f);
+    EXPECT_EQ(g_pLevelMan->GetObjectRegistry().Get(lamp->GetId()), lamp);
+    EXPECT_EQ(LuaValue("counter"), "1");
+    EXPECT_EQ(LuaValue("bump()"), "2");
+    EXPECT_EQ(LuaValue("adder(1)"), "16");
+    EXPECT_EQ(LuaValue("select(2, coroutine.resume(walker, 7))"), "12");
+    EXPECT_EQ(LuaValue("rawequal(shared, alias)"), "true");
+    EXPECT_TRUE(SoundThreadSuspended());
+}
+
+TEST_F(SaveTest, OnlyTheLastRequestOfAFrameIsCarriedOut)
+{
+    g_pSaveMan->RequestSave("first");
+    g_pSaveMan->ProcessRequest();
+    g_pLuaMan->ExecuteString("marker = 1");
+    g_pSaveMan->RequestSave("second");
+    g_pSaveMan->RequestLoad("first");
+    m_app->Tick();
+    EXPECT_FALSE(fs::exists(ProfileFolder() / "second.sav"));
+    EXPECT_EQ(LuaValue("marker"), "nil");
+    EXPECT_TRUE(g_pSaveMan->SaveExists("first"));
+    EXPECT_FALSE(g_pSaveMan->SaveExists("second"));
+    std::string screen = "x";
+    EXPECT_TRUE(g_pSaveMan->GetSaveLoaderScreen("first", screen));
+    EXPECT_EQ(screen, "");
+    // A level without a loader screen heads the file with an empty name.
+    EXPECT_EQ(ReadBytes(ProfileFolder() / "first.sav").substr(0, 4), std::string(4, '\0'));
+    EXPECT_TRUE(g_pSaveMan->DeleteSave("first"));
+    EXPECT_FALSE(g_pSaveMan->SaveExists("first"));
+    EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen("first", screen));
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
+{
+    g_pProfileMan->SetCurrentProfile(u"nobody");
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_FALSE(g_pSaveMan->IsPending());
+    std::string screen;
+    EXPECT_FALSE(g_pSaveMan->SaveExists("slot"));
+    EXPECT_FALSE(g_pSaveMan->DeleteSave("slot"));
+    EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen("slot", screen));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exist",
+                              "Profile does not exist", "Profile does not exist"}));
+}
+
+TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
+{
+    WriteBytes(ProfileFolder().parent_path() / "up.sav", "outside");
+    const char* const names[] = {"", ".", "..", "../up", "a/b", "a\\b", "c:x", "tab\tname", "/abs"};
+    for (const char* name : names) {
+        sim::ClearMessageBoxes();
+        g_pSaveMan->RequestSave(name);
+        g_pSaveMan->ProcessRequest();
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file"})) << name;
+        sim::ClearMessageBoxes();
+        g_pSaveMan->RequestLoad(name);
+        g_pSaveMan->ProcessRequest();
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading state from file"})) << name;
+        EXPECT_FALSE(g_pSaveMan->SaveExists(name)) << name;
+        EXPECT_FALSE(g_pSaveMan->DeleteSave(name)) << name;
+    }
+    EXPECT_EQ(ReadBytes(ProfileFolder().parent_path() / "up.sav"), "outside");
+    EXPECT_TRUE(fs::is_empty(ProfileFolder()) || !fs::exists(ProfileFolder() / ".sav"));
+}
+
+TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
+{
+    g_pLuaMan->ExecuteString("kept = {1, 2, 3}");
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    const std::string saved = ReadBytes(ProfileFolder() / "slot.sav");
+    g_pLuaMan->ExecuteString("kept = 'changed'");
+    Lamp()->SetPosition(Vector2(5.0f, 6.0f));
+    const std::string before = GameState();
+
+    std::vector<std::string> damaged;
+    for (size_t length = 0; length < saved.size(); length += 1 + length / 64)
+        damaged.push_back(saved.substr(0, length));
+    for (size_t at = 0; at < saved.size(); at += 1 + at / 32) {
+        std::string flipped = saved;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
+        damaged.push_back(flipped);
+    }
+    for (const std::string& bytes : damaged) {
+        CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
+        sim::ClearMessageBoxes();
+        if (g_pSaveMan->LoadState(&stream)) {
+            // A flip inside a value may still give a readable game.
+            g_pSaveMan->RequestLoad("slot");
+            g_pSaveMan->ProcessRequest();
+            g_pLuaMan->ExecuteString("kept = 'changed'");
+            Lamp()->SetPosition(Vector2(5.0f, 6.0f));
+            ASSERT_EQ(GameState(), before);
+            continue;
+        }
+        ASSERT_EQ(Global("log"), "") << bytes.size();
+        ASSERT_EQ(GameState(), before) << bytes.size();
+        ASSERT_TRUE(SoundThreadSuspended());
+    }
+    // Through the request the Part's message follows the record's own.
+    WriteBytes(ProfileFolder() / "slot.sav", saved.substr(0, saved.size() / 2));
+    sim::ClearMessageBoxes();
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), "Error loading state");
+    EXPECT_EQ(LuaValue("kept"), "changed");
+}
