@@ -48,9 +48,9 @@ protected:
     }
 
     // A texture manager over a folder of assets.
-    void StartManager(const std::string& list)
+    void StartManager(const std::string& list, const std::string& listFile = "textures.xml")
     {
-        m_folder.Write("Assets/textures.xml", list);
+        m_folder.Write("Assets/" + listFile, list);
         g_pStore = new CStore();
         g_pStore->AddSource(new CFileSystemSource((m_folder.Path() / "Assets").string()));
         g_pTextureMan = new CTextureMan();
@@ -193,6 +193,28 @@ TEST_F(TextureTest, TexturesSurviveADeviceReset)
     EXPECT_TRUE(g_pRenderer->CheckDevice());
     EXPECT_EQ(g_pRenderer->GetDeviceTexture(&texture), before);
     EXPECT_EQ(ManagedTextures(), 2u);
+}
+
+// Game data written on Windows: the list and the images are named in other
+// letter cases and with backslashes, and still load.
+TEST_F(TextureTest, ListAndImagesResolveNamesAsOnWindows)
+{
+    m_folder.Write("Assets/Images/Red.PNG", EncodePng(2, 2, Opaque(4, 0xFFFF0000)));
+    m_folder.Write("Assets/Images/Sub/blue.png", EncodePng(3, 1, Opaque(3, 0xFF0000FF)));
+    StartManager("<TEXTURES><T ID=\"red\" path=\"images\\red.png\"/><T ID=\"blue\" path=\"IMAGES/sub\\Blue.png\"/>"
+                 "</TEXTURES>",
+        "TEXTURES.XML");
+
+    const struct {
+        const char* id;
+        u32 width;
+    } cases[] = {{"red", 2}, {"blue", 3}};
+    for (const auto& c : cases) {
+        CTexture* texture = g_pTextureMan->AcquireTexture(c.id);
+        ASSERT_NE(texture, nullptr) << c.id;
+        EXPECT_EQ(texture->GetWidth(), c.width) << c.id;
+        texture->Release();
+    }
 }
 
 TEST_F(TextureTest, ManagerSharesTexturesUntilTheSweep)
