@@ -1481,9 +1481,11 @@ int PersistMain(lua_State* L)
 
 // Runs main protected, with the collector stopped, over copies of the
 // caller's stack ([permanents] or [permanents, root], checked against
-// usage) and the job; restores the collector, also after an error, which is
-// then raised again.
-void CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, lua_CFunction main, void* job,
+// usage) and the job; restores the collector, also after an error. Returns
+// the status of the call; on an error its message is on the stack for the
+// caller to raise once its own resources are freed (raising unwinds past
+// C++ destructors).
+int CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, lua_CFunction main, void* job,
                               int results, bool finishCycle)
 {
     if (lua_gettop(L) != expectedTop)
@@ -1502,20 +1504,24 @@ void CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, 
     lua_gc(L, LUA_GCSTOP, 0);
     const int status = lua_pcall(L, expectedTop + 1, results, 0);
     lua_gc(L, wasRunning ? LUA_GCRESTART : LUA_GCSTOP, 0);
-    if (status != 0)
-        lua_error(L);
+    return status;
 }
 
 }  // namespace
 
 void persist(lua_State* L, lua_Writer writer, void* ud)
 {
-    RefTable refs;
-    WriterJob job{writer, ud, &refs};
-    // The collector has nothing to free while the stream is written (every
-    // value written is anchored).
-    CallWithCollectorStopped(L, 2, "persist needs the permanents table and the root value", PersistMain, &job, 0,
-                             false);
+    int status = 0;
+    {
+        RefTable refs;
+        WriterJob job{writer, ud, &refs};
+        // The collector has nothing to free while the stream is written
+        // (every value written is anchored).
+        status = CallWithCollectorStopped(L, 2, "persist needs the permanents table and the root value", PersistMain,
+                                          &job, 0, false);
+    }
+    if (status != 0)
+        lua_error(L);
 }
 
 void unpersist(lua_State* L, lua_Reader reader, void* ud)
@@ -1525,5 +1531,6 @@ void unpersist(lua_State* L, lua_Reader reader, void* ud)
     job.ud = ud;
     // The collector stays off while objects are half built; a cycle already
     // under way is finished first, so that every new object starts white.
-    CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true);
+    if (CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true) != 0)
+        lua_error(L);
 }

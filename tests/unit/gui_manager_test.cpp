@@ -2,6 +2,7 @@
 // roles, removal from inside handlers, the hover hint and the saved part.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <tinyxml.h>
 #include <string>
@@ -399,7 +400,9 @@ TEST_F(GUIManagerTest, SavedPartRoundTripsAndRefusesEveryTruncation)
     CMemoryStream empty(nullptr, 0, 64);
     ASSERT_TRUE(g_pGUIMan->Save(&empty));
     ASSERT_GE(empty.GetSize(), 4u);
-    EXPECT_EQ(*reinterpret_cast<const u32*>(empty.GetBuffer() + empty.GetSize() - 4), 0u);
+    u32 lastCount = 1;
+    std::memcpy(&lastCount, empty.GetBuffer() + empty.GetSize() - 4, 4);
+    EXPECT_EQ(lastCount, 0u);
     whole.Seek(0, 0);
     ASSERT_TRUE(g_pGUIMan->Load(&whole));
     empty.Seek(0, 0);
