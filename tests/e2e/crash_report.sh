@@ -16,7 +16,7 @@ while read -r signal status name code; do
     rm -f "$PERSONAL/Dump.txt" "$PERSONAL/Dump.dmp"
     "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game.err" &
     E2E_PID=$!
-    e2e_wait_window "Quorvane" || e2e_fail "no window: $(cat "$E2E_DIR/game.err")"
+    e2e_wait_window "Quorvane" 90 || e2e_fail "$signal: no window: $(cat "$E2E_DIR/game.err")"
     sleep 0.5
     kill -"$signal" "$E2E_PID"
     set +e

@@ -5,12 +5,12 @@ source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 # A logo long enough to be seen and closed on under load.
-sed 's/logo_duration="[^"]*"/logo_duration="6"/' "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
+sed 's/logo_duration="[^"]*"/logo_duration="12"/' "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
 
 TITLE="Quorvane: The Lantern Keeper"
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game.err" &
 E2E_PID=$!
-e2e_wait_window "$TITLE" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
+e2e_wait_window "$TITLE" 60 || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
 started=$SECONDS
 
 id="$(xwininfo -root -tree | grep "\"$TITLE\"" | head -n1 | awk '{print $1}')"
@@ -26,31 +26,23 @@ lit_pixels() {
 }
 CURSOR_PIXELS=1024
 seen=""
-for _ in $(seq 1 60); do
+for _ in $(seq 1 200); do
     [ "$(lit_pixels)" -gt "$CURSOR_PIXELS" ] && seen=1 && break
+    [ $((SECONDS - started)) -lt 10 ] || break
     sleep 0.05
 done
-[ -n "$seen" ] || e2e_fail "the logo never showed"
-[ $((SECONDS - started)) -lt 5 ] || e2e_fail "the logo showed too late to test closing during it"
+[ -n "$seen" ] || e2e_fail "the logo did not show within 10 s of the window"
+seen_at=$SECONDS
 /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
 
 # Past the logo's end the game still runs.
-sleep 8
+left=$((13 - (SECONDS - seen_at)))
+[ "$left" -le 0 ] || sleep "$left"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "closing during the logo ended the game: $(cat "$E2E_DIR/game.err")"
 
 # The personal folder named by config.xml exists under the user's data folder.
 [ -d "$XDG_DATA_HOME/QuorvaneSample" ] || e2e_fail "no personal folder"
 
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
-for _ in $(seq 1 200); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the game did not close when asked after its logo"
-set +e
-wait "$E2E_PID"
-code=$?
-set -e
-E2E_PID=""
-[ "$code" -eq 0 ] || e2e_fail "the game exited with $code: $(cat "$E2E_DIR/game.err")"
+e2e_close_and_wait "$TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT: $(cat "$E2E_DIR/game.err")"
 echo "sample window: ok"

@@ -47,6 +47,17 @@ __attribute__((noinline)) int DivideByZero()
     return 10 / zero;
 }
 
+volatile int g_depthLimit = 1 << 30;  // never reached: the stack runs out first
+
+__attribute__((noinline)) int RecurseForever(int depth)
+{
+    volatile char pad[4096];
+    pad[0] = static_cast<char>(depth);
+    if (depth > g_depthLimit)
+        return pad[0];
+    return RecurseForever(depth + 1) + pad[0];
+}
+
 // The store (and, when asked, the renderer) on a private game folder.
 class CrashReportTest : public testing::Test {
 protected:
@@ -226,6 +237,8 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
     } cases[] = {
         {[] { WriteThroughNull(); }, SIGSEGV, "Access violation", "WriteThroughNull"},
         {[] { (void)DivideByZero(); }, SIGFPE, "Int divide by zero", "DivideByZero"},
+        // The filter runs on the alternate signal stack.
+        {[] { (void)RecurseForever(0); }, SIGSEGV, "Stack overflow", "RecurseForever"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +259,8 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
         EXPECT_EQ(ExceptionCodeName(dump.exceptionCode), std::string(c.name));
         EXPECT_EQ(dump.registers[16], dump.exceptionAddress);  // RIP
         EXPECT_EQ(dump.stackAddress, dump.registers[7]);       // RSP
-        EXPECT_FALSE(dump.stack.empty());
+        // An overflowing stack pointer lies below the stack: no bytes.
+        EXPECT_EQ(dump.stack.empty(), c.signal == SIGSEGV && c.function == std::string("RecurseForever"));
     }
 }
 
