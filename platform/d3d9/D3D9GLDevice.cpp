@@ -753,22 +753,22 @@ HRESULT D3D9GLDevice::DoPresent()
     GLSurface& gl = Gl(back);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (gl.window) {
-        SDL_GL_SwapWindow(window_);
-        // The window changed size under the frame: from the next frame on
-        // the back buffer is an off-screen framebuffer scaled into it.
-        if (static_cast<UINT>(dw) != back.Width() || static_cast<UINT>(dh) != back.Height())
-            AfterReset();
-        return D3D_OK;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLint w = static_cast<GLint>(back.Width()), h = static_cast<GLint>(back.Height());
-    // Row 0 of the back buffer is the top of the window.
-    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+    if (!gl.window) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Row 0 of the back buffer is the top of the window.
+        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                          (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+    }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    // The window changed size under a frame drawn straight into it: from
+    // the next frame on the back buffer is an off-screen framebuffer scaled
+    // into the window.
+    if (gl.window && (w != dw || h != dh))
+        AfterReset();
     return D3D_OK;
 }
 
