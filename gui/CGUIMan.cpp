@@ -140,8 +140,12 @@ void CGUIMan::RegisterObject(CGameObject* object)
 
 void CGUIMan::UnregisterObject(CGameObject* object)
 {
-    if (object == nullptr || !m_controlRegistry.Delete(object))
-        return;
+    if (object != nullptr && m_controlRegistry.Delete(object))
+        ForgetObject(object);
+}
+
+void CGUIMan::ForgetObject(CGameObject* object)
+{
     if (m_hovered == object)
         m_hovered = nullptr;
     if (m_captured == object)
@@ -159,8 +163,10 @@ bool CGUIMan::RemoveObject(CGameObject* object)
         return false;
     std::vector<CGameObject*> tree;
     GatherTree(object, tree);
-    for (CGameObject* member : tree)
+    for (CGameObject* member : tree) {
         UnregisterObject(member);
+        ForgetObject(member);
+    }
     object->GetParent()->DetachChild(object);
     m_deferredObjects.Insert(object);
     return true;

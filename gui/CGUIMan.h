@@ -71,7 +71,9 @@ public:
     // Registers an object and its subtree (objects added to an open pack).
     void RegisterObject(CGameObject* object);
     // Unregisters the subtree, detaches it from its parent and deletes it
-    // at the next PostUpdate. False for null or a root.
+    // at the next PostUpdate; every pointer role lets go of the subtree's
+    // objects, registered or not (the internal parts of composite controls
+    // and their items are never registered). False for null or a root.
     bool RemoveObject(CGameObject* object);
     // Only an input control takes the focus; anything else clears it.
     void SetFocus(CGameObject* control);
@@ -117,6 +119,8 @@ private:
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
     void ForgetPointers();
+    // Clears every pointer role that designates the object.
+    void ForgetObject(CGameObject* object);
 
     std::vector<CPack*> m_packs;
     CRegistry m_packRegistry;

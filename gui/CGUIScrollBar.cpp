@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "core/CInput.h"
 #include "core/CStream.h"
 #include "core/Utils.h"
 #include "gui/CGUIButton.h"
+#include "gui/CGUIMan.h"
 #include "gui/InternalParts.h"
-#include "render/CRenderer.h"
-#include "scene/CCamera.h"
 #include "scene/GameObjectTypes.h"
 
 namespace {
@@ -19,18 +17,6 @@ CFloatProperty::Setter FloatSetter(void (CGUIScrollBar::*setter)(CProperty*, flo
     return static_cast<CFloatProperty::Setter>(setter);
 }
 
-// The mouse in scene coordinates: the cursor less the game viewport's
-// origin, through the renderer's camera.
-bool MouseScenePoint(Vector2& point)
-{
-    if (g_pInput == nullptr || g_pRenderer == nullptr || g_pRenderer->GetCamera() == nullptr)
-        return false;
-    const GameViewport& viewport = g_pRenderer->GetViewport();
-    const float x = static_cast<float>(g_pInput->GetCursorX() - static_cast<i32>(viewport.x));
-    const float y = static_cast<float>(g_pInput->GetCursorY() - static_cast<i32>(viewport.y));
-    point = g_pRenderer->GetCamera()->ScreenToWorld(Vector2(x, y));
-    return true;
-}
 } // namespace
 
 CGUIScrollBar::CGUIScrollBar(const std::string& name)
@@ -166,11 +152,9 @@ void CGUIScrollBar::OnPropertyChanged(CProperty* property)
 
 void CGUIScrollBar::OnChildEvent(CGameObject* sender, int code)
 {
-    Vector2 cursor;
     Matrix3 inverse = GetWorldMatrix();
-    const bool placed = MouseScenePoint(cursor) && inverse.Invert();
-    if (placed)
-        cursor = cursor * inverse;
+    const bool placed = inverse.Invert();
+    const Vector2 cursor = placed ? CGUIMan::MousePoint() * inverse : Vector2();
     // Without a cursor in the bar's frame a drag cannot move the value.
     if (!placed && sender == m_slider.get() && code == ChildEventMouseMove) {
         OnMouseMove();

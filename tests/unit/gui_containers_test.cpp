@@ -13,7 +13,9 @@
 #include "game/CLuaMan.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUILabel.h"
+#include "game/CPack.h"
 #include "gui/CGUILayoutWindow.h"
+#include "gui/CGUIMan.h"
 #include "gui/CGUIListBox.h"
 #include "gui/CGUIScrollBar.h"
 #include "gui/CGUIScrollableWindow.h"
@@ -950,4 +952,145 @@ TEST_F(GUIContainersTest, LayoutWindowRecord)
     EXPECT_EQ(Loaded<CGUILayoutWindow>("LAYOUTWINDOW", patched(0xFFFFFFFFu, 3)), nullptr) << "apple twice";
     EXPECT_EQ(Loaded<CGUILayoutWindow>("LAYOUTWINDOW", patched(3, 3)), nullptr);
     EXPECT_EQ(Loaded<CGUILayoutWindow>("LAYOUTWINDOW", patched(0xFFFFFFFFu, 0xFFFFFFFFu)), nullptr);
+}
+
+// ------------------------------------------- in a running GUI, frame by frame
+
+namespace {
+
+const char* const kInternalBars = "<SCROLLBAR name='hscroll'><INTERNAL/></SCROLLBAR>"
+                                  "<SCROLLBAR name='vscroll'><INTERNAL/></SCROLLBAR>";
+
+// A transparent full-screen desktop (world = pixels, y up) with a layout
+// window whose upper-left corner is at (100, 600), a list box at (600, 600)
+// and a button to copy into the layout window.
+const std::string kContainersPack = std::string("<PACK><GUI><DESKTOP name='desk' pivot='-512;-384' size='1024;768' "
+    "default_color='0;0;0;0'>"
+    "<LAYOUTWINDOW name='layout' position='100;600' pivot='-200;150' size='400;300' row_size='5' "
+    "item_size='60;60' item_offset='10;10' content_offset='10;10' on_item_click='clicked = {0}; dropItem()'>"
+    "<INTERNAL>") + kInternalBars + "<WINDOW name='content' default_color='0;0;0;0'/></INTERNAL></LAYOUTWINDOW>"
+    "<LISTBOX name='list' position='600;600' pivot='-100;100' size='200;200' item_height='30' scroll_width='10' "
+    "on_selection_changed='if not cleared then cleared = true; clearList() end'>"
+    "<INTERNAL><SCROLLBAR name='scroll'><INTERNAL/></SCROLLBAR><WINDOW name='content' default_color='0;0;0;0'/>"
+    "</INTERNAL></LISTBOX>"
+    "<BUTTON name='apple' position='900;100' size='50;50' default_color='255;255;0;0'/>"
+    "</DESKTOP></GUI></PACK>";
+
+CGUILayoutWindow* g_frameLayout = nullptr;
+u32 g_frameItem = 0;
+CGUIListBox* g_frameList = nullptr;
+
+int DropItem(lua_State* /*L*/)
+{
+    g_frameLayout->DeleteItem(g_frameItem, CGUILayoutWindow::GUISide);
+    return 0;
+}
+
+int ClearList(lua_State* /*L*/)
+{
+    g_frameList->ClearItems();
+    return 0;
+}
+
+class GUIContainersInFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_pGUIMan->LoadGUIPack("containers"));
+        CGameObject* desk = g_pGUIMan->GetPacks().back()->GetRoot();
+        g_frameLayout = static_cast<CGUILayoutWindow*>(desk->FindChild("layout"));
+        g_frameList = static_cast<CGUIListBox*>(desk->FindChild("list"));
+        m_apple = desk->FindChild("apple");
+        ASSERT_NE(g_frameLayout, nullptr);
+        ASSERT_NE(g_frameList, nullptr);
+        ASSERT_NE(m_apple, nullptr);
+        g_frameItem = static_cast<u32>(m_apple->GetId());
+        lua_register(g_pLuaMan->GetState(), "dropItem", &DropItem);
+        lua_register(g_pLuaMan->GetState(), "clearList", &ClearList);
+    }
+
+    void TearDown() override
+    {
+        g_frameLayout = nullptr;
+        g_frameList = nullptr;
+    }
+
+    void ClickAt(float x, float y)
+    {
+        const Vector2 pixel = guitest::WorldToPixel(Vector2(x, y));
+        m_app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+        m_app.ClickLeft();
+    }
+
+    guitest::GUIApp m_app{"gui_containers_frame_test", {{"containers", kContainersPack}}};
+    CGameObject* m_apple = nullptr;
+};
+
+} // namespace
+
+TEST_F(GUIContainersInFrameTest, AnItemDeletedByItsOwnClickHandlerLivesOutTheFrame)
+{
+    ASSERT_TRUE(g_frameLayout->AddItem(m_apple, CGUILayoutWindow::GUISide));
+    CGameObject* copy = g_frameLayout->FindGUIObject(g_frameItem);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetSize(), Vector2(60.0f, 60.0f));
+
+    // The first cell spans (110..170, 530..590).
+    ClickAt(140.0f, 560.0f);
+    EXPECT_EQ(apptest::LuaValue("clicked"), "apple");
+    EXPECT_EQ(g_frameLayout->GetItemCount(), 0u);
+    EXPECT_EQ(g_frameLayout->FindGUIObject(g_frameItem), nullptr);
+    EXPECT_NE(g_pGUIMan->GetHovered(), copy);
+    // More frames over the place where the item was, and elsewhere.
+    ClickAt(141.0f, 561.0f);
+    ClickAt(900.0f, 100.0f);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), m_apple);
+}
+
+TEST_F(GUIContainersInFrameTest, ItemsClearedFromTheSelectionHandlerLiveOutTheFrame)
+{
+    for (const char16_t* text : {u"one", u"two", u"three"})
+        g_frameList->AddItem(text);
+    apptest::LuaValue("nil");
+    g_pLuaMan->ExecuteString("cleared = false");
+    // The first item spans (600..800, 570..600).
+    ClickAt(700.0f, 585.0f);
+    EXPECT_EQ(apptest::LuaValue("cleared"), "true");
+    EXPECT_EQ(g_frameList->GetItemCount(), 0u);
+    EXPECT_TRUE(g_frameList->GetContent()->GetChildren().empty());
+    ClickAt(700.0f, 586.0f);
+    ClickAt(700.0f, 550.0f);
+    EXPECT_EQ(g_frameList->GetSelectionCount(), 0u);
+
+    // With items back, a click selects the one under the mouse.
+    g_frameList->AddItem(u"again");
+    g_frameList->AddItem(u"more");
+    ClickAt(700.0f, 555.0f);
+    EXPECT_EQ(g_frameList->GetSelectedIndexes(), std::vector<u32>{1});
+}
+
+TEST_F(GUIContainersTest, SampleGameScreensLoadTheirContainers)
+{
+    struct Case {
+        const char* pack;
+        const char* control;
+        i32 typeId;
+    };
+    const Case cases[] = {
+        {"options", "sound", TypeIdScrollBar},
+        {"options", "music", TypeIdScrollBar},
+        {"continue", "saves", TypeIdListBox},
+        {"harbour_panel", "items", TypeIdLayoutWindow},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(std::string(ENGINE_SOURCE_DIR) + "/samples/Assets/GUI/" + c.pack + "/gui.xml"))
+            << c.pack;
+        TiXmlElement* desktop = document.RootElement()->FirstChildElement("GUI")->FirstChildElement("DESKTOP");
+        std::unique_ptr<CGameObject> root = CreateGUIControl("DESKTOP");
+        ASSERT_TRUE(root->LoadXml(desktop)) << c.pack;
+        CGameObject* control = root->FindChild(c.control);
+        ASSERT_NE(control, nullptr) << c.pack << "/" << c.control;
+        EXPECT_EQ(control->GetTypeId(), c.typeId);
+    }
 }
