@@ -2,7 +2,7 @@
 -- click on one loads it.
 continueScreen = continueScreen or {}
 
-local SLOTS = {"quick", "slot1", "slot2", "slot3", "slot4"}
+local SLOTS = {"autosave", "slot1", "slot2", "slot3", "slot4"}
 
 local function libraries()
     return guiPack ~= nil and guiPack.getObjectIDByPath ~= nil and listBox ~= nil and listBox.addItem ~= nil
@@ -36,5 +36,12 @@ function continueScreen.pick()
             game.loadState(listBox.getItem(saves, index))
             return
         end
+    end
+end
+
+-- Escape closes the screen, showing the menu below again.
+function continueScreen.close()
+    if guiPack ~= nil and guiPack.unload ~= nil then
+        guiPack.unload(guiPack.getIDByName("continue"))
     end
 end

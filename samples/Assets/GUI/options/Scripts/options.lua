@@ -18,3 +18,10 @@ function options.setMusic(id)
         sound.setMusicVolume(scrollBar.getValue(id) / 100)
     end
 end
+
+-- Escape closes the screen, showing the menu below again.
+function options.close()
+    if guiPack ~= nil and guiPack.unload ~= nil then
+        guiPack.unload(guiPack.getIDByName("options"))
+    end
+end
