@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -237,8 +238,15 @@ protected:
 
     void TearDown() override
     {
+        // Scripts may have added registered children (credits labels): the
+        // whole tree leaves the registry before it is deleted.
+        std::function<void(CGameObject*)> unregister = [&unregister](CGameObject* object) {
+            for (CGameObject* child : object->GetChildren())
+                unregister(child);
+            g_pGUIMan->UnregisterObject(object);
+        };
         for (const auto& object : s_guiObjects)
-            g_pGUIMan->GetControlRegistry().Delete(object.get());
+            unregister(object.get());
         s_guiObjects.clear();
         s_application = nullptr;
         s_game = nullptr;
