@@ -1,7 +1,6 @@
 # The sample game opens its 1024x768 window titled from config.xml, shows
-# its logo (a request to close meanwhile is ignored), then its black
-# screen (with only the game's own 32 x 32 mouse cursor on it), and closes
-# cleanly when asked to.
+# its logo (a request to close meanwhile is ignored), then its harbour
+# level, and closes cleanly when asked to.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -31,12 +30,17 @@ done
 [ -n "$seen" ] || e2e_fail "the logo never showed"
 /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
 
-black=""
+# After the logo the harbour shows, its lantern a warm yellow above the crate.
+lantern_red() {
+    import -window "$id" "$E2E_DIR/shot.png"
+    convert "$E2E_DIR/shot.png" -crop 40x60+642+416 +repage -resize 1x1\! -format "%[fx:int(255*r)]" info:
+}
+level=""
 for _ in $(seq 1 100); do
-    [ "$(lit_pixels)" -le "$CURSOR_PIXELS" ] && black=1 && break
+    [ "$(lantern_red)" -gt 200 ] && level=1 && break
     sleep 0.1
 done
-[ -n "$black" ] || e2e_fail "the window did not turn black after the logo"
+[ -n "$level" ] || e2e_fail "the harbour did not show after the logo"
 sleep 0.5
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "closing during the logo ended the game: $(cat "$E2E_DIR/game.err")"
 
