@@ -177,7 +177,7 @@ bool CApplication::ApplyDebugArgument()
 void CApplication::LoadGUI(const std::string& name)
 {
     g_pGUIMan->Clear();
-    if (!g_pGUIMan->LoadGUIPack(GUI + "/" + name))
+    if (!g_pGUIMan->LoadGUIPack(name))
         Panic(Format("Error loading gui: %s", name.c_str()));
 }
 

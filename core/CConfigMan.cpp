@@ -1,5 +1,6 @@
 #include "core/CConfigMan.h"
 
+#include <memory>
 #include <tinyxml.h>
 
 #include "core/CApplication.h"
@@ -72,11 +73,19 @@ void CConfigMan::LoadConfig()
 {
     Reset();
 
-    // Without a program folder the file is looked for in the working folder.
-    const std::string path =
-        m_programFolder.empty() ? std::string("config.xml") : NormalizePath(m_programFolder, true) + "config.xml";
+    // Read through the platform's file rules (as every other file), then
+    // parsed from memory. Without a program folder the file is looked for in
+    // the working folder.
+    CFileSystemSource programFolder(m_programFolder);
+    std::unique_ptr<CMemoryStream> stream(programFolder.Open("config.xml"));
+    if (!stream)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(stream->GetBuffer());
+    const std::string text(bytes != nullptr ? bytes : "", bytes != nullptr ? stream->GetSize() : 0);
+    stream.reset();
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    document.Parse(text.c_str());
+    if (document.Error())
         return;
     TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr)

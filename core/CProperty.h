@@ -66,6 +66,9 @@ public:
     const std::string& GetQualifiedName() const { return m_qualifiedName; }
     IPropertyEventHandler* GetOwner() const { return m_owner; }
     ChangedCallback GetChangedCallback() const { return m_changed; }
+    // Replaces the changed callback (a subclass of the owner takes over how
+    // a property of its base reacts; null removes the reaction).
+    void SetChangedCallback(ChangedCallback changed) { m_changed = changed; }
 
 protected:
     // Sets the type code and adds its flag bit.

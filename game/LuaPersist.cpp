@@ -1,11 +1,14 @@
 #include "game/LuaPersist.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 // This file works on Lua's own structures. Lua reports errors with
 // longjmp, so no function here keeps an object with a destructor alive
@@ -73,15 +76,203 @@ bool IsNaN(const TValue* o)
 
 // ------------------------------------------------------------------ writer
 
+// Stack layout of the writer's protected call (absolute indices); the
+// root value lies above.
+const int kWriterPermsIndex = 1;
+const int kWriterAnchorsIndex = 2;  // every collectable value written
+
+// The reference numbers of the values written so far, by identity: an open
+// addressing hash table keyed by a value's type and its bits (the object's
+// address for collectable values). Lookups and insertions cost a few
+// instructions and one memory access, where a Lua table would hash, chain
+// and rehash. Addresses stay valid as keys because the anchors table holds
+// every collectable value written: none can be freed, and its address taken
+// by a new value, while the stream is written, whatever a "__persist"
+// function does.
+struct RefSlot {
+    uint64_t bits;
+    int32_t type;
+    int32_t ref;  // 0: empty slot
+};
+
+struct RefTable {
+    RefSlot* slots = nullptr;  // calloc'ed; capacity a power of two
+    size_t mask = 0;
+    size_t used = 0;
+    RefTable() = default;
+    RefTable(const RefTable&) = delete;
+    RefTable& operator=(const RefTable&) = delete;
+    ~RefTable() { std::free(slots); }
+};
+
 struct WriterContext {
     lua_State* L;
     lua_Writer writer;
     void* ud;
     int counter;
     int depth;
+    int anchored;
+    RefTable* refs;
     size_t used;
     char buffer[16384];
 };
+
+const size_t kFirstRefCapacity = 1024;
+const size_t kHugePage = size_t(2) << 20;
+
+// Zeroed slots, freed with std::free. The table of a large state spans many
+// megabytes visited at random: it lies on huge pages where the system
+// offers them, so that its visits do not also miss the address translation
+// caches (and take a page fault for every 4 KiB on first use).
+RefSlot* NewRefSlots(size_t capacity)
+{
+    const size_t bytes = capacity * sizeof(RefSlot);
+    if (bytes < kHugePage || bytes % kHugePage != 0)
+        return static_cast<RefSlot*>(std::calloc(capacity, sizeof(RefSlot)));
+    void* p = std::aligned_alloc(kHugePage, bytes);
+    if (p == nullptr)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(p, 0, bytes);
+    return static_cast<RefSlot*>(p);
+}
+
+// The key of a value that is not NaN: equal keys for values that a Lua
+// table takes as the same key (0 and -0 included).
+void RefKey(const TValue* o, uint64_t& bits, int32_t& type)
+{
+    type = ttype(o);
+    bits = 0;
+    switch (type) {
+    case LUA_TBOOLEAN:
+        bits = static_cast<uint64_t>(bvalue(o) != 0);
+        break;
+    case LUA_TLIGHTUSERDATA:
+        bits = reinterpret_cast<uintptr_t>(pvalue(o));
+        break;
+    case LUA_TNUMBER: {
+        const lua_Number n = nvalue(o);
+        if (n != 0)
+            std::memcpy(&bits, &n, sizeof(bits));
+        break;
+    }
+    default:
+        bits = reinterpret_cast<uintptr_t>(gcvalue(o));
+        break;
+    }
+}
+
+size_t RefHash(uint64_t bits, int32_t type)
+{
+    // Addresses and doubles keep their low bits at zero: every bit of the
+    // key is mixed in before the low bits pick the slot.
+    uint64_t h = bits ^ (static_cast<uint64_t>(type) << 59);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+RefSlot* FindRefSlot(RefSlot* slots, size_t mask, uint64_t bits, int32_t type)
+{
+    for (size_t i = RefHash(bits, type) & mask;; i = (i + 1) & mask) {
+        RefSlot* slot = &slots[i];
+        if (slot->ref == 0 || (slot->bits == bits && slot->type == type))
+            return slot;
+    }
+}
+
+// Asks the processor to fetch the slot of a value that is written soon:
+// most values of a large state are new, and their slots lie anywhere in a
+// table far larger than the caches.
+void PrefetchRef(const WriterContext* w, const TValue* o)
+{
+    if (!iscollectable(o) && !ttisnumber(o))
+        return;
+    uint64_t bits;
+    int32_t type;
+    RefKey(o, bits, type);
+    __builtin_prefetch(&w->refs->slots[RefHash(bits, type) & w->refs->mask]);
+}
+
+// Prefetches the key and value of the n-th pair in lua_next's order.
+void PrefetchPair(const WriterContext* w, const Table* t, int n)
+{
+    if (n < t->sizearray) {
+        PrefetchRef(w, &t->array[n]);
+    } else if (n - t->sizearray < sizenode(t)) {
+        const Node* node = gnode(t, n - t->sizearray);
+        PrefetchRef(w, key2tval(node));
+        PrefetchRef(w, gval(node));
+    }
+}
+
+// Makes room for one more entry: the table doubles when half full.
+void ReserveRef(WriterContext* w)
+{
+    RefTable& refs = *w->refs;
+    if (refs.slots != nullptr && (refs.used + 1) * 4 <= (refs.mask + 1) * 3)
+        return;
+    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : kFirstRefCapacity;
+    RefSlot* slots = NewRefSlots(capacity);
+    if (slots == nullptr)
+        luaL_error(w->L, "Not enough memory to persist");
+    if (refs.slots != nullptr) {
+        for (size_t i = 0; i <= refs.mask; ++i) {
+            const RefSlot& from = refs.slots[i];
+            if (from.ref != 0)
+                *FindRefSlot(slots, capacity - 1, from.bits, from.type) = from;
+        }
+    }
+    std::free(refs.slots);
+    refs.slots = slots;
+    refs.mask = capacity - 1;
+}
+
+// Appends the value on top to the anchors table.
+void Anchor(WriterContext* w)
+{
+    lua_State* L = w->L;
+    Table* anchors = hvalue(StackSlot(L, kWriterAnchorsIndex));
+    if (w->anchored >= anchors->sizearray) {
+        if (w->anchored > INT_MAX / 2)
+            luaL_error(L, "Too many values to persist");
+        luaH_resizearray(L, anchors, std::max(2 * anchors->sizearray, 1024));
+    }
+    const TValue* o = L->top - 1;
+    setobj2t(L, &anchors->array[w->anchored], o);
+    // luaC_barriert, testing the table first: the value itself is then not
+    // read here (a new table is white and stays so while the collector is
+    // stopped).
+    if (isblack(obj2gco(anchors)) && valiswhite(o))
+        luaC_barrierback(L, anchors);
+    ++w->anchored;
+}
+
+// The reference number of the value on top, or 0 after giving it the next
+// number (the caller writes it as a first occurrence).
+int LookUpOrAddRef(WriterContext* w)
+{
+    uint64_t bits;
+    int32_t type;
+    RefKey(w->L->top - 1, bits, type);
+    RefTable& refs = *w->refs;
+    RefSlot* slot = FindRefSlot(refs.slots, refs.mask, bits, type);
+    if (slot->ref != 0)
+        return slot->ref;
+    if ((refs.used + 1) * 4 > (refs.mask + 1) * 3) {
+        ReserveRef(w);
+        slot = FindRefSlot(refs.slots, refs.mask, bits, type);
+    }
+    slot->bits = bits;
+    slot->type = type;
+    slot->ref = w->counter + 1;
+    refs.used++;
+    if (iscollectable(w->L->top - 1))
+        Anchor(w);
+    return 0;
+}
 
 void Flush(WriterContext* w)
 {
@@ -175,13 +366,36 @@ void PersistTable(WriterContext* w)
         lua_pushnil(L);
     PersistValue(w);
     lua_pop(L, 1);
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
+    // The pairs in lua_next's order: the array part, then the hash part.
+    // The table is looked at afresh for each pair, since a "__persist"
+    // function run meanwhile may have changed it.
+    const int index = lua_gettop(L);
+    const int kAhead = 4;
+    for (int i = 0; i < kAhead; ++i)
+        PrefetchPair(w, hvalue(StackSlot(L, index)), i);
+    for (int i = 0;; ++i) {
+        const Table* t = hvalue(StackSlot(L, index));
+        PrefetchPair(w, t, i + kAhead);
+        if (i < t->sizearray) {
+            if (ttisnil(&t->array[i]))
+                continue;
+            setnvalue(L->top, static_cast<lua_Number>(i + 1));
+            L->top++;
+            PushRaw(L, &t->array[i]);
+        } else if (i - t->sizearray < sizenode(t)) {
+            const Node* node = gnode(t, i - t->sizearray);
+            if (ttisnil(gval(node)))
+                continue;
+            PushRaw(L, key2tval(node));
+            PushRaw(L, gval(node));
+        } else {
+            break;
+        }
         lua_pushvalue(L, -2);
         PersistValue(w);  // key
         lua_pop(L, 1);
         PersistValue(w);  // value
-        lua_pop(L, 1);
+        lua_pop(L, 2);
     }
     lua_pushnil(L);
     PersistValue(w);  // end mark
@@ -370,7 +584,8 @@ void PersistValue(WriterContext* w)
     lua_State* L = w->L;
     if (++w->depth > kMaxNesting)
         luaL_error(L, "Value nesting too deep to persist");
-    luaL_checkstack(L, 6, "value nesting too deep to persist");
+    if (L->stack_last - L->top <= 6)
+        luaL_checkstack(L, 6, "value nesting too deep to persist");
 
     const int type = ttype(L->top - 1);
     if (type == LUA_TNIL) {
@@ -386,30 +601,28 @@ void PersistValue(WriterContext* w)
         luaL_error(L, "Too many values to persist");
     const bool nan = IsNaN(L->top - 1);
     if (!nan) {
-        TValue* slot = luaH_set(L, hvalue(StackSlot(L, 2)), L->top - 1);
-        if (!ttisnil(slot)) {
+        const int known = LookUpOrAddRef(w);
+        if (known != 0) {
             WriteI32(w, 0);
-            WriteI32(w, static_cast<int32_t>(nvalue(slot)));
+            WriteI32(w, known);
             --w->depth;
             return;
         }
-        setnvalue(slot, static_cast<lua_Number>(w->counter + 1));
     }
     const int ref = ++w->counter;
     WriteI32(w, 1);
     WriteI32(w, ref);
 
     if (!nan && type != LUA_TPROTO && type != LUA_TUPVAL) {
-        lua_pushvalue(L, -1);
-        lua_rawget(L, 1);
-        if (!lua_isnil(L, -1)) {
+        const TValue* name = luaH_get(hvalue(StackSlot(L, kWriterPermsIndex)), L->top - 1);
+        if (!ttisnil(name)) {
             WriteI32(w, kTypePermanent);
+            PushRaw(L, name);
             PersistValue(w);
             lua_pop(L, 1);
             --w->depth;
             return;
         }
-        lua_pop(L, 1);
     }
 
     WriteI32(w, type);
@@ -1236,60 +1449,81 @@ int UnpersistMain(lua_State* L)
     return 1;
 }
 
+struct WriterJob {
+    lua_Writer writer;
+    void* ud;
+    RefTable* refs;
+};
+
+// Runs protected: [permanents, root, job].
+int PersistMain(lua_State* L)
+{
+    WriterJob* job = static_cast<WriterJob*>(lua_touserdata(L, 3));
+    lua_settop(L, 2);
+    lua_newtable(L);
+    lua_insert(L, kWriterAnchorsIndex);
+
+    WriterContext w;
+    w.L = L;
+    w.writer = job->writer;
+    w.ud = job->ud;
+    w.counter = 0;
+    w.depth = 0;
+    w.anchored = 0;
+    w.refs = job->refs;
+    w.used = 0;
+    ReserveRef(&w);
+
+    PersistValue(&w);
+    Flush(&w);
+    return 0;
+}
+
+// Runs main protected, with the collector stopped, over copies of the
+// caller's stack ([permanents] or [permanents, root], checked against
+// usage) and the job; restores the collector, also after an error, which is
+// then raised again.
+void CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, lua_CFunction main, void* job,
+                              int results, bool finishCycle)
+{
+    if (lua_gettop(L) != expectedTop)
+        luaL_error(L, "%s", usage);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkstack(L, 8, nullptr);
+    lua_pushcfunction(L, main);
+    for (int i = 1; i <= expectedTop; ++i)
+        lua_pushvalue(L, i);
+    lua_pushlightuserdata(L, job);
+
+    global_State* g = G(L);
+    const bool wasRunning = (g->GCthreshold != MAX_LUMEM);
+    if (finishCycle && g->gcstate != GCSpause)
+        lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCSTOP, 0);
+    const int status = lua_pcall(L, expectedTop + 1, results, 0);
+    lua_gc(L, wasRunning ? LUA_GCRESTART : LUA_GCSTOP, 0);
+    if (status != 0)
+        lua_error(L);
+}
+
 }  // namespace
 
 void persist(lua_State* L, lua_Writer writer, void* ud)
 {
-    if (lua_gettop(L) != 2)
-        luaL_error(L, "persist needs the permanents table and the root value");
-    luaL_checktype(L, 1, LUA_TTABLE);
-    luaL_checkstack(L, 8, nullptr);
-
-    WriterContext w;
-    w.L = L;
-    w.writer = writer;
-    w.ud = ud;
-    w.counter = 0;
-    w.depth = 0;
-    w.used = 0;
-
-    // 2: value -> reference number, with weak keys.
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushstring(L, "__mode");
-    lua_pushstring(L, "k");
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-    lua_insert(L, 2);
-
-    PersistValue(&w);
-    Flush(&w);
-    lua_remove(L, 2);
+    RefTable refs;
+    WriterJob job{writer, ud, &refs};
+    // The collector has nothing to free while the stream is written (every
+    // value written is anchored).
+    CallWithCollectorStopped(L, 2, "persist needs the permanents table and the root value", PersistMain, &job, 0,
+                             false);
 }
 
 void unpersist(lua_State* L, lua_Reader reader, void* ud)
 {
-    if (lua_gettop(L) != 1)
-        luaL_error(L, "unpersist needs the permanents table");
-    luaL_checktype(L, 1, LUA_TTABLE);
-    luaL_checkstack(L, 8, nullptr);
-
     ReaderJob job;
     job.reader = reader;
     job.ud = ud;
-    lua_pushcfunction(L, UnpersistMain);
-    lua_pushvalue(L, 1);
-    lua_pushlightuserdata(L, &job);
-
     // The collector stays off while objects are half built; a cycle already
     // under way is finished first, so that every new object starts white.
-    global_State* g = G(L);
-    const bool wasRunning = (g->GCthreshold != MAX_LUMEM);
-    if (g->gcstate != GCSpause)
-        lua_gc(L, LUA_GCCOLLECT, 0);
-    lua_gc(L, LUA_GCSTOP, 0);
-    const int status = lua_pcall(L, 2, 1, 0);
-    lua_gc(L, wasRunning ? LUA_GCRESTART : LUA_GCSTOP, 0);
-    if (status != 0)
-        lua_error(L);
+    CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true);
 }

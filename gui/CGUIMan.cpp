@@ -3,12 +3,48 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/CInput.h"
+#include "core/CStore.h"
 #include "core/CStream.h"
+#include "core/Matrix3.h"
 #include "game/CGUIPack.h"
+#include "gui/CGUIDesktop.h"
+#include "render/CFont.h"
+#include "render/CRenderer.h"
+#include "scene/CCamera.h"
 #include "scene/CGameObject.h"
-#include "scene/CGameObjectCollectVisitor.h"
+#include "scene/CGameObjectVisitor.h"
+#include "scene/GameObjectTypes.h"
 
 CGUIMan* g_pGUIMan = nullptr;
+
+namespace {
+class TreeGatherer : public CGameObjectVisitor {
+public:
+    explicit TreeGatherer(std::vector<CGameObject*>& out) : m_out(out) {}
+    void Visit(CGameObject* object) override { m_out.push_back(object); }
+
+private:
+    std::vector<CGameObject*>& m_out;
+};
+
+// The object and its subtree in pre-order, appended to the list.
+void GatherTree(CGameObject* root, std::vector<CGameObject*>& out)
+{
+    if (root == nullptr)
+        return;
+    TreeGatherer gatherer(out);
+    root->Accept(gatherer);
+}
+
+bool IsInputControl(const CGameObject* object)
+{
+    return object != nullptr && object->IsKindOf(ClassMask::Input);
+}
+
+constexpr u32 KeyEnter = 13;
+constexpr u32 KeyEscape = 27;
+} // namespace
 
 CGUIMan::CGUIMan() = default;
 
@@ -23,10 +59,292 @@ bool CGUIMan::Init()
     return m_cursorMan.Init();
 }
 
+// ------------------------------------------------------------------ packs
+
+bool CGUIMan::AddGUIPack(CPack* pack)
+{
+    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack))
+        return false;
+    if (m_packRegistry.Add(pack) == CRegistry::NoId)
+        return false;
+    m_packs.push_back(pack);
+    RegisterObject(pack->GetRoot());
+    return true;
+}
+
+bool CGUIMan::RemoveGUIPack(CPack* pack)
+{
+    if (pack == nullptr || !m_packRegistry.Contains(pack))
+        return false;
+    m_packs.erase(std::remove(m_packs.begin(), m_packs.end(), pack), m_packs.end());
+    m_visiblePacks.erase(std::remove(m_visiblePacks.begin(), m_visiblePacks.end(), pack), m_visiblePacks.end());
+    m_packRegistry.Delete(pack);
+    std::vector<CGameObject*> tree;
+    GatherTree(pack->GetRoot(), tree);
+    for (CGameObject* object : tree)
+        UnregisterObject(object);
+    m_deferredPacks.Insert(pack);
+    return true;
+}
+
+bool CGUIMan::LoadGUIPack(const std::string& name)
+{
+    auto pack = std::make_unique<CGUIPack>();
+    if (!pack->LoadGUIPackXml(GUI + "/" + name))
+        return false;
+    const u32 oldId = m_packRegistry.FindIdByName(name);
+    if (oldId != CRegistry::NoId)
+        RemoveGUIPack(static_cast<CPack*>(m_packRegistry.Get(oldId)));
+    if (!AddGUIPack(pack.get()))
+        return false;
+    CGUIPack* opened = pack.release();
+    const bool initialised = opened->OnInit();
+    const bool loaded = opened->OnLoad();
+    return initialised && loaded;
+}
+
+bool CGUIMan::MoveGUIPack(CPack* pack, CPack* before)
+{
+    // Only an open pack moves: a closed one may be waiting for deletion.
+    if (pack == nullptr || pack == before || std::find(m_packs.begin(), m_packs.end(), pack) == m_packs.end())
+        return false;
+    m_packs.erase(std::remove(m_packs.begin(), m_packs.end(), pack), m_packs.end());
+    const auto place = std::find(m_packs.begin(), m_packs.end(), before);
+    m_packs.insert(place, pack);
+    return true;
+}
+
+void CGUIMan::Clear()
+{
+    m_hovered = nullptr;
+    m_captured = nullptr;
+    m_focused = nullptr;
+    m_clickAlways.clear();
+    for (CPack* pack : m_packs)
+        m_deferredPacks.Insert(pack);
+    m_packs.clear();
+    m_visiblePacks.clear();
+    m_packRegistry.Clear();
+    m_controlRegistry.Clear();
+}
+
+// ------------------------------------------------------ objects and focus
+
+void CGUIMan::RegisterObject(CGameObject* object)
+{
+    std::vector<CGameObject*> tree;
+    GatherTree(object, tree);
+    for (CGameObject* member : tree)
+        m_controlRegistry.Add(member);
+}
+
+void CGUIMan::UnregisterObject(CGameObject* object)
+{
+    if (object != nullptr && m_controlRegistry.Delete(object))
+        ForgetObject(object);
+}
+
+void CGUIMan::ForgetObject(CGameObject* object)
+{
+    if (m_hovered == object)
+        m_hovered = nullptr;
+    if (m_captured == object)
+        m_captured = nullptr;
+    if (m_focused == object)
+        m_focused = nullptr;
+    std::replace(m_hits.begin(), m_hits.end(), object, static_cast<CGameObject*>(nullptr));
+    std::replace(m_updateList.begin(), m_updateList.end(), object, static_cast<CGameObject*>(nullptr));
+    RemoveFromClickQueue(object);
+}
+
+bool CGUIMan::RemoveObject(CGameObject* object)
+{
+    if (object == nullptr || object->GetParent() == nullptr)
+        return false;
+    std::vector<CGameObject*> tree;
+    GatherTree(object, tree);
+    for (CGameObject* member : tree) {
+        UnregisterObject(member);
+        ForgetObject(member);
+    }
+    object->GetParent()->DetachChild(object);
+    m_deferredObjects.Insert(object);
+    return true;
+}
+
+void CGUIMan::SetFocus(CGameObject* control)
+{
+    m_focused = IsInputControl(control) ? control : nullptr;
+}
+
+void CGUIMan::RemoveFromClickQueue(CGameObject* object)
+{
+    m_clickAlways.erase(std::remove(m_clickAlways.begin(), m_clickAlways.end(), object), m_clickAlways.end());
+}
+
+// ------------------------------------------------------------------ frame
+
+Vector2 CGUIMan::MousePoint()
+{
+    if (g_pInput == nullptr || g_pRenderer == nullptr || g_pRenderer->GetCamera() == nullptr)
+        return Vector2();
+    const GameViewport& viewport = g_pRenderer->GetViewport();
+    const float x = static_cast<float>(g_pInput->GetCursorX() - static_cast<i32>(viewport.x));
+    const float y = static_cast<float>(g_pInput->GetCursorY() - static_cast<i32>(viewport.y));
+    return g_pRenderer->GetCamera()->ScreenToWorld(Vector2(x, y));
+}
+
+bool CGUIMan::UpdateHover(bool pick)
+{
+    m_visiblePacks.clear();
+    m_updateList.clear();
+    for (CPack* pack : m_packs) {
+        if (pack->GetRoot() != nullptr && pack->GetRoot()->IsVisible())
+            m_visiblePacks.push_back(pack);
+    }
+    for (CPack* pack : m_visiblePacks)
+        GatherTree(pack->GetRoot(), m_updateList);
+
+    Pick(pick);
+
+    CGameObject* front = m_hits.empty() ? nullptr : m_hits.back();
+    if (front != m_hovered) {
+        CGameObject* former = m_hovered;
+        m_hovered = front;
+        if (former != nullptr)
+            former->OnMouseLeave();
+        // A leave handler may have taken the new object out of the GUI.
+        if (m_hovered != nullptr)
+            m_hovered->OnMouseEnter();
+    }
+    return front != nullptr;
+}
+
+void CGUIMan::Pick(bool pick)
+{
+    m_hits.clear();
+    m_clickAlways.clear();
+    if (m_visiblePacks.empty() || !pick)
+        return;
+    CGameObject* root = m_visiblePacks.back()->GetRoot();
+    root->CollectObjectsAt(MousePoint(), m_hits);
+    if (CGameObject* cursor = m_cursorMan.GetActiveCursor())
+        m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), cursor), m_hits.end());
+    if (m_hits.size() < 2)
+        return;
+    for (size_t i = m_hits.size() - 1; i-- > 0;) {
+        CGameObject* hit = m_hits[i];
+        if (hit->IsClickAlways() && std::find(m_clickAlways.begin(), m_clickAlways.end(), hit) == m_clickAlways.end())
+            m_clickAlways.push_back(hit);
+    }
+}
+
+void CGUIMan::Update()
+{
+    // Handlers may take objects out of the GUI; their entries become null.
+    for (size_t i = 0; i < m_updateList.size(); ++i) {
+        if (m_updateList[i] != nullptr)
+            m_updateList[i]->Update();
+    }
+    m_cursorMan.Update();
+}
+
+void CGUIMan::PostUpdate()
+{
+    m_deferredObjects.DeleteAllObjects();
+    m_deferredPacks.DeleteAllPacks();
+}
+
+void CGUIMan::Render()
+{
+    for (CPack* pack : m_packs) {
+        if (pack->GetRoot() != nullptr)
+            pack->GetRoot()->Render();
+    }
+    m_cursorMan.Draw();
+}
+
+bool CGUIMan::DrawHint()
+{
+    if (m_hovered == nullptr || m_visiblePacks.empty())
+        return false;
+    CGameObject* root = m_visiblePacks.back()->GetRoot();
+    CGUIDesktop* desktop = root != nullptr && root->IsKindOf(ClassMask::Desktop) ? static_cast<CGUIDesktop*>(root)
+                                                                                : nullptr;
+    CFont* font = desktop != nullptr ? desktop->GetHintFont() : nullptr;
+    if (font == nullptr)
+        return true;
+    const WString& text = m_hovered->GetShownHintText();
+    if (text.empty() || g_pRenderer == nullptr)
+        return true;
+    g_pRenderer->SetWorldTransform(Matrix3());
+    const Vector2 p = MousePoint();
+    const Vector2 s = font->MeasureText(text);
+    g_pRenderer->SetTexture(nullptr);
+    g_pRenderer->DrawFilledRect(RectF(p.x, p.y, p.x + s.x, p.y + s.y), desktop->GetHintBackColor());
+    TextBox box;
+    box.x = p.x;
+    box.y = p.y;
+    box.width = s.x;
+    box.height = s.y;
+    font->DrawText(text, box, CFont::LeftTop, desktop->GetHintTextColor(), false, true);
+    return true;
+}
+
+// ------------------------------------------------------------------ input
+
+bool CGUIMan::OnClick(u32 button)
+{
+    if (m_hits.empty())
+        return false;
+    // Handlers may remove objects; the walk works on a copy and asks the
+    // live lists whether each object is still there.
+    const std::vector<CGameObject*> hits = m_hits;
+    if (CGameObject* front = m_hits.back())
+        front->OnClick(button);
+    for (size_t i = hits.size() - 1; i-- > 0;) {
+        CGameObject* hit = hits[i];
+        if (std::find(m_clickAlways.begin(), m_clickAlways.end(), hit) != m_clickAlways.end())
+            hit->OnClick(button);
+    }
+    return true;
+}
+
+bool CGUIMan::OnMouseDown(u32 button)
+{
+    if (m_captured != nullptr) {
+        CGameObject* captured = m_captured;
+        m_captured = nullptr;
+        captured->OnMouseUp(button);
+    }
+    if (m_hovered == nullptr)
+        return false;
+    m_captured = m_hovered;
+    m_captured->OnMouseDown(button);
+    return true;
+}
+
+bool CGUIMan::OnMouseUp(u32 button)
+{
+    const bool hovered = m_hovered != nullptr;
+    if (m_captured != nullptr) {
+        CGameObject* captured = m_captured;
+        m_captured = nullptr;
+        captured->OnMouseUp(button);
+    }
+    if (IsInputControl(m_hovered))
+        m_focused = m_hovered;
+    return hovered;
+}
+
 bool CGUIMan::OnMouseMove()
 {
     m_cursorMan.OnMouseMove();
-    return false;
+    CGameObject* target = m_captured != nullptr ? m_captured : m_hovered;
+    if (target == nullptr)
+        return false;
+    target->OnMouseMove();
+    return true;
 }
 
 bool CGUIMan::OnMouseEnter()
@@ -41,117 +359,48 @@ bool CGUIMan::OnMouseLeave()
     return false;
 }
 
-bool CGUIMan::UpdateHover(bool) { return false; }
-
-void CGUIMan::Update()
+bool CGUIMan::OnKeyDown(u32 key)
 {
-    m_cursorMan.Update();
-}
-
-bool CGUIMan::DrawHint() { return false; }
-
-void CGUIMan::PostUpdate()
-{
-    m_packsToDelete.DeleteAllPacks();
-}
-
-void CGUIMan::Render()
-{
-    const std::vector<CGUIPack*> packs = m_packs;
-    for (CGUIPack* pack : packs)
-        if (pack->GetRoot())
-            pack->GetRoot()->Render();
-    m_cursorMan.Draw();
-}
-
-void CGUIMan::Clear()
-{
-    for (CGUIPack* pack : m_packs)
-        m_packsToDelete.Insert(pack);
-    m_packs.clear();
-    m_packRegistry.Clear();
-    m_controlRegistry.Clear();
-}
-
-bool CGUIMan::LoadGUIPack(const std::string& folder)
-{
-    auto pack = std::make_unique<CGUIPack>();
-    if (!pack->LoadGUIPackXml(folder) || !AddGUIPack(pack.get()))
-        return false;
-    CGUIPack* opened = pack.release();
-    const bool initialised = opened->OnInit();
-    const bool loaded = opened->OnLoad();
-    return initialised && loaded;
-}
-
-void CGUIMan::RegisterControls(CGUIPack* pack, bool withSavedIds)
-{
-    for (CGameObject* object : CGameObjectCollectVisitor::Collect(pack->GetRoot())) {
-        if (withSavedIds)
-            m_controlRegistry.Set(object);
-        else
-            m_controlRegistry.Add(object);
+    if (!m_visiblePacks.empty()) {
+        CPack* top = m_visiblePacks.back();
+        if (key == KeyEnter && top->RunOnEnter())
+            return true;
+        if (key == KeyEscape && top->RunOnEscape())
+            return true;
     }
+    return m_focused != nullptr && m_focused->OnKeyDown(key);
 }
 
-bool CGUIMan::AddGUIPack(CGUIPack* pack)
+bool CGUIMan::OnKeyUp(u32 key)
 {
-    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack))
-        return false;
-    if (m_packRegistry.Add(pack) == CRegistry::NoId)
-        return false;
-    m_packs.push_back(pack);
-    RegisterControls(pack, false);
-    return true;
+    return m_focused != nullptr && m_focused->OnKeyUp(key);
 }
 
-bool CGUIMan::RemoveGUIPack(CGUIPack* pack)
+bool CGUIMan::OnChar(char16_t unit)
 {
-    if (pack == nullptr || !m_packRegistry.Contains(pack))
-        return false;
-    m_packs.erase(std::remove(m_packs.begin(), m_packs.end(), pack), m_packs.end());
-    m_packRegistry.Delete(pack);
-    for (CGameObject* object : CGameObjectCollectVisitor::Collect(pack->GetRoot()))
-        m_controlRegistry.Delete(object);
-    m_packsToDelete.Insert(pack);
-    return true;
+    return m_focused != nullptr && m_focused->OnChar(unit);
 }
 
-bool CGUIMan::MoveGUIPack(CGUIPack* pack, CGUIPack* reference)
-{
-    if (pack == nullptr || pack == reference)
-        return false;
-    m_packs.erase(std::remove(m_packs.begin(), m_packs.end(), pack), m_packs.end());
-    const auto place = std::find(m_packs.begin(), m_packs.end(), reference);
-    m_packs.insert(reference ? place : m_packs.end(), pack);
-    return true;
-}
+// ------------------------------------------------------------ saved state
 
-void CGUIMan::RunObjectHandlers(bool saving)
+std::vector<CGameObject*> CGUIMan::GatherAllObjects() const
 {
     std::vector<CGameObject*> objects;
-    for (CGUIPack* pack : m_packs) {
-        const std::vector<CGameObject*> tree = CGameObjectCollectVisitor::Collect(pack->GetRoot());
-        objects.insert(objects.end(), tree.begin(), tree.end());
-    }
-    for (CGameObject* object : objects) {
-        if (!m_controlRegistry.Contains(object))
-            continue;
-        if (saving)
-            object->RunOnSaveState();
-        else
-            object->RunOnLoadState();
-    }
+    for (CPack* pack : m_packs)
+        GatherTree(pack->GetRoot(), objects);
+    return objects;
 }
 
 void CGUIMan::BeforeSaveState()
 {
-    RunObjectHandlers(true);
+    for (CGameObject* object : GatherAllObjects())
+        object->RunOnSaveState();
 }
 
 void CGUIMan::AfterLoadState()
 {
-    RunObjectHandlers(false);
+    for (CGameObject* object : GatherAllObjects())
+        object->RunOnLoadState();
 }
 
 bool CGUIMan::Save(CStream* stream)
@@ -159,9 +408,10 @@ bool CGUIMan::Save(CStream* stream)
     const u32 count = static_cast<u32>(m_packs.size());
     if (stream == nullptr || !m_cursorMan.Serialize(stream) || !stream->WriteValue(count))
         return false;
-    for (CGUIPack* pack : m_packs)
+    for (CPack* pack : m_packs) {
         if (!pack->Serialize(stream))
             return false;
+    }
     return true;
 }
 
@@ -169,15 +419,21 @@ bool CGUIMan::Load(CStream* stream)
 {
     Clear();
     PostUpdate();
+    m_visiblePacks.clear();
+    m_updateList.clear();
+    m_hits.clear();
     u32 count = 0;
     if (stream == nullptr || !m_cursorMan.Deserialize(stream) || !stream->ReadValue(count))
         return false;
+    std::vector<CGameObject*> objects;
     for (u32 i = 0; i < count; ++i) {
         auto pack = std::make_unique<CGUIPack>();
         if (!pack->Deserialize(stream) || pack->GetRoot() == nullptr || !m_packRegistry.Set(pack.get()))
             return false;
         m_packs.push_back(pack.release());
-        RegisterControls(m_packs.back(), true);
+        GatherTree(m_packs.back()->GetRoot(), objects);
     }
+    for (CGameObject* object : objects)
+        m_controlRegistry.Set(object);
     return true;
 }

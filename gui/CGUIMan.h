@@ -6,6 +6,7 @@
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
+#include "core/Math.h"
 #include "gui/PtrSet.h"
 #include "scene/CCursorMan.h"
 
@@ -13,8 +14,19 @@ class CGameObject;
 class CGUIPack;
 class CPack;
 
-// The GUI manager: open GUI packs, their input and drawing. The pack list
-// runs back to front; the manager owns the packs in it.
+// The GUI manager: owns the open GUI packs as a stack (bottom first, the
+// last on top), gives the packs and every object in them registry IDs,
+// picks the object under the mouse in the top visible pack, routes input
+// to GUI objects before the level sees it, updates and draws the packs,
+// draws the hover hint and keeps its part of a saved game.
+//
+// Removed packs and objects stay valid until PostUpdate, so a handler may
+// remove the very object it runs for. Every pointer role (hovered,
+// captured, focused, hits, click queue, update list) lets go of an object
+// as soon as it leaves the control registry.
+//
+// Saved part: the cursor manager's record, a u32 pack count, then each
+// open pack's record, bottom first.
 class CGUIMan : public CSingleton, public IInputHandler, public ISerializable {
 public:
     CGUIMan();
@@ -22,63 +34,109 @@ public:
 
     // Reads the cursors; false ends start-up.
     bool Init() override;
+
+    // ----------------------------------------------------------- frame
+    // Rebuilds the visible packs and the update list, picks the hovered
+    // object (only when pick is true) and sends leave and enter on a
+    // change; true when an object is hovered.
+    bool UpdateHover(bool pick);
+    void Update();
+    // Deletes the removed packs and objects.
+    void PostUpdate();
+    void Render();
+    // Draws the hovered object's hint with the top visible desktop's hint
+    // font; true when the GUI owns the hint (the level then draws none).
+    bool DrawHint();
+
+    // ----------------------------------------------------------- packs
+    // Opens the pack on top and registers it and its tree. False (the
+    // caller keeps the pack) for null, a pack without a root or one that
+    // is open already.
+    bool AddGUIPack(CPack* pack);
+    // Closes the pack: it leaves the list and both registries and is
+    // deleted at the next PostUpdate. False when it is not open.
+    bool RemoveGUIPack(CPack* pack);
+    // Loads "GUI/<name>", closes an open pack of that name, opens the new
+    // one and runs its scripts, on_init and on_load.
+    bool LoadGUIPack(const std::string& name);
+    // Puts an open pack just below `before`, or on top when `before` is
+    // null or not open.
+    bool MoveGUIPack(CPack* pack, CPack* before);
+    // Closes every pack and forgets every pointer role.
+    void Clear();
+
+    // ------------------------------------------------ objects and focus
+    // Takes the object out of the control registry and every pointer role.
+    void UnregisterObject(CGameObject* object);
+    // Registers an object and its subtree (objects added to an open pack).
+    void RegisterObject(CGameObject* object);
+    // Unregisters the subtree, detaches it from its parent and deletes it
+    // at the next PostUpdate; every pointer role lets go of the subtree's
+    // objects, registered or not (the internal parts of composite controls
+    // and their items are never registered). False for null or a root.
+    bool RemoveObject(CGameObject* object);
+    // Only an input control takes the focus; anything else clears it.
+    void SetFocus(CGameObject* control);
+
+    CCursorMan& GetCursorMan() { return m_cursorMan; }
+    CGameObject* GetHovered() const { return m_hovered; }
+    CGameObject* GetCaptured() const { return m_captured; }
+    CGameObject* GetFocused() const { return m_focused; }
+    CRegistry& GetPackRegistry() { return m_packRegistry; }
+    CRegistry& GetControlRegistry() { return m_controlRegistry; }
+    const std::vector<CPack*>& GetPacks() const { return m_packs; }
+    const std::vector<CPack*>& GetVisiblePacks() const { return m_visiblePacks; }
+    // The click queue: hits under the mouse, other than the front-most,
+    // whose click_always is set; they get a click after the front-most.
+    const std::vector<CGameObject*>& GetClickQueue() const { return m_clickAlways; }
+    void RemoveFromClickQueue(CGameObject* object);
+    void ClearClickQueue() { m_clickAlways.clear(); }
+
+    // ------------------------------------------------------------ input
+    bool OnClick(u32 button) override;
+    bool OnMouseDown(u32 button) override;
+    bool OnMouseUp(u32 button) override;
     bool OnMouseMove() override;
     bool OnMouseEnter() override;
     bool OnMouseLeave() override;
+    bool OnKeyDown(u32 key) override;
+    bool OnKeyUp(u32 key) override;
+    bool OnChar(char16_t unit) override;
 
-    // Hover picking over the open GUI packs; true when a GUI object holds
-    // the cursor.
-    bool UpdateHover(bool pickAllowed);
-    void Update();
-    // Deletes the packs queued for deletion.
-    void PostUpdate();
-    // Renders the open packs from the bottom one to the top one.
-    void Render();
-    bool DrawHint();
-    // Queues every open pack for deletion and empties both registries.
-    void Clear();
-    // Loads the GUI pack of the given folder, runs its scripts and its
-    // on_init and on_load handlers, and opens it on top.
-    bool LoadGUIPack(const std::string& folder);
-    // Opens a loaded pack on top and registers it and its controls; false
-    // (the caller keeps the pack) for null, a pack without root, a pack
-    // already open or when the registry gives no ID.
-    bool AddGUIPack(CGUIPack* pack);
-    // Closes an open pack: it leaves the list and the registries and is
-    // deleted at the next post-update.
-    bool RemoveGUIPack(CGUIPack* pack);
-    // Puts the pack just before the reference pack, or on top when the
-    // reference is null or not open.
-    bool MoveGUIPack(CGUIPack* pack, CGUIPack* reference);
+    // ------------------------------------------------------ saved state
+    // Run on_savestate / on_loadstate of every object of every open pack.
     void BeforeSaveState();
     void AfterLoadState();
-
-    // The GUI part of a saved game: the cursor state, a u32 pack count and
-    // one pack record per open pack. Load closes every pack first and
-    // re-opens the packs under their saved IDs.
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
 
-    CRegistry& GetPackRegistry() { return m_packRegistry; }
-    // Every object of the open GUI packs under the IDs scripts use.
-    CRegistry& GetControlRegistry() { return m_controlRegistry; }
-    const std::vector<CGUIPack*>& GetPacks() const { return m_packs; }
-    CCursorMan& GetCursorMan() { return m_cursorMan; }
-    // The object under the mouse, and the input control that gets the keys.
-    CGameObject* GetHovered() const { return m_hovered; }
-    CGameObject* GetFocused() const { return m_focused; }
+    // The mouse in scene coordinates: the cursor less the game viewport's
+    // origin, through the renderer's camera.
+    static Vector2 MousePoint();
 
 private:
-    void RegisterControls(CGUIPack* pack, bool withSavedIds);
-    void RunObjectHandlers(bool saving);
+    void Pick(bool pick);
+    // The objects of every open pack, bottom pack first, each in pre-order.
+    std::vector<CGameObject*> GatherAllObjects() const;
+    void ForgetPointers();
+    // Clears every pointer role that designates the object.
+    void ForgetObject(CGameObject* object);
 
-    std::vector<CGUIPack*> m_packs;
+    std::vector<CPack*> m_packs;
     CRegistry m_packRegistry;
     CRegistry m_controlRegistry;
-    PtrSet<CPack> m_packsToDelete;
-    CCursorMan m_cursorMan;
+    PtrSet<CPack> m_deferredPacks;
+    PtrSet<CGameObject> m_deferredObjects;
+    std::vector<CPack*> m_visiblePacks;
+    // Entries of objects that leave the GUI become null until the next
+    // UpdateHover rebuilds the lists.
+    std::vector<CGameObject*> m_updateList;
     CGameObject* m_hovered = nullptr;
+    CGameObject* m_captured = nullptr;
     CGameObject* m_focused = nullptr;
+    std::vector<CGameObject*> m_hits;
+    std::vector<CGameObject*> m_clickAlways;
+    CCursorMan m_cursorMan;
 };
 
 extern CGUIMan* g_pGUIMan;

@@ -7,7 +7,11 @@
 #include "gui/CGUIImage.h"
 #include "gui/CGUIInput.h"
 #include "gui/CGUILabel.h"
+#include "gui/CGUILayoutWindow.h"
+#include "gui/CGUIListBox.h"
 #include "gui/CGUIProgressBar.h"
+#include "gui/CGUIScrollBar.h"
+#include "gui/CGUIScrollableWindow.h"
 #include "gui/CGUIWindow.h"
 #include "scene/GameObjectTypes.h"
 
@@ -31,11 +35,17 @@ std::unique_ptr<CGameObject> MakeControl(i32 typeId)
         return std::make_unique<CGUIWindow>("");
     case TypeIdProgressBar:
         return std::make_unique<CGUIProgressBar>("");
+    case TypeIdScrollBar:
+        return std::make_unique<CGUIScrollBar>("");
+    case TypeIdListBox:
+        return std::make_unique<CGUIListBox>("");
+    case TypeIdScrollableWindow:
+        return std::make_unique<CGUIScrollableWindow>("");
+    case TypeIdLayoutWindow:
+        return std::make_unique<CGUILayoutWindow>("");
     case TypeIdDesktop:
         return std::make_unique<CGUIDesktop>("");
     default:
-        // The scroll bar, list box, scrollable and layout windows are not
-        // there yet.
         return nullptr;
     }
 }

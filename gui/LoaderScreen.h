@@ -2,12 +2,14 @@
 #include <memory>
 #include <string>
 
-class CGameObject;
+#include "gui/CGUIProgressBar.h"
+
 class CGUIPack;
 class TiXmlElement;
 
-// A loader screen of the application file: a GUI pack drawn, with its
-// progress bar, while a level or a saved game loads.
+// A loader screen of the application file: a named GUI pack, owned here
+// and never opened in the GUI manager, drawn on its own with its progress
+// bar while a level or a saved game loads.
 class LoaderScreen {
 public:
     LoaderScreen();
@@ -17,16 +19,19 @@ public:
     LoaderScreen& operator=(const LoaderScreen&) = delete;
 
     // Reads name, guipack and progressbar from one LOADER_SCREENS child and
-    // loads the pack; false when that fails.
+    // loads the pack "GUI/<guipack>"; false (the name kept, no pack) when
+    // the pack does not load. The progressbar value is a path whose first
+    // part stands for the root: "<any>/<child>/...".
     bool Load(TiXmlElement* element);
+    // Forgets the progress bar, deletes the pack and clears the name.
+    void Release();
 
     const std::string& GetName() const { return m_name; }
     CGUIPack* GetPack() const { return m_pack.get(); }
-    // The progress bar found by its path in the pack's root, or null.
-    CGameObject* GetProgressBar() const { return m_progressBar; }
+    CGUIProgressBar* GetProgressBar() const { return m_progressBar; }
 
 private:
     std::string m_name;
     std::unique_ptr<CGUIPack> m_pack;
-    CGameObject* m_progressBar = nullptr;
+    CGUIProgressBar* m_progressBar = nullptr;
 };

@@ -4,12 +4,14 @@
 #include <map>
 
 // An ordered owning set of pointers: a list in insertion order plus a map
-// from each pointer to its place in the list.
+// from each pointer to its place in the list. It holds things waiting for
+// deletion at a safe point of the frame (packs or game objects); the
+// destructor deletes what is left.
 template <typename T>
 class PtrSet {
 public:
     PtrSet() = default;
-    ~PtrSet() { DeleteAllPacks(); }
+    ~PtrSet() { DeleteAll(); }
 
     PtrSet(const PtrSet&) = delete;
     PtrSet& operator=(const PtrSet&) = delete;
@@ -24,9 +26,12 @@ public:
     }
     bool Contains(const T* pointer) const { return m_index.count(const_cast<T*>(pointer)) != 0; }
     bool IsEmpty() const { return m_items.empty(); }
+    void DeleteAllPacks() { DeleteAll(); }
+    void DeleteAllObjects() { DeleteAll(); }
+
     // Deletes every pointer in set order, then empties the set. A deletion
     // that queues new pointers sees them deleted in the same call.
-    void DeleteAllPacks()
+    void DeleteAll()
     {
         while (!m_items.empty()) {
             T* pointer = m_items.front();

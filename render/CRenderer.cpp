@@ -591,13 +591,16 @@ void CRenderer::SetAddressing(bool wrap)
     m_device->SetSamplerState(0, D3DSAMP_ADDRESSV, mode);
 }
 
+bool CRenderer::WrapsTexture(const RectF& t)
+{
+    return !(InsideUnitRange(t.left) && InsideUnitRange(t.top) && InsideUnitRange(t.right) && InsideUnitRange(t.bottom));
+}
+
 void CRenderer::DrawTexturedRect(const RectF& r, const RectF& t, const Color& color)
 {
     if (!IsDeviceReady())
         return;
-    const bool inside = InsideUnitRange(t.left) && InsideUnitRange(t.top) && InsideUnitRange(t.right) &&
-                        InsideUnitRange(t.bottom);
-    SetAddressing(!inside);
+    SetAddressing(WrapsTexture(t));
 
     const D3DCOLOR c = ColorToARGB(color);
     const TexturedVertex vertices[4] = {

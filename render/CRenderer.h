@@ -114,6 +114,9 @@ public:
     void SetProjectionTransform(const Matrix3& m);
 
     void DrawTexturedRect(const RectF& rect, const RectF& texRect, const Color& color);
+    // Whether drawing with this texture rectangle repeats the texture (a
+    // coordinate outside 0..1); otherwise the edge texels are stretched.
+    static bool WrapsTexture(const RectF& texRect);
     void DrawTexturedQuad(const Vector2& centre, const Vector2& size, const RectF& texRect, const Color& color);
     void DrawFilledRect(const RectF& rect, const Color& color);
     void DrawFilledQuad(const Vector2& centre, const Vector2& size, const Color& color);

@@ -174,9 +174,8 @@ bool CTextMan::LoadTextStyles(CStream* stream)
     m_styles.clear();
     if (stream == nullptr)
         return false;
-    std::string text(stream->GetSize(), '\0');
-    stream->Seek(0, 0);
-    if (!text.empty() && !stream->Read(text.data(), static_cast<u32>(text.size())))
+    std::string text;
+    if (!ReadXmlParseText(stream, text))
         return false;
     TiXmlDocument document;
     document.Parse(text.c_str());

@@ -1,6 +1,7 @@
 #include "render/ExcelXmlTable.h"
 
 #include "core/CStream.h"
+#include "core/Utils.h"
 
 ExcelXmlTable::ExcelXmlTable() = default;
 
@@ -28,9 +29,8 @@ bool ExcelXmlTable::Load(CStream* stream)
     if (stream == nullptr)
         return Fail("Stream null");
     // The stream's buffer ends without a zero byte: parse a copy that has one.
-    std::string text(stream->GetSize(), '\0');
-    stream->Seek(0, 0);
-    if (!text.empty() && !stream->Read(text.data(), static_cast<u32>(text.size())))
+    std::string text;
+    if (!ReadXmlParseText(stream, text))
         return Fail("Error parsing xml");
     TiXmlDocument::Clear();
     ClearError();

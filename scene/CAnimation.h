@@ -140,7 +140,6 @@ protected:
     void SetType(u32 typeId, u32 ownBit)
     {
         m_typeId = typeId;
-        m_ownBit = ownBit;
         m_classMask |= ownBit;
     }
     // Runs on_start or on_stop with the registry ID in place of the first "{0}".
@@ -148,7 +147,6 @@ protected:
 
     u32 m_typeId = AnimationTypeBase;
     u32 m_classMask = AnimationClass::Base;
-    u32 m_ownBit = AnimationClass::Base;
     bool m_deInitialised = false;
     CPropertySet m_properties;
     CGameObject* m_target = nullptr;

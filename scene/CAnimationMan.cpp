@@ -7,6 +7,7 @@
 #include "core/CStore.h"
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/Utils.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCompositeAnimation.h"
 #include "scene/CGameObject.h"
@@ -35,7 +36,7 @@ bool CAnimationMan::Init()
         Panic("Animations.xml not found");
         return false;
     }
-    std::string text(reinterpret_cast<const char*>(stream->GetBuffer()), stream->GetSize());
+    const std::string text = XmlParseText(stream->GetBuffer(), stream->GetSize());
     stream.reset();
 
     TiXmlDocument document;

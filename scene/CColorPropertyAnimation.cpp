@@ -8,7 +8,7 @@
 CColorPropertyAnimation::CColorPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeColorProperty, AnimationClass::ColorProperty);
-    SetValueKind(CProperty::TypeColor, AnimationKeyColor);
+    SetValueKind(CProperty::TypeColor, AnimationKeyColor, AnimationClass::ColorProperty);
 }
 
 CColorPropertyAnimation::~CColorPropertyAnimation()

@@ -40,7 +40,7 @@ bool CCursorMan::LoadCursors()
 bool CCursorMan::LoadCursorsFromText(const std::string& text)
 {
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    document.Parse(XmlParseText(text.data(), static_cast<u32>(text.size())).c_str());
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse.

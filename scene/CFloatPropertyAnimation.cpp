@@ -8,7 +8,7 @@
 CFloatPropertyAnimation::CFloatPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeFloatProperty, AnimationClass::FloatProperty);
-    SetValueKind(CProperty::TypeFloat, AnimationKeyFloat);
+    SetValueKind(CProperty::TypeFloat, AnimationKeyFloat, AnimationClass::FloatProperty);
 }
 
 CFloatPropertyAnimation::~CFloatPropertyAnimation()

@@ -127,8 +127,8 @@ void CPropertyAnimation::CopyFrom(CAnimation* other)
     if ((other->GetClassMask() & AnimationClass::Property) != 0 && m_target != nullptr)
         ResolveTargetProperty();
     // The keys come along only from an animation of this typed class (or a
-    // class derived from it).
-    if ((other->GetClassMask() & m_ownBit) != 0) {
+    // class derived from it, as a move animation is of the Vector2 class).
+    if ((other->GetClassMask() & m_typedClassBit) != 0) {
         const auto* source = static_cast<CPropertyAnimation*>(other);
         m_keys.clear();
         for (const auto& key : source->m_keys) {

@@ -49,11 +49,14 @@ public:
     u32 GetKeyTypeId() const { return m_keyTypeId; }
 
 protected:
-    // Typed subclasses name the property type code and key kind they accept.
-    void SetValueKind(u32 propertyTypeCode, u32 keyTypeId)
+    // Typed subclasses name the property type code and key kind they accept,
+    // and their own class bit: keys are copied from animations that have it
+    // (a move animation copies from any Vector2 animation and back).
+    void SetValueKind(u32 propertyTypeCode, u32 keyTypeId, u32 typedClassBit)
     {
         m_valueTypeCode = propertyTypeCode;
         m_keyTypeId = keyTypeId;
+        m_typedClassBit = typedClassBit;
     }
     // Finds the two keys around t and the blend factor between them; false
     // without keys. A gap of 0.0001 s or less keeps the earlier key's value.
@@ -87,6 +90,7 @@ protected:
     std::vector<std::unique_ptr<CAnimationKey>> m_keys;
     u32 m_valueTypeCode = 0;
     u32 m_keyTypeId = AnimationKeyBase;
+    u32 m_typedClassBit = AnimationClass::Property;
 
 private:
     void OnPropertyPathChanged(CProperty* property);

@@ -8,7 +8,7 @@
 CRectFPropertyAnimation::CRectFPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeRectFProperty, AnimationClass::RectFProperty);
-    SetValueKind(CProperty::TypeRectF, AnimationKeyRectF);
+    SetValueKind(CProperty::TypeRectF, AnimationKeyRectF, AnimationClass::RectFProperty);
 }
 
 CRectFPropertyAnimation::~CRectFPropertyAnimation()

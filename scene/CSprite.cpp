@@ -1,8 +1,10 @@
 #include "scene/CSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/CMaterial.h"
+#include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "scene/GameObjectTypes.h"
 
@@ -64,6 +66,19 @@ void CSprite::UpdateSnap()
     m_snapOffset = Vector2(std::trunc(p.x + 0.5f) - p.x, std::trunc(p.y + 0.5f) - p.y);
 }
 
+namespace {
+// A texel index along an axis of count texels from its floored texture
+// position: wrapped into the texture, or clamped to its edge texels.
+i64 TexelIndex(double position, i64 count, bool wrap)
+{
+    if (wrap) {
+        i64 index = static_cast<i64>(std::fmod(position, static_cast<double>(count)));
+        return index < 0 ? index + count : index;
+    }
+    return static_cast<i64>(std::clamp(position, 0.0, static_cast<double>(count - 1)));
+}
+} // namespace
+
 bool CSprite::HitTest(const Vector2& point)
 {
     if (!CGameObject::HitTest(point))
@@ -97,16 +112,16 @@ bool CSprite::HitTest(const Vector2& point)
     const i64 height = texture->GetHeight();
     if (width <= 0 || height <= 0)
         return false;
-    const double fx = std::trunc(static_cast<double>(width) * u + 0.5);
-    const double fy = std::trunc(static_cast<double>(height) * v + 0.5);
+    // The texel that contains the point, as the material draws it: a
+    // repeating texture wraps; otherwise points on the outer edges belong to
+    // the edge texels.
+    const bool wraps = CRenderer::WrapsTexture(texrect);
+    const double fx = std::floor(static_cast<double>(width) * u);
+    const double fy = std::floor(static_cast<double>(height) * v);
     if (!std::isfinite(fx) || !std::isfinite(fy))
         return false;
-    i64 x = static_cast<i64>(std::fmod(fx, static_cast<double>(width)));
-    i64 y = static_cast<i64>(std::fmod(fy, static_cast<double>(height)));
-    if (x < 0)
-        x += width;
-    if (y < 0)
-        y += height;
+    const i64 x = TexelIndex(fx, width, wraps);
+    const i64 y = TexelIndex(fy, height, wraps);
     return mask[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
 }
 

@@ -8,7 +8,7 @@
 CVector2PropertyAnimation::CVector2PropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeVector2Property, AnimationClass::Vector2Property);
-    SetValueKind(CProperty::TypeVector2, AnimationKeyVector2);
+    SetValueKind(CProperty::TypeVector2, AnimationKeyVector2, AnimationClass::Vector2Property);
 }
 
 CVector2PropertyAnimation::~CVector2PropertyAnimation()

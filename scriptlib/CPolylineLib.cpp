@@ -1,5 +1,6 @@
 #include "scriptlib/CPolylineLib.h"
 
+#include "core/CColorProperty.h"
 #include "game/CLuaMan.h"
 #include "scene/CPolyline.h"
 #include "scene/GameObjectTypes.h"
@@ -30,34 +31,13 @@ Vector2 ReadVertex(lua_State* L, CPolyline* polyline, int index)
     return CScriptLib::ReadVector(L, index) + polyline->GetPivot();
 }
 
-int getColor(lua_State* L)
+// Count test and lookup, then the line colour; raises on either failure.
+CColorProperty* LineColor(lua_State* L, int count, const char* function)
 {
-    CPolyline* polyline = Polyline(L, 1, __func__);
-    return CScriptLib::PushColor(L, polyline->GetColor());
+    return static_cast<CColorProperty*>(Polyline(L, count, function)->GetProperties().FindProperty("color"));
 }
 
-int setColor(lua_State* L)
-{
-    CPolyline* polyline = Polyline(L, 4, __func__);
-    polyline->SetColor(CScriptLib::ReadColor(L, 2, 255));
-    return 0;
-}
-
-int getAlpha(lua_State* L)
-{
-    CPolyline* polyline = Polyline(L, 1, __func__);
-    lua_pushnumber(L, polyline->GetColor().a);
-    return 1;
-}
-
-int setAlpha(lua_State* L)
-{
-    CPolyline* polyline = Polyline(L, 2, __func__);
-    Color color = polyline->GetColor();
-    color.a = CScriptLib::ReadColorComponent(L, 2);
-    polyline->SetColor(color);
-    return 0;
-}
+using Colors = CColorLibFunctions<CColorProperty, LineColor>;
 
 int clearVertices(lua_State* L)
 {
@@ -112,10 +92,10 @@ CPolyline* CPolylineLib::FindPolyline(lua_State* L, int index)
 }
 
 const luaL_Reg PolylineLibFunctions[] = {
-    {"getColor", getColor},
-    {"setColor", setColor},
-    {"getAlpha", getAlpha},
-    {"setAlpha", setAlpha},
+    {"getColor", Colors::getColor},
+    {"setColor", Colors::setColor},
+    {"getAlpha", Colors::getAlpha},
+    {"setAlpha", Colors::setAlpha},
     {"clearVertices", clearVertices},
     {"addVertex", addVertex},
     {"insertVertex", insertVertex},

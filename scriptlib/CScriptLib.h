@@ -81,3 +81,32 @@ int BindTarget(lua_State* L)
     CScriptLib::CheckCount(L, MinArgs, MaxArgs);
     return Operation(L, Library, Find(L, 1), 1);
 }
+
+// The colour functions of the shape libraries over the colour property that
+// Property finds (after the count test; it raises when there is no object).
+// setColor sets alpha 255; setAlpha keeps the colour.
+template <class ColorProperty, ColorProperty* (*Property)(lua_State* L, int count, const char* function)>
+struct CColorLibFunctions {
+    static int getColor(lua_State* L) { return CScriptLib::PushColor(L, Property(L, 1, __func__)->Get()); }
+
+    static int setColor(lua_State* L)
+    {
+        Property(L, 4, __func__)->Set(CScriptLib::ReadColor(L, 2, 255));
+        return 0;
+    }
+
+    static int getAlpha(lua_State* L)
+    {
+        lua_pushnumber(L, Property(L, 1, __func__)->Get().a);
+        return 1;
+    }
+
+    static int setAlpha(lua_State* L)
+    {
+        auto* property = Property(L, 2, __func__);
+        Color color = property->Get();
+        color.a = CScriptLib::ReadColorComponent(L, 2);
+        property->Set(color);
+        return 0;
+    }
+};

@@ -1,5 +1,6 @@
-// The D3DX image functions: stb_image decodes, the surfaces of the device
-// stand-in receive the pixels through LockRect/UnlockRect.
+// The D3DX image functions: stb_image decodes PNG, JPEG, BMP and TGA, our
+// own readers DDS, PPM/PGM and HDR; the surfaces of the device stand-in
+// receive the pixels through LockRect/UnlockRect.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,11 +8,15 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/DdsReader.h"
+#include "platform/d3dx9/HdrReader.h"
+#include "platform/d3dx9/PnmReader.h"
 #include "platform/d3dx9/d3dx9.h"
 
 // Only formats Direct3D's image library also reads; images larger than the
 // largest texture are refused while decoding the header. (stb's PNM reader
-// is left out: this version overruns its buffer on 16-bit files.)
+// is left out: this version overruns its buffer on 16-bit files; PPM and
+// PGM have a reader of their own.)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -23,11 +28,6 @@
 #include <stb_image.h>
 
 namespace {
-
-struct Image {
-    UINT width = 0, height = 0;
-    std::vector<uint32_t> argb;  // rows top-down
-};
 
 // The offset just after the start-of-image marker when stb reads the bytes
 // as a JPEG (any number of 0xff fill bytes, then 0xd8), else 0.
@@ -49,7 +49,25 @@ D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
         return D3DXIFF_JPG;
     if (size >= 2 && d[0] == 'B' && d[1] == 'M')
         return D3DXIFF_BMP;
+    if (IsDdsFile(d, size))
+        return D3DXIFF_DDS;
+    if (IsPnmFile(d, size))
+        return D3DXIFF_PPM;
+    if (IsHdrFile(d, size))
+        return D3DXIFF_HDR;
     return D3DXIFF_TGA;
+}
+
+// The reader of our own for a format stb does not read, else null.
+ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
+{
+    if (format == D3DXIFF_DDS)
+        return ReadDds;
+    if (format == D3DXIFF_PPM)
+        return ReadPnm;
+    if (format == D3DXIFF_HDR)
+        return ReadHdr;
+    return nullptr;
 }
 
 // stb_image 2.27 trusts the symbol counts of a JPEG Huffman table (DHT)
@@ -84,11 +102,22 @@ bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
             // bytes past the end of the file reading as 0.
             const size_t end = pos + 2 + length;
             size_t p = pos + 4;
+            // Every table must also lie wholly inside its segment and its
+            // code lengths must fit (no more codes of a length than there
+            // are patterns left): stb reads a cut table's symbols from what
+            // follows, and decoding with such a table reads past its arrays.
             while (p < end && p < size) {
                 size_t symbols = 0;
-                for (size_t i = 1; i <= 16; ++i)
-                    symbols += p + i < size ? d[p + i] : 0;
-                if (symbols > 256)
+                size_t free = 1;  // unused codes of the current length
+                for (size_t i = 1; i <= 16; ++i) {
+                    const size_t count = p + i < size ? d[p + i] : 0;
+                    free *= 2;
+                    if (count > free)
+                        return false;
+                    free -= count;
+                    symbols += count;
+                }
+                if (symbols > 256 || p + 17 + symbols > end)
                     return false;
                 p += 17 + symbols;
             }
@@ -106,10 +135,42 @@ bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
     return true;
 }
 
+// stb_image grows its buffer for the compressed data to the length a PNG
+// chunk claims before reading it, so a few bytes claiming gigabytes make it
+// allocate them. A chunk longer than what is left of the file cannot be
+// whole: such a file is refused before stb sees it.
+bool PngChunksFit(const unsigned char* d, size_t size)
+{
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        const size_t length = (static_cast<size_t>(d[pos]) << 24) | (static_cast<size_t>(d[pos + 1]) << 16) |
+                              (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
+        if (length > size - pos - 12)
+            return false;
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + length;
+    }
+    return true;
+}
+
 bool SizeUsable(int w, int h)
 {
     return w > 0 && h > 0 && static_cast<UINT>(w) <= D3D9_MAX_TEXTURE_SIZE &&
            static_cast<UINT>(h) <= D3D9_MAX_TEXTURE_SIZE;
+}
+
+void FillInfo(UINT width, UINT height, UINT mipLevels, bool alpha, D3DXIMAGE_FILEFORMAT format,
+              D3DXIMAGE_INFO& info)
+{
+    info = D3DXIMAGE_INFO{};
+    info.Width = width;
+    info.Height = height;
+    info.Depth = 1;
+    info.MipLevels = mipLevels;
+    info.Format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    info.ResourceType = D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = format;
 }
 
 HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
@@ -117,27 +178,32 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
     if (size == 0 || size > static_cast<UINT>(std::numeric_limits<int>::max()))
         return D3DXERR_INVALIDDATA;
     const auto* bytes = static_cast<const stbi_uc*>(data);
-    if (FileFormat(bytes, size) == D3DXIFF_JPG && !JpegHuffmanTablesValid(bytes, size))
+    const D3DXIMAGE_FILEFORMAT format = FileFormat(bytes, size);
+    if (ImageReader reader = OwnReader(format)) {
+        DecodedImage header;
+        if (!reader(bytes, size, false, header))
+            return D3DXERR_INVALIDDATA;
+        FillInfo(header.width, header.height, header.mipLevels, header.hasAlpha, format, info);
+        return D3D_OK;
+    }
+    if (format == D3DXIFF_JPG && !JpegHuffmanTablesValid(bytes, size))
+        return D3DXERR_INVALIDDATA;
+    if (format == D3DXIFF_PNG && !PngChunksFit(bytes, size))
         return D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))
         return D3DXERR_INVALIDDATA;
-    info = D3DXIMAGE_INFO{};
-    info.Width = static_cast<UINT>(w);
-    info.Height = static_cast<UINT>(h);
-    info.Depth = 1;
-    info.MipLevels = 1;
-    info.Format = (comp == 2 || comp == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    info.ResourceType = D3DRTYPE_TEXTURE;
-    info.ImageFileFormat = FileFormat(bytes, size);
+    FillInfo(static_cast<UINT>(w), static_cast<UINT>(h), 1, comp == 2 || comp == 4, format, info);
     return D3D_OK;
 }
 
-HRESULT Decode(LPCVOID data, UINT size, Image& image, D3DXIMAGE_INFO& info)
+HRESULT Decode(LPCVOID data, UINT size, DecodedImage& image, D3DXIMAGE_INFO& info)
 {
     HRESULT hr = ReadInfo(data, size, info);
     if (FAILED(hr))
         return hr;
+    if (ImageReader reader = OwnReader(info.ImageFileFormat))
+        return reader(static_cast<const unsigned char*>(data), size, true, image) ? D3D_OK : D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &comp, 4);
     if (!rgba)
@@ -232,7 +298,7 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, const P
 {
     if (!pDestSurface || !pSrcData || SrcDataSize == 0 || !FilterValid(Filter))
         return D3DERR_INVALIDCALL;
-    Image image;
+    DecodedImage image;
     D3DXIMAGE_INFO info{};
     const HRESULT hr = Decode(pSrcData, SrcDataSize, image, info);
     if (FAILED(hr))

@@ -1,9 +1,11 @@
 #pragma once
-// D3DX 9 stand-in: the three image functions the engine calls. Images are
-// decoded with stb_image (PNG, JPEG, BMP and TGA; not DDS, DIB, HDR, PFM or
-// PPM) into top-down D3DFMT_A8R8G8B8 pixels; images without alpha get alpha
-// 255, paletted and tRNS transparency becomes alpha. Images wider or taller than
-// D3D9_MAX_TEXTURE_SIZE are refused.
+// D3DX 9 stand-in: the three image functions the engine calls. PNG, JPEG,
+// BMP, TGA, HDR, DDS (uncompressed 16/24/32-bit, DXT1, DXT3, DXT5; the top
+// level of the first surface) and PPM/PGM (text or binary, 8 or 16 bits) are
+// decoded into top-down D3DFMT_A8R8G8B8 pixels; not DIB or PFM. Images
+// without alpha get alpha 255, paletted and tRNS transparency becomes alpha,
+// HDR colours are clamped to 0..1 without a gamma curve. Images wider or
+// taller than D3D9_MAX_TEXTURE_SIZE are refused.
 #include "platform/d3d9/d3d9.h"
 
 constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);

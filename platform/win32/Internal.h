@@ -65,6 +65,16 @@ void ThreadCheckpoint();
 // filter is installed, so a stack overflow still reaches the filter.
 void PrepareThreadForExceptions();
 
+// ------------------------------------------- inside the exception filter
+// True on the thread whose exception filter is running (a signal handler).
+// Meanwhile CreateFileA, WriteFile and CloseHandle make only async-signal-safe
+// calls: the file is opened with open() and its handle is a tagged file
+// descriptor, never registered (the registry takes a lock and allocates).
+bool InExceptionFilter();
+HANDLE CrashCreateFile(const char* path, DWORD creationDisposition);
+// The descriptor of such a handle, or -1 for any other value.
+int CrashFileDescriptor(HANDLE handle);
+
 // ------------------------------------------------------------------- time
 // Milliseconds for GetTickCount in the current backend.
 ULONGLONG TickCountMs();

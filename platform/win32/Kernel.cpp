@@ -205,6 +205,8 @@ BOOL CloseHandle(HANDLE object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    const int crashFile = win32::CrashFileDescriptor(object);
+    if (crashFile >= 0) return close(crashFile) == 0 ? TRUE : FALSE;
     // Find handles are closed with FindClose only.
     if (win32::LookupObject(object, win32::KernelObject::Kind::Find)) {
         SetLastError(ERROR_INVALID_HANDLE);

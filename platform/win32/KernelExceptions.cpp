@@ -9,7 +9,9 @@
 //   EXCEPTION_EXECUTE_HANDLER -> the process ends quietly (_exit).
 // Retrying the faulting instruction (EXCEPTION_CONTINUE_EXECUTION) would only
 // fault again, so it ends the process like CONTINUE_SEARCH.
-// A second fault inside the filter ends the process at once.
+// A second fault inside the filter ends the process at once. While the filter
+// runs, the file functions it may use are async-signal-safe (Internal.h).
+#include <fcntl.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -26,6 +28,10 @@
 namespace {
 
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> gFilter{nullptr};
+thread_local bool tInFilter = false;
+// Crash-time handles: the descriptor shifted left by one, with the lowest
+// bit set. Registered handles are object addresses, which are never odd.
+constexpr std::uintptr_t kCrashHandleTag = 1;
 std::atomic<bool> gInstalled{false};
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -102,7 +108,11 @@ void Handler(int signal, siginfo_t* info, void* rawContext) {
     }
     EXCEPTION_POINTERS pointers{&record, &context};
     LONG verdict = EXCEPTION_CONTINUE_SEARCH;
-    if (LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load()) verdict = filter(&pointers);
+    if (LPTOP_LEVEL_EXCEPTION_FILTER filter = gFilter.load()) {
+        tInFilter = true;
+        verdict = filter(&pointers);
+        tInFilter = false;
+    }
     if (verdict == EXCEPTION_EXECUTE_HANDLER) _exit(static_cast<int>(record.ExceptionCode & 0xFF));
     errno = savedErrno;
     // Returning re-raises: a fault repeats its instruction, abort() raises
@@ -114,6 +124,24 @@ void Handler(int signal, siginfo_t* info, void* rawContext) {
 }  // namespace
 
 namespace win32 {
+
+bool InExceptionFilter() { return tInFilter; }
+
+HANDLE CrashCreateFile(const char* path, DWORD creationDisposition) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (creationDisposition == CREATE_ALWAYS) flags |= O_TRUNC;
+    else if (creationDisposition == CREATE_NEW) flags |= O_EXCL;
+    else return INVALID_HANDLE_VALUE;
+    const int fd = open(path, flags, 0644);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    return reinterpret_cast<HANDLE>((static_cast<std::uintptr_t>(fd) << 1) | kCrashHandleTag);
+}
+
+int CrashFileDescriptor(HANDLE handle) {
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (handle == INVALID_HANDLE_VALUE || (value & kCrashHandleTag) == 0) return -1;
+    return static_cast<int>(value >> 1);
+}
 
 void PrepareThreadForExceptions() {
     if (!gInstalled.load()) return;

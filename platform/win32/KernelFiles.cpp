@@ -283,6 +283,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    if (win32::InExceptionFilter()) return win32::CrashCreateFile(fileName, creationDisposition);
     const std::string path = win32::ResolvePath(fileName);
     const bool reads = (desiredAccess & (GENERIC_READ | GENERIC_ALL)) != 0;
     const bool writes = (desiredAccess & (GENERIC_WRITE | GENERIC_ALL)) != 0;
@@ -374,12 +375,17 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED /*overlapped*/) {
     if (bytesWritten) *bytesWritten = 0;
-    auto object = win32::Lookup<FileObject>(file, win32::KernelObject::Kind::File);
-    if (!object) return FALSE;
+    int fd = win32::CrashFileDescriptor(file);
+    std::shared_ptr<FileObject> object;
+    if (fd < 0) {
+        object = win32::Lookup<FileObject>(file, win32::KernelObject::Kind::File);
+        if (!object) return FALSE;
+        fd = object->fd;
+    }
     const auto* in = static_cast<const char*>(buffer);
     DWORD total = 0;
     while (total < bytesToWrite) {
-        const ssize_t n = write(object->fd, in + total, bytesToWrite - total);
+        const ssize_t n = write(fd, in + total, bytesToWrite - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             SetLastError(win32::ErrorFromErrno(errno));

@@ -32,6 +32,26 @@ e2e_config_without_logos() {
     sed 's/logo_duration="[^"]*"/logo_duration="0"/' "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
 }
 
+# Asks the window with the given title to close, again every 2 s (a request
+# that arrives while start-up logos show is ignored), until $E2E_PID ends
+# (up to 30 s); then sets E2E_EXIT to its exit status and clears E2E_PID.
+e2e_close_and_wait() {
+    local title="$1"
+    for _ in $(seq 1 15); do
+        /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$title" >/dev/null 2>&1 || true
+        for _ in $(seq 1 20); do
+            kill -0 "$E2E_PID" 2>/dev/null || break 2
+            sleep 0.1
+        done
+    done
+    kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program did not close when asked"
+    set +e
+    wait "$E2E_PID"
+    E2E_EXIT=$?
+    set -e
+    E2E_PID=""
+}
+
 e2e_cleanup() {
     if [ -n "${E2E_PID:-}" ]; then
         kill "$E2E_PID" 2>/dev/null || true
@@ -45,10 +65,11 @@ e2e_fail() {
     exit 1
 }
 
-# Waits until a window titled like the argument is mapped (up to 20 s).
+# Waits until a window titled like the argument is mapped (up to the
+# seconds given second, default 20).
 e2e_wait_window() {
-    local title="$1"
-    for _ in $(seq 1 200); do
+    local title="$1" seconds="${2:-20}"
+    for _ in $(seq 1 $((seconds * 10))); do
         if xwininfo -root -tree 2>/dev/null | grep -q "$title"; then
             return 0
         fi

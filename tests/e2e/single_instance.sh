@@ -5,7 +5,7 @@ e2e_config_without_logos
 
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/first.err" &
 E2E_PID=$!
-e2e_wait_window "Quorvane" || e2e_fail "the first copy opened no window"
+e2e_wait_window "Quorvane" 60 || e2e_fail "the first copy opened no window"
 
 set +e
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/second.err"
@@ -17,11 +17,6 @@ grep -q "Quorvane: Another copy of game already running" "$E2E_DIR/second.err" \
 kill -0 "$E2E_PID" || e2e_fail "the first copy did not survive"
 
 # Closing the window ends the first copy cleanly.
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "Quorvane" || e2e_fail "could not ask the window to close"
-set +e
-wait "$E2E_PID"
-code=$?
-set -e
-E2E_PID=""
-[ "$code" -eq 0 ] || e2e_fail "first copy exited with $code: $(cat "$E2E_DIR/first.err")"
+e2e_close_and_wait "Quorvane"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "first copy exited with $E2E_EXIT: $(cat "$E2E_DIR/first.err")"
 echo "single instance: ok"

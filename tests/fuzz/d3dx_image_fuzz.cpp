@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes as an image file, read the way textures are
-// loaded (image info, then decode into a system-memory surface).
+// Fuzz target: arbitrary bytes as an image file (PNG, JPEG, BMP, TGA, DDS,
+// PPM/PGM, HDR), read the way textures are loaded (image info, then decode
+// into a system-memory surface).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FAILED(Device()->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
                                                      &surface, nullptr)))
         return 0;
-    D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, data, static_cast<UINT>(size), nullptr,
-                                    D3DX_FILTER_NONE, 0, nullptr);
+    const HRESULT loaded = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, data, static_cast<UINT>(size),
+                                                           nullptr, D3DX_FILTER_NONE, 0, nullptr);
     surface->Release();
+    // Our own readers check all the data while reading the header: a file
+    // whose header reads always decodes.
+    const bool ownReader = info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_PPM ||
+                           info.ImageFileFormat == D3DXIFF_HDR;
+    if (ownReader && FAILED(loaded))
+        std::abort();
     return 0;
 }

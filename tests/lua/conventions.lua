@@ -47,3 +47,15 @@ object.setAngle(sprite, 0)
 -- The failure text carries the calling line in front.
 local ok, err = pcall(function() object.getType(-1) end)
 assert(not ok and err:match("^.-conventions%.lua:%d+: object%.getType failed: object not found$"), err)
+
+-- Numbers beyond every range are defined: a colour of NaN or infinity is
+-- 0 (the truncating reader's -2147483648, clamped), an ID of NaN or 1e300
+-- names object 0.
+local nan, inf = 0 / 0, math.huge
+for _, v in ipairs({nan, inf, -inf}) do
+    polygon.setAlpha(id("layer/polygon"), v)
+    assert(polygon.getAlpha(id("layer/polygon")) == 0, "alpha " .. tostring(v))
+end
+assert(object.getPath(nan) == object.getPath(0) and object.getPath(1e300) == object.getPath(0))
+object.setAngle(sprite, inf)
+object.setAngle(sprite, 0)

@@ -85,6 +85,15 @@ object.setPosition(inner, 5, 5)
 local sx, sy = object.localToScreen(group, 3, 4)
 assertSame({object.screenToLocal(group, sx, sy)}, {3, 4}, 1e-3, "screen round trip")
 
+-- The hovered object is the front-most under the cursor: at world 0, 0 the
+-- label lies over the dot.
+local label = id("layer/label")
+local cx, cy = camera.worldToScreen(0, 0)
+test.pointAt(cx, cy)
+assert(object.isUnderCursor(label) and not object.isUnderCursor(dot))
+test.pointAt(0, 0)
+assert(not object.isUnderCursor(label))
+
 -- Drawing order: bring to front, send to back, set depth.
 local function order() return object.getChilds(layer) end
 local first = order()

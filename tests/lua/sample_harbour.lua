@@ -1,11 +1,10 @@
 -- The sample game's harbour script: a found object fades out under a
 -- sparkle with a chime, music plays, and the hint waits for idle time.
-dofile(test.harbourScript)
+assert(test.loadLocation("harbour"))
 local crate = object.getIDByPath("harbour/objects/crate")
 local sparkle = object.getIDByPath("harbour/objects/sparkle")
 local hint = object.getIDByPath("harbour/hud/hint")
 
-harbour.start()
 assert(sound.isPlaying(sound.getPlayingMusic()), "music")
 assert(not object.getVisible(hint))
 

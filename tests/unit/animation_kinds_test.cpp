@@ -16,6 +16,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
+#include "core/Utils.h"
 #include "platform/win32/Simulation.h"
 #include "render/CSmoothMaterial.h"
 #include "render/CTexture.h"
@@ -28,6 +29,7 @@
 #include "scene/CFloatPropertyAnimation.h"
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CFrameSequenceAnimation.h"
+#include "scene/CPropertyAnimation.h"
 #include "scene/CSprite.h"
 #include "support/RenderTestUtil.h"
 
@@ -50,6 +52,29 @@ public:
     }
     CFloatProperty alpha{"alpha", 0.0f, 0.0f};
     CFloatProperty beta{"beta", 0.0f, 0.0f};
+};
+
+// An inner animation that logs its start and stop hooks with the game time.
+class HookLog : public CFloatPropertyAnimation {
+public:
+    HookLog(CGameObject* target, const std::string& name, std::vector<std::string>& log)
+        : CFloatPropertyAnimation(target, name), m_log(log)
+    {
+    }
+    ~HookLog() override { DoDeInit(); }
+    void OnStart() override
+    {
+        m_log.push_back(Format("%s start %.1f", GetAnimationName().c_str(), g_pTimeMan->GetGameTime()));
+        CFloatPropertyAnimation::OnStart();
+    }
+    void OnStop() override
+    {
+        m_log.push_back(Format("%s stop %.1f", GetAnimationName().c_str(), g_pTimeMan->GetGameTime()));
+        CFloatPropertyAnimation::OnStop();
+    }
+
+private:
+    std::vector<std::string>& m_log;
 };
 
 class AnimationKindsTest : public ::testing::Test {
@@ -372,6 +397,34 @@ TEST_F(AnimationKindsTest, APlayingCompositeStartsAndStopsItsEntriesOnTheGameClo
     EXPECT_FALSE(composite->IsPlaying());
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_FALSE(b->IsPlaying());
+}
+
+TEST_F(AnimationKindsTest, TracksRunTheStartAndStopHooksAtTheirOffsets)
+{
+    CCompositeAnimation* composite = Composite(3.0f);
+    std::vector<std::string> log;
+    const struct {
+        const char* name;
+        const char* property;
+        float offset;
+    } entries[] = {{"a", "alpha", 0.0f}, {"b", "alpha", 1.0f}, {"c", "beta", 0.5f}};
+    for (const auto& e : entries) {
+        CAnimation* inner = composite->GetInnerSet().Add(std::make_unique<HookLog>(m_target.get(), e.name, log));
+        static_cast<CPropertyAnimation*>(inner)->GetPropertyPathProperty().Set(e.property);
+        inner->SetDuration(1.0f);
+        composite->AddEntry(inner, e.offset);
+    }
+    composite->MakeActive();
+    composite->Play();
+    for (int step = 0; step < 8; ++step) {
+        Advance(0.5);
+        m_target->Update();
+    }
+    // Frames come every half second. A span holds both its ends, so a
+    // leaves (and b takes its track) in the first frame past 1.0, c in the
+    // first past 1.5 and b in the first past 2.0.
+    EXPECT_EQ(log, (std::vector<std::string>{"a start 0.0", "c start 0.5", "a stop 1.5", "b start 1.5",
+                       "c stop 2.0", "b stop 2.5"}));
 }
 
 TEST_F(AnimationKindsTest, AnInnerAnimationRemovedWhileRunningLeavesEveryTrack)

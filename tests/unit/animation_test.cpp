@@ -669,6 +669,38 @@ TEST_F(AnimationTest, CopyBetweenKindsCopiesPropertiesButNotKeys)
     EXPECT_FALSE(copy.IsActive());
 }
 
+// A move animation is a Vector2 animation: keys pass between the two both
+// ways; only a move animation passes on its origin.
+TEST_F(AnimationTest, MoveAndVector2AnimationsCopyEachOthersKeys)
+{
+    target->SetPosition(Vector2(100.0f, 50.0f));
+    auto* moveSource = AddAnimation<CMoveAnimation>("m", "position");
+    moveSource->AddKey(std::make_unique<CVector2PropertyKey>(1.0f, Vector2(10.0f, 0.0f)));
+    moveSource->MakeActive(); // takes the origin (100, 50)
+    auto* vectorSource = AddAnimation<CVector2PropertyAnimation>("v", "position");
+    vectorSource->AddKey(std::make_unique<CVector2PropertyKey>(2.0f, Vector2(3.0f, 4.0f)));
+
+    struct Case {
+        const char* name;
+        std::unique_ptr<CVector2PropertyAnimation> copy;
+        CPropertyAnimation* source;
+        float keyTime;
+    };
+    Case cases[] = {
+        {"move from vector2", std::make_unique<CMoveAnimation>(target.get(), ""), vectorSource, 2.0f},
+        {"vector2 from move", std::make_unique<CVector2PropertyAnimation>(target.get(), ""), moveSource, 1.0f},
+        {"move from move", std::make_unique<CMoveAnimation>(target.get(), ""), moveSource, 1.0f},
+    };
+    for (Case& c : cases) {
+        c.copy->CopyFrom(c.source);
+        ASSERT_EQ(c.copy->GetKeys().size(), 1u) << c.name;
+        EXPECT_EQ(c.copy->GetKeys()[0]->GetTime(), c.keyTime) << c.name;
+        EXPECT_NE(c.copy->GetKeys()[0].get(), c.source->GetKeys()[0].get()) << c.name;
+    }
+    EXPECT_EQ(static_cast<CMoveAnimation*>(cases[0].copy.get())->GetOrigin(), Vector2(0.0f, 0.0f));
+    EXPECT_EQ(static_cast<CMoveAnimation*>(cases[2].copy.get())->GetOrigin(), Vector2(100.0f, 50.0f));
+}
+
 // ---------------------------------------------------------- animation sets
 
 TEST_F(AnimationTest, SetNamesAreMadeUnique)

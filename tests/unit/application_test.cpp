@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "core/CApplication.h"
@@ -15,6 +17,7 @@ extern "C" {
 #include <lua.h>
 }
 #include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
 #include "render/CRenderer.h"
 #include "support/AppTestUtil.h"
 
@@ -80,6 +83,22 @@ TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
         testing::AllOf(testing::HasSubstr("init F"), testing::HasSubstr("destroyed F"),
             testing::Not(testing::HasSubstr("destroyed A")), testing::Not(testing::HasSubstr("destroyed B")),
             testing::Not(testing::HasSubstr("init C"))));
+}
+
+// A test program whose test ends the process with code 0 (as a failed
+// start-up does) fails instead of passing with its remaining checks unrun.
+TEST(TestProgram, EndingTheProcessInsideATestFails)
+{
+    if (std::getenv("ENGINE_TEST_END_PROCESS") != nullptr) {
+        ExitProcess(0);
+        return;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string command = "ENGINE_TEST_END_PROCESS=1 '" + self
+        + "' --gtest_filter=TestProgram.EndingTheProcessInsideATestFails >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
 }
 
 // ------------------------------------------------------------------

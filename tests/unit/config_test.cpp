@@ -1,6 +1,7 @@
 // config.xml, the default settings and a profile's settings.xml.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,19 @@ TEST_F(ConfigTest, MalformedOrEmptyFilesKeepTheDefaults)
         EXPECT_EQ(config.GetStartGUI(), "") << text;
         EXPECT_EQ(config.GetAssetsPath(), folder + "Assets/") << text;
         EXPECT_EQ(config.GetSettings().GetXRes(), 1024) << text;
+    }
+}
+
+// The file is found as Windows finds it: in any letter case, and under a
+// program folder written with backslashes.
+TEST_F(ConfigTest, FileNameResolvesAsOnWindows)
+{
+    std::ofstream(folder + "Config.XML") << "<GAME><CONFIG start_GUI=\"menu\"/></GAME>";
+    std::string backslashed = folder;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    for (const std::string& programFolder : {folder, backslashed}) {
+        CConfigMan config(programFolder);
+        EXPECT_EQ(config.GetStartGUI(), "menu") << programFolder;
     }
 }
 

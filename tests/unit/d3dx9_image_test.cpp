@@ -1,9 +1,13 @@
-// D3DX image functions over the recording device: decoding PNG, BMP, TGA
-// and JPEG into A8R8G8B8 surfaces, alpha where the image has none, and
-// refusing bytes that are no image, truncated images and oversize images.
+// D3DX image functions over the recording device: decoding PNG, BMP, TGA,
+// JPEG, DDS, PPM/PGM and HDR into A8R8G8B8 surfaces, alpha where the image
+// has none, and refusing bytes that are no image, damaged headers,
+// truncated images and oversize images.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -223,3 +227,178 @@ TEST_F(D3DXImage, LoadSurfaceFromMemoryCopiesOneToOne)
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------
+// The fixtures of tests/data/images: one picture in every format and
+// variant, made by make-images.sh there, decoded pixel for pixel like the
+// PNG of the same picture.
+
+namespace {
+
+const std::filesystem::path kImages = std::filesystem::path(__FILE__).parent_path().parent_path() / "data/images";
+
+std::vector<unsigned char> Fixture(const std::string& name)
+{
+    std::ifstream in(kImages / name, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(D3DXImage, DecodesEveryFixtureLikeThePngOfTheSamePicture)
+{
+    const struct {
+        const char* file;
+        const char* png;
+        D3DXIMAGE_FILEFORMAT format;
+        D3DFORMAT pixelFormat;
+    } cases[] = {
+        {"dds-a8r8g8b8.dds", "picture.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-a8b8g8r8.dds", "picture.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-r8g8b8.dds", "opaque.png", D3DXIFF_DDS, D3DFMT_X8R8G8B8},
+        {"dds-r5g6b5.dds", "opaque.png", D3DXIFF_DDS, D3DFMT_X8R8G8B8},
+        {"dds-a1r5g5b5.dds", "onebit.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-a4r4g4b4.dds", "picture.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-dxt1.dds", "opaque.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-dxt3.dds", "picture.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"dds-dxt5.dds", "picture.png", D3DXIFF_DDS, D3DFMT_A8R8G8B8},
+        {"ppm-8.ppm", "opaque.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
+        {"ppm-16.ppm", "opaque.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
+        {"ppm-ascii.ppm", "opaque.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
+        {"pgm-8.pgm", "gray.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
+        {"pgm-16.pgm", "gray.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
+        {"hdr.hdr", "opaque.png", D3DXIFF_HDR, D3DFMT_X8R8G8B8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint32_t> expected, pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(Fixture(c.png), expected, info), D3D_OK);
+        ASSERT_EQ(Load(Fixture(c.file), pixels, info), D3D_OK);
+        EXPECT_EQ(info.Width, 8u);
+        EXPECT_EQ(info.Height, 8u);
+        EXPECT_EQ(info.ImageFileFormat, c.format);
+        EXPECT_EQ(info.Format, c.pixelFormat);
+        ASSERT_EQ(pixels.size(), expected.size());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i], expected[i]) << "pixel " << i % 8 << "," << i / 8;
+    }
+}
+
+TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
+{
+    auto patched = [](const char* file, size_t offset, uint32_t value) {
+        std::vector<unsigned char> bytes = Fixture(file);
+        std::memcpy(bytes.data() + offset, &value, 4);
+        return bytes;
+    };
+    auto cut = [](const char* file, size_t drop) {
+        std::vector<unsigned char> bytes = Fixture(file);
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    // The picture's compressed data claiming 2 GiB.
+    std::vector<unsigned char> hugeChunk = Fixture("picture.png");
+    const std::string png(hugeChunk.begin(), hugeChunk.end());
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    hugeChunk[idat - 4] = 0x7f;
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"PNG chunk longer than the file", hugeChunk},
+        // Its second Huffman table lists 136 symbols in a segment with room
+        // for 8; stb would read the rest from what follows and decode past
+        // its tables.
+        {"JPEG Huffman table running past its segment", Fixture("jpeg-cut-huffman-table.jpg")},
+        {"DDS header size not 124", patched("dds-a8r8g8b8.dds", 4, 100)},
+        {"DDS pixel format size not 32", patched("dds-a8r8g8b8.dds", 76, 0)},
+        {"DDS width 0", patched("dds-a8r8g8b8.dds", 16, 0)},
+        {"DDS wider than a texture", patched("dds-dxt1.dds", 16, D3D9_MAX_TEXTURE_SIZE + 1)},
+        {"DDS taller than its data", patched("dds-dxt5.dds", 12, 4096)},
+        {"DDS unknown four-character code", patched("dds-dxt5.dds", 84, 0x31495441)},
+        {"DDS 8 bits per pixel", patched("dds-r5g6b5.dds", 88, 8)},
+        {"DDS mask wider than the pixel", patched("dds-r5g6b5.dds", 92, 0x10000)},
+        {"DDS no red mask", patched("dds-r8g8b8.dds", 92, 0)},
+        {"DDS header cut", cut("dds-dxt1.dds", 100)},
+        {"DDS last block cut", cut("dds-dxt1.dds", 1)},
+        {"DDS last pixel cut", cut("dds-a4r4g4b4.dds", 1)},
+        {"PPM last sample cut", cut("ppm-16.ppm", 1)},
+        {"PGM last sample cut", cut("pgm-8.pgm", 1)},
+        {"PPM text last sample missing", text("P3 2 1 255 1 2 3 4 5")},
+        {"PPM text sample not a number", text("P3 1 1 255 1 x 3")},
+        {"PPM width 0", text("P6 0 1 255 abc")},
+        {"PPM maximum 0", text("P6 1 1 0 abc")},
+        {"PPM maximum above 65535", text("P6 1 1 65536 abcdef")},
+        {"PPM width above a texture", text("P5 8193 1 255 " + std::string(8193, 'x'))},
+        {"PPM header number overflows", text("P5 99999999999999999999 1 255 x")},
+        {"PGM header only", text("P5 4 4 255")},
+        {"HDR without pixels", text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 8\n")},
+        {"HDR last run cut", cut("hdr.hdr", 1)},
+        {"HDR run of length 0", text("#?RGBE\n\n-Y 1 +X 8\n\x02\x02\x00\x08\x80\x01")},
+        {"HDR run past the line", text("#?RGBE\n\n-Y 1 +X 8\n\x02\x02\x00\x08\x89\x01")},
+        {"HDR flat pixels cut", text("#?RGBE\n\n-Y 1 +X 2\n\x80\x80\x80\x81\x80\x80")},
+        {"HDR XYZ colours", text("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n\x80\x80\x80\x81")},
+        {"HDR rows bottom-up", text("#?RADIANCE\n\n+Y 1 +X 1\n\x80\x80\x80\x81")},
+        {"HDR no empty line after the header", text("#?RADIANCE\n-Y 1 +X 1\n\x80\x80\x80\x81")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(Load(c.bytes, pixels, info), D3DXERR_INVALIDDATA);
+    }
+}
+
+TEST_F(D3DXImage, ScalesSamplesToBytesRoundingToNearest)
+{
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        // Comments anywhere in the header; samples above the maximum clamp.
+        {"PGM text, maximum 100", "P2 # grey\n2 1\n# a comment line\n100\n50 250\n", {0xff808080u, 0xffffffffu}},
+        // 18667 / 257 = 72.6; 16-bit samples are big-endian.
+        {"PGM 16-bit", std::string("P5 2 1 65535\n\x48\xeb\x00\x80", 18), {0xff494949u, 0xff000000u}},
+        {"PPM maximum 1", std::string("P6 1 1 1\n\x01\x00\x01", 12), {0xffff00ffu}},
+        // RGBE: mantissa 128 at exponent 128 is 0.5, at 130 it is 2 (clamped
+        // to 1); exponent 0 is black.
+        {"HDR flat", std::string("#?RGBE\n\n-Y 1 +X 3\n\x80\x40\x00\x80\xff\xff\xff\x82\x80\x80\x80\x00", 31),
+         {0xff804000u, 0xffffffffu, 0xff000000u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(std::vector<unsigned char>(c.file.begin(), c.file.end()), pixels, info), D3D_OK);
+        EXPECT_EQ(pixels, c.pixels);
+    }
+}
+
+TEST_F(D3DXImage, Dxt1BlocksWithTheFirstColourNotAboveTheSecondHoldTransparentBlack)
+{
+    // A 4 x 4 DXT1 image: colour 0 blue, colour 1 red (0x001f <= 0xf800),
+    // so index 2 is their middle and index 3 transparent black. Row y uses
+    // index y for all four pixels.
+    std::vector<unsigned char> file(128 + 8, 0);
+    auto put = [&file](size_t offset, uint32_t value) { std::memcpy(file.data() + offset, &value, 4); };
+    std::memcpy(file.data(), "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1007);
+    put(12, 4);
+    put(16, 4);
+    put(76, 32);
+    put(80, 0x4);
+    std::memcpy(file.data() + 84, "DXT1", 4);
+    const unsigned char block[8] = {0x1f, 0x00, 0x00, 0xf8, 0x00, 0x55, 0xaa, 0xff};
+    std::memcpy(file.data() + 128, block, 8);
+    std::vector<uint32_t> pixels;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(Load(file, pixels, info), D3D_OK);
+    const uint32_t rows[4] = {0xff0000ffu, 0xffff0000u, 0xff7f007fu, 0x00000000u};
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i], rows[i / 4]) << "pixel " << i;
+}

@@ -295,7 +295,138 @@ TEST(LuaPersist, WriterErrors)
     EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &running)), "Can't persist currently running thread");
     PersistJob failing{"return {1, 2, 3}", false, true, &bytes};
     EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &failing)), "Error writing script state");
+    EXPECT_NE(G(L)->GCthreshold, MAX_LUMEM) << "the collector runs again after a failed write";
     lua_close(L);
+}
+
+// One value record of a key or a plain value, as text: "new <ref> <value>"
+// or "back <ref>". Reads tables as their (empty) contents.
+std::string ReadRecord(const std::string& bytes, size_t& at)
+{
+    auto i32 = [&]() {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        at += 4;
+        return v;
+    };
+    const int32_t first = i32();
+    const int32_t ref = i32();
+    if (first == 0)
+        return ref == 0 ? "nil" : "back " + std::to_string(ref);
+    const int32_t type = i32();
+    std::string value;
+    if (type == LUA_TBOOLEAN) {
+        value = i32() ? "true" : "false";
+    } else if (type == LUA_TNUMBER) {
+        double n = 0;
+        std::memcpy(&n, bytes.data() + at, 8);
+        at += 8;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.14g", n);
+        value = text;
+    } else if (type == LUA_TSTRING) {
+        const int32_t length = i32();
+        value = bytes.substr(at, static_cast<size_t>(length));
+        at += static_cast<size_t>(length);
+    } else if (type == LUA_TTABLE) {
+        EXPECT_EQ(i32(), 0);  // literal
+        EXPECT_EQ(ReadRecord(bytes, at), "nil");  // no metatable
+        EXPECT_EQ(ReadRecord(bytes, at), "nil");  // empty
+        value = "table";
+    } else if (type == 101) {
+        value = "permanent " + ReadRecord(bytes, at);
+    } else {
+        ADD_FAILURE() << "unexpected type " << type;
+    }
+    return "new " + std::to_string(ref) + " " + value;
+}
+
+TEST(LuaPersist, PairsFollowNextAndEqualValuesAreWrittenOnce)
+{
+    // Array part with a hole, then the hash part: keys of every plain kind,
+    // values equal to each other in the ways a table's keys are (0 and -0).
+    lua_State* L = NewState();
+    ASSERT_EQ(RunLua(L, "root = {10, nil, 'dup', zero = 0, negzero = -0, s1 = 'dup', s2 = 'dup',\n"
+                        "        [1.5] = true, [true] = false, [false] = 7, [-3] = 8, [{}] = 9}\n"
+                        "for i = 1, 20 do root['k' .. i] = i + 100 end\n"
+                        "local keys = {}\n"
+                        "for k in next, root do\n"
+                        "  keys[#keys + 1] = type(k) == 'number' and string.format('%.14g', k)\n"
+                        "                    or type(k) == 'table' and 'table' or tostring(k)\n"
+                        "end\n"
+                        "order = table.concat(keys, ',')"),
+              "");
+    std::string bytes;
+    PersistJob job{"return root", false, false, &bytes};
+    ASSERT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &job)), "");
+    lua_getglobal(L, "order");
+    const std::string expected = lua_tostring(L, -1);
+    lua_close(L);
+
+    // The root: table 1, literal, no metatable; its pairs follow.
+    ASSERT_EQ(bytes.substr(0, 24), I32(1) + I32(1) + I32(5) + I32(0) + I32(0) + I32(0));
+    size_t at = 24;
+    std::string order;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> seen(1);  // the root is reference 1
+    for (;;) {
+        std::string key = ReadRecord(bytes, at);
+        if (key == "nil")
+            break;
+        const std::string value = ReadRecord(bytes, at);
+        for (std::string* r : {&key, const_cast<std::string*>(&value)}) {
+            if (r->rfind("new ", 0) == 0)
+                seen.push_back(r->substr(r->find(' ', 4) + 1));
+        }
+        const std::string keyText =
+            key.rfind("back ", 0) == 0 ? seen[static_cast<size_t>(std::stoi(key.substr(5))) - 1]
+                                       : key.substr(key.find(' ', 4) + 1);
+        order += (order.empty() ? "" : ",") + keyText;
+        pairs.emplace_back(keyText, value);
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(order, expected);
+
+    // Of equal values the first written is new and the others refer to it.
+    auto valueOf = [&](const std::string& key) {
+        for (const auto& p : pairs)
+            if (p.first == key)
+                return p.second;
+        return std::string("missing");
+    };
+    const std::vector<std::vector<std::string>> groups = {{"zero", "negzero"}, {"3", "s1", "s2"}};
+    for (const auto& group : groups) {
+        std::string fresh;
+        for (const std::string& key : group) {
+            if (valueOf(key).rfind("new ", 0) == 0)
+                fresh += valueOf(key);
+        }
+        ASSERT_FALSE(fresh.empty()) << group[0];
+        const std::string back = "back " + fresh.substr(4, fresh.find(' ', 4) - 4);
+        for (const std::string& key : group) {
+            if (valueOf(key) != fresh) {
+                EXPECT_EQ(valueOf(key), back) << key;
+            }
+        }
+    }
+}
+
+TEST(LuaPersist, WrittenValuesSurviveACollectionDuringTheWrite)
+{
+    // The rebuild function is made after the values written before it have
+    // lost their last references and the collector has run: it must not be
+    // taken for one of them, whose memory it may well reuse.
+    RoundTrip("local root = {}\n"
+              "for i = 1, 200 do root[i] = function() return i end end\n"
+              "root[201] = setmetatable({}, {__persist = function()\n"
+              "  for i = 1, 200 do root[i] = nil end\n"
+              "  collectgarbage('collect')\n"
+              "  local tag = 'rebuilt'\n"
+              "  return function() return tag end\n"
+              "end})\n"
+              "return root",
+              "assert(root[201] == 'rebuilt')\n"
+              "for i = 1, 200 do assert(root[i]() == i) end");
 }
 
 TEST(LuaPersist, DeepButBoundedNestingRoundTrips)

@@ -1,6 +1,6 @@
 // Runs the script-library tests written in Lua (tests/lua/*.lua): each file
 // is one test, run in a started application on the simulated platform with
-// a fixture location whose objects are registered with the level manager.
+// the fixture location (tests/lua/support/location.xml) loaded and current.
 // The scripts check results with assert and error texts with pcall; the
 // helpers of tests/lua/support/harness.lua and the `test` table below are
 // theirs.
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CInput.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
@@ -22,7 +23,6 @@
 #include "render/CGameWindow.h"
 #include "render/CRenderer.h"
 #include "scene/CGameObject.h"
-#include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectFactory.h"
 #include "support/AppTestUtil.h"
 #include "tinyxml.h"
@@ -58,46 +58,54 @@ std::vector<std::string> LuaTests()
     return names;
 }
 
-class RegisterVisitor : public CGameObjectVisitor {
-public:
-    explicit RegisterVisitor(CRegistry& registry) : m_registry(registry) {}
-    void Visit(CGameObject* object) override { m_registry.Add(object); }
-
-private:
-    CRegistry& m_registry;
-};
-
-class UnregisterVisitor : public CGameObjectVisitor {
-public:
-    explicit UnregisterVisitor(CRegistry& registry) : m_registry(registry) {}
-    void Visit(CGameObject* object) override { m_registry.Delete(object); }
-
-private:
-    CRegistry& m_registry;
-};
+// The test's global animations and the sample game's, in one file.
+std::string GlobalAnimations()
+{
+    TiXmlDocument tests;
+    TiXmlDocument sample;
+    tests.Parse(ReadText(LuaFolder / "support" / "Animations.xml").c_str());
+    sample.Parse(ReadText(SampleAssets / "Animations" / "Animations.xml").c_str());
+    TiXmlElement* into = tests.RootElement()->FirstChildElement("ANIMATIONS");
+    for (TiXmlElement* e = sample.RootElement()->FirstChildElement("ANIMATIONS")->FirstChildElement(); e != nullptr;
+         e = e->NextSiblingElement())
+        into->InsertEndChild(*e);
+    TiXmlPrinter printer;
+    tests.Accept(&printer);
+    return printer.CStr();
+}
 
 CApplication* s_application = nullptr;
-CGameObject* s_location = nullptr;
-CGameObject* s_harbour = nullptr;
 // Objects made by test.guiObject, registered with the GUI manager.
 std::vector<std::unique_ptr<CGameObject>> s_guiObjects;
 
-// One frame after the clock moved by the seconds: the application's frame,
-// then the fixture location's update as the level's update does it.
+// One frame after the clock moved by the seconds.
 int Advance(lua_State* L)
 {
     sim::AdvanceClockSeconds(luaL_optnumber(L, 1, 0.0));
     s_application->Tick();
-    for (CGameObject* location : {s_location, s_harbour}) {
-        if (location != nullptr)
-            location->UpdateAll();
-    }
     return 0;
 }
 
 int Pause(lua_State* L)
 {
     s_application->SetUserPaused(lua_toboolean(L, 1) != 0);
+    return 0;
+}
+
+// Loads the location of that name and makes it current; whether it loaded.
+int LoadLocation(lua_State* L)
+{
+    const std::string name = luaL_checkstring(L, 1);
+    const bool loaded = g_pLevelMan->LoadLocationPack(name) && g_pLevelMan->SetLocationPack(g_pLevelMan->FindLocationPack(name));
+    lua_pushboolean(L, loaded);
+    return 1;
+}
+
+// Puts the mouse at the screen point and lets the level pick under it.
+int PointAt(lua_State* L)
+{
+    g_pInput->SetCursorPosition(static_cast<i32>(luaL_checknumber(L, 1)), static_cast<i32>(luaL_checknumber(L, 2)));
+    g_pLevelMan->UpdateHover(true);
     return 0;
 }
 
@@ -124,18 +132,6 @@ int ShellFiles(lua_State* L)
     return 1;
 }
 
-// The texts of the message boxes shown so far.
-int MessageBoxes(lua_State* L)
-{
-    lua_newtable(L);
-    int i = 1;
-    for (const auto& box : sim::MessageBoxes()) {
-        lua_pushstring(L, box.text.c_str());
-        lua_rawseti(L, -2, i++);
-    }
-    return 1;
-}
-
 // Writes a file into the program folder.
 int WriteProgramFile(lua_State* L)
 {
@@ -143,22 +139,6 @@ int WriteProgramFile(lua_State* L)
     std::ofstream out(folder / luaL_checkstring(L, 1), std::ios::binary);
     out << luaL_checkstring(L, 2);
     return 0;
-}
-
-// The test's global animations and the sample game's, in one file.
-std::string GlobalAnimations()
-{
-    TiXmlDocument tests;
-    TiXmlDocument sample;
-    tests.Parse(ReadText(LuaFolder / "support" / "Animations.xml").c_str());
-    sample.Parse(ReadText(SampleAssets / "Animations" / "Animations.xml").c_str());
-    TiXmlElement* into = tests.RootElement()->FirstChildElement("ANIMATIONS");
-    for (TiXmlElement* e = sample.RootElement()->FirstChildElement("ANIMATIONS")->FirstChildElement(); e != nullptr;
-         e = e->NextSiblingElement())
-        into->InsertEndChild(*e);
-    TiXmlPrinter printer;
-    tests.Accept(&printer);
-    return printer.CStr();
 }
 
 class ScriptLibraryTest : public ::testing::TestWithParam<std::string> {
@@ -169,25 +149,27 @@ protected:
         sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("script_library_test", "title=\"Test\" personal_folder_name=\"LibTest\"",
             "fullscreen=\"0\"");
+        const fs::path assets = m_game->ProgramFolder() / "Assets";
         for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
-            fs::copy_file(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name);
-        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts"})
-            fs::copy(SampleAssets / name, m_game->ProgramFolder() / "Assets" / name, fs::copy_options::recursive);
+            fs::copy_file(SampleAssets / name, assets / name);
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations"})
+            fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive);
         m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
-        const char* const assets[][2] = {
+        const char* const files[][2] = {
+            {"Locations/fixture/location.xml", "location.xml"},
             {"Locale/localeTable.xml", "localeTable.xml"},
             {"Locale/credits.xml", "credits.xml"},
             {"Text/TextStyles.xml", "TextStyles.xml"},
         };
-        for (const auto& asset : assets)
-            m_game->WriteAsset(asset[0], ReadText(LuaFolder / "support" / asset[1]));
-        m_game->WriteAsset("Application/Application.xml",
-            "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
+        for (const auto& file : files)
+            m_game->WriteAsset(file[0], ReadText(LuaFolder / "support" / file[1]));
+        m_game->WriteAsset("Application/Application.xml", "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
 
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         s_application = m_application.get();
         sim::SetForegroundWindow(g_pRenderer->GetWindow()->GetHandle());
-        LoadFixtureLocation();
+        ASSERT_TRUE(g_pLevelMan->LoadLocationPack("fixture"));
+        ASSERT_TRUE(g_pLevelMan->SetLocationPack(g_pLevelMan->FindLocationPack("fixture")));
         AddTestTable();
         // The first frame starts the clock; from then on frames measure time.
         m_application->Tick();
@@ -197,49 +179,12 @@ protected:
 
     void TearDown() override
     {
-        for (auto* location : {&m_location, &m_harbour}) {
-            if (*location != nullptr && g_pLevelMan != nullptr) {
-                UnregisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
-                (*location)->Accept(visitor);
-            }
-            location->reset();
-        }
-        s_location = nullptr;
-        s_harbour = nullptr;
         for (const auto& object : s_guiObjects)
             g_pGUIMan->GetControlRegistry().Delete(object.get());
         s_guiObjects.clear();
         s_application = nullptr;
         m_application.reset();
         m_game.reset();
-    }
-
-    // The test location, and the sample game's harbour beside it.
-    void LoadFixtureLocation()
-    {
-        m_location = LoadLocation(LuaFolder / "support" / "location.xml");
-        ASSERT_NE(m_location, nullptr);
-        m_harbour = LoadLocation(SampleAssets / "Locations" / "harbour" / "location.xml");
-        ASSERT_NE(m_harbour, nullptr);
-        s_location = m_location.get();
-        s_harbour = m_harbour.get();
-    }
-
-    // A location from its file (the root element or a PACK's LOCATION),
-    // every object registered with the level manager.
-    static std::unique_ptr<CGameObject> LoadLocation(const fs::path& file)
-    {
-        TiXmlDocument document;
-        document.Parse(ReadText(file).c_str());
-        TiXmlElement* element = document.RootElement();
-        if (element != nullptr && std::string(element->Value()) == "PACK")
-            element = element->FirstChildElement("LOCATION");
-        std::unique_ptr<CGameObject> location = CreateGameObjectByTag("LOCATION");
-        if (element == nullptr || !location->LoadXml(element))
-            return nullptr;
-        RegisterVisitor visitor(g_pLevelMan->GetObjectRegistry());
-        location->Accept(visitor);
-        return location;
     }
 
     void AddTestTable()
@@ -249,8 +194,9 @@ protected:
         const luaL_Reg functions[] = {
             {"advance", Advance},
             {"pause", Pause},
+            {"loadLocation", LoadLocation},
+            {"pointAt", PointAt},
             {"shellFiles", ShellFiles},
-            {"messageBoxes", MessageBoxes},
             {"guiObject", GuiObject},
         };
         for (const luaL_Reg& f : functions) {
@@ -260,8 +206,6 @@ protected:
         lua_pushstring(L, m_game->ProgramFolder().string().c_str());
         lua_pushcclosure(L, WriteProgramFile, 1);
         lua_setfield(L, -2, "writeProgramFile");
-        lua_pushstring(L, (SampleAssets / "Locations" / "harbour" / "Scripts" / "harbour.lua").string().c_str());
-        lua_setfield(L, -2, "harbourScript");
         lua_setglobal(L, "test");
     }
 
@@ -282,8 +226,6 @@ protected:
 
     std::unique_ptr<apptest::GameFolder> m_game;
     std::unique_ptr<CApplication> m_application;
-    std::unique_ptr<CGameObject> m_location;
-    std::unique_ptr<CGameObject> m_harbour;
 };
 
 TEST_P(ScriptLibraryTest, Runs)

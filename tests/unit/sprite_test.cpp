@@ -139,6 +139,44 @@ TEST_F(SpriteTest, HitTestFollowsTheAlphaMask)
     sprite.GetDefaultMaterial()->SetTexture(nullptr);
 }
 
+// A point is hit when the texel that contains it (as drawn) is opaque: the
+// opaque left half of the texture is hit up to the sprite's middle, and the
+// right edge is not taken for the first column. A repeated texture repeats
+// its hit area.
+TEST_F(SpriteTest, HitTestPicksTheTexelUnderThePoint)
+{
+    auto texture = HalfTexture();
+    CSprite sprite("s");
+    sprite.Refresh();
+    sprite.SetSize({40, 20}); // x from 80 to 120, 10 units per texel
+    sprite.SetPosition({100, 100});
+    sprite.GetDefaultMaterial()->SetTexture(texture.get());
+
+    const struct {
+        RectF texrect;
+        float x;
+        float y;
+        bool hit;
+    } cases[] = {
+        {{0, 0, 1, 1}, 80.0f, 100.0f, true},   // left edge
+        {{0, 0, 1, 1}, 96.0f, 100.0f, true},   // just left of the middle
+        {{0, 0, 1, 1}, 99.9f, 90.0f, true},    // bottom edge
+        {{0, 0, 1, 1}, 99.9f, 110.0f, true},   // top edge
+        {{0, 0, 1, 1}, 100.1f, 100.0f, false}, // just right of the middle
+        {{0, 0, 1, 1}, 118.0f, 100.0f, false}, // last half texel
+        {{0, 0, 1, 1}, 120.0f, 100.0f, false}, // right edge
+        {{0, 0, 2, 1}, 95.0f, 100.0f, false},  // repeated twice: 80-90 and 100-110 opaque
+        {{0, 0, 2, 1}, 105.0f, 100.0f, true},
+        {{0.5f, 0, 1, 1}, 85.0f, 100.0f, false}, // only the transparent half shown
+    };
+    for (const auto& c : cases) {
+        sprite.GetDefaultMaterial()->GetTexRectProperty().Set(c.texrect);
+        EXPECT_EQ(sprite.HitTest({c.x, c.y}), c.hit)
+            << "texrect right " << c.texrect.right << " at " << c.x << ", " << c.y;
+    }
+    sprite.GetDefaultMaterial()->SetTexture(nullptr);
+}
+
 TEST_F(SpriteTest, UntexturedSpriteIsHitUnlessFullyTransparent)
 {
     CSprite sprite("s");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CConfigMan.h"
+#include "core/CFileStream.h"
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
@@ -120,6 +121,60 @@ TEST_F(StoreTest, OpenReadsTheWholeFile)
     if (zero) {
         EXPECT_EQ(zero->GetSize(), 0u);
     }
+}
+
+// Data written on Windows names its files in any letter case and with
+// backslashes: every operation finds what FileExists finds.
+TEST_F(StoreTest, NamesResolveAsOnWindows)
+{
+    fs::create_directories(base + "root/Levels/Hall");
+    Put("root/Levels/Hall/level.xml", "hall");
+    CFileSystemSource source(base + "root");
+
+    for (const char* name : {"Levels/Hall/level.xml", "Levels\\Hall\\level.xml", "levels/hall/LEVEL.XML",
+             "LEVELS\\hall/Level.Xml"}) {
+        EXPECT_TRUE(source.FileExists(name)) << name;
+        EXPECT_EQ(Content(source.Open(name)), "hall") << name;
+    }
+    EXPECT_TRUE(source.DirectoryExists("levels\\HALL"));
+
+    std::vector<std::string> names;
+    EXPECT_TRUE(source.ListFiles("levels\\HALL", "*.XML", names));
+    EXPECT_EQ(names, std::vector<std::string>{"level.xml"});
+    EXPECT_TRUE(source.ListDirectories("LEVELS", names));
+    EXPECT_EQ(names, std::vector<std::string>{"Hall"});
+
+    // Writing replaces the file of that name in whatever case it is stored.
+    auto stream = Stream("rewritten");
+    EXPECT_TRUE(source.Write("levels\\hall", "LEVEL.XML", stream.get()));
+    EXPECT_TRUE(source.ListFiles("Levels/Hall", "*.*", names));
+    EXPECT_EQ(names, std::vector<std::string>{"level.xml"});
+    EXPECT_EQ(Get("root/Levels/Hall/level.xml"), "rewritten");
+
+    EXPECT_TRUE(source.MakeDirectory("LEVELS", "hall")); // already there as "Hall"
+    EXPECT_TRUE(source.DeleteFile("levels\\Hall\\Level.xml"));
+    EXPECT_FALSE(fs::exists(base + "root/Levels/Hall/level.xml"));
+    EXPECT_TRUE(source.DeleteDirectory("LEVELS\\HALL"));
+    EXPECT_FALSE(fs::exists(base + "root/Levels/Hall"));
+}
+
+// A file being read may be read by others but not written.
+TEST_F(StoreTest, AnOpenFileIsSharedWithReadersOnly)
+{
+    CFileStream file(base + "root/a.png");
+    ASSERT_TRUE(file.IsOpen());
+    const std::string path = base + "root/a.png";
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE)
+        CloseHandle(reader);
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE)
+        CloseHandle(writer);
+    EXPECT_EQ(Content(CFileSystemSource(base + "root").Open("A.PNG")), "png");
 }
 
 TEST_F(StoreTest, WriteReplacesTheWholeFile)

@@ -2,6 +2,9 @@
 // images, and the texture manager over textures.xml.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,9 +48,9 @@ protected:
     }
 
     // A texture manager over a folder of assets.
-    void StartManager(const std::string& list)
+    void StartManager(const std::string& list, const std::string& listFile = "textures.xml")
     {
-        m_folder.Write("Assets/textures.xml", list);
+        m_folder.Write("Assets/" + listFile, list);
         g_pStore = new CStore();
         g_pStore->AddSource(new CFileSystemSource((m_folder.Path() / "Assets").string()));
         g_pTextureMan = new CTextureMan();
@@ -56,6 +59,13 @@ protected:
 
     TempFolder m_folder{"texture_test"};
 };
+
+// An image file of tests/data/images.
+std::string ImageFixture(const std::string& name)
+{
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "data/images" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<u32> Opaque(int count, u32 colour)
 {
@@ -77,18 +87,28 @@ TEST_F(TextureTest, AlphaMaskOnlyForImagesWithTransparency)
         {"opaque png", EncodePng(4, 3, Opaque(12, 0xFF336699)), false},
         {"png with one pixel of alpha 254", EncodePng(4, 3, oneTranslucent), true},
         {"jpeg", EncodeJpeg(4, 3, Opaque(12, 0xFF336699)), false},
+        // The fixtures are 8 x 8; pixel 7 is opaque, pixel 60 alpha 0.
+        {"dxt5 dds", ImageFixture("dds-dxt5.dds"), true},
+        {"a1r5g5b5 dds", ImageFixture("dds-a1r5g5b5.dds"), true},
+        {"r5g6b5 dds", ImageFixture("dds-r5g6b5.dds"), false},
+        {"16-bit ppm", ImageFixture("ppm-16.ppm"), false},
+        {"hdr", ImageFixture("hdr.hdr"), false},
     };
     for (const Case& c : cases) {
         CTexture texture("t");
         ASSERT_TRUE(LoadBytes(texture, c.bytes)) << c.name;
         EXPECT_TRUE(texture.IsLoaded()) << c.name;
-        EXPECT_EQ(texture.GetWidth(), 4u) << c.name;
-        EXPECT_EQ(texture.GetHeight(), 3u) << c.name;
+        const bool fixture = texture.GetWidth() == 8;
+        EXPECT_EQ(texture.GetWidth(), fixture ? 8u : 4u) << c.name;
+        EXPECT_EQ(texture.GetHeight(), fixture ? 8u : 3u) << c.name;
         EXPECT_EQ(texture.GetPixels(), nullptr) << c.name;
         EXPECT_EQ(texture.GetAlphaMask() != nullptr, c.mask) << c.name;
         EXPECT_TRUE(g_pRenderer->IsTextureRegistered(&texture));
         EXPECT_NE(g_pRenderer->GetDeviceTexture(&texture), nullptr);
-        if (c.mask) {
+        if (c.mask && fixture) {
+            EXPECT_EQ(texture.GetAlphaMask()[7], 255);
+            EXPECT_EQ(texture.GetAlphaMask()[60], 0);
+        } else if (c.mask) {
             EXPECT_EQ(texture.GetAlphaMask()[7], 254);
             EXPECT_EQ(texture.GetAlphaMask()[6], 255);
         }
@@ -173,6 +193,28 @@ TEST_F(TextureTest, TexturesSurviveADeviceReset)
     EXPECT_TRUE(g_pRenderer->CheckDevice());
     EXPECT_EQ(g_pRenderer->GetDeviceTexture(&texture), before);
     EXPECT_EQ(ManagedTextures(), 2u);
+}
+
+// Game data written on Windows: the list and the images are named in other
+// letter cases and with backslashes, and still load.
+TEST_F(TextureTest, ListAndImagesResolveNamesAsOnWindows)
+{
+    m_folder.Write("Assets/Images/Red.PNG", EncodePng(2, 2, Opaque(4, 0xFFFF0000)));
+    m_folder.Write("Assets/Images/Sub/blue.png", EncodePng(3, 1, Opaque(3, 0xFF0000FF)));
+    StartManager("<TEXTURES><T ID=\"red\" path=\"images\\red.png\"/><T ID=\"blue\" path=\"IMAGES/sub\\Blue.png\"/>"
+                 "</TEXTURES>",
+        "TEXTURES.XML");
+
+    const struct {
+        const char* id;
+        u32 width;
+    } cases[] = {{"red", 2}, {"blue", 3}};
+    for (const auto& c : cases) {
+        CTexture* texture = g_pTextureMan->AcquireTexture(c.id);
+        ASSERT_NE(texture, nullptr) << c.id;
+        EXPECT_EQ(texture->GetWidth(), c.width) << c.id;
+        texture->Release();
+    }
 }
 
 TEST_F(TextureTest, ManagerSharesTexturesUntilTheSweep)

@@ -1,0 +1,34 @@
+#pragma once
+// The internal parts of the composite controls (scroll bar, scrollable
+// window, list box): controls that a control owns beside its children.
+// They have no parent and stand in no child list; the owner places, draws,
+// hit-tests, loads and saves them itself. In XML they come from the child
+// element "INTERNAL", whose child elements are matched by their "name"
+// attribute; in records they follow the owner's own record.
+#include <initializer_list>
+#include <string>
+
+class CGameObject;
+class CStream;
+class TiXmlElement;
+
+struct InternalPart {
+    const char* name;
+    CGameObject* object;
+};
+
+enum class InternalLoadResult {
+    Missing, // the element has no INTERNAL child
+    Failed,  // a part did not load
+    Loaded,
+};
+
+// Loads every INTERNAL child element whose name matches a part into that
+// part (its own LoadXml); other names are skipped, and every part is tried
+// even after one fails.
+InternalLoadResult LoadInternalParts(TiXmlElement* element, std::initializer_list<InternalPart> parts);
+
+// Writes or reads the parts' records in order through Serialize or
+// Deserialize; false at the first failure.
+bool SaveInternalParts(CStream* stream, std::initializer_list<CGameObject*> parts);
+bool LoadInternalPartRecords(CStream* stream, std::initializer_list<CGameObject*> parts);

@@ -1,0 +1,429 @@
+// The GUI manager: the pack stack, picking and input routing, pointer
+// roles, removal from inside handlers, the hover hint and the saved part.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CMemoryStream.h"
+#include "game/CGUIPack.h"
+#include "game/CLuaMan.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
+#include "gui/CGUIDesktop.h"
+#include "gui/CGUIInput.h"
+#include "gui/CGUIMan.h"
+#include "platform/win32/Simulation.h"
+#include "support/GUITestUtil.h"
+#include "support/RenderTestUtil.h"
+
+namespace {
+
+// A transparent full-screen desktop, so only its controls take the mouse.
+std::string Pack(const std::string& name, const std::string& controls, const std::string& desktopAttributes = "")
+{
+    return "<PACK><GUI><DESKTOP name=\"" + name + "\" pivot=\"-512;-384\" size=\"1024;768\" default_color=\"0;0;0;0\" "
+        + desktopAttributes + ">" + controls + "</DESKTOP></GUI></PACK>";
+}
+
+// A control at world (x, y) of size 100 x 100 that logs its handlers.
+std::string Control(const std::string& tag, const std::string& name, int x, int y, const std::string& extra = "")
+{
+    const std::string log = "log = log .. '" + name;
+    return "<" + tag + " name=\"" + name + "\" position=\"" + std::to_string(x) + ";" + std::to_string(y)
+        + "\" size=\"100;100\" default_color=\"255;0;0;255\" on_click=\"" + log + "c' \" on_mouse_down=\"" + log + "d' \" on_mouse_up=\"" + log
+        + "u' \" on_mouse_enter=\"" + log + "e' \" on_mouse_leave=\"" + log + "l' \" " + extra + "/>";
+}
+
+const std::vector<std::pair<std::string, std::string>> kPacks = {
+    {"lower", Pack("lower", Control("BUTTON", "L", 300, 300) + Control("INPUT", "I", 600, 300, "font=\"f\""))},
+    {"upper", Pack("upper",
+                  Control("BUTTON", "A", 300, 300, "click_always=\"1\"") + Control("BUTTON", "B", 310, 300)
+                      + Control("BUTTON", "C", 320, 300) + Control("CHECKBOX", "K", 600, 600)
+                      + Control("LABEL", "H", 300, 600),
+                  "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
+    {"keys", Pack("keys", Control("INPUT", "J", 300, 300, "font=\"f\""), "on_enter=\"log = log .. 'ENTER '\"")},
+};
+
+class GUIManagerTest : public testing::Test {
+protected:
+    void SetUp() override { ClearLog(); }
+
+    void Run(const std::string& code) { g_pLuaMan->ExecuteString(code); }
+    std::string Log() { return m_app.Global("log"); }
+    void ClearLog() { Run("log = ''"); }
+
+    CPack* PackNamed(const std::string& name)
+    {
+        const u32 id = g_pGUIMan->GetPackRegistry().FindIdByName(name);
+        return static_cast<CPack*>(g_pGUIMan->GetPackRegistry().Get(id));
+    }
+    template <typename T = CGameObject>
+    T* Find(const std::string& pack, const std::string& name)
+    {
+        CPack* p = PackNamed(pack);
+        return p != nullptr ? static_cast<T*>(p->GetRoot()->FindObjectByPath(name)) : nullptr;
+    }
+    // Moves the mouse over world (x, y).
+    void Hover(float x, float y)
+    {
+        const Vector2 pixel = guitest::WorldToPixel(Vector2(x, y));
+        m_app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+
+    }
+
+    guitest::GUIApp m_app{"gui_manager_test", kPacks};
+};
+
+} // namespace
+
+TEST_F(GUIManagerTest, TopVisiblePackAloneIsPickedAndTheFrontHitClickedFirst)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    EXPECT_EQ(g_pGUIMan->GetPacks().size(), 2u);
+
+    // A (click_always), B and C overlap at (320, 300); C is in front.
+    Hover(320, 300);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));
+    ClearLog();
+    m_app.ClickLeft();
+    EXPECT_EQ(Log(), "CdCcAcCu");
+
+    // Where the top pack has nothing, the lower pack is not picked either
+    // and the click goes to the level.
+    Hover(600, 300);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    EXPECT_FALSE(g_pGUIMan->OnClick(1));
+
+    // Hiding the top pack makes the lower one the picked pack.
+    PackNamed("upper")->GetRoot()->SetVisible(false);
+    Hover(300, 300);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), Find("lower", "L"));
+
+    // A hit consumes the click even when no handler runs.
+    Find("lower", "L")->GetProperties().FindProperty("on_click")->Clear();
+    EXPECT_TRUE(g_pGUIMan->OnClick(1));
+
+    // The front hit is clicked once even when it is click_always itself.
+    PackNamed("upper")->GetRoot()->SetVisible(true);
+    Find("upper", "C")->SetClickAlways(true);
+    Hover(320, 300);
+    ClearLog();
+    EXPECT_TRUE(g_pGUIMan->OnClick(1));
+    EXPECT_EQ(Log(), "CcAc");
+}
+
+TEST_F(GUIManagerTest, CaptureHoverLookAndFocus)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    auto* button = Find<CGUIButton>("lower", "L");
+    auto* input = Find<CGUIInput>("lower", "I");
+
+    Hover(300, 300);
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(2));
+    m_app.Post(WM_LBUTTONDOWN);
+    m_app.Tick();
+    EXPECT_EQ(g_pGUIMan->GetCaptured(), button);
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(3));
+
+    // The mouse leaves while pressed: the pressed look drops, the capture
+    // holds and the release still reaches the button.
+    ClearLog();
+    Hover(600, 600);
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(0));
+    m_app.Post(WM_LBUTTONUP);
+    m_app.Tick();
+    EXPECT_EQ(Log(), "LlLu");
+    EXPECT_EQ(g_pGUIMan->GetCaptured(), nullptr);
+
+    // Disabled buttons show their disabled look and still run handlers.
+    button->GetEnabledProperty().Set(false);
+    Hover(300, 300);
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(1));
+    ClearLog();
+    m_app.ClickLeft();
+    EXPECT_EQ(Log(), "LdLcLu");
+    button->GetEnabledProperty().Set(true);
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(2));
+
+    // Focus: a release over the button gives none, one over the input does,
+    // and a release elsewhere keeps it.
+    EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr);
+    Hover(600, 300);
+    m_app.ClickLeft();
+    EXPECT_EQ(g_pGUIMan->GetFocused(), input);
+    Hover(300, 300);
+    m_app.ClickLeft();
+    EXPECT_EQ(g_pGUIMan->GetFocused(), input);
+
+    // Characters of the ANSI code page's upper half arrive through WM_CHAR.
+    for (u32 byte : {0x61u, 0xE9u, 0x80u, 0xFCu, 0x09u})
+        m_app.Post(WM_CHAR, byte);
+    m_app.Tick();
+    EXPECT_EQ(input->GetTextProperty().Get(), u"a\u00e9\u20ac\u00fc");
+
+    g_pGUIMan->SetFocus(button);
+    EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr);
+    EXPECT_FALSE(g_pGUIMan->OnKeyDown(46));
+    EXPECT_FALSE(g_pGUIMan->OnChar(u'a'));
+    g_pGUIMan->SetFocus(input);
+    EXPECT_TRUE(g_pGUIMan->OnKeyDown(46));
+}
+
+TEST_F(GUIManagerTest, EnterAndEscapeGoToTheTopDesktopFirst)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("keys"));
+    m_app.Tick();
+    auto* input = Find<CGUIInput>("keys", "J");
+    g_pGUIMan->SetFocus(input);
+    input->GetMultilineProperty().Set(true);
+    EXPECT_TRUE(g_pGUIMan->OnChar(u'a'));
+    EXPECT_TRUE(g_pGUIMan->OnKeyDown(13));
+    EXPECT_EQ(Log(), "ENTER ");
+    EXPECT_EQ(input->GetTextProperty().Get(), u"a");
+    // No on_escape: the key reaches the focused input, which consumes it.
+    EXPECT_TRUE(g_pGUIMan->OnKeyDown(27));
+    g_pGUIMan->SetFocus(nullptr);
+    EXPECT_FALSE(g_pGUIMan->OnKeyDown(27));
+    EXPECT_FALSE(g_pGUIMan->OnKeyUp(27));
+}
+
+TEST_F(GUIManagerTest, PackStackOperations)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    CPack* lower = PackNamed("lower");
+    CPack* upper = PackNamed("upper");
+    EXPECT_FALSE(g_pGUIMan->AddGUIPack(lower));
+    EXPECT_FALSE(g_pGUIMan->AddGUIPack(nullptr));
+    CGUIPack empty;
+    EXPECT_FALSE(g_pGUIMan->AddGUIPack(&empty));
+    EXPECT_FALSE(g_pGUIMan->LoadGUIPack("missing"));
+
+    EXPECT_FALSE(g_pGUIMan->MoveGUIPack(upper, upper));
+    EXPECT_FALSE(g_pGUIMan->MoveGUIPack(nullptr, upper));
+    EXPECT_TRUE(g_pGUIMan->MoveGUIPack(upper, lower));
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper, lower}));
+    EXPECT_TRUE(g_pGUIMan->MoveGUIPack(upper, nullptr));
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{lower, upper}));
+
+    // Loading a pack of an open pack's name replaces it.
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    CPack* newLower = PackNamed("lower");
+    EXPECT_NE(newLower, nullptr);
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper, newLower}));
+    // A closed pack waiting for deletion is not moved back into the list.
+    EXPECT_FALSE(g_pGUIMan->MoveGUIPack(lower, nullptr));
+    m_app.Tick();
+
+    // Closing the pack of the focused input clears the focus; the pack is
+    // neither drawn nor picked, but stays whole until the post-update.
+    auto* input = Find<CGUIInput>("lower", "I");
+    g_pGUIMan->SetFocus(input);
+    const u32 inputId = static_cast<u32>(input->GetId());
+    EXPECT_TRUE(g_pGUIMan->RemoveGUIPack(newLower));
+    EXPECT_FALSE(g_pGUIMan->RemoveGUIPack(newLower));
+    EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr);
+    EXPECT_EQ(g_pGUIMan->GetControlRegistry().Get(inputId), nullptr);
+    EXPECT_EQ(input->GetId(), -1);
+    EXPECT_EQ(input->GetTextProperty().Get(), u"");
+    m_app.Tick();
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper}));
+
+    g_pGUIMan->Clear();
+    EXPECT_TRUE(g_pGUIMan->GetPacks().empty());
+    EXPECT_EQ(g_pGUIMan->GetPackRegistry().GetCount(), 0u);
+    EXPECT_EQ(g_pGUIMan->GetControlRegistry().GetCount(), 0u);
+    m_app.Tick();
+}
+
+namespace {
+// A button that takes itself out of the GUI when clicked.
+int g_selfRemovingEvents = 0;
+class SelfRemovingButton : public CGUIButton {
+public:
+    SelfRemovingButton() : CGUIButton("self") { Refresh(); }
+    bool OnClick(u32 button) override
+    {
+        ++g_selfRemovingEvents;
+        const bool result = CGUIButton::OnClick(button);
+        g_pGUIMan->RemoveObject(this);
+        return result;
+    }
+    bool OnMouseUp(u32 button) override
+    {
+        ++g_selfRemovingEvents;
+        return CGUIButton::OnMouseUp(button);
+    }
+    bool OnMouseLeave() override
+    {
+        ++g_selfRemovingEvents;
+        return CGUIButton::OnMouseLeave();
+    }
+    void Update() override
+    {
+        ++g_selfRemovingEvents;
+        CGUIButton::Update();
+    }
+};
+} // namespace
+
+TEST_F(GUIManagerTest, ControlRemovedFromItsOwnClickGetsNothingMore)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    CGameObject* root = PackNamed("upper")->GetRoot();
+    auto* self = new SelfRemovingButton();
+    self->SetPosition(Vector2(700, 300));
+    self->SetClickAlways(true);
+    ASSERT_TRUE(root->AttachChild(self));
+    auto* front = new SelfRemovingButton();
+    front->GetNameProperty().Set("front");
+    front->SetPosition(Vector2(700, 300));
+    ASSERT_TRUE(root->AttachChild(front));
+    g_pGUIMan->RegisterObject(self);
+    g_pGUIMan->RegisterObject(front);
+    Hover(700, 300);
+    ASSERT_EQ(g_pGUIMan->GetHovered(), front);
+    ASSERT_EQ(g_pGUIMan->GetClickQueue(), (std::vector<CGameObject*>{self}));
+
+    // The front button removes itself in its click: the click-always button
+    // behind it is still clicked and removes itself too. Neither gets the
+    // release, a leave or an update afterwards.
+    g_selfRemovingEvents = 0;
+    m_app.Post(WM_LBUTTONDOWN);
+    m_app.Post(WM_LBUTTONUP);
+    m_app.Tick();
+    EXPECT_EQ(g_selfRemovingEvents, 2);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    EXPECT_EQ(g_pGUIMan->GetCaptured(), nullptr);
+    EXPECT_EQ(root->FindChild("front"), nullptr);
+    m_app.Tick();
+    Hover(700, 300);
+    EXPECT_EQ(g_selfRemovingEvents, 2);
+}
+
+TEST_F(GUIManagerTest, HintIsDrawnAtTheCursorWithTheTopDesktopsFont)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    Hover(300, 300);
+    // The lower desktop has no hint font: the GUI owns the hint and draws none.
+    EXPECT_TRUE(g_pGUIMan->DrawHint());
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    Hover(900, 100);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    EXPECT_FALSE(g_pGUIMan->DrawHint());
+
+    CGameObject* k = Find("upper", "H");
+    k->GetHintTextProperty().Set(u"");
+    Hover(300, 600);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), k);
+    EXPECT_TRUE(g_pGUIMan->DrawHint());
+
+    // The hint box starts at the cursor and grows right and up; near the
+    // screen's edges it is cut by the screen.
+    k->GetHintTextProperty().Set(u"ab");
+    struct Case {
+        int x, y;
+    };
+    for (const Case c : {Case{300, 200}, Case{1010, 200}, Case{300, 10}}) {
+        k->SetPosition(Vector2(static_cast<float>(c.x), 768.0f - c.y));
+        m_app.MoveMouse(c.x, c.y);
+        ASSERT_EQ(g_pGUIMan->GetHovered(), k);
+        const rendertest::Pixels pixels = rendertest::ReadBackBuffer();
+        ASSERT_EQ(pixels.width, 1024);
+
+        // White block glyphs over a red box: the text covers the box.
+        EXPECT_TRUE(rendertest::Near(pixels.At(c.x + 1, c.y - 2), 0xFFFFFFFF, 8)) << c.x << "," << c.y;
+        if (c.x + 25 < 1024) {
+            EXPECT_FALSE(rendertest::Near(pixels.At(c.x + 25, c.y - 2), 0xFFFFFFFF, 8)) << c.x;
+        }
+        EXPECT_FALSE(rendertest::Near(pixels.At(c.x - 3, c.y - 2), 0xFFFFFFFF, 8)) << c.x;
+        EXPECT_FALSE(rendertest::Near(pixels.At(c.x + 1, c.y + 3), 0xFFFFFFFF, 8)) << c.x;
+    }
+}
+
+TEST_F(GUIManagerTest, SavedPartRoundTripsAndRefusesEveryTruncation)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    Find<CGUICheckBox>("upper", "K")->GetCheckedProperty().Set(true);
+    auto* input = Find<CGUIInput>("lower", "I");
+    g_pGUIMan->SetFocus(input);
+    input->GetTextProperty().Set(u"typed");
+    const u32 lowerId = static_cast<u32>(PackNamed("lower")->GetId());
+    const u32 upperId = static_cast<u32>(PackNamed("upper")->GetId());
+    const u32 checkId = static_cast<u32>(Find("upper", "K")->GetId());
+    const u32 controls = g_pGUIMan->GetControlRegistry().GetCount();
+
+    CMemoryStream saved(nullptr, 0, 256);
+    ASSERT_TRUE(g_pGUIMan->Save(&saved));
+    const std::string bytes(reinterpret_cast<const char*>(saved.GetBuffer()), saved.GetSize());
+
+    auto check = [&](const char* what) {
+        ASSERT_EQ(g_pGUIMan->GetPacks().size(), 2u) << what;
+        EXPECT_EQ(g_pGUIMan->GetPacks()[0]->GetName(), "lower") << what;
+        EXPECT_EQ(g_pGUIMan->GetPacks()[1]->GetName(), "upper") << what;
+        EXPECT_EQ(PackNamed("lower")->GetId(), static_cast<i32>(lowerId)) << what;
+        EXPECT_EQ(PackNamed("upper")->GetId(), static_cast<i32>(upperId)) << what;
+        EXPECT_EQ(g_pGUIMan->GetControlRegistry().GetCount(), controls) << what;
+        auto* box = static_cast<CGUICheckBox*>(g_pGUIMan->GetControlRegistry().Get(checkId));
+        ASSERT_NE(box, nullptr) << what;
+        EXPECT_TRUE(box->IsChecked()) << what;
+        EXPECT_EQ(Find<CGUIInput>("lower", "I")->GetTextProperty().Get(), u"typed") << what;
+        EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr) << what;
+    };
+
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        CMemoryStream cut(bytes.data(), static_cast<u32>(length), 16);
+        EXPECT_FALSE(g_pGUIMan->Load(&cut)) << length;
+    }
+    CMemoryStream whole(bytes.data(), static_cast<u32>(bytes.size()), 16);
+    ASSERT_TRUE(g_pGUIMan->Load(&whole));
+    check("loaded");
+    m_app.Tick();
+    Hover(320, 300);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));
+
+    // Saved again, the same bytes come out.
+    CMemoryStream again(nullptr, 0, 256);
+    ASSERT_TRUE(g_pGUIMan->Save(&again));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetBuffer()), again.GetSize()), bytes);
+
+    // An empty GUI saves a count of 0 after the cursors and loads from it.
+    g_pGUIMan->Clear();
+    CMemoryStream empty(nullptr, 0, 64);
+    ASSERT_TRUE(g_pGUIMan->Save(&empty));
+    ASSERT_GE(empty.GetSize(), 4u);
+    EXPECT_EQ(*reinterpret_cast<const u32*>(empty.GetBuffer() + empty.GetSize() - 4), 0u);
+    whole.Seek(0, 0);
+    ASSERT_TRUE(g_pGUIMan->Load(&whole));
+    empty.Seek(0, 0);
+    EXPECT_TRUE(g_pGUIMan->Load(&empty));
+    EXPECT_TRUE(g_pGUIMan->GetPacks().empty());
+}
+
+TEST_F(GUIManagerTest, SaveStateHandlersRunOverEveryOpenPackInOrder)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    PackNamed("lower")->GetRoot()->SetVisible(false);
+    for (const char* path : {"lower/L", "lower/I", "upper/A", "upper/H"}) {
+        const std::string pack = std::string(path).substr(0, 5);
+        const std::string name = std::string(path).substr(6);
+        auto* property = static_cast<CStringProperty*>(Find(pack, name)->GetProperties().FindProperty("on_savestate"));
+        property->Set("log = log .. '" + name + "{0} '");
+        property = static_cast<CStringProperty*>(Find(pack, name)->GetProperties().FindProperty("on_loadstate"));
+        property->Set("log = log .. '" + name + "' ");
+    }
+    ClearLog();
+    g_pGUIMan->BeforeSaveState();
+    const std::string ids = "L" + std::to_string(Find("lower", "L")->GetId()) + " I"
+        + std::to_string(Find("lower", "I")->GetId()) + " A" + std::to_string(Find("upper", "A")->GetId()) + " H"
+        + std::to_string(Find("upper", "H")->GetId()) + " ";
+    EXPECT_EQ(Log(), ids);
+    ClearLog();
+    g_pGUIMan->AfterLoadState();
+    EXPECT_EQ(Log(), "LIAH");
+}
