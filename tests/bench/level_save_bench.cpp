@@ -58,8 +58,13 @@ int main()
     fs::create_directories(root / "data");
     std::ofstream(root / "game" / "config.xml")
         << "<ROOT><CONFIG logo_duration=\"0\" start_level=\"harbour\"/><SETTINGS fullscreen=\"0\"/></ROOT>";
-    fs::create_directory_symlink(kSamples / "Assets", root / "game" / "Assets");
+    // The sample's assets without its logos, which would only add waiting.
+    fs::create_directories(root / "game" / "Assets");
+    for (const auto& entry : fs::directory_iterator(kSamples / "Assets"))
+        if (entry.path().filename() != "Logos")
+            fs::create_symlink(entry.path(), root / "game" / "Assets" / entry.path().filename());
     sim::SetModuleFileName((root / "game" / "quorvane").string());
+    sim::SetInstantSleep(true);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("ENGINE_MESSAGEBOX", "stderr", 0);
