@@ -14,6 +14,7 @@
 #include "core/CWStringProperty.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+#include "gui/CGUIMan.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
 #include "scene/CGameObject.h"
@@ -202,7 +203,17 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
 {
     if (window == nullptr)
         return;
-    window->DeleteAllChildren();
+    // A window of an open GUI pack hands its old labels to the GUI manager,
+    // which forgets them at once and deletes them after the frame: the
+    // credits may be filled from a handler of one of them.
+    const bool inGUI = g_pGUIMan != nullptr && g_pGUIMan->GetControlRegistry().Contains(window);
+    if (inGUI) {
+        const std::vector<CGameObject*> children = window->GetChildren();
+        for (CGameObject* child : children)
+            g_pGUIMan->RemoveObject(child);
+    } else {
+        window->DeleteAllChildren();
+    }
     const float width = window->GetSize().x;
     float y = 0.0f;
     for (size_t i = 0; i < credits.size(); ++i) {
@@ -220,6 +231,8 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
         SetObjectProperty<CBoolProperty>(label.get(), "texel_to_pixel", false);
         CGameObject* attached = label.release();
         window->AttachChild(attached);
+        if (inGUI)
+            g_pGUIMan->RegisterObject(attached);
         const auto* sprite = dynamic_cast<const CSprite*>(attached);
         const Vector2 snap = sprite != nullptr ? sprite->GetSnapOffset() : Vector2();
         attached->SetPosition(Vector2(0.0f, y) - snap);

@@ -1,13 +1,13 @@
-# The sample game starts its harbour level: the location shows with its
-# layers, and a real click on the lantern runs its handler, which fades the
-# lantern out.
+# The sample game started on its harbour level from the command line: the
+# location shows with its layers, and a real click on the lantern runs its
+# handler, which fades the lantern out.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 
 TITLE="Quorvane: The Lantern Keeper"
-"$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game.err" &
+"$E2E_DIR/game/quorvane" level=harbour 2>"$E2E_DIR/game.err" &
 E2E_PID=$!
 e2e_wait_window "$TITLE" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tinyxml.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIInput.h"
 #include "gui/CGUIMan.h"
+#include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
 #include "support/GUITestUtil.h"
 #include "support/RenderTestUtil.h"
@@ -43,6 +45,7 @@ const std::vector<std::pair<std::string, std::string>> kPacks = {
                       + Control("BUTTON", "C", 320, 300) + Control("CHECKBOX", "K", 600, 600)
                       + Control("LABEL", "H", 300, 600),
                   "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
+    {"loader", Pack("loader", "<PROGRESSBAR name=\"bar\"/><LABEL name=\"text\"/>")},
     {"keys", Pack("keys", Control("INPUT", "J", 300, 300, "font=\"f\""), "on_enter=\"log = log .. 'ENTER '\"")},
 };
 
@@ -426,4 +429,37 @@ TEST_F(GUIManagerTest, SaveStateHandlersRunOverEveryOpenPackInOrder)
     ClearLog();
     g_pGUIMan->AfterLoadState();
     EXPECT_EQ(Log(), "LIAH");
+}
+
+TEST_F(GUIManagerTest, LoaderScreensFindTheirBarBelowTheRoot)
+{
+    struct Case {
+        const char* element;
+        bool loads;
+        const char* bar; // the bar's name, or "" for none
+    };
+    const Case cases[] = {
+        {"<S name=\"a\" guipack=\"loader\" progressbar=\"loader/bar\"/>", true, "bar"},
+        {"<S name=\"a\" guipack=\"loader\" progressbar=\"whatever/bar\"/>", true, "bar"},
+        {"<S name=\"a\" guipack=\"loader\" progressbar=\"bar\"/>", true, ""},
+        {"<S name=\"a\" guipack=\"loader\" progressbar=\"loader/text\"/>", true, ""},
+        {"<S name=\"a\" guipack=\"loader\" progressbar=\"loader/none\"/>", true, ""},
+        {"<S name=\"a\" guipack=\"loader\"/>", true, ""},
+        {"<S name=\"a\" guipack=\"missing\" progressbar=\"loader/bar\"/>", false, ""},
+    };
+    LoaderScreen screen;
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        document.Parse(c.element);
+        EXPECT_EQ(screen.Load(document.RootElement()), c.loads) << c.element;
+        EXPECT_EQ(screen.GetName(), "a") << c.element;
+        EXPECT_EQ(screen.GetPack() != nullptr, c.loads) << c.element;
+        const std::string bar = screen.GetProgressBar() ? screen.GetProgressBar()->GetObjectName() : "";
+        EXPECT_EQ(bar, c.bar) << c.element;
+        // The screen's pack is never one of the GUI manager's.
+        EXPECT_TRUE(g_pGUIMan->GetPacks().empty());
+    }
+    screen.Release();
+    EXPECT_EQ(screen.GetName(), "");
+    EXPECT_EQ(screen.GetPack(), nullptr);
 }

@@ -1,0 +1,41 @@
+// Feeds arbitrary text to the GUI pack reader the way a "gui.xml" reaches
+// it: the document's GUI element names the root desktop and its controls,
+// the SCRIPTS element the pack's scripts. A pack that loads is opened in
+// the GUI manager and driven through frames, input, a save and a reload.
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tests/fuzz/support/FuzzSupport.h"
+#include "tests/fuzz/support/GUIFuzzSupport.h"
+#include "game/CGUIPack.h"
+#include "platform/win32/Simulation.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    fuzz::StartClockAndAnimations();
+    fuzz::StartRenderer("gui_pack_xml_fuzz");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    sim::ClearMessageBoxes();
+    if (size > (1u << 16))
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error() || document.RootElement() == nullptr)
+        return 0;
+    CGUIMan& gui = fuzz::GUIManager();
+    auto pack = std::make_unique<CGUIPack>();
+    if (pack->ParseGUIPack(document.RootElement()) && gui.AddGUIPack(pack.get())) {
+        pack.release();
+        fuzz::ExerciseGUI(gui);
+    }
+    return 0;
+}
