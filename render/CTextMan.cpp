@@ -14,6 +14,7 @@
 #include "core/CWStringProperty.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+#include "gui/CGUIMan.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
 #include "scene/CGameObject.h"
@@ -202,7 +203,15 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
 {
     if (window == nullptr)
         return;
+    // The old labels may be hovered or running a handler of theirs: in a
+    // GUI they leave it now and go at the end of the frame.
+    if (g_pGUIMan != nullptr) {
+        const std::vector<CGameObject*> children = window->GetChildren();
+        for (CGameObject* child : children)
+            g_pGUIMan->RemoveObject(child);
+    }
     window->DeleteAllChildren();
+    const bool registered = g_pGUIMan != nullptr && g_pGUIMan->GetControlRegistry().Contains(window);
     const float width = window->GetSize().x;
     float y = 0.0f;
     for (size_t i = 0; i < credits.size(); ++i) {
@@ -220,6 +229,8 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
         SetObjectProperty<CBoolProperty>(label.get(), "texel_to_pixel", false);
         CGameObject* attached = label.release();
         window->AttachChild(attached);
+        if (registered)
+            g_pGUIMan->RegisterObject(attached);
         const auto* sprite = dynamic_cast<const CSprite*>(attached);
         const Vector2 snap = sprite != nullptr ? sprite->GetSnapOffset() : Vector2();
         attached->SetPosition(Vector2(0.0f, y) - snap);
