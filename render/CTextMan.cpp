@@ -203,15 +203,17 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
 {
     if (window == nullptr)
         return;
-    // The old labels may be hovered or running a handler of theirs: in a
-    // GUI they leave it now and go at the end of the frame.
-    if (g_pGUIMan != nullptr) {
+    // A window of an open GUI pack hands its old labels to the GUI manager,
+    // which forgets them at once and deletes them after the frame: the
+    // credits may be filled from a handler of one of them.
+    const bool inGUI = g_pGUIMan != nullptr && g_pGUIMan->GetControlRegistry().Contains(window);
+    if (inGUI) {
         const std::vector<CGameObject*> children = window->GetChildren();
         for (CGameObject* child : children)
             g_pGUIMan->RemoveObject(child);
+    } else {
+        window->DeleteAllChildren();
     }
-    window->DeleteAllChildren();
-    const bool registered = g_pGUIMan != nullptr && g_pGUIMan->GetControlRegistry().Contains(window);
     const float width = window->GetSize().x;
     float y = 0.0f;
     for (size_t i = 0; i < credits.size(); ++i) {
@@ -229,7 +231,7 @@ void CTextMan::FillGUIControlByCredits(const Credits& credits, CGameObject* wind
         SetObjectProperty<CBoolProperty>(label.get(), "texel_to_pixel", false);
         CGameObject* attached = label.release();
         window->AttachChild(attached);
-        if (registered)
+        if (inGUI)
             g_pGUIMan->RegisterObject(attached);
         const auto* sprite = dynamic_cast<const CSprite*>(attached);
         const Vector2 snap = sprite != nullptr ? sprite->GetSnapOffset() : Vector2();

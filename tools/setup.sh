@@ -16,7 +16,7 @@ PACKAGES=(
     clang lld libclang-rt-dev
     libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
     libopenal-dev libopenal1 libvorbis-dev libogg-dev
-    libtinyxml-dev libstb-dev zlib1g-dev
+    libtinyxml-dev libstb-dev libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils imagemagick sox python3 python3-xlib

@@ -403,13 +403,39 @@ void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
     surfaces_.erase(it);
 }
 
+bool D3D9GLDevice::WindowCanBeBackBuffer(const D3D9Surface& back)
+{
+    // A full-screen switch resizes the window behind our back, some time
+    // after the mode change: full screen keeps the off-screen back buffer.
+    if (fullscreen_)
+        return false;
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (static_cast<UINT>(w) != back.Width() || static_cast<UINT>(h) != back.Height())
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alpha = 0, stencil = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    const bool queried = glGetError() == GL_NO_ERROR;
+    return queried && alpha == 8 && (!Parameters().EnableAutoDepthStencil || stencil == 8);
+}
+
 D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
 {
     GLSurface& gl = surfaces_[&surface];
-    if (gl.texture && (gl.width != surface.Width() || gl.height != surface.Height()))
+    if (gl.ready && (gl.width != surface.Width() || gl.height != surface.Height()))
         ReleaseGl(gl);
     const GLsizei w = static_cast<GLsizei>(surface.Width()), h = static_cast<GLsizei>(surface.Height());
-    if (!gl.texture) {
+    if (!gl.ready && &surface == &BackBufferSurface() && WindowCanBeBackBuffer(surface)) {
+        gl.ready = gl.window = true;
+        gl.stencil = Parameters().EnableAutoDepthStencil != 0;
+        gl.width = surface.Width();
+        gl.height = surface.Height();
+    } else if (!gl.ready) {
+        gl.ready = true;
         gl.width = surface.Width();
         gl.height = surface.Height();
         glGenTextures(1, &gl.texture);
@@ -432,6 +458,7 @@ D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
                 glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                           gl.depthStencil);
+                gl.stencil = true;
             }
         }
     } else if (!surface.IsRenderTarget() && gl.uploaded != surface.Version()) {
@@ -447,6 +474,20 @@ void D3D9GLDevice::BindTarget(D3D9Surface& target)
     GLSurface& gl = Gl(target);
     glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()));
+    // The window's row 0 is at the bottom: the upper-left clip origin puts
+    // Direct3D's row 0 at its top, rasterised as in an off-screen
+    // framebuffer.
+    if (gl.window != upperLeftOrigin_) {
+        glClipControl(gl.window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        upperLeftOrigin_ = gl.window;
+    }
+}
+
+void D3D9GLDevice::Scissor(const GLSurface& target, int x, int y, int w, int h)
+{
+    if (target.window)
+        y = static_cast<int>(target.height) - (y + h);
+    glScissor(x, y, w, h);
 }
 
 void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface, const DrawState::Sampler& sampler)
@@ -479,7 +520,7 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
     BindTarget(target);
     const GLSurface& gl = surfaces_[&target];
     glEnable(GL_SCISSOR_TEST);
-    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    Scissor(gl, r.left, r.top, r.right - r.left, r.bottom - r.top);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -487,12 +528,12 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
                      static_cast<float>(color & 0xff) / 255.0f, static_cast<float>((color >> 24) & 0xff) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_STENCIL) && gl.depthStencil) {
+    if ((flags & D3DCLEAR_STENCIL) && gl.stencil) {
         glStencilMask(0xff);
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_ZBUFFER) && gl.depthStencil) {
+    if ((flags & D3DCLEAR_ZBUFFER) && gl.stencil) {
         glDepthMask(GL_TRUE);
         glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
@@ -613,8 +654,8 @@ bool D3D9GLDevice::ApplyState(const DrawState& d)
 
     BindTarget(*d.target);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(d.viewport[0]), static_cast<GLint>(d.viewport[1]),
-              static_cast<GLsizei>(d.viewport[2]), static_cast<GLsizei>(d.viewport[3]));
+    Scissor(surfaces_[d.target], static_cast<GLint>(d.viewport[0]), static_cast<GLint>(d.viewport[1]),
+            static_cast<GLsizei>(d.viewport[2]), static_cast<GLsizei>(d.viewport[3]));
     if (d.blend) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
@@ -623,7 +664,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d)
     } else {
         glDisable(GL_BLEND);
     }
-    if (d.stencil && surfaces_[d.target].depthStencil) {
+    if (d.stencil && surfaces_[d.target].stencil) {
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(CompareFunc(d.stencilFunc), static_cast<GLint>(d.stencilRef), d.stencilMask);
         // No depth test rejects (all geometry lies at z = 0).
@@ -712,14 +753,22 @@ HRESULT D3D9GLDevice::DoPresent()
     GLSurface& gl = Gl(back);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLint w = static_cast<GLint>(back.Width()), h = static_cast<GLint>(back.Height());
-    // Row 0 of the back buffer is the top of the window.
-    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+    if (!gl.window) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Row 0 of the back buffer is the top of the window.
+        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+                          (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+    }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    // The window changed size under a frame drawn straight into it: from
+    // the next frame on the back buffer is an off-screen framebuffer scaled
+    // into the window.
+    if (gl.window && (w != dw || h != dh))
+        AfterReset();
     return D3D_OK;
 }
 
@@ -736,6 +785,14 @@ bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& ou
     glReadPixels(0, 0, static_cast<GLsizei>(surface.Width()), static_cast<GLsizei>(surface.Height()), GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (gl.window) {
+        // The window's rows run bottom up.
+        const size_t width = surface.Width();
+        for (size_t top = 0, bottom = surface.Height() - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(top * width),
+                             out.begin() + static_cast<std::ptrdiff_t>((top + 1) * width),
+                             out.begin() + static_cast<std::ptrdiff_t>(bottom * width));
+    }
     if (surface.Format() == D3DFMT_X8R8G8B8)
         for (auto& p : out)
             p |= 0xff000000u;

@@ -7,8 +7,11 @@
 // space, shifted by half a pixel so pixel centres meet.
 //
 // Every render target is a GL framebuffer whose row 0 is Direct3D's top
-// row, so render textures sample the right way up; Present flips the back
-// buffer into the window. Render textures have no stencil buffer (the
+// row, so render textures sample the right way up. The back buffer is the
+// window's own framebuffer when it can be (same size, stencil and alpha),
+// with GL's clip origin at the upper left, which gives the very pixels an
+// off-screen framebuffer gives and saves a copy per frame; otherwise it is
+// an off-screen framebuffer that Present flips and scales into the window. Render textures have no stencil buffer (the
 // engine disables stencil while drawing into them). Consecutive draws with
 // equal state are merged into one GL draw, in order, so nothing drawn
 // changes. OpenGL has no device
@@ -57,6 +60,9 @@ private:
         unsigned depthStencil = 0;
         uint64_t uploaded = 0;
         UINT width = 0, height = 0;
+        bool ready = false;    // the GL objects exist
+        bool window = false;   // the back buffer drawn straight into the window
+        bool stencil = false;  // has a stencil buffer
     };
 
     // Everything a draw needs from the device state, captured when the
@@ -104,6 +110,11 @@ private:
     void ReleaseGl(GLSurface& gl);
     void BindTexture(int unit, D3D9Surface* surface, const DrawState::Sampler& sampler);
     void BindTarget(D3D9Surface& target);
+    // Whether the back buffer can be the window's own framebuffer: same
+    // size, stencil and alpha, and a way to put row 0 at the top.
+    bool WindowCanBeBackBuffer(const D3D9Surface& back);
+    // The scissor box of a rectangle given in Direct3D's rows.
+    void Scissor(const GLSurface& target, int x, int y, int w, int h);
 
     SDL_Window* window_;
     void* context_;
@@ -117,4 +128,5 @@ private:
     DrawState pending_;
     bool fullscreen_ = false;
     bool lost_ = false;
+    bool upperLeftOrigin_ = false;  // the clip-control origin in effect
 };

@@ -1,5 +1,5 @@
-// The D3DX image functions: stb_image decodes PNG, JPEG, BMP and TGA, our
-// own readers DDS, PPM/PGM and HDR; the surfaces of the device stand-in
+// The D3DX image functions: stb_image decodes PNG, BMP and TGA, libjpeg-turbo
+// JPEG, our own readers DDS, PPM/PGM and HDR; the surfaces of the device stand-in
 // receive the pixels through LockRect/UnlockRect.
 #include <algorithm>
 #include <cstdint>
@@ -10,17 +10,18 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/DdsReader.h"
 #include "platform/d3dx9/HdrReader.h"
+#include "platform/d3dx9/JpegReader.h"
 #include "platform/d3dx9/PnmReader.h"
 #include "platform/d3dx9/d3dx9.h"
 
 // Only formats Direct3D's image library also reads; images larger than the
-// largest texture are refused while decoding the header. (stb's PNM reader
-// is left out: this version overruns its buffer on 16-bit files; PPM and
-// PGM have a reader of their own.)
+// largest texture are refused while decoding the header. (stb's PNM and
+// JPEG readers are left out: this version overruns its buffers on 16-bit
+// PNM files and on some damaged JPEG files; those formats have readers of
+// their own.)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_NO_STDIO
@@ -29,23 +30,11 @@
 
 namespace {
 
-// The offset just after the start-of-image marker when stb reads the bytes
-// as a JPEG (any number of 0xff fill bytes, then 0xd8), else 0.
-size_t JpegStart(const unsigned char* d, size_t size)
-{
-    if (size < 2 || d[0] != 0xff)
-        return 0;
-    size_t i = 1;
-    while (i < size && d[i] == 0xff)
-        ++i;
-    return i < size && d[i] == 0xd8 ? i + 1 : 0;
-}
-
 D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
 {
     if (size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
         return D3DXIFF_PNG;
-    if (JpegStart(d, size) != 0)
+    if (IsJpegFile(d, size))
         return D3DXIFF_JPG;
     if (size >= 2 && d[0] == 'B' && d[1] == 'M')
         return D3DXIFF_BMP;
@@ -61,6 +50,8 @@ D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
 // The reader of our own for a format stb does not read, else null.
 ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
 {
+    if (format == D3DXIFF_JPG)
+        return ReadJpeg;
     if (format == D3DXIFF_DDS)
         return ReadDds;
     if (format == D3DXIFF_PPM)
@@ -68,71 +59,6 @@ ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
     if (format == D3DXIFF_HDR)
         return ReadHdr;
     return nullptr;
-}
-
-// stb_image 2.27 trusts the symbol counts of a JPEG Huffman table (DHT)
-// and writes past its tables when they add up to more than 256. Such a file
-// is refused here before stb sees it. Walks the marker segments, skipping
-// entropy-coded data after each start of scan, so tables between the scans
-// of a progressive file are checked too.
-bool JpegHuffmanTablesValid(const unsigned char* d, size_t size)
-{
-    size_t pos = JpegStart(d, size);
-    while (pos + 1 < size) {
-        if (d[pos] != 0xff) {
-            ++pos;  // stb scans over padding for the next marker, so do we
-            continue;
-        }
-        const unsigned char marker = d[pos + 1];
-        if (marker == 0xff) {
-            ++pos;  // fill byte
-            continue;
-        }
-        if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {
-            pos += 2;
-            continue;
-        }
-        if (marker == 0xd9 || pos + 4 > size)
-            return true;
-        const size_t length = (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
-        if (length < 2)
-            return true;
-        if (marker == 0xc4) {
-            // As stb reads it: tables until the segment length is used up,
-            // bytes past the end of the file reading as 0.
-            const size_t end = pos + 2 + length;
-            size_t p = pos + 4;
-            // Every table must also lie wholly inside its segment and its
-            // code lengths must fit (no more codes of a length than there
-            // are patterns left): stb reads a cut table's symbols from what
-            // follows, and decoding with such a table reads past its arrays.
-            while (p < end && p < size) {
-                size_t symbols = 0;
-                size_t free = 1;  // unused codes of the current length
-                for (size_t i = 1; i <= 16; ++i) {
-                    const size_t count = p + i < size ? d[p + i] : 0;
-                    free *= 2;
-                    if (count > free)
-                        return false;
-                    free -= count;
-                    symbols += count;
-                }
-                if (symbols > 256 || p + 17 + symbols > end)
-                    return false;
-                p += 17 + symbols;
-            }
-        }
-        pos = pos + 2 + length;
-        if (marker == 0xda) {
-            // Entropy-coded data: 0xff is followed by 0x00 (a stuffed byte)
-            // or a restart marker; anything else is the next marker.
-            while (pos + 1 < size &&
-                   !(d[pos] == 0xff && d[pos + 1] != 0x00 && d[pos + 1] != 0xff &&
-                     !(d[pos + 1] >= 0xd0 && d[pos + 1] <= 0xd7)))
-                ++pos;
-        }
-    }
-    return true;
 }
 
 // stb_image grows its buffer for the compressed data to the length a PNG
@@ -152,6 +78,20 @@ bool PngChunksFit(const unsigned char* d, size_t size)
         pos += 12 + length;
     }
     return true;
+}
+
+// stb_image reads the bytes past the end of a file as zeros, so a header
+// alone decodes as a large black picture, slowly. An uncompressed TGA (a
+// colour-mapped, true-colour or grey one) must hold all its pixels.
+bool TgaDataFits(const unsigned char* d, size_t size)
+{
+    if (size < 18 || (d[2] != 1 && d[2] != 2 && d[2] != 3))
+        return true;
+    const uint64_t mapEntries = d[1] != 0 ? (static_cast<uint64_t>(d[6]) << 8 | d[5]) : 0;
+    const uint64_t width = static_cast<uint64_t>(d[13]) << 8 | d[12];
+    const uint64_t height = static_cast<uint64_t>(d[15]) << 8 | d[14];
+    const uint64_t needed = 18 + d[0] + mapEntries * ((d[7] + 7u) / 8) + width * height * ((d[16] + 7u) / 8);
+    return needed <= size;
 }
 
 bool SizeUsable(int w, int h)
@@ -186,9 +126,7 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
         FillInfo(header.width, header.height, header.mipLevels, header.hasAlpha, format, info);
         return D3D_OK;
     }
-    if (format == D3DXIFF_JPG && !JpegHuffmanTablesValid(bytes, size))
-        return D3DXERR_INVALIDDATA;
-    if (format == D3DXIFF_PNG && !PngChunksFit(bytes, size))
+    if ((format == D3DXIFF_PNG && !PngChunksFit(bytes, size)) || (format == D3DXIFF_TGA && !TgaDataFits(bytes, size)))
         return D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))

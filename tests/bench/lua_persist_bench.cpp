@@ -116,20 +116,21 @@ lua_State* BuildState(const char* script = kBuild)
     return L;
 }
 
-std::string PersistState(lua_State* L)
+// Writes into the buffer, which keeps its memory from one call to the next
+// (as lua-cjson keeps its encoding buffer).
+void PersistState(lua_State* L, std::string& bytes)
 {
-    std::string bytes;
-    bytes.reserve(32u << 20);
+    bytes.clear();
     Check(L, lua_cpcall(L, PersistMain, &bytes));
-    return bytes;
 }
 
 void RunPersist(benchmark::State& state, const char* script, int valuesPerTable)
 {
     lua_State* L = BuildState(script);
     size_t size = 0;
+    std::string bytes;
     for (auto _ : state) {
-        const std::string bytes = PersistState(L);
+        PersistState(L, bytes);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -142,7 +143,8 @@ void RunPersist(benchmark::State& state, const char* script, int valuesPerTable)
 void RunUnpersist(benchmark::State& state, const char* script, int valuesPerTable)
 {
     lua_State* source = BuildState(script);
-    const std::string bytes = PersistState(source);
+    std::string bytes;
+    PersistState(source, bytes);
     lua_close(source);
     for (auto _ : state) {
         state.PauseTiming();

@@ -20,7 +20,10 @@
 
 namespace {
 
-class GLDevice : public ::testing::Test {
+// The parameter: whether the window has the alpha and stencil bits of the
+// game's window, so that the back buffer is the window's own framebuffer;
+// without them it is an off-screen framebuffer copied into the window.
+class GLDevice : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -32,6 +35,10 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        const int bits = GetParam() ? 8 : 0;
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, bits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, bits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, GetParam() ? 24 : 0);
         window = SDL_CreateWindow("d3d9_gl_test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   static_cast<int>(d3d9scene::kWidth), static_cast<int>(d3d9scene::kHeight),
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -64,7 +71,7 @@ protected:
     IDirect3DDevice9* device = nullptr;
 };
 
-TEST_F(GLDevice, DrawsTheRendererFrameAsDirect3DWould)
+TEST_P(GLDevice, DrawsTheRendererFrameAsDirect3DWould)
 {
     d3d9scene::Draw(device);
     const std::vector<uint32_t> gl = Frame();
@@ -72,7 +79,7 @@ TEST_F(GLDevice, DrawsTheRendererFrameAsDirect3DWould)
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
-TEST_F(GLDevice, MatchesTheRecordingDevicePixelForPixel)
+TEST_P(GLDevice, MatchesTheRecordingDevicePixelForPixel)
 {
     d3d9scene::Draw(device);
     const std::vector<uint32_t> gl = Frame();
@@ -101,7 +108,7 @@ TEST_F(GLDevice, MatchesTheRecordingDevicePixelForPixel)
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
+TEST_P(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
 {
     // Two draws with equal state may merge; a texture rewritten between
     // them must still show its old pixels in the first one.
@@ -127,7 +134,7 @@ TEST_F(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
     EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 15] & 0xffffff, 0x000000u);
 }
 
-TEST_F(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
+TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
 {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(2 * d3d9scene::kWidth, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
@@ -205,5 +212,10 @@ TEST_F(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
     EXPECT_EQ(pixels[20 * 64 + 40], 0xff000000u);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(BackBuffer, GLDevice, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Window" : "OffScreen";
+                         });
 
 }  // namespace

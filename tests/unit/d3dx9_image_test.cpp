@@ -309,6 +309,9 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"PNG chunk longer than the file", hugeChunk},
+        // Uncompressed 2 x 2 at 24 bits with three of its four pixels.
+        {"TGA pixels cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 1, 2, 3, 4,
+                               5, 6, 7, 8, 9}},
         // Its second Huffman table lists 136 symbols in a segment with room
         // for 8; stb would read the rest from what follows and decode past
         // its tables.

@@ -1068,3 +1068,29 @@ TEST_F(GUIContainersInFrameTest, ItemsClearedFromTheSelectionHandlerLiveOutTheFr
     ClickAt(700.0f, 555.0f);
     EXPECT_EQ(g_frameList->GetSelectedIndexes(), std::vector<u32>{1});
 }
+
+TEST_F(GUIContainersTest, SampleGameScreensLoadTheirContainers)
+{
+    struct Case {
+        const char* pack;
+        const char* control;
+        i32 typeId;
+    };
+    const Case cases[] = {
+        {"options", "sound", TypeIdScrollBar},
+        {"options", "music", TypeIdScrollBar},
+        {"continue", "saves", TypeIdListBox},
+        {"harbour_panel", "items", TypeIdLayoutWindow},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(std::string(ENGINE_SOURCE_DIR) + "/samples/Assets/GUI/" + c.pack + "/gui.xml"))
+            << c.pack;
+        TiXmlElement* desktop = document.RootElement()->FirstChildElement("GUI")->FirstChildElement("DESKTOP");
+        std::unique_ptr<CGameObject> root = CreateGUIControl("DESKTOP");
+        ASSERT_TRUE(root->LoadXml(desktop)) << c.pack;
+        CGameObject* control = root->FindChild(c.control);
+        ASSERT_NE(control, nullptr) << c.pack << "/" << c.control;
+        EXPECT_EQ(control->GetTypeId(), c.typeId);
+    }
+}

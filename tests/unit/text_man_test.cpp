@@ -14,6 +14,7 @@
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
+#include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -292,6 +293,23 @@ TEST_F(TextManTest, CreditsFillAWindowWithCentredLabelsStackedDownward)
     m_text->FillGUIControlByCredits({}, &window);
     EXPECT_TRUE(window.GetChildren().empty());
     EXPECT_EQ(window.GetSize().y, 0.0f);
+
+    // A window of the GUI: the old labels leave the control registry at
+    // once and are deleted after the frame; the new ones are registered.
+    g_pGUIMan = new CGUIMan();
+    m_text->FillGUIControlByCredits(credits, &window);
+    g_pGUIMan->RegisterObject(&window);
+    CGameObject* old = window.GetChildren()[0];
+    m_text->FillGUIControlByCredits({credits[1]}, &window);
+    ASSERT_EQ(window.GetChildren().size(), 1u);
+    EXPECT_FALSE(g_pGUIMan->GetControlRegistry().Contains(old));
+    EXPECT_EQ(old->GetParent(), nullptr);
+    EXPECT_TRUE(g_pGUIMan->GetControlRegistry().Contains(window.GetChildren()[0]));
+    g_pGUIMan->PostUpdate();
+    g_pGUIMan->UnregisterObject(window.GetChildren()[0]);
+    g_pGUIMan->UnregisterObject(&window);
+    delete g_pGUIMan;
+    g_pGUIMan = nullptr;
 }
 
 TEST_F(TextManTest, HintAndControlTextIdsResolveThroughTheLocaleTable)

@@ -23,13 +23,13 @@ function menu.newGame()
     end
 end
 
+-- The saved games to continue from are listed on a screen of their own.
 function menu.continue()
-    if game ~= nil and game.loadState ~= nil then
-        game.loadState("autosave")
-    end
+    call(guiPack, "load", "continue")
 end
 
 function menu.options()
+    call(guiPack, "load", "options")
 end
 
 function menu.credits()

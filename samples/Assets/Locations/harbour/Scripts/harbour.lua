@@ -9,8 +9,28 @@ local function path(name)
     return object.getIDByPath("harbour/" .. name)
 end
 
+-- The item panel at the top right shows copies of the objects still to find.
+local TO_FIND = {"objects/boat", "objects/crate", "objects/crate/lantern"}
+
+local function panelLibraries()
+    return guiPack ~= nil and guiPack.load ~= nil and layoutWindow ~= nil and layoutWindow.location ~= nil
+        and layoutWindow.location.addItem ~= nil
+end
+
+function harbour.openPanel()
+    if not panelLibraries() then
+        return
+    end
+    guiPack.load("harbour_panel")
+    harbour.panel = guiPack.getObjectIDByPath(guiPack.getIDByName("harbour_panel"), "items")
+    for _, name in ipairs(TO_FIND) do
+        layoutWindow.location.addItem(harbour.panel, path(name))
+    end
+end
+
 function harbour.start()
     harbour.collected = {}
+    harbour.openPanel()
     harbour.music = sound.playMusic("theme", 2)
     sound.setLoop(harbour.music, true)
     harbour.waitForHint()
@@ -36,6 +56,9 @@ function harbour.found(id)
         return
     end
     harbour.collected[id] = true
+    if harbour.panel ~= nil then
+        layoutWindow.location.deleteItem(harbour.panel, id)
+    end
     object.setVisible(path("hud/hint"), false)
 
     local sparkle = path("objects/sparkle")

@@ -1,0 +1,83 @@
+#include "platform/d3dx9/JpegReader.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports errors through a callback that must not return: it jumps
+// back into ReadJpeg. Warnings (damaged or missing data) count as errors.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    bool warned;
+};
+
+[[noreturn]] void OnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        reinterpret_cast<ErrorManager*>(info->err)->warned = true;
+}
+
+} // namespace
+
+bool IsJpegFile(const unsigned char* data, size_t size)
+{
+    return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+// Only plain data lives in this frame between setjmp and a jump back to it;
+// the pixels go into a vector sized before.
+bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage& image)
+{
+    if (!IsJpegFile(data, size) || size > 0x7fffffffu)
+        return false;
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.emit_message = OnMessage;
+    image = DecodedImage{};
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        image = DecodedImage{};
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > D3D9_MAX_TEXTURE_SIZE ||
+        info.image_height > D3D9_MAX_TEXTURE_SIZE || errors.warned) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    image.width = info.image_width;
+    image.height = info.image_height;
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+    image.argb.resize(static_cast<size_t>(image.width) * image.height);
+    // Blue, green, red, alpha bytes: A8R8G8B8 values on this little-endian
+    // machine, alpha 255.
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (errors.warned) {
+        image = DecodedImage{};
+        return false;
+    }
+    return true;
+}

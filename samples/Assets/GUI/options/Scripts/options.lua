@@ -1,0 +1,27 @@
+-- The options screen: two sliders set the sound and music volumes. Each
+-- runs from 0 to 110 with a slider a tenth of that long, so its value goes
+-- from 0 to 100 percent.
+options = options or {}
+
+local function canRead()
+    return scrollBar ~= nil and scrollBar.getValue ~= nil
+end
+
+function options.setSound(id)
+    if canRead() then
+        sound.setSoundVolume(scrollBar.getValue(id) / 100)
+    end
+end
+
+function options.setMusic(id)
+    if canRead() then
+        sound.setMusicVolume(scrollBar.getValue(id) / 100)
+    end
+end
+
+-- Escape closes the screen, showing the menu below again.
+function options.close()
+    if guiPack ~= nil and guiPack.unload ~= nil then
+        guiPack.unload(guiPack.getIDByName("options"))
+    end
+end
