@@ -70,3 +70,11 @@ function harbour.found(id)
     object.scale(id, 1, 1, 1.3, 1.3, animation.getDuration(fade))
     utility.scheduleCommand(animation.getDuration(fade), "object.setVisible(" .. id .. ", false)")
 end
+
+-- Escape opens the in-game menu.
+function harbour.menu()
+    if guiPack.getIDByName("ingame") == 4294967295 then
+        game.setPaused(true)
+        guiPack.load("ingame")
+    end
+end
