@@ -29,6 +29,7 @@ export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 MASK_BOAT="150,400 375,548"
 MASK_LANTERN="618,388 702,500"
 MASK_HINT="150,690 874,740"
+MASK_PANEL_LANTERN="925,15 1015,105"
 
 start_game() {
     local run="$1"
@@ -125,6 +126,7 @@ heard() {
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_QUIT=(512 608)
+SAVES_FIRST=(480 293)
 NAME_INPUT=(512 368)
 NAME_START=(512 448)
 PAUSE_SAVE=(512 358)
@@ -141,8 +143,10 @@ wait_screen name
 click_at "${NAME_INPUT[@]}"
 xdotool type --delay 60 "Ada"
 click_at "${NAME_START[@]}"
-wait_screen level "$MASK_BOAT" "$MASK_LANTERN" "$MASK_HINT"
-[ -f "$PERSONAL/Profiles/profiles.bin" ] || e2e_fail "no profile list after a new game"
+wait_screen level "$MASK_BOAT" "$MASK_LANTERN" "$MASK_HINT" "$MASK_PANEL_LANTERN"
+# The profile list holds the typed name (in UTF-16).
+iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep -aq "Ada" \
+    || e2e_fail "the profile list does not name the player typed in"
 
 click_at "${BOAT[@]}"
 click_at "${LANTERN[@]}"
@@ -168,6 +172,8 @@ heard "$E2E_DIR/sound-1.wav" || e2e_fail "no sound reached the wave output"
 start_game 2
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
+wait_screen saves
+click_at "${SAVES_FIRST[@]}"
 wait_screen two_found "$MASK_HINT"
 click_at "${CRATE[@]}"
 wait_screen all_found "$MASK_HINT"
