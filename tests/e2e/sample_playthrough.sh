@@ -154,10 +154,12 @@ wait_screen two_found "$MASK_HINT"
 
 xdotool key --window "$WINDOW" Escape
 wait_screen paused
-[ ! -e "$PERSONAL/Profiles/prof_0/slot1.sav" ] || e2e_fail "a save exists before saving"
+ls "$PERSONAL"/Profiles/*/slot1.sav >/dev/null 2>&1 && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
 wait_screen two_found "$MASK_HINT"
-[ -s "$PERSONAL/Profiles/prof_0/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save"
+# The save lands in the folder of the profile named as typed, the last made.
+SAVE="$(ls -d "$PERSONAL"/Profiles/prof_* | sort -V | tail -n1)/slot1.sav"
+[ -s "$SAVE" ] || e2e_fail "saving from the in-game menu wrote no save $SAVE"
 
 xdotool key --window "$WINDOW" Escape
 wait_screen paused
@@ -165,7 +167,7 @@ click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 1
-grep -q 'music_volume=' "$PERSONAL/Profiles/prof_0/settings.xml" || e2e_fail "the profile has no settings"
+grep -q 'music_volume=' "$(dirname "$SAVE")/settings.xml" || e2e_fail "the profile has no settings"
 heard "$E2E_DIR/sound-1.wav" || e2e_fail "no sound reached the wave output"
 
 # Second run: continue the saved game; what was found stays found.
