@@ -126,7 +126,7 @@ heard() {
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_QUIT=(512 608)
-SAVES_FIRST=(480 293)
+SAVES_SLOT1=(480 323)
 NAME_INPUT=(512 368)
 NAME_START=(512 448)
 PAUSE_SAVE=(512 358)
@@ -175,7 +175,7 @@ start_game 2
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
 wait_screen saves
-click_at "${SAVES_FIRST[@]}"
+click_at "${SAVES_SLOT1[@]}"
 wait_screen two_found "$MASK_HINT"
 click_at "${CRATE[@]}"
 wait_screen all_found "$MASK_HINT"
