@@ -542,16 +542,17 @@ bool CLevelMan::OnClick(u32 button)
 {
     if (m_hitList.empty())
         return false;
-    // Handlers may remove objects: the walk keeps to a copy and skips the
-    // objects that have left the level.
+    // Handlers may remove objects: the walk keeps to a copy of the hits and
+    // skips the objects that have left the level. The click queue is asked
+    // for each hit as it stands, so a handler that edits it steers the rest
+    // of this click.
     const std::vector<CGameObject*> hits = m_hitList;
-    const std::set<CGameObject*> queue = m_clickQueue;
     bool consumed = false;
     if (IsLive(hits.back()))
         consumed = hits.back()->OnClick(button);
     for (size_t i = hits.size() - 1; i-- > 0;) {
         CGameObject* object = hits[i];
-        if (queue.count(object) && IsLive(object))
+        if (m_clickQueue.count(object) && IsLive(object))
             consumed = object->OnClick(button) || consumed;
     }
     return consumed;

@@ -104,6 +104,8 @@ public:
     CGameObject* GetCaptured() const { return m_captured; }
     const std::vector<CGameObject*>& GetHitList() const { return m_hitList; }
     const std::set<CGameObject*>& GetClickQueue() const { return m_clickQueue; }
+    void ClearClickQueue() { m_clickQueue.clear(); }
+    void RemoveFromClickQueue(CGameObject* object) { m_clickQueue.erase(object); }
     const std::vector<CGUIPack*>& GetLevelGUIPacks() const { return m_levelGUIPacks; }
     const std::string& GetStartLocation() const { return m_startLocation; }
     int GetLoadingStep() const { return m_loadingStep; }

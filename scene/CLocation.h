@@ -30,6 +30,8 @@ public:
     const Color& GetHintTextColor() const { return m_hintTextColor.Get(); }
     const Color& GetHintBackColor() const { return m_hintBackColor.Get(); }
     CStringProperty& GetHintFontIdProperty() { return m_hintFontId; }
+    CColorProperty& GetHintTextColorProperty() { return m_hintTextColor; }
+    CColorProperty& GetHintBackColorProperty() { return m_hintBackColor; }
 
 private:
     void OnHintFontIdSet(CProperty* property, const std::string& id);

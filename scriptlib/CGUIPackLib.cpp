@@ -1,6 +1,93 @@
+#include "scriptlib/CGUIPackLib.h"
+
+#include <cstdio>
+
+#include "game/CGUIPack.h"
+#include "gui/CGUIDesktop.h"
+#include "gui/CGUIMan.h"
+#include "scriptlib/CPackLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `guiPack` library.
+namespace {
+// The error texts name this library in lower case.
+constexpr char Library[] = "guipack";
+
+struct GUIPackTraits {
+    static constexpr const char* Library = ::Library;
+    static constexpr const char* NotFound = "GUI pack not found";
+    static constexpr const char* PathNotFound = "GUI pack not found";
+    using Root = CGUIDesktop;
+    static CRegistry& PackRegistry() { return g_pGUIMan->GetPackRegistry(); }
+    static CRegistry& ObjectRegistry() { return g_pGUIMan->GetControlRegistry(); }
+};
+
+using Impl = CPackLibImpl<GUIPackTraits>;
+
+CGUIPack* Pack(lua_State* L, const char* function)
+{
+    CScriptLib::CheckCount(L, 1);
+    CGUIPack* pack = CGUIPackLib::FindGUIPack(L, 1);
+    if (pack == nullptr)
+        CScriptLib::Fail(L, Library, function, GUIPackTraits::NotFound);
+    return pack;
+}
+
+int load(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    char reason[1024] = {};
+    {
+        const std::string name = CScriptLib::ReadString(L, 1);
+        if (!g_pGUIMan->LoadGUIPack(name))
+            std::snprintf(reason, sizeof reason, "Error loading GUI pack '%s'", name.c_str());
+    }
+    if (reason[0] != '\0')
+        CScriptLib::Fail(L, Library, __func__, reason);
+    return 0;
+}
+
+int unload(lua_State* L)
+{
+    g_pGUIMan->RemoveGUIPack(Pack(L, __func__));
+    return 0;
+}
+
+int bringToFront(lua_State* L)
+{
+    g_pGUIMan->MoveGUIPack(Pack(L, __func__), nullptr);
+    return 0;
+}
+
+int sendToBack(lua_State* L)
+{
+    CGUIPack* pack = Pack(L, __func__);
+    const std::vector<CPack*>& packs = g_pGUIMan->GetPacks();
+    if (!packs.empty())
+        g_pGUIMan->MoveGUIPack(pack, packs.front());
+    return 0;
+}
+} // namespace
+
+CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
+{
+    auto* pack = dynamic_cast<CGUIPack*>(CScriptLib::FindEntry(L, &g_pGUIMan->GetPackRegistry(), index));
+    return pack != nullptr && pack->GetRoot() != nullptr ? pack : nullptr;
+}
+
 const luaL_Reg GUIPackLibFunctions[] = {
+    {"getIDByName", Impl::getIDByName},
+    {"getObjectIDByPath", Impl::getObjectIDByPath},
+    {"load", load},
+    {"unload", unload},
+    {"bringToFront", bringToFront},
+    {"sendToBack", sendToBack},
+    {"getVisible", Impl::getVisible},
+    {"setVisible", Impl::setVisible},
+    {"getHintTextColor", Impl::getHintTextColor},
+    {"setHintTextColor", Impl::setHintTextColor},
+    {"getHintBackColor", Impl::getHintBackColor},
+    {"setHintBackColor", Impl::setHintBackColor},
+    {"getHintFont", Impl::getHintFont},
+    {"setHintFont", Impl::setHintFont},
     {nullptr, nullptr},
 };

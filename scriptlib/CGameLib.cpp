@@ -1,6 +1,116 @@
+#include "core/CApplication.h"
+#include "core/CGameMan.h"
+#include "core/CTimeMan.h"
+#include "game/CLuaMan.h"
+#include "game/CSaveMan.h"
+#include "scriptlib/CScriptLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `game` library.
+// The `game` library: save and load requests, the saves of the current
+// profile, the resource sweep and the pause state.
+namespace {
+constexpr char Library[] = "game";
+
+int saveState(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    bool accepted = false;
+    {
+        accepted = g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1));
+    }
+    if (!accepted)
+        CScriptLib::Fail(L, Library, __func__, "Error saving state");
+    return 0;
+}
+
+int loadState(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    bool accepted = false;
+    {
+        accepted = g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1));
+    }
+    if (!accepted)
+        CScriptLib::Fail(L, Library, __func__, "Error loading state");
+    return 0;
+}
+
+int isSaveExists(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadString(L, 1)));
+    return 1;
+}
+
+int deleteSave(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    g_pSaveMan->DeleteSave(CScriptLib::ReadString(L, 1));
+    return 0;
+}
+
+int getLoaderScreen(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    bool found = false;
+    {
+        std::string screen;
+        found = g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen);
+        if (found)
+            CScriptLib::PushString(L, screen);
+    }
+    if (!found)
+        CScriptLib::Fail(L, Library, __func__, "Save does not exists");
+    return 1;
+}
+
+int unloadUnusedResources(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    g_pGameMan->RequestResourceSweep();
+    return 0;
+}
+
+int isPaused(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushboolean(L, g_pApplication->IsUserPaused());
+    return 1;
+}
+
+int setPaused(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    g_pApplication->SetUserPaused(CLuaMan::getBool(L, 1, false));
+    return 0;
+}
+
+int isActualPaused(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushboolean(L, g_pTimeMan->IsPaused());
+    return 1;
+}
+
+int isActive(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushboolean(L, g_pApplication->IsActivated());
+    return 1;
+}
+
+} // namespace
+
 const luaL_Reg GameLibFunctions[] = {
+    {"saveState", saveState},
+    {"loadState", loadState},
+    {"isSaveExists", isSaveExists},
+    {"deleteSave", deleteSave},
+    {"getLoaderScreen", getLoaderScreen},
+    {"unloadUnusedResources", unloadUnusedResources},
+    {"isPaused", isPaused},
+    {"setPaused", setPaused},
+    {"isActualPaused", isActualPaused},
+    {"isActive", isActive},
     {nullptr, nullptr},
 };

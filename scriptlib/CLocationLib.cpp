@@ -1,6 +1,111 @@
+#include "scriptlib/CLocationLib.h"
+
+#include <cstdio>
+
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
+#include "scene/CLocation.h"
+#include "scriptlib/CObjectLib.h"
+#include "scriptlib/CPackLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `location` library.
+namespace {
+constexpr char Library[] = "location";
+
+struct LocationTraits {
+    static constexpr const char* Library = ::Library;
+    static constexpr const char* NotFound = "Location pack not found";
+    static constexpr const char* PathNotFound = "location pack not found";
+    using Root = CLocation;
+    static CRegistry& PackRegistry() { return g_pLevelMan->GetLocationRegistry(); }
+    static CRegistry& ObjectRegistry() { return g_pLevelMan->GetObjectRegistry(); }
+};
+
+using Impl = CPackLibImpl<LocationTraits>;
+
+CLocationPack* Pack(lua_State* L, int count, const char* function)
+{
+    CScriptLib::CheckCount(L, count);
+    CLocationPack* pack = CLocationLib::FindLocation(L, 1);
+    if (pack == nullptr)
+        CScriptLib::Fail(L, Library, function, LocationTraits::NotFound);
+    return pack;
+}
+
+int getCurrentID(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    u32 id = CScriptLib::NoId;
+    if (const CLocationPack* pack = g_pLevelMan->GetCurrentPack())
+        id = g_pLevelMan->GetLocationRegistry().FindIdByName(pack->GetName());
+    return CScriptLib::PushId(L, id);
+}
+
+int load(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    char reason[1024] = {};
+    {
+        const std::string name = CScriptLib::ReadString(L, 1);
+        if (!g_pLevelMan->LoadLocationPack(name))
+            std::snprintf(reason, sizeof reason, "Error loading Location pack '%s'", name.c_str());
+    }
+    if (reason[0] != '\0')
+        CScriptLib::Fail(L, Library, __func__, reason);
+    return 0;
+}
+
+int unload(lua_State* L)
+{
+    g_pLevelMan->RemoveLocationPack(Pack(L, 1, __func__));
+    return 0;
+}
+
+int setCurrent(lua_State* L)
+{
+    g_pLevelMan->SetLocationPack(Pack(L, 1, __func__));
+    return 0;
+}
+
+int clearClickQueue(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    g_pLevelMan->ClearClickQueue();
+    return 0;
+}
+
+int deleteFromClickQueue(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    CGameObject* object = CObjectLib::FindObject(L, 1);
+    if (object == nullptr)
+        CScriptLib::Fail(L, Library, __func__, "object not found");
+    g_pLevelMan->RemoveFromClickQueue(object);
+    return 0;
+}
+} // namespace
+
+CLocationPack* CLocationLib::FindLocation(lua_State* L, int index)
+{
+    return dynamic_cast<CLocationPack*>(CScriptLib::FindEntry(L, &g_pLevelMan->GetLocationRegistry(), index));
+}
+
 const luaL_Reg LocationLibFunctions[] = {
+    {"getIDByName", Impl::getIDByName},
+    {"getCurrentID", getCurrentID},
+    {"getObjectIDByPath", Impl::getObjectIDByPath},
+    {"load", load},
+    {"unload", unload},
+    {"setCurrent", setCurrent},
+    {"getVisible", Impl::getVisible},
+    {"setVisible", Impl::setVisible},
+    {"getHintTextColor", Impl::getHintTextColor},
+    {"setHintTextColor", Impl::setHintTextColor},
+    {"getHintBackColor", Impl::getHintBackColor},
+    {"setHintBackColor", Impl::setHintBackColor},
+    {"getHintFont", Impl::getHintFont},
+    {"setHintFont", Impl::setHintFont},
+    {"clearClickQueue", clearClickQueue},
+    {"deleteFromClickQueue", deleteFromClickQueue},
     {nullptr, nullptr},
 };

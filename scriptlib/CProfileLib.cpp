@@ -1,6 +1,132 @@
+#include "core/Utils.h"
+#include "game/CLuaMan.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
+#include "platform/win32/windows.h"
+#include "scriptlib/CScriptLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `profile` library.
+// The `profile` library: the player profiles by display name and index.
+// Display names cross to scripts in the ANSI code page.
+namespace {
+constexpr char Library[] = "profile";
+
+WString ReadDisplayName(lua_State* L, int index)
+{
+    return StringToWString(CScriptLib::ReadString(L, index), GetACP());
+}
+
+int PushDisplayName(lua_State* L, const WString& name)
+{
+    return CScriptLib::PushString(L, WStringToString(name, GetACP()));
+}
+
+// The profile at the index of argument 1, compared unsigned with the count.
+const CProfile* ProfileAt(lua_State* L, const char* function)
+{
+    CScriptLib::CheckCount(L, 1);
+    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CLuaMan::getInt(L, 1, -1)));
+    if (profile == nullptr)
+        CScriptLib::Fail(L, Library, function, "profile not found");
+    return profile;
+}
+
+int exists(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    lua_pushboolean(L, g_pProfileMan->Exists(ReadDisplayName(L, 1)));
+    return 1;
+}
+
+int create(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    const bool created = g_pProfileMan->CreateProfile(ReadDisplayName(L, 1));
+    if (!created)
+        CScriptLib::Fail(L, Library, __func__, "Error creating profile");
+    return 0;
+}
+
+// Registered as `delete`; its failures name it `delete_`.
+int delete_(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    const bool deleted = g_pProfileMan->DeleteProfile(ReadDisplayName(L, 1));
+    if (!deleted)
+        CScriptLib::Fail(L, Library, __func__, "Error deleting profile");
+    return 0;
+}
+
+int save(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    g_pProfileMan->SaveProfiles();
+    return 0;
+}
+
+int load(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    g_pProfileMan->LoadProfiles();
+    return 0;
+}
+
+int clear(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    if (!g_pProfileMan->DeleteAllProfiles(false))
+        CScriptLib::Fail(L, Library, __func__, "Error deleting all profiles");
+    return 0;
+}
+
+int getCurrent(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    const CProfile* profile = g_pProfileMan->GetCurrentProfile();
+    if (profile == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return PushDisplayName(L, profile->GetDisplayName());
+}
+
+int setCurrent(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    g_pProfileMan->SetCurrentProfile(ReadDisplayName(L, 1));
+    return 0;
+}
+
+int getCount(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushnumber(L, g_pProfileMan->GetCount());
+    return 1;
+}
+
+int getDirectoryName(lua_State* L)
+{
+    return CScriptLib::PushString(L, ProfileAt(L, __func__)->GetFolderName());
+}
+
+int getDisplayName(lua_State* L)
+{
+    return PushDisplayName(L, ProfileAt(L, __func__)->GetDisplayName());
+}
+
+} // namespace
+
 const luaL_Reg ProfileLibFunctions[] = {
+    {"exists", exists},
+    {"create", create},
+    {"delete", delete_},
+    {"save", save},
+    {"load", load},
+    {"clear", clear},
+    {"getCurrent", getCurrent},
+    {"setCurrent", setCurrent},
+    {"getCount", getCount},
+    {"getDirectoryName", getDirectoryName},
+    {"getDisplayName", getDisplayName},
     {nullptr, nullptr},
 };

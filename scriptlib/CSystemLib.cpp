@@ -1,6 +1,156 @@
+#include <memory>
+
+#include "core/CApplication.h"
+#include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
+#include "core/CMemoryStream.h"
+#include "core/CSettings.h"
+#include "core/CSource.h"
+#include "game/CLuaMan.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
+#include "render/CRenderer.h"
+#include "scriptlib/CScriptLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `system` library.
+// The `system` library: quitting, display modes, full screen and the
+// settings file of the current profile.
+namespace {
+constexpr char Library[] = "system";
+constexpr char SettingsFile[] = "settings.xml";
+
+// The current profile's file source; raises without a current profile.
+CSource* ProfileSource(lua_State* L, const char* function)
+{
+    CScriptLib::CheckCount(L, 0);
+    const CProfile* profile = g_pProfileMan != nullptr ? g_pProfileMan->GetCurrentProfile() : nullptr;
+    CSource* source = profile != nullptr ? profile->GetSource() : nullptr;
+    if (source == nullptr)
+        CScriptLib::Fail(L, Library, function, "Profile does not exists");
+    return source;
+}
+
+int PushMode(lua_State* L, const DisplayMode& mode)
+{
+    lua_pushnumber(L, mode.width);
+    lua_pushnumber(L, mode.height);
+    lua_pushnumber(L, mode.bitDepth);
+    return 3;
+}
+
+int exit(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    g_pApplication->Quit();
+    return 0;
+}
+
+int getDesktopResolution(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    return PushMode(L, g_pRenderer->GetDisplayModes().GetDesktopMode());
+}
+
+int getWindowResolution(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    return PushMode(L, g_pRenderer->GetDisplayModes().GetCurrentMode());
+}
+
+int setWindowResolution(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 2);
+    const int width = CLuaMan::getIntTrunc(L, 1, 0);
+    const int height = CLuaMan::getIntTrunc(L, 2, 0);
+    g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
+    return 0;
+}
+
+int isFullScreenMode(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushboolean(L, g_pRenderer->IsFullscreen());
+    return 1;
+}
+
+int setFullScreenMode(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    g_pRenderer->SetFullscreen(CLuaMan::getBool(L, 1, false));
+    return 0;
+}
+
+int getVideoModeCount(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    lua_pushnumber(L, static_cast<double>(g_pRenderer->GetDisplayModes().GetModes().size()));
+    return 1;
+}
+
+int getVideoModeDesc(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 1);
+    const int index = CLuaMan::getIntTrunc(L, 1, 0);
+    const std::vector<DisplayMode>& modes = g_pRenderer->GetDisplayModes().GetModes();
+    if (index < 0 || static_cast<size_t>(index) >= modes.size())
+        CScriptLib::Fail(L, Library, __func__, "Invalid index");
+    lua_pushnumber(L, modes[static_cast<size_t>(index)].width);
+    lua_pushnumber(L, modes[static_cast<size_t>(index)].height);
+    return 2;
+}
+
+int isSettingsExists(lua_State* L)
+{
+    CSource* source = ProfileSource(L, __func__);
+    lua_pushboolean(L, source->FileExists(SettingsFile));
+    return 1;
+}
+
+int saveSettings(lua_State* L)
+{
+    CSource* source = ProfileSource(L, __func__);
+    CSettings settings;
+    settings.Capture();
+    std::unique_ptr<CMemoryStream> text(settings.SaveToStream());
+    // The outcome of the write is not reported to the script.
+    if (text)
+        source->Write("", SettingsFile, text.get());
+    return 0;
+}
+
+int loadSettings(lua_State* L)
+{
+    CSource* source = ProfileSource(L, __func__);
+    CSettings settings;
+    std::unique_ptr<CMemoryStream> stream(source->Open(SettingsFile));
+    if (settings.LoadFromStream(stream.get()))
+        settings.Apply();
+    else
+        CSettings(g_pConfigMan->GetDefaultSettings()).Apply();
+    return 0;
+}
+
+int resetSettings(lua_State* L)
+{
+    CScriptLib::CheckCount(L, 0);
+    CSettings(g_pConfigMan->GetDefaultSettings()).Apply();
+    return 0;
+}
+
+} // namespace
+
 const luaL_Reg SystemLibFunctions[] = {
+    {"exit", exit},
+    {"getDesktopResolution", getDesktopResolution},
+    {"getWindowResolution", getWindowResolution},
+    {"setWindowResolution", setWindowResolution},
+    {"isFullScreenMode", isFullScreenMode},
+    {"setFullScreenMode", setFullScreenMode},
+    {"getVideoModeCount", getVideoModeCount},
+    {"getVideoModeDesc", getVideoModeDesc},
+    {"isSettingsExists", isSettingsExists},
+    {"saveSettings", saveSettings},
+    {"loadSettings", loadSettings},
+    {"resetSettings", resetSettings},
     {nullptr, nullptr},
 };

@@ -72,7 +72,8 @@ void PrepareThreadForExceptions();
 // descriptor, never registered (the registry takes a lock and allocates).
 bool InExceptionFilter();
 HANDLE CrashCreateFile(const char* path, DWORD creationDisposition);
-// The descriptor of such a handle, or -1 for any other value.
+// The descriptor of such a handle while the filter runs, or -1 (any other
+// value, or outside the filter).
 int CrashFileDescriptor(HANDLE handle);
 
 // ------------------------------------------------------------------- time

@@ -139,7 +139,7 @@ HANDLE CrashCreateFile(const char* path, DWORD creationDisposition) {
 
 int CrashFileDescriptor(HANDLE handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (handle == INVALID_HANDLE_VALUE || (value & kCrashHandleTag) == 0) return -1;
+    if (!tInFilter || handle == INVALID_HANDLE_VALUE || (value & kCrashHandleTag) == 0) return -1;
     return static_cast<int>(value >> 1);
 }
 

@@ -73,10 +73,40 @@ local functions = {
         "isValid", "play", "stop", "resume", "isPlaying", "playMusicByID", "getPlayingMusic", "getPlayingSound",
         "getDuration", "getProgress", "setProgress", "getVolume", "setVolume", "getLoop", "setLoop",
     },
+    level = {"load", "unload", "getCurrentName", "getLoaderScreen", "setLoaderScreen"},
+    location = {
+        "getIDByName", "getCurrentID", "getObjectIDByPath", "load", "unload", "setCurrent", "getVisible",
+        "setVisible", "getHintTextColor", "setHintTextColor", "getHintBackColor", "setHintBackColor", "getHintFont",
+        "setHintFont", "clearClickQueue", "deleteFromClickQueue",
+    },
+    guiPack = {
+        "getIDByName", "getObjectIDByPath", "load", "unload", "bringToFront", "sendToBack", "getVisible",
+        "setVisible", "getHintTextColor", "setHintTextColor", "getHintBackColor", "setHintBackColor", "getHintFont",
+        "setHintFont",
+    },
+    game = {
+        "saveState", "loadState", "isSaveExists", "deleteSave", "getLoaderScreen", "unloadUnusedResources",
+        "isPaused", "setPaused", "isActualPaused", "isActive",
+    },
+    system = {
+        "exit", "getDesktopResolution", "getWindowResolution", "setWindowResolution", "isFullScreenMode",
+        "setFullScreenMode", "getVideoModeCount", "getVideoModeDesc", "isSettingsExists", "saveSettings",
+        "loadSettings", "resetSettings",
+    },
+    profile = {
+        "exists", "create", "delete", "save", "load", "clear", "getCurrent", "setCurrent", "getCount",
+        "getDirectoryName", "getDisplayName",
+    },
+    cursor = {
+        "isStandard", "setStandard", "setFromLocation", "setFromGUI", "reset", "isVisible", "setVisible",
+        "getIDFromLocation", "getIDFromGUI", "getName", "getAnimationByName", "isLocked", "lock", "unlock",
+        "getPosition",
+    },
 }
 
 local counts = {object = 64, sprite = 11, text = 15, polygon = 4, polyline = 11, particleSystem = 36, camera = 10,
-    utility = 20, animation = 9, sound = 29}
+    utility = 20, animation = 9, sound = 29, level = 5, location = 16, guiPack = 14, game = 10, system = 12,
+    profile = 11, cursor = 15}
 
 for name, list in pairs(functions) do
     assert(#list == counts[name], name .. " list holds " .. #list)

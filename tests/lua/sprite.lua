@@ -53,3 +53,13 @@ assert(sprite.getTexture(dot) ~= nil)
 test.advance(2)
 test.advance(0)
 assert(not object.isAnimationPlaying(dot))
+
+-- The rectangle and texture animations belong to the sprite's animation
+-- set like the colour animation (under the name every new animation gets).
+local fresh = id("layer/group")
+assert(object.getAnimationByName(fresh, "") == 4294967295)
+sprite.animateTexRect(fresh, 0, 0, 1, 1, 0, 0, 2, 2, 1)
+local rect = object.getAnimationByName(fresh, "")
+assert(rect ~= 4294967295 and animation.getDuration(rect) == 1)
+sprite.animateTexture(fresh, "crate", "lantern", 2)
+assert(object.getAnimationByName(fresh, "_0") ~= 4294967295, "frame animation in the set")

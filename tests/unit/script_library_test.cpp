@@ -18,6 +18,7 @@
 #include "core/CInput.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
+#include "game/CPack.h"
 #include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CGameWindow.h"
@@ -75,6 +76,7 @@ std::string GlobalAnimations()
 }
 
 CApplication* s_application = nullptr;
+const apptest::GameFolder* s_game = nullptr;
 // Objects made by test.guiObject, registered with the GUI manager.
 std::vector<std::unique_ptr<CGameObject>> s_guiObjects;
 
@@ -109,6 +111,39 @@ int PointAt(lua_State* L)
     return 0;
 }
 
+// Points at the screen point, lets the level pick and clicks there.
+int Click(lua_State* L)
+{
+    PointAt(L);
+    g_pLevelMan->OnClick(1);
+    return 0;
+}
+
+// The name of the top GUI pack, nil without packs.
+int TopPack(lua_State* L)
+{
+    const std::vector<CPack*>& packs = g_pGUIMan->GetPacks();
+    if (packs.empty())
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, packs.back()->GetName().c_str());
+    return 1;
+}
+
+// The texts of the message boxes shown since the last call, as a list;
+// they count as expected.
+int TakeMessageBoxes(lua_State* L)
+{
+    lua_newtable(L);
+    int i = 1;
+    for (const auto& box : sim::MessageBoxes()) {
+        lua_pushstring(L, box.text.c_str());
+        lua_rawseti(L, -2, i++);
+    }
+    sim::ClearMessageBoxes();
+    return 1;
+}
+
 // A new object of the type name, registered with the GUI manager; its ID.
 int GuiObject(lua_State* L)
 {
@@ -132,6 +167,28 @@ int ShellFiles(lua_State* L)
     return 1;
 }
 
+// Writes a file under the assets folder.
+int WriteAsset(lua_State* L)
+{
+    s_game->WriteAsset(luaL_checkstring(L, 1), luaL_checkstring(L, 2));
+    return 0;
+}
+
+// Whether a file or folder exists below the personal folder.
+int PersonalFileExists(lua_State* L)
+{
+    lua_pushboolean(L, fs::exists(s_game->DataFolder() / "LibTest" / luaL_checkstring(L, 1)));
+    return 1;
+}
+
+// Makes the game window the foreground window or not, then runs a frame.
+int SetActive(lua_State* L)
+{
+    sim::SetForegroundWindow(lua_toboolean(L, 1) ? g_pRenderer->GetWindow()->GetHandle() : nullptr);
+    s_application->Tick();
+    return 0;
+}
+
 // Writes a file into the program folder.
 int WriteProgramFile(lua_State* L)
 {
@@ -152,8 +209,8 @@ protected:
         const fs::path assets = m_game->ProgramFolder() / "Assets";
         for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, assets / name);
-        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations"})
-            fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive);
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Cursors"})
+            fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
         const char* const files[][2] = {
             {"Locations/fixture/location.xml", "location.xml"},
@@ -167,6 +224,7 @@ protected:
 
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         s_application = m_application.get();
+        s_game = m_game.get();
         sim::SetForegroundWindow(g_pRenderer->GetWindow()->GetHandle());
         ASSERT_TRUE(g_pLevelMan->LoadLocationPack("fixture"));
         ASSERT_TRUE(g_pLevelMan->SetLocationPack(g_pLevelMan->FindLocationPack("fixture")));
@@ -183,6 +241,7 @@ protected:
             g_pGUIMan->GetControlRegistry().Delete(object.get());
         s_guiObjects.clear();
         s_application = nullptr;
+        s_game = nullptr;
         m_application.reset();
         m_game.reset();
     }
@@ -196,8 +255,14 @@ protected:
             {"pause", Pause},
             {"loadLocation", LoadLocation},
             {"pointAt", PointAt},
+            {"click", Click},
+            {"topPack", TopPack},
+            {"takeMessageBoxes", TakeMessageBoxes},
             {"shellFiles", ShellFiles},
             {"guiObject", GuiObject},
+            {"writeAsset", WriteAsset},
+            {"personalFileExists", PersonalFileExists},
+            {"setActive", SetActive},
         };
         for (const luaL_Reg& f : functions) {
             lua_pushcfunction(L, f.func);
@@ -210,7 +275,10 @@ protected:
     }
 
     // Runs the file; the error text (with a traceback) or empty on success.
-    static std::string RunFile(const fs::path& path)
+    static std::string RunFile(const fs::path& path) { return Run(path.string(), true); }
+    static std::string RunChunk(const std::string& code) { return Run(code, false); }
+
+    static std::string Run(const std::string& fileOrCode, bool isFile)
     {
         lua_State* L = g_pLuaMan->GetState();
         lua_getglobal(L, "debug");
@@ -218,7 +286,8 @@ protected:
         lua_remove(L, -2);
         const int handler = lua_gettop(L);
         std::string error;
-        if (luaL_loadfile(L, path.string().c_str()) != 0 || lua_pcall(L, 0, 0, handler) != 0)
+        const int loaded = isFile ? luaL_loadfile(L, fileOrCode.c_str()) : luaL_loadstring(L, fileOrCode.c_str());
+        if (loaded != 0 || lua_pcall(L, 0, 0, handler) != 0)
             error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "(error without text)";
         lua_settop(L, 0);
         return error;
@@ -234,6 +303,11 @@ TEST_P(ScriptLibraryTest, Runs)
     ASSERT_EQ(harness, "");
     const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
     EXPECT_EQ(error, "");
+    // A file that asked for a load at the next save step checks the loaded
+    // state in its function continueTest, called after that frame.
+    m_application->Tick();
+    AddTestTable();
+    EXPECT_EQ(RunChunk("if continueTest then continueTest() end"), "");
     // No fault of the engine showed a message box meanwhile.
     for (const auto& box : sim::MessageBoxes())
         ADD_FAILURE() << box.caption << ": " << box.text;

@@ -1,0 +1,83 @@
+-- The game library: save requests carried out at the frame's save step,
+-- the saves of the current profile, the sweep and the pause state.
+checkCases({
+    {"saveState count", game.saveState, {}, err = "Invalid number of arguments"},
+    {"isPaused count", game.isPaused, {1}, err = "Invalid number of arguments"},
+})
+
+-- Without a current profile the save manager refuses and says so.
+assert(profile.getCurrent() == nil)
+assert(game.isSaveExists("slot") == false)
+expectError("game.getLoaderScreen failed: Save does not exists", game.getLoaderScreen, "slot")
+local boxes = test.takeMessageBoxes()
+assert(#boxes == 2 and boxes[1] == "Profile does not exist", tostring(boxes[1]))
+
+profile.create("Ann")
+profile.setCurrent("Ann")
+
+-- The test's own table of C functions is no part of a saved game: it is
+-- kept aside while the state is written.
+local t = test
+local function frame()
+    test = nil
+    t.advance(0)
+    test = t
+end
+
+-- A request is carried out at the next save step, not in the call.
+marker = "saved"
+game.saveState("slot")
+assert(game.isSaveExists("slot") == false)
+frame()
+assert(game.isSaveExists("slot") == true)
+assert(game.getLoaderScreen("slot") == "", "saved without a loader screen")
+
+game.deleteSave("slot")
+assert(game.isSaveExists("slot") == false)
+expectError("game.getLoaderScreen failed: Save does not exists", game.getLoaderScreen, "slot")
+
+-- Names that are no plain file name never reach a file.
+game.saveState("../escape")
+frame()
+assert(game.isSaveExists("../escape") == false)
+assert(not t.personalFileExists("Profiles/escape.sav"))
+t.takeMessageBoxes()
+
+-- Pause: the user pause, and the effective pause with the window inactive.
+game.setPaused(true)
+assert(game.isPaused() and game.isActualPaused())
+game.setPaused(1)
+assert(not game.isPaused(), "1 is no boolean: the default false")
+test.setActive(false)
+assert(not game.isActive())
+game.setPaused(true)
+game.setPaused(false)
+assert(not game.isPaused() and game.isActualPaused(), "inactive keeps the game paused")
+test.setActive(true)
+assert(game.isActive() and not game.isActualPaused())
+
+game.unloadUnusedResources()
+game.unloadUnusedResources()
+test.advance(0)
+
+-- The round trip: the state is saved, changed, and loaded at the save step
+-- after this file has ended; continueTest then checks it in the loaded state.
+local sprite = id("layer/sprite")
+object.setPosition(sprite, 1, 2)
+marker = "changed"
+function continueTest()
+    assert(marker == "changed", "script globals restored: " .. tostring(marker))
+    assertSame({object.getPosition(id("layer/sprite"))}, {1, 2}, 1e-4, "position restored")
+    assert(game.isSaveExists("two") and not game.isSaveExists("never"))
+end
+game.saveState("two")
+frame()
+continueTest = nil
+object.setPosition(sprite, 30, 40)
+marker = "after"
+-- A save followed by a load before the save step: only the load happens.
+game.saveState("never")
+game.loadState("two")
+-- Loading first keeps the running state aside, so the test's table leaves
+-- it too; the runner brings it back after the load.
+test = nil

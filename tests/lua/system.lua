@@ -1,0 +1,45 @@
+-- The system library: display modes, full screen and the settings file.
+local count = system.getVideoModeCount()
+assert(count > 0)
+checkCases({
+    {"desc past", system.getVideoModeDesc, {count}, err = "system.getVideoModeDesc failed: Invalid index"},
+    {"desc -1", system.getVideoModeDesc, {-1}, err = "system.getVideoModeDesc failed: Invalid index"},
+    {"desc count", system.getVideoModeDesc, {}, err = "Invalid number of arguments"},
+    {"exists no profile", system.isSettingsExists, {}, err = "system.isSettingsExists failed: Profile does not exists"},
+    {"save no profile", system.saveSettings, {}, err = "system.saveSettings failed: Profile does not exists"},
+    {"load no profile", system.loadSettings, {}, err = "system.loadSettings failed: Profile does not exists"},
+    {"exit count", system.exit, {1}, err = "Invalid number of arguments"},
+})
+local w, h = system.getVideoModeDesc(0)
+assert(type(w) == "number" and type(h) == "number" and select("#", system.getVideoModeDesc(0)) == 2)
+assert(select("#", system.getDesktopResolution()) == 3)
+
+local ww, wh, bits = system.getWindowResolution()
+assert(ww == 1024 and wh == 768 and bits > 0, string.format("%s %s %s", ww, wh, bits))
+system.setWindowResolution(1024, 768)
+assert(select(1, system.getWindowResolution()) == 1024)
+
+assert(system.isFullScreenMode() == false)
+system.setFullScreenMode(true)
+assert(system.isFullScreenMode() == true)
+system.setFullScreenMode(1)
+assert(system.isFullScreenMode() == false, "1 is no boolean: the default false")
+
+-- The settings of the current profile: written, reset, read back.
+profile.create("Ann")
+profile.setCurrent("Ann")
+local folder = profile.getDirectoryName(0)
+assert(system.isSettingsExists(), "written when the profile became current")
+sound.setSoundVolume(0.25)
+system.setFullScreenMode(true)
+system.saveSettings()
+system.resetSettings()
+assert(system.isFullScreenMode() == false)
+assert(math.abs(sound.getSoundVolume() - 0.25) > 1e-3, "the defaults took effect")
+system.loadSettings()
+assert(system.isFullScreenMode() == true)
+assertSame(sound.getSoundVolume(), 0.25, 1e-3, "sound volume back")
+assert(test.personalFileExists("Profiles/" .. folder .. "/settings.xml"))
+
+-- exit returns to the script; the loop ends at the next message pump.
+system.exit()
