@@ -79,10 +79,7 @@ bool CGUIMan::RemoveGUIPack(CPack* pack)
     m_packs.erase(std::remove(m_packs.begin(), m_packs.end(), pack), m_packs.end());
     m_visiblePacks.erase(std::remove(m_visiblePacks.begin(), m_visiblePacks.end(), pack), m_visiblePacks.end());
     m_packRegistry.Delete(pack);
-    std::vector<CGameObject*> tree;
-    GatherTree(pack->GetRoot(), tree);
-    for (CGameObject* object : tree)
-        UnregisterObject(object);
+    LeaveGUI(pack->GetRoot());
     m_deferredPacks.Insert(pack);
     return true;
 }
@@ -157,16 +154,21 @@ void CGUIMan::ForgetObject(CGameObject* object)
     RemoveFromClickQueue(object);
 }
 
-bool CGUIMan::RemoveObject(CGameObject* object)
+void CGUIMan::LeaveGUI(CGameObject* root)
 {
-    if (object == nullptr || object->GetParent() == nullptr)
-        return false;
     std::vector<CGameObject*> tree;
-    GatherTree(object, tree);
+    GatherTree(root, tree);
     for (CGameObject* member : tree) {
         UnregisterObject(member);
         ForgetObject(member);
     }
+}
+
+bool CGUIMan::RemoveObject(CGameObject* object)
+{
+    if (object == nullptr || object->GetParent() == nullptr)
+        return false;
+    LeaveGUI(object);
     object->GetParent()->DetachChild(object);
     m_deferredObjects.Insert(object);
     return true;

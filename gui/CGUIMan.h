@@ -122,7 +122,9 @@ private:
     void Pick(bool pick);
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
-    void ForgetPointers();
+    // Unregisters every object of the subtree and forgets it in every
+    // pointer role, registered or not.
+    void LeaveGUI(CGameObject* root);
 
     std::vector<CPack*> m_packs;
     CRegistry m_packRegistry;

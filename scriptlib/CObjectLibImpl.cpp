@@ -7,7 +7,6 @@
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "render/CRenderer.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
@@ -19,6 +18,7 @@
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
 #include "scene/CVector2PropertyKey.h"
+#include "scriptlib/CCameraLib.h"
 
 namespace {
 
@@ -39,11 +39,6 @@ Vector2 InverseTransformed(const Vector2& point, const Matrix3& matrix)
     Matrix3 inverse = matrix;
     inverse.Invert();
     return point * inverse;
-}
-
-CCamera* Camera()
-{
-    return g_pRenderer != nullptr ? g_pRenderer->GetCamera() : nullptr;
 }
 
 // The cursor object of that name in the cursor manager, or null.
@@ -488,7 +483,7 @@ int CObjectLibImpl::screenToLocal(lua_State* L, const char* library, CGameObject
 {
     REQUIRE_OBJECT(object);
     Vector2 point = CScriptLib::ReadVector(L, handles + 1);
-    if (const CCamera* camera = Camera())
+    if (const CCamera* camera = CCameraLib::Camera())
         point = camera->ScreenToWorld(point);
     return CScriptLib::PushVector(L, InverseTransformed(point, object->GetWorldMatrix()));
 }
@@ -497,7 +492,7 @@ int CObjectLibImpl::localToScreen(lua_State* L, const char* library, CGameObject
 {
     REQUIRE_OBJECT(object);
     Vector2 point = Transformed(CScriptLib::ReadVector(L, handles + 1), object->GetWorldMatrix());
-    if (const CCamera* camera = Camera())
+    if (const CCamera* camera = CCameraLib::Camera())
         point = camera->WorldToScreen(point);
     return CScriptLib::PushVector(L, point);
 }

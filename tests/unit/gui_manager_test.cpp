@@ -17,6 +17,7 @@
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
+#include "render/CTextMan.h"
 #include "support/GUITestUtil.h"
 #include "support/RenderTestUtil.h"
 
@@ -462,4 +463,30 @@ TEST_F(GUIManagerTest, LoaderScreensFindTheirBarBelowTheRoot)
     screen.Release();
     EXPECT_EQ(screen.GetName(), "");
     EXPECT_EQ(screen.GetPack(), nullptr);
+}
+
+TEST_F(GUIManagerTest, CreditsRefilledUnderTheMouseLeaveTheOldLabelsSafely)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    CGameObject* window = Find("upper", "H");
+    window->SetSize(Vector2(300, 100));
+    CTextMan::Credits credits(3);
+    for (auto& row : credits)
+        row.text = u"name";
+    g_pTextMan->FillGUIControlByCredits(credits, window);
+    ASSERT_EQ(window->GetChildren().size(), 3u);
+    CGameObject* label = window->GetChildren().front();
+    EXPECT_NE(label->GetId(), -1);
+    // Credits labels are transparent: only a box hit test finds them.
+    static_cast<CGUITextControl*>(label)->GetBoxBoundaryProperty().Set(true);
+
+    const Matrix3& world = label->GetWorldMatrix();
+    Hover(world.m[2][0], world.m[2][1]);
+    ASSERT_EQ(g_pGUIMan->GetHovered(), label);
+    g_pTextMan->FillGUIControlByCredits(credits, window);
+    EXPECT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    EXPECT_EQ(label->GetId(), -1);
+    EXPECT_NE(window->GetChildren().front()->GetId(), -1);
+    m_app.Tick();
+    m_app.Tick();
 }

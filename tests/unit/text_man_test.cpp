@@ -2,8 +2,11 @@
 // configured language, text styles, credits and the credits window.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 #include "core/CColorProperty.h"
@@ -15,6 +18,7 @@
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
+#include "gui/GUIControlFactory.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -326,4 +330,32 @@ TEST_F(TextManTest, HintAndControlTextIdsResolveThroughTheLocaleTable)
     static_cast<CStringProperty*>(label.GetProperties().FindPropertyByPath("text_id"))->Set("title");
     EXPECT_EQ(label.GetShownText(), W("Harbour"));
     g_pTextMan = nullptr;
+}
+
+TEST_F(TextManTest, TheSampleCreditsScreenFillsItsListFromTheSampleCredits)
+{
+    const std::string assets = std::string(ENGINE_SOURCE_DIR) + "/samples/Assets/";
+    const auto read = [&](const std::string& name) {
+        std::ifstream file(assets + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(m_text->LoadCredits(StreamOf(read("Locale/credits.xml")).get()));
+    ASSERT_TRUE(m_text->LoadTextStyles(StreamOf(read("Text/TextStyles.xml")).get()));
+    const CTextMan::Credits& credits = m_text->GetCredits();
+    ASSERT_GE(credits.size(), 3u);
+    EXPECT_EQ(credits[0].text, W("The Lantern Keeper"));
+    for (const auto& entry : credits)
+        EXPECT_NE(m_text->FindTextStyle(entry.style), nullptr) << entry.style;
+
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(assets + "GUI/credits/gui.xml"));
+    std::unique_ptr<CGameObject> desktop = CreateGUIControl("DESKTOP");
+    ASSERT_TRUE(desktop->LoadXml(document.RootElement()->FirstChildElement("GUI")->FirstChildElement("DESKTOP")));
+    CGameObject* list = desktop->FindChild("list");
+    ASSERT_NE(list, nullptr);
+    m_text->FillGUIControlByCredits(list);
+    ASSERT_EQ(list->GetChildren().size(), credits.size());
+    const float n = static_cast<float>(credits.size());
+    EXPECT_EQ(list->GetSize().y, 25.0f * n + 10.0f * (n - 1.0f));
+    EXPECT_EQ(static_cast<CGUILabel*>(list->GetChildren()[0])->GetShownText(), W("The Lantern Keeper"));
 }

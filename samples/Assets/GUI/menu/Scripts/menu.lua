@@ -33,6 +33,7 @@ function menu.options()
 end
 
 function menu.credits()
+    call(guiPack, "load", "credits")
 end
 
 function menu.quit()
