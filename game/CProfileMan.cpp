@@ -209,6 +209,12 @@ bool CProfileMan::LoadProfiles()
         m_listComplete = true;
         return true;
     }
+    return ReadProfileList(stream.get());
+}
+
+bool CProfileMan::ReadProfileList(CStream* stream)
+{
+    DeleteAllProfiles(false);
     m_listComplete = false;
     u32 count = 0;
     if (!stream->ReadValue(count))

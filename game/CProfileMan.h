@@ -9,6 +9,7 @@
 
 class CFileSystemSource;
 class CProfile;
+class CStream;
 
 // Player profiles. Each is a folder "prof_%i" under "Profiles" in the
 // personal folder; the list and the current profile are kept in
@@ -50,6 +51,9 @@ public:
     // present settings written when it has none.
     void MakeCurrent(CProfile* profile);
     bool LoadProfiles();
+    // Reads a profile list over the present one (LoadProfiles' reading
+    // step); false when it is not whole, the profiles read so far kept.
+    bool ReadProfileList(CStream* stream);
     bool SaveProfiles();
     bool AddProfile(CProfile* profile);
     bool RemoveProfile(const WString& displayName);

@@ -81,17 +81,32 @@ bool PngChunksFit(const unsigned char* d, size_t size)
 }
 
 // stb_image reads the bytes past the end of a file as zeros, so a header
-// alone decodes as a large black picture, slowly. An uncompressed TGA (a
-// colour-mapped, true-colour or grey one) must hold all its pixels.
+// alone decodes as a large black picture, slowly. A TGA must hold all its
+// pixels: plainly (colour-mapped, true-colour or grey), or in run-length
+// packets (a header byte, then one pixel for a run or up to 128 pixels).
 bool TgaDataFits(const unsigned char* d, size_t size)
 {
-    if (size < 18 || (d[2] != 1 && d[2] != 2 && d[2] != 3))
+    const unsigned type = size >= 18 ? d[2] : 0;
+    const bool plain = type == 1 || type == 2 || type == 3;
+    const bool runs = type == 9 || type == 10 || type == 11;
+    if (!plain && !runs)
         return true;
     const uint64_t mapEntries = d[1] != 0 ? (static_cast<uint64_t>(d[6]) << 8 | d[5]) : 0;
     const uint64_t width = static_cast<uint64_t>(d[13]) << 8 | d[12];
     const uint64_t height = static_cast<uint64_t>(d[15]) << 8 | d[14];
-    const uint64_t needed = 18 + d[0] + mapEntries * ((d[7] + 7u) / 8) + width * height * ((d[16] + 7u) / 8);
-    return needed <= size;
+    const uint64_t pixelBytes = (d[16] + 7u) / 8;
+    uint64_t pos = 18 + d[0] + mapEntries * ((d[7] + 7u) / 8);
+    if (plain)
+        return pos + width * height * pixelBytes <= size;
+    for (uint64_t left = width * height; left > 0;) {
+        if (pos >= size)
+            return false;
+        const unsigned char packet = d[pos++];
+        const uint64_t count = (packet & 0x7fu) + 1u;
+        pos += (packet & 0x80u) ? pixelBytes : count * pixelBytes;
+        left -= count < left ? count : left;
+    }
+    return pos <= size;
 }
 
 bool SizeUsable(int w, int h)

@@ -298,6 +298,10 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         return bytes;
     };
     auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    auto cutBytes = [](std::vector<unsigned char> bytes, size_t drop) {
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
     // The picture's compressed data claiming 2 GiB.
     std::vector<unsigned char> hugeChunk = Fixture("picture.png");
     const std::string png(hugeChunk.begin(), hugeChunk.end());
@@ -309,6 +313,7 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"PNG chunk longer than the file", hugeChunk},
+        {"TGA run-length packets cut", cutBytes(Encode("tga", 3), 1)},
         // Uncompressed 2 x 2 at 24 bits with three of its four pixels.
         {"TGA pixels cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 1, 2, 3, 4,
                                5, 6, 7, 8, 9}},

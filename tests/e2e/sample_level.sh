@@ -1,0 +1,66 @@
+# The sample game started on its harbour level from the command line: the
+# location shows with its layers, and a real click on the lantern runs its
+# handler, which fades the lantern out.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+TITLE="Quorvane: The Lantern Keeper"
+"$E2E_DIR/game/quorvane" level=harbour 2>"$E2E_DIR/game.err" &
+E2E_PID=$!
+e2e_wait_window "$TITLE" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
+
+# The mean colour of a box of the client area, as "r,g,b" in 0..255.
+mean_of() {
+    convert "$1" -crop "$2" +repage -resize 1x1\! -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:
+}
+# The lantern hangs above the crate: 64x96 around (662, 446) on the screen.
+LANTERN="40x60+642+416"
+
+shown=""
+for _ in $(seq 1 100); do
+    e2e_capture_client "$TITLE" "$E2E_DIR/before.png"
+    [ "$(mean_of "$E2E_DIR/before.png" 1024x768+0+0)" != "0,0,0" ] && shown=1 && break
+    sleep 0.1
+done
+[ -n "$shown" ] || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game.err")"
+sleep 1
+e2e_capture_client "$TITLE" "$E2E_DIR/before.png"
+before="$(mean_of "$E2E_DIR/before.png" "$LANTERN")"
+sky="$(mean_of "$E2E_DIR/before.png" 200x100+0+0)"
+[ "$before" != "$sky" ] || e2e_fail "no lantern in front of the sky ($before)"
+
+# Whether two "r,g,b" colours lie within 30 of each other in every channel.
+near() {
+    local IFS=,
+    read -r r1 g1 b1 <<<"$1"
+    read -r r2 g2 b2 <<<"$2"
+    for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
+        [ "${d#-}" -le 30 ] || return 1
+    done
+}
+BESIDE="40x60+560+416"
+near "$before" "$(mean_of "$E2E_DIR/before.png" "$BESIDE")" && e2e_fail "the lantern looks like the sky ($before)"
+
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xclick.py" "$TITLE" 662 446 || e2e_fail "could not click the lantern"
+# The handler fades the lantern out and hides it: the sky shows through.
+gone=""
+for _ in $(seq 1 50); do
+    sleep 0.2
+    e2e_capture_client "$TITLE" "$E2E_DIR/after.png"
+    after="$(mean_of "$E2E_DIR/after.png" "$LANTERN")"
+    near "$after" "$(mean_of "$E2E_DIR/after.png" "$BESIDE")" && gone=1 && break
+done
+[ -n "$gone" ] || e2e_fail "the lantern did not go after the click ($before, now $after)"
+# The rest of the scene stays: the sky is where it was.
+[ "$(mean_of "$E2E_DIR/after.png" 200x100+0+0)" = "$sky" ] || e2e_fail "the sky changed"
+
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
+set +e
+wait "$E2E_PID"
+code=$?
+set -e
+E2E_PID=""
+[ "$code" -eq 0 ] || e2e_fail "the game exited with $code: $(cat "$E2E_DIR/game.err")"
+echo "sample level: ok"
