@@ -6,6 +6,8 @@
 
 #include "core/CMemoryStream.h"
 #include "gui/CGUIMan.h"
+#include "platform/d3d9/D3D9Recording.h"
+#include "render/CRenderer.h"
 #include "scene/CAnimationMan.h"
 
 namespace fuzz {
@@ -46,6 +48,11 @@ inline void ExerciseGUI(CGUIMan& gui)
     }
     gui.Clear();
     gui.PostUpdate();
+    // The recording device would keep every draw of every input.
+    if (g_pRenderer != nullptr && g_pRenderer->GetDevice() != nullptr) {
+        if (D3D9Recorder* recorder = D3D9GetRecorder(g_pRenderer->GetDevice()))
+            recorder->ClearLog();
+    }
     if (gui.GetControlRegistry().GetCount() != 0 || gui.GetPackRegistry().GetCount() != 0
         || g_pAnimationMan->GetRegistry().GetCount() != 0)
         std::abort();
