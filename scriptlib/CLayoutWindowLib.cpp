@@ -1,6 +1,96 @@
+#include "scriptlib/CLayoutWindowLib.h"
+
+#include "core/CIntProperty.h"
+#include "gui/CGUILayoutWindow.h"
+#include "scene/GameObjectTypes.h"
+#include "scriptlib/CGUILib.h"
+#include "scriptlib/CLayoutWindowGUILib.h"
+#include "scriptlib/CLayoutWindowLocationLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
+#include "scriptlib/CScrollableWindowLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `layoutWindow` library.
+namespace {
+struct LayoutWindowTraits {
+    static constexpr const char* Library = "layoutWindow";
+    static constexpr const char* NotFound = "layoutWindow not found";
+    static CGameObject* Find(lua_State* L, int index) { return CLayoutWindowLib::FindLayoutWindow(L, index); }
+};
+
+using P = CPropertyLibImpl<LayoutWindowTraits>;
+
+CGUILayoutWindow* Window(lua_State* L, int count, const char* function)
+{
+    return P::Find<CGUILayoutWindow>(L, count, function);
+}
+
+int getRowSize(lua_State* L)
+{
+    lua_pushnumber(L, Window(L, 1, __func__)->GetRowSizeProperty().Get());
+    return 1;
+}
+
+int setRowSize(lua_State* L)
+{
+    CGUILayoutWindow* window = Window(L, 2, __func__);
+    const i32 rowSize = CLuaMan::getIntTrunc(L, 2, 0);
+    window->GetRowSizeProperty().Set(rowSize);
+    lua_pushnumber(L, rowSize);
+    return 1;
+}
+
+int clearItems(lua_State* L)
+{
+    Window(L, 1, __func__)->ClearItems();
+    return 0;
+}
+
+int getItemsCount(lua_State* L)
+{
+    lua_pushnumber(L, static_cast<double>(Window(L, 1, __func__)->GetItems().size()));
+    return 1;
+}
+
+int scrollToItem(lua_State* L)
+{
+    CGUILayoutWindow* window = Window(L, 4, __func__);
+    u32 column = 0;
+    u32 row = 0;
+    CLuaMan::getUInt(L, 2, column);
+    CLuaMan::getUInt(L, 3, row);
+    const float duration = CLuaMan::getFloat(L, 4, 0.0f);
+    const Vector2 size = window->GetItemSizeProperty().Get();
+    const Vector2 offset = window->GetItemOffsetProperty().Get();
+    const Vector2 content = window->GetContentOffsetProperty().Get();
+    const Vector2 target(static_cast<float>(static_cast<i32>(column)) * (offset.x + size.x) + content.x,
+        static_cast<float>(static_cast<i32>(row)) * (offset.y + size.y) + content.y);
+    CScrollableWindowLib::ScrollTo(window, window->GetScrollPosition(), target, duration);
+    return 0;
+}
+} // namespace
+
+CGUILayoutWindow* CLayoutWindowLib::FindLayoutWindow(lua_State* L, int index)
+{
+    return static_cast<CGUILayoutWindow*>(CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
+}
+
 const luaL_Reg LayoutWindowLibFunctions[] = {
+    {"getVerticalLayout", P::GetBool<"getVerticalLayout", "vertical">},
+    {"setVerticalLayout", P::SetBool<"setVerticalLayout", "vertical">},
+    {"getRowSize", getRowSize},
+    {"setRowSize", setRowSize},
+    {"getItemSize", P::GetVector<"getItemSize", "item_size">},
+    {"setItemSize", P::SetVector<"setItemSize", "item_size">},
+    {"getItemOffset", P::GetVector<"getItemOffset", "item_offset">},
+    {"setItemOffset", P::SetVector<"setItemOffset", "item_offset">},
+    {"getContentOffset", P::GetVector<"getContentOffset", "content_offset">},
+    {"setContentOffset", P::SetVector<"setContentOffset", "content_offset">},
+    {"addItem", CLayoutWindowGUILib::addItem},
+    {"deleteItem", CLayoutWindowGUILib::deleteItem},
+    {"addItemLocation", CLayoutWindowLocationLib::addItem},
+    {"deleteItemLocation", CLayoutWindowLocationLib::deleteItem},
+    {"clearItems", clearItems},
+    {"getItemsCount", getItemsCount},
+    {"scrollToItem", scrollToItem},
     {nullptr, nullptr},
 };

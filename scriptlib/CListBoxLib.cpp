@@ -1,6 +1,166 @@
+#include "scriptlib/CListBoxLib.h"
+
+#include "core/Utils.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIListBox.h"
+#include "gui/CGUIScrollBar.h"
+#include "scene/GameObjectTypes.h"
+#include "scriptlib/CGUILib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
-// The `listBox` library.
+namespace {
+struct ListBoxTraits {
+    static constexpr const char* Library = "listBox";
+    static constexpr const char* NotFound = "Listbox not found";
+    static CGameObject* Find(lua_State* L, int index) { return CListBoxLib::FindListBox(L, index); }
+};
+
+using P = CPropertyLibImpl<ListBoxTraits>;
+
+// Count test and lookup; raises on either failure.
+CGUIListBox* ListBox(lua_State* L, int count, const char* function)
+{
+    return P::Find<CGUIListBox>(L, count, function);
+}
+
+// An item index: the integer reader's value taken as unsigned, so that
+// negative values name no item.
+u32 ReadIndex(lua_State* L, int index)
+{
+    return static_cast<u32>(CLuaMan::getInt(L, index, -1));
+}
+
+WString ReadText(lua_State* L, int index)
+{
+    return StringToWString(CScriptLib::ReadString(L, index), AnsiCodePage());
+}
+
+int getScrollVisible(lua_State* L)
+{
+    lua_pushboolean(L, ListBox(L, 1, __func__)->GetScrollBar()->IsVisible());
+    return 1;
+}
+
+int setScrollVisible(lua_State* L)
+{
+    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CLuaMan::getBool(L, 2, false));
+    return 0;
+}
+
+int getItemCount(lua_State* L)
+{
+    lua_pushnumber(L, ListBox(L, 1, __func__)->GetItemCount());
+    return 1;
+}
+
+int getItemIndex(lua_State* L)
+{
+    const CGUIListBox* listBox = ListBox(L, 2, __func__);
+    i32 found = -1;
+    {
+        const WString text = ReadText(L, 2);
+        const std::vector<CGUILabel*>& items = listBox->GetItems();
+        for (size_t i = 0; i < items.size() && found < 0; ++i) {
+            if (items[i]->GetTextProperty().Get() == text)
+                found = static_cast<i32>(i);
+        }
+    }
+    lua_pushnumber(L, found);
+    return 1;
+}
+
+int getItem(lua_State* L)
+{
+    CGUILabel* item = ListBox(L, 2, __func__)->GetItem(ReadIndex(L, 2));
+    if (item == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return CScriptLib::PushString(L, WStringToString(item->GetTextProperty().Get(), AnsiCodePage()));
+}
+
+int setItem(lua_State* L)
+{
+    if (CGUILabel* item = ListBox(L, 3, __func__)->GetItem(ReadIndex(L, 2)))
+        item->GetTextProperty().Set(ReadText(L, 3));
+    return 0;
+}
+
+int addItem(lua_State* L)
+{
+    ListBox(L, 2, __func__)->AddItem(ReadText(L, 2));
+    return 0;
+}
+
+int deleteItem(lua_State* L)
+{
+    ListBox(L, 2, __func__)->DeleteItem(ReadIndex(L, 2));
+    return 0;
+}
+
+int clearItems(lua_State* L)
+{
+    ListBox(L, 1, __func__)->ClearItems();
+    return 0;
+}
+
+int getSelectedItemCount(lua_State* L)
+{
+    lua_pushnumber(L, ListBox(L, 1, __func__)->GetSelectionCount());
+    return 1;
+}
+
+int isItemSelected(lua_State* L)
+{
+    lua_pushboolean(L, ListBox(L, 2, __func__)->IsItemSelected(ReadIndex(L, 2)));
+    return 1;
+}
+
+int selectItem(lua_State* L)
+{
+    ListBox(L, 2, __func__)->SelectItem(ReadIndex(L, 2));
+    return 0;
+}
+
+int deselectItem(lua_State* L)
+{
+    ListBox(L, 2, __func__)->DeselectItem(ReadIndex(L, 2));
+    return 0;
+}
+
+int clearSelection(lua_State* L)
+{
+    ListBox(L, 1, __func__)->ClearSelection();
+    return 0;
+}
+} // namespace
+
+CGameObject* CListBoxLib::FindListBox(lua_State* L, int index)
+{
+    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ListBox);
+}
+
 const luaL_Reg ListBoxLibFunctions[] = {
+    {"getItemHeight", P::GetFloat<"getItemHeight", "item_height">},
+    {"setItemHeight", P::SetFloat<"setItemHeight", "item_height">},
+    {"getScrollPosition", P::GetFloat<"getScrollPosition", "scroll_position">},
+    {"setScrollPosition", P::SetFloat<"setScrollPosition", "scroll_position">},
+    {"getScrollVisible", getScrollVisible},
+    {"setScrollVisible", setScrollVisible},
+    {"getMultiselect", P::GetBool<"getMultiselect", "multiselect">},
+    {"setMultiselect", P::SetBool<"setMultiselect", "multiselect">},
+    {"getItemCount", getItemCount},
+    {"getItemIndex", getItemIndex},
+    {"getItem", getItem},
+    {"setItem", setItem},
+    {"addItem", addItem},
+    {"deleteItem", deleteItem},
+    {"clearItems", clearItems},
+    {"getSelectedItemCount", getSelectedItemCount},
+    {"isItemSelected", isItemSelected},
+    {"selectItem", selectItem},
+    {"deselectItem", deselectItem},
+    {"clearSelection", clearSelection},
     {nullptr, nullptr},
 };

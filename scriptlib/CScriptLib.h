@@ -7,6 +7,8 @@
 // function therefore raises (Fail, CheckCount) only from a frame that holds
 // no object with a destructor: read strings inside an inner block, decide
 // there, and raise after the block has closed.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "core/Color.h"
@@ -66,6 +68,13 @@ public:
     static i32 TruncToInt(double value);
 };
 
+// A text usable as a template argument: a function or property name.
+template <size_t N>
+struct CLibName {
+    char text[N];
+    constexpr CLibName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
 // The binding of a shared operation into a library: count test, target
 // lookup, then the operation with the library's name and handle count.
 template <typename Target>
@@ -80,6 +89,17 @@ int BindTarget(lua_State* L)
 {
     CScriptLib::CheckCount(L, MinArgs, MaxArgs);
     return Operation(L, Library, Find(L, 1), 1);
+}
+
+// The same for the libraries whose handle is two arguments (a layout window
+// and an object inside it): the finder reads argument 2 and the operation
+// reads its values from argument 3 on.
+template <const char* Library, typename Target, CLibFinder<Target> Find, CLibOperation<Target> Operation, int MinArgs,
+    int MaxArgs = MinArgs>
+int BindItem(lua_State* L)
+{
+    CScriptLib::CheckCount(L, MinArgs, MaxArgs);
+    return Operation(L, Library, Find(L, 2), 2);
 }
 
 // The colour functions of the shape libraries over the colour property that

@@ -43,6 +43,47 @@ CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int hand
     return property != nullptr ? property->GetMaterial() : nullptr;
 }
 
+void CSpriteLibImpl::SetTextureOf(lua_State* L, CMaterial* material, int index)
+{
+    if (material == nullptr)
+        return;
+    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, index)) : nullptr;
+    material->SetTexture(texture);
+    if (texture != nullptr)
+        texture->Release();
+}
+
+int CSpriteLibImpl::PushTexRectOf(lua_State* L, const CMaterial* material)
+{
+    const RectF rect = material != nullptr ? material->GetTexRect() : RectF();
+    lua_pushnumber(L, rect.left);
+    lua_pushnumber(L, rect.top);
+    lua_pushnumber(L, rect.right);
+    lua_pushnumber(L, rect.bottom);
+    return 4;
+}
+
+void CSpriteLibImpl::SetTexRectOf(lua_State* L, CMaterial* material, int index)
+{
+    if (material != nullptr)
+        material->GetTexRectProperty().Set(ReadRect(L, index));
+}
+
+void CSpriteLibImpl::SetColorOf(lua_State* L, CMaterial* material, int index)
+{
+    if (material != nullptr)
+        material->GetColorProperty().Set(CScriptLib::ReadColor(L, index, material->GetColor().a));
+}
+
+void CSpriteLibImpl::SetAlphaOf(lua_State* L, CMaterial* material, int index)
+{
+    if (material == nullptr)
+        return;
+    Color color = material->GetColor();
+    color.a = CScriptLib::ReadColorComponent(L, index);
+    material->GetColorProperty().Set(color);
+}
+
 int CSpriteLibImpl::getTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFoundLower);
@@ -55,34 +96,20 @@ int CSpriteLibImpl::getTexture(lua_State* L, const char* library, CSprite* sprit
 int CSpriteLibImpl::setTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    CMaterial* material = StateMaterial(L, sprite, handles, 1);
-    if (material == nullptr)
-        return 0;
-    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + 1)) : nullptr;
-    material->SetTexture(texture);
-    if (texture != nullptr)
-        texture->Release();
+    SetTextureOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 
 int CSpriteLibImpl::getTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    const CMaterial* material = StateMaterial(L, sprite, handles, 0);
-    const RectF rect = material != nullptr ? material->GetTexRect() : RectF();
-    lua_pushnumber(L, rect.left);
-    lua_pushnumber(L, rect.top);
-    lua_pushnumber(L, rect.right);
-    lua_pushnumber(L, rect.bottom);
-    return 4;
+    return PushTexRectOf(L, StateMaterial(L, sprite, handles, 0));
 }
 
 int CSpriteLibImpl::setTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    CMaterial* material = StateMaterial(L, sprite, handles, 4);
-    if (material != nullptr)
-        material->GetTexRectProperty().Set(ReadRect(L, handles + 1));
+    SetTexRectOf(L, StateMaterial(L, sprite, handles, 4), handles + 1);
     return 0;
 }
 
@@ -96,9 +123,7 @@ int CSpriteLibImpl::getColor(lua_State* L, const char* library, CSprite* sprite,
 int CSpriteLibImpl::setColor(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    CMaterial* material = StateMaterial(L, sprite, handles, 3);
-    if (material != nullptr)
-        material->GetColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, material->GetColor().a));
+    SetColorOf(L, StateMaterial(L, sprite, handles, 3), handles + 1);
     return 0;
 }
 
@@ -113,12 +138,7 @@ int CSpriteLibImpl::getAlpha(lua_State* L, const char* library, CSprite* sprite,
 int CSpriteLibImpl::setAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    CMaterial* material = StateMaterial(L, sprite, handles, 1);
-    if (material != nullptr) {
-        Color color = material->GetColor();
-        color.a = CScriptLib::ReadColorComponent(L, handles + 1);
-        material->GetColorProperty().Set(color);
-    }
+    SetAlphaOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 

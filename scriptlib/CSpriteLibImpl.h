@@ -22,6 +22,16 @@ public:
     static int animateTexture(lua_State* L, const char* library, CSprite* sprite, int handles);
     static int animateTexRect(lua_State* L, const char* library, CSprite* sprite, int handles);
 
+    // The material steps of the functions above, for any material (none
+    // does nothing or reads as zero); values are read from the index on.
+    static void SetTextureOf(lua_State* L, CMaterial* material, int index);
+    static int PushTexRectOf(lua_State* L, const CMaterial* material);
+    static void SetTexRectOf(lua_State* L, CMaterial* material, int index);
+    // Red, green and blue; the alpha is kept.
+    static void SetColorOf(lua_State* L, CMaterial* material, int index);
+    // The alpha; red, green and blue are kept.
+    static void SetAlphaOf(lua_State* L, CMaterial* material, int index);
+
 private:
     // The material of the state given after the fixed values (the default
     // state when it is absent).

@@ -137,15 +137,16 @@ int CTextControlLibImpl::HorizontalOf(i32 aligment)
 
 int CTextControlLibImpl::VerticalOf(i32 aligment)
 {
+    // The bottom row reads -1 like the top row: scripts were written
+    // against that, and the first result still tells the columns apart.
     switch (aligment) {
     case 1:
     case 2:
     case 4:
-        return -1;
     case 256:
     case 512:
     case 1024:
-        return 1;
+        return -1;
     default:
         return 0;
     }

@@ -30,11 +30,11 @@ assertSame({text.getTextColor(label)}, {255, 0, 12}, nil, "text colour")
 text.setTextColorDisabled(label, 1, 2, 3)
 assertSame({text.getTextColorDisabled(label)}, {1, 2, 3}, nil, "disabled colour")
 
--- Alignment: the column chosen, always the bottom row.
+-- Alignment: the column chosen, always the bottom row, which reads -1 like the top row.
 assertSame({text.getAligment(label)}, {-1, 0}, nil, "default alignment")
 for _, c in ipairs({{-3, -1}, {0, 0}, {5, 1}}) do
     text.setAligment(label, c[1])
-    assertSame({text.getAligment(label)}, {c[2], 1}, nil, "alignment " .. c[1])
+    assertSame({text.getAligment(label)}, {c[2], -1}, nil, "alignment " .. c[1])
 end
 
 text.setWrap(label, false)

@@ -1,0 +1,19 @@
+#pragma once
+#include "scriptlib/CScriptLib.h"
+
+class CParticleSystem;
+class CPolyline;
+class CSprite;
+
+// The `gui` library: every object of the open GUI packs by ID.
+class CGUILib {
+public:
+    // The GUI manager's object registry, or null without a GUI manager.
+    static CRegistry* Registry();
+    // The GUI object under the ID at the argument, of any class, or null.
+    static CGameObject* FindObject(lua_State* L, int index);
+    // The same limited to sprites, polylines and particle systems.
+    static CSprite* FindSprite(lua_State* L, int index);
+    static CPolyline* FindPolyline(lua_State* L, int index);
+    static CParticleSystem* FindParticleSystem(lua_State* L, int index);
+};
