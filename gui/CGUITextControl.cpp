@@ -2,6 +2,7 @@
 
 #include "render/CFontMan.h"
 #include "render/CTextMan.h"
+#include "render/CTextStyle.h"
 #include "scene/GameObjectTypes.h"
 
 namespace {
@@ -56,6 +57,14 @@ void CGUITextControl::SetFontById(CProperty* /*property*/, const std::string& id
     SetFont(font);
     if (font != nullptr)
         font->Release();
+}
+
+void CGUITextControl::ApplyStyle(const CTextStyle* style)
+{
+    if (style == nullptr)
+        return;
+    m_font.Set(style->GetFontId());
+    m_textColor.Set(style->GetColor());
 }
 
 void CGUITextControl::SetEnabled(CProperty* /*property*/, bool value)

@@ -9,6 +9,8 @@
 #include "gui/CGUIControl.h"
 #include "render/CFont.h"
 
+class CTextStyle;
+
 // The base of the controls that show text: a font, the text itself or a
 // locale text ID, colours for the enabled and disabled look, an alignment
 // (the font's 3x3 grid flags), word wrap and a choice of hit test. It
@@ -41,6 +43,9 @@ public:
 
     // Setter of `font`: the font manager's font of that ID, or none.
     void SetFontById(CProperty* property, const std::string& id);
+    // Takes the style's font (through `font`) and colour (`text_color`);
+    // nothing for no style.
+    void ApplyStyle(const CTextStyle* style);
 
     CFont* GetFont() const { return m_fontHolder.Get(); }
     const WString& GetShownText() const { return m_shownText; }

@@ -11,8 +11,10 @@
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIInput.h"
 #include "gui/CGUILabel.h"
+#include "gui/CGUIMan.h"
 #include "gui/CGUIProgressBar.h"
 #include "gui/GUIControlFactory.h"
+#include "platform/win32/Simulation.h"
 #include "render/CFont.h"
 #include "render/CFontMan.h"
 #include "render/CMaterial.h"
@@ -365,4 +367,35 @@ TEST_F(GUIControlsTest, ProgressBarKeepsItsRangeAndFill)
     EXPECT_EQ(bar->GetTextureRect(), RectF(0.0f, 0.0f, 1.0f, 1.0f));
     bar->GetProgressProperty().Set(2.5f);
     EXPECT_EQ(bar->GetTextureRect(), RectF(0.0f, 0.0f, 0.5f, 0.5f));
+}
+
+TEST_F(GUIControlsTest, CaretBlinksInTheTextColourOnlyWhileFocused)
+{
+    auto input = Make<CGUIInput>("INPUT");
+    input->GetTextColorProperty().Set(Color(10, 20, 30, 255));
+    input->Update();
+    EXPECT_EQ(input->GetCaret().color, Color(0, 0, 0, 255)); // no font, no focus
+    input->GetFontProperty().Set("f");
+    input->Update();
+    EXPECT_EQ(input->GetCaret().color, Color(0, 0, 0, 255)); // no focus
+    g_pGUIMan->SetFocus(input.get());
+    ASSERT_EQ(g_pGUIMan->GetFocused(), input.get());
+    m_app.Tick();
+    input->Update();
+    ASSERT_TRUE(input->GetCaret().visible);
+
+    struct Step {
+        double advance; // seconds of real time before the update (a toggle
+                        // needs more than 0.25 s since the last one)
+        bool visible;
+    };
+    const Step steps[] = {{0.3, false}, {0.1, false}, {0.2, true}, {0.25, true}, {0.02, false}};
+    for (const Step& step : steps) {
+        sim::AdvanceClockSeconds(step.advance);
+        m_app.Tick();
+        input->Update();
+        EXPECT_EQ(input->GetCaret().visible, step.visible) << step.advance;
+        EXPECT_EQ(input->GetCaret().color, Color(10, 20, 30, 255));
+    }
+    g_pGUIMan->SetFocus(nullptr);
 }
