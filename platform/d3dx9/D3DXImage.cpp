@@ -81,12 +81,15 @@ bool PngChunksFit(const unsigned char* d, size_t size)
 }
 
 // stb_image reads the bytes past the end of a file as zeros, so a header
-// alone decodes as a large black picture, slowly. A TGA must hold all its
+// alone (or part of one) decodes as a large black picture, slowly. A TGA
+// (also the guess for bytes of no other format) must hold all its
 // pixels: plainly (colour-mapped, true-colour or grey), or in run-length
 // packets (a header byte, then one pixel for a run or up to 128 pixels).
 bool TgaDataFits(const unsigned char* d, size_t size)
 {
-    const unsigned type = size >= 18 ? d[2] : 0;
+    if (size < 18)
+        return false;  // not even the header
+    const unsigned type = d[2];
     const bool plain = type == 1 || type == 2 || type == 3;
     const bool runs = type == 9 || type == 10 || type == 11;
     if (!plain && !runs)

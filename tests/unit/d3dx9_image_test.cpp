@@ -314,6 +314,7 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
     } cases[] = {
         {"PNG chunk longer than the file", hugeChunk},
         {"TGA run-length packets cut", cutBytes(Encode("tga", 3), 1)},
+        {"TGA header cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 32, 16, 16}},
         // Uncompressed 2 x 2 at 24 bits with three of its four pixels.
         {"TGA pixels cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 1, 2, 3, 4,
                                5, 6, 7, 8, 9}},

@@ -19,6 +19,16 @@ function options.setMusic(id)
     end
 end
 
+-- On opening, the sliders show the volumes as they are.
+function options.fill()
+    if not canRead() or scrollBar.setValue == nil then
+        return
+    end
+    local pack = guiPack.getIDByName("options")
+    scrollBar.setValue(guiPack.getObjectIDByPath(pack, "sound"), sound.getSoundVolume() * 100)
+    scrollBar.setValue(guiPack.getObjectIDByPath(pack, "music"), sound.getMusicVolume() * 100)
+end
+
 -- Escape closes the screen, showing the menu below again.
 function options.close()
     if guiPack ~= nil and guiPack.unload ~= nil then
