@@ -1,6 +1,8 @@
 # The sample game started on its harbour level from the command line: the
 # location shows with its layers, and a real click on the lantern runs its
-# handler, which fades the lantern out.
+# handler, which fades the lantern out and puts it away. The first start
+# made the player's profile, and putting the lantern away saved the game;
+# the next start shows the lantern again until Enter loads that save.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -43,7 +45,7 @@ near() {
 BESIDE="40x60+560+416"
 near "$before" "$(mean_of "$E2E_DIR/before.png" "$BESIDE")" && e2e_fail "the lantern looks like the sky ($before)"
 
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xclick.py" "$TITLE" 662 446 || e2e_fail "could not click the lantern"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" click 662 446 || e2e_fail "could not click the lantern"
 # The handler fades the lantern out and hides it: the sky shows through.
 gone=""
 for _ in $(seq 1 50); do
@@ -56,11 +58,43 @@ done
 # The rest of the scene stays: the sky is where it was.
 [ "$(mean_of "$E2E_DIR/after.png" 200x100+0+0)" = "$sky" ] || e2e_fail "the sky changed"
 
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
-set +e
-wait "$E2E_PID"
-code=$?
-set -e
-E2E_PID=""
-[ "$code" -eq 0 ] || e2e_fail "the game exited with $code: $(cat "$E2E_DIR/game.err")"
+SAVE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_0/autosave.sav"
+for _ in $(seq 1 50); do
+    [ -s "$SAVE" ] && break
+    sleep 0.1
+done
+[ -s "$SAVE" ] || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game.err")"
+[ -s "$XDG_DATA_HOME/QuorvaneSample/Profiles/profiles.bin" ] || e2e_fail "no profile list"
+
+close_game() {
+    /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
+    set +e
+    wait "$E2E_PID"
+    code=$?
+    set -e
+    E2E_PID=""
+    [ "$code" -eq 0 ] || e2e_fail "the game exited with $code: $(cat "$E2E_DIR/game.err")"
+}
+close_game
+
+# Started again, the harbour has its lantern until Enter loads the autosave.
+"$E2E_DIR/game/quorvane" level=harbour 2>"$E2E_DIR/game.err" &
+E2E_PID=$!
+e2e_wait_window "$TITLE" || e2e_fail "no window after the restart: $(cat "$E2E_DIR/game.err")"
+back=""
+for _ in $(seq 1 100); do
+    e2e_capture_client "$TITLE" "$E2E_DIR/again.png"
+    near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before" && back=1 && break
+    sleep 0.1
+done
+[ -n "$back" ] || e2e_fail "the restarted harbour has no lantern"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"
+loaded=""
+for _ in $(seq 1 50); do
+    sleep 0.2
+    e2e_capture_client "$TITLE" "$E2E_DIR/loaded.png"
+    near "$(mean_of "$E2E_DIR/loaded.png" "$LANTERN")" "$(mean_of "$E2E_DIR/loaded.png" "$BESIDE")" && loaded=1 && break
+done
+[ -n "$loaded" ] || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game.err")"
+close_game
 echo "sample level: ok"

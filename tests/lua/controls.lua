@@ -67,7 +67,10 @@ for _, c in ipairs({{-3, -1}, {0, 0}, {5, 1}}) do
 end
 textControl.setWrap(caption, true)
 assert(textControl.getWrap(caption) == true)
+textControl.applyStyle(caption, "title")
+assert(textControl.getFont(caption) == "title")
 textControl.applyStyle(caption, "no such style")
+assert(textControl.getFont(caption) == "title")
 
 -- scrollBar: values pass the bar's setters.
 scrollBar.setValue(bar, 250)
@@ -92,6 +95,10 @@ progressBar.setVertical(progress, true)
 progressBar.setStretch(progress, 1)
 assert(progressBar.getVertical(progress) == true and progressBar.getStretch(progress) == false)
 assert(select("#", progressBar.getProgressTexture(progress)) == 1 and progressBar.getProgressTexture(progress) == nil)
+progressBar.setProgressTexture(progress, "crate")
+assert(progressBar.getProgressTexture(progress) == "crate")
+progressBar.setProgressTexture(progress, "no such texture")
+assert(progressBar.getProgressTexture(progress) == nil)
 progressBar.setProgressTexRect(progress, 0.25, 0, 1, 0.5)
 assertSame({progressBar.getProgressTexRect(progress)}, {0.25, 0, 1, 0.5}, nil, "tex rect")
 progressBar.setProgressAlpha(progress, 100)

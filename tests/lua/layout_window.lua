@@ -114,3 +114,18 @@ layoutWindow.deleteItem(w, source)
 assert(layoutWindow.getItemsCount(w) == 1)
 layoutWindow.clearItems(w)
 assert(layoutWindow.getItemsCount(w) == 0)
+
+-- A copy outlives its source: once the source's pack is closed its ID names
+-- no control, deleteItem fails and the copy stays in the window.
+test.writeAsset("GUI/sources/gui.xml",
+    '<PACK><GUI><DESKTOP name="sources" pivot="-512;-384" size="1024;768">' ..
+    '<LABEL name="gone" size="50;10" text="kept"/></DESKTOP></GUI></PACK>')
+guiPack.load("sources")
+local sources = guiPack.getIDByName("sources")
+local gone = guiPack.getObjectIDByPath(sources, "gone")
+layoutWindow.addItem(w, gone)
+guiPack.unload(sources)
+test.advance(0)
+assert(gui.isIDValid(gone) == false)
+expectError("layoutWindow.gui.deleteItem failed: item not found", layoutWindow.deleteItem, w, gone)
+assert(layoutWindow.getItemsCount(w) == 1 and lg.getText(w, gone) == "kept")

@@ -1,1 +1,10 @@
 -- The sample game's application script.
+
+-- The player's profile: made on the first start, current from then on.
+if profile ~= nil and profile.getCurrent ~= nil and profile.getCurrent() == nil then
+    if not profile.exists("Player") then
+        profile.create("Player")
+    end
+    profile.setCurrent("Player")
+    profile.save()
+end

@@ -68,5 +68,21 @@ function harbour.found(id)
 
     local fade = object.playGlobalAnimation(id, "found")
     object.scale(id, 1, 1, 1.3, 1.3, animation.getDuration(fade))
-    utility.scheduleCommand(animation.getDuration(fade), "object.setVisible(" .. id .. ", false)")
+    utility.scheduleCommand(animation.getDuration(fade), "harbour.put(" .. id .. ")")
+end
+
+-- A found object is put away, and the game keeps the find in its autosave
+-- (when a player's profile is there to hold it).
+function harbour.put(id)
+    object.setVisible(id, false)
+    if game ~= nil and game.saveState ~= nil and profile ~= nil and profile.getCurrent() ~= nil then
+        game.saveState("autosave")
+    end
+end
+
+-- Enter goes back to the last autosave.
+function harbour.quickLoad()
+    if game ~= nil and game.isSaveExists ~= nil and profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
+        game.loadState("autosave")
+    end
 end
