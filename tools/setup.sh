@@ -19,7 +19,7 @@ PACKAGES=(
     libtinyxml-dev libstb-dev libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
-    xvfb xauth x11-utils imagemagick sox python3 python3-xlib
+    xvfb xauth x11-utils xdotool imagemagick sox python3 python3-xlib
 )
 
 missing=()

@@ -11,21 +11,31 @@ end
 -- Closes the menu's own pack.
 local function closeMenu()
     local id = call(guiPack, "getIDByName", "menu")
-    if id ~= nil then
+    if id ~= nil and id ~= 4294967295 then
         call(guiPack, "unload", id)
     end
 end
 
+-- A new game starts on the screen asking for the player's name.
 function menu.newGame()
-    if level ~= nil and level.load ~= nil then
-        closeMenu()
-        level.load("harbour")
-    end
+    call(guiPack, "load", "newgame")
 end
 
 -- The saved games to continue from are listed on a screen of their own.
+-- While list boxes cannot be filled, "Continue" goes straight on from the
+-- in-game menu's save of the last player.
 function menu.continue()
-    call(guiPack, "load", "continue")
+    if listBox ~= nil and listBox.addItem ~= nil then
+        call(guiPack, "load", "continue")
+        return
+    end
+    if profile.getCurrent() == nil and profile.getCount() > 0 then
+        profile.setCurrent(profile.getDisplayName(profile.getCount() - 1))
+    end
+    if profile.getCurrent() ~= nil and game.isSaveExists("slot1") then
+        closeMenu()
+        game.loadState("slot1")
+    end
 end
 
 function menu.options()

@@ -86,3 +86,11 @@ function harbour.quickLoad()
         game.loadState("autosave")
     end
 end
+
+-- Escape opens the in-game menu.
+function harbour.menu()
+    if guiPack.getIDByName("ingame") == 4294967295 then
+        game.setPaused(true)
+        guiPack.load("ingame")
+    end
+end
