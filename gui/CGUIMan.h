@@ -75,6 +75,10 @@ public:
     // objects, registered or not (the internal parts of composite controls
     // and their items are never registered). False for null or a root.
     bool RemoveObject(CGameObject* object);
+    // Clears every pointer role that designates the object; every game
+    // object calls it as it is destroyed (the internal parts of composite
+    // controls and their items can be hovered without being registered).
+    void ForgetObject(CGameObject* object);
     // Only an input control takes the focus; anything else clears it.
     void SetFocus(CGameObject* control);
 
@@ -118,8 +122,6 @@ private:
     void Pick(bool pick);
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
-    // Clears every pointer role that designates the object.
-    void ForgetObject(CGameObject* object);
     // Unregisters every object of the subtree and forgets it in every
     // pointer role, registered or not.
     void LeaveGUI(CGameObject* root);

@@ -112,6 +112,9 @@ CGameObject::CGameObject(const std::string& name)
 CGameObject::~CGameObject()
 {
     DoDeInit();
+    // No pointer role of the GUI may outlive the object.
+    if (g_pGUIMan != nullptr)
+        g_pGUIMan->ForgetObject(this);
     // The property set touches its properties when it goes; it lets go of
     // them here, while they still exist.
     m_properties.Clear();

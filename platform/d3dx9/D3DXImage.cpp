@@ -68,10 +68,10 @@ ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
 bool PngChunksFit(const unsigned char* d, size_t size)
 {
     size_t pos = 8;
-    while (size - pos >= 12) {
+    while (size - pos >= 8) {  // a length and a type to read
         const size_t length = (static_cast<size_t>(d[pos]) << 24) | (static_cast<size_t>(d[pos + 1]) << 16) |
                               (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
-        if (length > size - pos - 12)
+        if (length + 12 > size - pos)
             return false;
         if (std::memcmp(d + pos + 4, "IEND", 4) == 0)
             return true;

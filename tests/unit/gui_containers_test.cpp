@@ -1069,6 +1069,21 @@ TEST_F(GUIContainersInFrameTest, ItemsClearedFromTheSelectionHandlerLiveOutTheFr
     EXPECT_EQ(g_frameList->GetSelectedIndexes(), std::vector<u32>{1});
 }
 
+TEST_F(GUIContainersInFrameTest, ClosingThePackUnderAHoveredPartForgetsIt)
+{
+    g_frameList->AddItem(u"one");
+    // Over the first item, then the pack goes away with it.
+    const Vector2 pixel = guitest::WorldToPixel(Vector2(700.0f, 585.0f));
+    m_app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    ASSERT_EQ(g_pGUIMan->GetHovered(), g_frameList->GetItem(0));
+    ASSERT_TRUE(g_pGUIMan->RemoveGUIPack(g_pGUIMan->GetPacks().back()));
+    g_frameList = nullptr;
+    g_pGUIMan->PostUpdate();
+    EXPECT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    m_app.MoveMouse(static_cast<int>(pixel.x) + 1, static_cast<int>(pixel.y));
+    m_app.ClickLeft();
+}
+
 TEST_F(GUIContainersTest, SampleGameScreensLoadTheirContainers)
 {
     struct Case {
