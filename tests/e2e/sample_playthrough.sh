@@ -41,11 +41,12 @@ start_game() {
     [ -n "$WINDOW" ] || e2e_fail "xdotool does not find the window"
 }
 
-# Moves the pointer to the window point, lets the game see it there, then
-# presses and releases the left button.
+# Moves the pointer to the window point, lets the game see it there (it
+# takes a press where its last frame saw the pointer), then presses and
+# releases the left button.
 click_at() {
     xdotool mousemove --window "$WINDOW" "$1" "$2"
-    sleep 0.3
+    sleep 0.6
     xdotool click 1
 }
 
