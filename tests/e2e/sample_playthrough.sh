@@ -1,7 +1,7 @@
 # Plays the sample game through with real X input: the menu, a new game
 # with a typed name, the harbour level, finding objects, saving from the
 # in-game menu, quitting through the menus, starting again, continuing the
-# saved game and finding the rest. Each step waits until the window shows
+# saved game, finding the rest and reading the credits. Each step waits until the window shows
 # its reference picture (a few levels of tolerance per channel; the
 # animated objects still in the scene are masked), then checks the player's
 # files, that nothing was reported as an error, the exit status and that
@@ -41,11 +41,12 @@ start_game() {
     [ -n "$WINDOW" ] || e2e_fail "xdotool does not find the window"
 }
 
-# Moves the pointer to the window point, lets the game see it there, then
-# presses and releases the left button.
+# Moves the pointer to the window point, lets the game see it there (it
+# takes a press where its last frame saw the pointer), then presses and
+# releases the left button.
 click_at() {
     xdotool mousemove --window "$WINDOW" "$1" "$2"
-    sleep 0.3
+    sleep 0.6
     xdotool click 1
 }
 
@@ -125,6 +126,7 @@ heard() {
 # Window points of the menus and the scene.
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
+MENU_CREDITS=(512 538)
 MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
 NAME_INPUT=(512 368)
@@ -182,6 +184,10 @@ wait_screen all_found "$MASK_HINT"
 xdotool key --window "$WINDOW" Escape
 wait_screen paused_all_found
 click_at "${PAUSE_MAIN_MENU[@]}"
+wait_screen menu
+click_at "${MENU_CREDITS[@]}"
+wait_screen credits
+xdotool key --window "$WINDOW" Escape
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 2

@@ -1,0 +1,150 @@
+"""Times the sample game as a player sees it, on the real program and the
+machine's software renderer: start to the first menu frame (without logos),
+loading the harbour level from the name screen's Start, and saving from the
+in-game menu (click to the save file on disk). Watches one pixel of the
+window through X, so each figure includes a few milliseconds of polling and
+the input's way through the X server.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_bench.py build [runs]
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display
+
+TITLE = "Quorvane: The Lantern Keeper"
+MENU_COLOUR = (14, 22, 34)
+ROOT = [None]
+
+
+def find_window(dpy, title):
+    pending = [dpy.screen().root]
+    while pending:
+        window = pending.pop()
+        try:
+            if window.get_wm_name() == title:
+                return window
+            pending.extend(window.query_tree().children)
+        except Exception:
+            pass
+    return None
+
+
+def pixel(window, x, y):
+    # Read from the root window: the game's GL window gives no image of its own.
+    root = ROOT[0]
+    origin = window.translate_coords(root, 0, 0)
+    image = root.get_image(x - origin.x, y - origin.y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
+    b, g, r = image.data[0], image.data[1], image.data[2]
+    return (r, g, b)
+
+
+def near(a, b, tolerance=4):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+def wait_for(condition, seconds=60.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return time.monotonic()
+        time.sleep(0.002)
+    raise RuntimeError("timed out")
+
+
+def click(window_id, x, y):
+    subprocess.run(["xdotool", "mousemove", "--window", str(window_id), str(x), str(y)], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "click", "1"], check=True)
+
+
+def one_run(build, source):
+    root = tempfile.mkdtemp()
+    try:
+        game = os.path.join(root, "game")
+        os.makedirs(game)
+        os.makedirs(os.path.join(root, "run"), mode=0o700)
+        shutil.copy(os.path.join(build, "quorvane"), game)
+        with open(os.path.join(source, "samples", "config.xml")) as f:
+            config = f.read()
+
+        config = re.sub(r'logo_duration="[^"]*"', 'logo_duration="0"', config)
+        with open(os.path.join(game, "config.xml"), "w") as f:
+            f.write(config)
+        os.symlink(os.path.join(source, "samples", "Assets"), os.path.join(game, "Assets"))
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
+                   ENGINE_MESSAGEBOX="stderr", ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1")
+        dpy = display.Display()
+        ROOT[0] = dpy.screen().root
+        started = time.monotonic()
+        process = subprocess.Popen([os.path.join(game, "quorvane")], env=env, stderr=subprocess.DEVNULL)
+        try:
+            holder = {}
+
+            def menu_shown():
+                if holder.get("w") is None:
+                    holder["w"] = find_window(dpy, TITLE)
+                    return False
+                try:
+                    return near(pixel(holder["w"], 20, 20), MENU_COLOUR)
+                except Exception:
+                    return False
+
+            menu_at = wait_for(menu_shown)
+            window = holder["w"]
+            click(window.id, 512, 328)
+            wait_for(lambda: pixel(window, 20, 20)[2] < 20)
+            click(window.id, 512, 368)
+            subprocess.run(["xdotool", "type", "Bench"], check=True)
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "448"], check=True)
+            time.sleep(0.3)
+            pressed = time.monotonic()
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            level_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
+            time.sleep(1.0)
+            escaped = time.monotonic()
+            subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
+            paused_at = wait_for(lambda: pixel(window, 20, 20)[2] < 150)
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "358"], check=True)
+            time.sleep(0.3)
+            profiles = os.path.join(root, "data", "QuorvaneSample", "Profiles")
+
+            def saved():
+                for folder in os.listdir(profiles):
+                    if os.path.exists(os.path.join(profiles, folder, "slot1.sav")):
+                        return True
+                return False
+
+            save_pressed = time.monotonic()
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            saved_at = wait_for(saved)
+            return (menu_at - started, level_at - pressed, saved_at - save_pressed, paused_at - escaped)
+        finally:
+            process.kill()
+            process.wait()
+            dpy.close()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    results = [one_run(build, source) for _ in range(runs)]
+    names = ["start to first menu frame", "level load (click to first level frame)", "save (click to file)",
+             "input to frame (Escape to the in-game menu's frame; part of each figure above)"]
+    for index, name in enumerate(names):
+        values = [r[index] * 1000 for r in results]
+        print(f"{name}: median {statistics.median(values):.0f} ms, min {min(values):.0f} ms, max {max(values):.0f} ms")
+
+
+if __name__ == "__main__":
+    main()
