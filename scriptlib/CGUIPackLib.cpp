@@ -1,7 +1,5 @@
 #include "scriptlib/CGUIPackLib.h"
 
-#include <cstdio>
-
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIMan.h"
@@ -17,6 +15,8 @@ struct GUIPackTraits {
     static constexpr const char* NotFound = "GUI pack not found";
     static constexpr const char* PathNotFound = "GUI pack not found";
     using Root = CGUIDesktop;
+    static constexpr const char* LoadError = "Error loading GUI pack '%s'";
+    static bool Load(const std::string& name) { return g_pGUIMan->LoadGUIPack(name); }
     static CRegistry& PackRegistry() { return g_pGUIMan->GetPackRegistry(); }
     static CRegistry& ObjectRegistry() { return g_pGUIMan->GetControlRegistry(); }
 };
@@ -30,20 +30,6 @@ CGUIPack* Pack(lua_State* L, const char* function)
     if (pack == nullptr)
         CScriptLib::Fail(L, Library, function, GUIPackTraits::NotFound);
     return pack;
-}
-
-int load(lua_State* L)
-{
-    CScriptLib::CheckCount(L, 1);
-    char reason[1024] = {};
-    {
-        const std::string name = CScriptLib::ReadString(L, 1);
-        if (!g_pGUIMan->LoadGUIPack(name))
-            std::snprintf(reason, sizeof reason, "Error loading GUI pack '%s'", name.c_str());
-    }
-    if (reason[0] != '\0')
-        CScriptLib::Fail(L, Library, __func__, reason);
-    return 0;
 }
 
 int unload(lua_State* L)
@@ -77,7 +63,7 @@ CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
 const luaL_Reg GUIPackLibFunctions[] = {
     {"getIDByName", Impl::getIDByName},
     {"getObjectIDByPath", Impl::getObjectIDByPath},
-    {"load", load},
+    {"load", Impl::load},
     {"unload", unload},
     {"bringToFront", bringToFront},
     {"sendToBack", sendToBack},

@@ -1,7 +1,5 @@
 #include "scriptlib/CLocationLib.h"
 
-#include <cstdio>
-
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "scene/CLocation.h"
@@ -17,6 +15,8 @@ struct LocationTraits {
     static constexpr const char* NotFound = "Location pack not found";
     static constexpr const char* PathNotFound = "location pack not found";
     using Root = CLocation;
+    static constexpr const char* LoadError = "Error loading Location pack '%s'";
+    static bool Load(const std::string& name) { return g_pLevelMan->LoadLocationPack(name); }
     static CRegistry& PackRegistry() { return g_pLevelMan->GetLocationRegistry(); }
     static CRegistry& ObjectRegistry() { return g_pLevelMan->GetObjectRegistry(); }
 };
@@ -39,20 +39,6 @@ int getCurrentID(lua_State* L)
     if (const CLocationPack* pack = g_pLevelMan->GetCurrentPack())
         id = g_pLevelMan->GetLocationRegistry().FindIdByName(pack->GetName());
     return CScriptLib::PushId(L, id);
-}
-
-int load(lua_State* L)
-{
-    CScriptLib::CheckCount(L, 1);
-    char reason[1024] = {};
-    {
-        const std::string name = CScriptLib::ReadString(L, 1);
-        if (!g_pLevelMan->LoadLocationPack(name))
-            std::snprintf(reason, sizeof reason, "Error loading Location pack '%s'", name.c_str());
-    }
-    if (reason[0] != '\0')
-        CScriptLib::Fail(L, Library, __func__, reason);
-    return 0;
 }
 
 int unload(lua_State* L)
@@ -94,7 +80,7 @@ const luaL_Reg LocationLibFunctions[] = {
     {"getIDByName", Impl::getIDByName},
     {"getCurrentID", getCurrentID},
     {"getObjectIDByPath", Impl::getObjectIDByPath},
-    {"load", load},
+    {"load", Impl::load},
     {"unload", unload},
     {"setCurrent", setCurrent},
     {"getVisible", Impl::getVisible},

@@ -10,8 +10,12 @@
 //   static constexpr const char* NotFound;      reason for an unknown pack
 //   static constexpr const char* PathNotFound;  the same for getObjectIDByPath
 //   using Root;                                 the pack's root class
+//   static constexpr const char* LoadError;     "...'%s'" with the pack's name
 //   static CRegistry& PackRegistry();
 //   static CRegistry& ObjectRegistry();
+//   static bool Load(const std::string& name);  loads and opens the pack
+#include <cstdio>
+
 #include "core/CRegistry.h"
 #include "game/CLuaMan.h"
 #include "game/CPack.h"
@@ -45,6 +49,21 @@ public:
     static Root* FindRoot(lua_State* L, int count, const char* function)
     {
         return FindRoot(L, count, count, function, Traits::NotFound);
+    }
+
+    // Loads the pack of that name; a refusal names it in the reason.
+    static int load(lua_State* L)
+    {
+        CScriptLib::CheckCount(L, 1);
+        char reason[1024] = {};
+        {
+            const std::string name = CScriptLib::ReadString(L, 1);
+            if (!Traits::Load(name))
+                std::snprintf(reason, sizeof reason, Traits::LoadError, name.c_str());
+        }
+        if (reason[0] != '\0')
+            CScriptLib::Fail(L, Traits::Library, __func__, reason);
+        return 0;
     }
 
     static int getIDByName(lua_State* L)
