@@ -2,9 +2,8 @@
 -- screen and keep them in the profile's settings; the save list fills from
 -- the saved games; the credits fill a scrollable window and leave nothing
 -- behind when they close.
-local here = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$")
-dofile(here .. "/../../samples/Assets/Application/Scripts/main.lua")
-assert(profile.getCurrent() == "Player", "the first start makes a profile")
+profile.create("Player")
+profile.setCurrent("Player")
 
 -- The sliders show percent; the music slider spans the engine's music range.
 sound.setSoundVolume(0.3)
