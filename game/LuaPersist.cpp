@@ -550,7 +550,10 @@ void PersistThread(WriterContext* w)
         WriteI32(w, static_cast<int32_t>(ci->base - T->stack));
         WriteI32(w, static_cast<int32_t>(ci->func - T->stack));
         WriteI32(w, static_cast<int32_t>(ci->top - T->stack));
-        WriteI32(w, ci->nresults);
+        // Lua never sets the first record's expected result count; the
+        // reader ignores it, and the stream gets a fixed value in place of
+        // whatever the memory held.
+        WriteI32(w, i > 0 ? ci->nresults : 0);
         int32_t pc = 0;
         if (i > 0 && ttisfunction(ci->func) && !clvalue(ci->func)->c.isC) {
             const Instruction* saved = (ci == T->ci) ? T->savedpc : ci->savedpc;
