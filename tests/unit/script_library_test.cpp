@@ -210,7 +210,7 @@ protected:
         const fs::path assets = m_game->ProgramFolder() / "Assets";
         for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, assets / name);
-        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Cursors", "GUI"})
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Levels", "Cursors", "GUI"})
             fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
         const char* const files[][2] = {
