@@ -309,6 +309,10 @@ TEST_P(ScriptLibraryTest, Runs)
 {
     const std::string harness = RunFile(LuaFolder / "support" / "harness.lua");
     ASSERT_EQ(harness, "");
+    // The sample game's screens use the helpers of its application scripts.
+    if (GetParam().rfind("sample_", 0) == 0) {
+        ASSERT_EQ(RunFile(SampleAssets / "Application" / "Scripts" / "screens.lua"), "");
+    }
     const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
     EXPECT_EQ(error, "");
     // A file that asked for a load at the next save step checks the loaded
