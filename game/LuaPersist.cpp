@@ -247,13 +247,27 @@ void PrefetchPair(const WriterContext* w, const Table* t, int n)
     PrefetchRef(w, value);
 }
 
+// The reference table's first capacity. Nearly every value written lies
+// somewhere in the state's memory, and most take well over a hundred bytes
+// of it: a table sized for the state's memory at that rate seldom grows (a
+// growth moves every entry to a slot anywhere in the new table). A large
+// table is mapped, and its slots cost memory only once visited.
+size_t FirstRefCapacity(lua_State* L)
+{
+    const size_t expected = G(L)->totalbytes / 128;
+    size_t capacity = kFirstRefCapacity;
+    while (capacity * 3 / 4 < expected)
+        capacity *= 2;
+    return capacity;
+}
+
 // Makes room for one more entry: the table doubles when three quarters full.
 void ReserveRef(WriterContext* w)
 {
     RefTable& refs = *w->refs;
     if (refs.slots != nullptr && (refs.used + 1) * 4 <= (refs.mask + 1) * 3)
         return;
-    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : kFirstRefCapacity;
+    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : FirstRefCapacity(w->L);
     size_t mapped = 0;
     RefSlot* slots = NewRefSlots(capacity, mapped);
     if (slots == nullptr)
@@ -937,10 +951,30 @@ void CheckKind(ReaderContext* r, int kind)
         Damaged(r, "value of the wrong kind");
 }
 
+// The value on top becomes reference number ref. The reference table keeps
+// the values in its array part, which grows here directly, by doubling.
 void Register(ReaderContext* r, int ref)
 {
-    lua_pushvalue(r->L, -1);
-    lua_rawseti(r->L, kRefsIndex, ref);
+    lua_State* L = r->L;
+    Table* refs = hvalue(StackSlot(L, kRefsIndex));
+    if (ref > refs->sizearray) {
+        const int size = refs->sizearray > INT_MAX / 2 ? INT_MAX : std::max(2 * refs->sizearray, 1024);
+        luaH_resizearray(L, refs, std::max(size, ref));
+    }
+    const TValue* value = L->top - 1;
+    setobj2t(L, &refs->array[ref - 1], value);
+    luaC_barriert(L, refs, value);
+}
+
+// Pushes the value of reference number ref, nil while it has none.
+void PushReference(ReaderContext* r, int ref)
+{
+    lua_State* L = r->L;
+    const Table* refs = hvalue(StackSlot(L, kRefsIndex));
+    if (ref <= refs->sizearray)
+        PushRaw(L, &refs->array[ref - 1]);
+    else
+        lua_pushnil(L);
 }
 
 // A name kept by a prototype: the text up to the first zero byte.
@@ -1440,7 +1474,8 @@ void UnpersistValue(ReaderContext* r, int kind)
     lua_State* L = r->L;
     if (++r->depth > kMaxNesting)
         Damaged(r, "nesting too deep");
-    luaL_checkstack(L, 8, "script state nesting too deep");
+    if (L->stack_last - L->top <= 8)
+        luaL_checkstack(L, 8, "script state nesting too deep");
 
     const int32_t first = ReadI32(r);
     const int32_t ref = ReadI32(r);
@@ -1452,7 +1487,7 @@ void UnpersistValue(ReaderContext* r, int kind)
         } else {
             if (ref < 0 || ref > r->counter)
                 Damaged(r, "unknown reference");
-            lua_rawgeti(L, kRefsIndex, ref);
+            PushReference(r, ref);
             CheckKind(r, kind);
         }
         --r->depth;

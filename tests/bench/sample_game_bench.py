@@ -127,7 +127,7 @@ def one_run(build, source):
             escaped = time.monotonic()
             subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
             paused_at = wait_for(lambda: pixel(window, 20, 20)[2] < 150)
-            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "358"], check=True)
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "378"], check=True)
             time.sleep(0.3)
             profiles = os.path.join(root, "data", "QuorvaneSample", "Profiles")
 
