@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/CMemoryStream.h"
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
@@ -30,7 +29,7 @@ double GameTime()
 
 
 struct SaveJob {
-    CMemoryStream* bytes;
+    std::string* bytes;
     bool stackInvalid;
 };
 
@@ -40,13 +39,16 @@ struct LoadJob {
     bool given;
 };
 
+// Collects the stream in memory, which grows geometrically: a large state
+// is written in many blocks.
 int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
 {
-    CMemoryStream* bytes = static_cast<CMemoryStream*>(ud);
-    if (size > UINT32_MAX)
+    std::string* bytes = static_cast<std::string*>(ud);
+    if (size > UINT32_MAX - bytes->size())
         return -1;
     try {
-        return bytes->Write(data, static_cast<u32>(size)) ? 0 : -1;
+        bytes->append(static_cast<const char*>(data), size);
+        return 0;
     } catch (...) {
         return -1;
     }
@@ -427,7 +429,7 @@ bool CLuaMan::Save(CStream* stream)
     if (m_state == nullptr || stream == nullptr)
         return false;
     lua_settop(m_state, 0);
-    CMemoryStream bytes(nullptr, 0, 1024);
+    std::string bytes;
     SaveJob job{&bytes, false};
     if (lua_cpcall(m_state, SaveProtected, &job) != 0) {
         ReportError(m_state);
@@ -439,12 +441,10 @@ bool CLuaMan::Save(CStream* stream)
         Panic("LUA stack size invalid");
         return false;
     }
-    if (!bytes.IsOpen())
-        return false;
-    const u32 size = bytes.GetSize();
+    const u32 size = static_cast<u32>(bytes.size());
     if (!stream->Write(&size, sizeof(size)))
         return false;
-    if (size != 0 && !stream->Write(bytes.GetBuffer(), size))
+    if (size != 0 && !stream->Write(bytes.data(), size))
         return false;
     return true;
 }

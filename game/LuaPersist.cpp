@@ -79,16 +79,15 @@ bool IsNaN(const TValue* o)
 // Stack layout of the writer's protected call (absolute indices); the
 // root value lies above.
 const int kWriterPermsIndex = 1;
-const int kWriterAnchorsIndex = 2;  // every collectable value written
+const int kWriterAnchorsIndex = 2;  // collectable values written, see StartAnchoring
 
 // The reference numbers of the values written so far, by identity: an open
 // addressing hash table keyed by a value's type and its bits (the object's
 // address for collectable values). Lookups and insertions cost a few
 // instructions and one memory access, where a Lua table would hash, chain
-// and rehash. Addresses stay valid as keys because the anchors table holds
-// every collectable value written: none can be freed, and its address taken
-// by a new value, while the stream is written, whatever a "__persist"
-// function does.
+// and rehash. Addresses stay valid as keys because no value written can be
+// freed, and its address taken by a new value, while the stream is written
+// (see StartAnchoring).
 struct RefSlot {
     uint64_t bits;
     int32_t type;
@@ -96,13 +95,14 @@ struct RefSlot {
 };
 
 struct RefTable {
-    RefSlot* slots = nullptr;  // calloc'ed; capacity a power of two
+    RefSlot* slots = nullptr;  // capacity a power of two
     size_t mask = 0;
     size_t used = 0;
+    size_t mapped = 0;  // bytes mapped for the slots; 0 when they were calloc'ed
     RefTable() = default;
     RefTable(const RefTable&) = delete;
     RefTable& operator=(const RefTable&) = delete;
-    ~RefTable() { std::free(slots); }
+    ~RefTable();
 };
 
 struct WriterContext {
@@ -111,6 +111,7 @@ struct WriterContext {
     void* ud;
     int counter;
     int depth;
+    bool anchoring;
     int anchored;
     RefTable* refs;
     size_t used;
@@ -120,23 +121,47 @@ struct WriterContext {
 const size_t kFirstRefCapacity = 1024;
 const size_t kHugePage = size_t(2) << 20;
 
-// Zeroed slots, freed with std::free. The table of a large state spans many
-// megabytes visited at random: it lies on huge pages where the system
-// offers them, so that its visits do not also miss the address translation
-// caches (and take a page fault for every 4 KiB on first use).
-RefSlot* NewRefSlots(size_t capacity)
+void FreeRefSlots(RefSlot* slots, size_t mapped)
 {
+    if (mapped != 0)
+        munmap(slots, mapped);
+    else
+        std::free(slots);
+}
+
+RefTable::~RefTable()
+{
+    FreeRefSlots(slots, mapped);
+}
+
+// Zeroed slots, freed with FreeRefSlots. The table of a large state spans
+// many megabytes visited at random: it lies on huge pages where the system
+// offers them, so that its visits do not also miss the address translation
+// caches (and take a page fault for every 4 KiB on first use). Such a table
+// is mapped afresh, which the system hands over zeroed.
+RefSlot* NewRefSlots(size_t capacity, size_t& mapped)
+{
+    mapped = 0;
     const size_t bytes = capacity * sizeof(RefSlot);
     if (bytes < kHugePage || bytes % kHugePage != 0)
         return static_cast<RefSlot*>(std::calloc(capacity, sizeof(RefSlot)));
-    void* p = std::aligned_alloc(kHugePage, bytes);
-    if (p == nullptr)
+    // One huge page more than needed, to cut an aligned run out of.
+    const size_t total = bytes + kHugePage;
+    void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
         return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = start + total;
+    if (aligned != start)
+        munmap(p, aligned - start);
+    if (end != aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
 #ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-    std::memset(p, 0, bytes);
-    return static_cast<RefSlot*>(p);
+    mapped = bytes;
+    return reinterpret_cast<RefSlot*>(aligned);
 }
 
 // The key of a value that is not NaN: equal keys for values that a Lua
@@ -174,7 +199,7 @@ size_t RefHash(uint64_t bits, int32_t type)
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-RefSlot* FindRefSlot(RefSlot* slots, size_t mask, uint64_t bits, int32_t type)
+[[gnu::always_inline]] inline RefSlot* FindRefSlot(RefSlot* slots, size_t mask, uint64_t bits, int32_t type)
 {
     for (size_t i = RefHash(bits, type) & mask;; i = (i + 1) & mask) {
         RefSlot* slot = &slots[i];
@@ -196,42 +221,78 @@ void PrefetchRef(const WriterContext* w, const TValue* o)
     __builtin_prefetch(&w->refs->slots[RefHash(bits, type) & w->refs->mask]);
 }
 
+// The value of the n-th pair in lua_next's order (null past the end), and
+// its key: a copy, since the array part holds none.
+const TValue* PairValue(const Table* t, int n, TValue* key)
+{
+    if (n < t->sizearray) {
+        setnvalue(key, static_cast<lua_Number>(n + 1));
+        return &t->array[n];
+    }
+    if (n - t->sizearray >= sizenode(t))
+        return nullptr;
+    const Node* node = gnode(t, n - t->sizearray);
+    *key = *key2tval(node);
+    return gval(node);
+}
+
 // Prefetches the key and value of the n-th pair in lua_next's order.
 void PrefetchPair(const WriterContext* w, const Table* t, int n)
 {
-    if (n < t->sizearray) {
-        PrefetchRef(w, &t->array[n]);
-    } else if (n - t->sizearray < sizenode(t)) {
-        const Node* node = gnode(t, n - t->sizearray);
-        PrefetchRef(w, key2tval(node));
-        PrefetchRef(w, gval(node));
-    }
+    TValue key;
+    const TValue* value = PairValue(t, n, &key);
+    if (value == nullptr || ttisnil(value))
+        return;
+    PrefetchRef(w, &key);
+    PrefetchRef(w, value);
 }
 
-// Makes room for one more entry: the table doubles when half full.
+// The reference table's first capacity. Nearly every value written lies
+// somewhere in the state's memory, and most take well over a hundred bytes
+// of it: a table sized for the state's memory at that rate seldom grows (a
+// growth moves every entry to a slot anywhere in the new table). A large
+// table is mapped, and its slots cost memory only once visited.
+size_t FirstRefCapacity(lua_State* L)
+{
+    const size_t expected = G(L)->totalbytes / 128;
+    size_t capacity = kFirstRefCapacity;
+    while (capacity * 3 / 4 < expected)
+        capacity *= 2;
+    return capacity;
+}
+
+// Makes room for one more entry: the table doubles when three quarters full.
 void ReserveRef(WriterContext* w)
 {
     RefTable& refs = *w->refs;
     if (refs.slots != nullptr && (refs.used + 1) * 4 <= (refs.mask + 1) * 3)
         return;
-    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : kFirstRefCapacity;
-    RefSlot* slots = NewRefSlots(capacity);
+    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : FirstRefCapacity(w->L);
+    size_t mapped = 0;
+    RefSlot* slots = NewRefSlots(capacity, mapped);
     if (slots == nullptr)
         luaL_error(w->L, "Not enough memory to persist");
-    if (refs.slots != nullptr) {
-        for (size_t i = 0; i <= refs.mask; ++i) {
-            const RefSlot& from = refs.slots[i];
+    // Each entry moves to a slot anywhere in the new table: the slots of
+    // the entries a few places on are asked for meanwhile.
+    const size_t kAhead = 16;
+    const size_t oldCapacity = refs.slots != nullptr ? refs.mask + 1 : 0;
+    for (size_t i = 0; i < oldCapacity + kAhead; ++i) {
+        if (i < oldCapacity && refs.slots[i].ref != 0)
+            __builtin_prefetch(&slots[RefHash(refs.slots[i].bits, refs.slots[i].type) & (capacity - 1)]);
+        if (i >= kAhead) {
+            const RefSlot& from = refs.slots[i - kAhead];
             if (from.ref != 0)
                 *FindRefSlot(slots, capacity - 1, from.bits, from.type) = from;
         }
     }
-    std::free(refs.slots);
+    FreeRefSlots(refs.slots, refs.mapped);
     refs.slots = slots;
     refs.mask = capacity - 1;
+    refs.mapped = mapped;
 }
 
-// Appends the value on top to the anchors table.
-void Anchor(WriterContext* w)
+// Appends a collectable value to the anchors table.
+void Anchor(WriterContext* w, const TValue* o)
 {
     lua_State* L = w->L;
     Table* anchors = hvalue(StackSlot(L, kWriterAnchorsIndex));
@@ -240,7 +301,6 @@ void Anchor(WriterContext* w)
             luaL_error(L, "Too many values to persist");
         luaH_resizearray(L, anchors, std::max(2 * anchors->sizearray, 1024));
     }
-    const TValue* o = L->top - 1;
     setobj2t(L, &anchors->array[w->anchored], o);
     // luaC_barriert, testing the table first: the value itself is then not
     // read here (a new table is white and stays so while the collector is
@@ -250,13 +310,35 @@ void Anchor(WriterContext* w)
     ++w->anchored;
 }
 
-// The reference number of the value on top, or 0 after giving it the next
-// number (the caller writes it as a first occurrence).
-int LookUpOrAddRef(WriterContext* w)
+// Until Lua code runs, no value written can be freed: the collector is
+// stopped, and only Lua code could start it again or take away a value's
+// last reference. Lua code runs in "__persist" functions: before the first
+// one is called, every collectable value written so far goes into the
+// anchors table, and every one written later follows as it is written.
+void StartAnchoring(WriterContext* w)
+{
+    if (w->anchoring)
+        return;
+    w->anchoring = true;
+    const RefTable& refs = *w->refs;
+    for (size_t i = 0; i <= refs.mask; ++i) {
+        const RefSlot& slot = refs.slots[i];
+        if (slot.ref == 0 || slot.type < LUA_TSTRING)
+            continue;
+        TValue o;
+        o.value.gc = reinterpret_cast<GCObject*>(static_cast<uintptr_t>(slot.bits));
+        o.tt = slot.type;
+        Anchor(w, &o);
+    }
+}
+
+// The reference number of the value, or 0 after giving it the next number
+// (the caller writes it as a first occurrence).
+int LookUpOrAddRef(WriterContext* w, const TValue* o)
 {
     uint64_t bits;
     int32_t type;
-    RefKey(w->L->top - 1, bits, type);
+    RefKey(o, bits, type);
     RefTable& refs = *w->refs;
     RefSlot* slot = FindRefSlot(refs.slots, refs.mask, bits, type);
     if (slot->ref != 0)
@@ -269,8 +351,8 @@ int LookUpOrAddRef(WriterContext* w)
     slot->type = type;
     slot->ref = w->counter + 1;
     refs.used++;
-    if (iscollectable(w->L->top - 1))
-        Anchor(w);
+    if (w->anchoring && iscollectable(o))
+        Anchor(w, o);
     return 0;
 }
 
@@ -284,24 +366,38 @@ void Flush(WriterContext* w)
         luaL_error(w->L, "Error writing script state");
 }
 
+// Room for a few more bytes in the buffer.
+char* Room(WriterContext* w, size_t size)
+{
+    if (sizeof(w->buffer) - w->used < size)
+        Flush(w);
+    return w->buffer + w->used;
+}
+
 void WriteBytes(WriterContext* w, const void* data, size_t size)
 {
-    const char* p = static_cast<const char*>(data);
     if (size >= sizeof(w->buffer)) {
         Flush(w);
-        if (w->writer(w->L, p, size, w->ud) != 0)
+        if (w->writer(w->L, data, size, w->ud) != 0)
             luaL_error(w->L, "Error writing script state");
         return;
     }
-    if (sizeof(w->buffer) - w->used < size)
-        Flush(w);
-    std::memcpy(w->buffer + w->used, p, size);
+    std::memcpy(Room(w, size), data, size);
     w->used += size;
 }
 
 void WriteI32(WriterContext* w, int32_t value)
 {
-    WriteBytes(w, &value, sizeof(value));
+    std::memcpy(Room(w, sizeof(value)), &value, sizeof(value));
+    w->used += sizeof(value);
+}
+
+void WriteI32Pair(WriterContext* w, int32_t first, int32_t second)
+{
+    char* p = Room(w, 2 * sizeof(int32_t));
+    std::memcpy(p, &first, sizeof(first));
+    std::memcpy(p + sizeof(first), &second, sizeof(second));
+    w->used += 2 * sizeof(int32_t);
 }
 
 void WriteU32(WriterContext* w, uint32_t value)
@@ -315,6 +411,91 @@ void WriteU8(WriterContext* w, uint8_t value)
 }
 
 void PersistValue(WriterContext* w);
+
+// Nil, booleans, light userdata, numbers and strings: values written from
+// where they lie, without a stack slot, and with no Lua code run.
+bool IsPlain(const TValue* o)
+{
+    return ttype(o) <= LUA_TSTRING;
+}
+
+void EnterValue(WriterContext* w)
+{
+    if (++w->depth > kMaxNesting)
+        luaL_error(w->L, "Value nesting too deep to persist");
+}
+
+// Writes the start of a value record. Nil, a value written before and a
+// permanent value are then complete (false); otherwise (true) the value's
+// type and contents are to follow. A NaN cannot be a table key: it is
+// written as a fresh value each time. Any other value is looked up once,
+// which finds its number or makes its slot in the reference table.
+bool BeginRecord(WriterContext* w, const TValue* o)
+{
+    lua_State* L = w->L;
+    const int type = ttype(o);
+    if (type == LUA_TNIL) {
+        WriteI32Pair(w, 0, 0);
+        return false;
+    }
+    if (w->counter == INT_MAX)
+        luaL_error(L, "Too many values to persist");
+    const bool nan = IsNaN(o);
+    if (!nan) {
+        const int known = LookUpOrAddRef(w, o);
+        if (known != 0) {
+            WriteI32Pair(w, 0, known);
+            return false;
+        }
+    }
+    WriteI32Pair(w, 1, ++w->counter);
+    if (nan || type == LUA_TPROTO || type == LUA_TUPVAL)
+        return true;
+    const TValue* name = luaH_get(hvalue(StackSlot(L, kWriterPermsIndex)), o);
+    if (ttisnil(name))
+        return true;
+    WriteI32(w, kTypePermanent);
+    if (L->stack_last - L->top <= 6)
+        luaL_checkstack(L, 6, "value nesting too deep to persist");
+    PushRaw(L, name);
+    PersistValue(w);
+    lua_pop(L, 1);
+    return false;
+}
+
+// Writes a plain value (see IsPlain), which stays where it is meanwhile.
+void PersistPlain(WriterContext* w, const TValue* o)
+{
+    EnterValue(w);
+    if (BeginRecord(w, o)) {
+        const int type = ttype(o);
+        WriteI32(w, type);
+        switch (type) {
+        case LUA_TBOOLEAN:
+            WriteI32(w, bvalue(o) != 0 ? 1 : 0);
+            break;
+        case LUA_TLIGHTUSERDATA:
+            WriteU32(w, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pvalue(o))));
+            break;
+        case LUA_TNUMBER: {
+            const lua_Number n = nvalue(o);
+            WriteBytes(w, &n, sizeof(n));
+            break;
+        }
+        case LUA_TSTRING: {
+            const TString* s = rawtsvalue(o);
+            if (s->tsv.len > UINT32_MAX)
+                luaL_error(w->L, "String too long to persist");
+            WriteU32(w, static_cast<uint32_t>(s->tsv.len));
+            WriteBytes(w, getstr(s), s->tsv.len);
+            break;
+        }
+        default:
+            luaL_error(w->L, "Unknown value type %d", type);
+        }
+    }
+    --w->depth;
+}
 
 // Answers whether the value on top is to be written literally; otherwise
 // its rebuild function has been written already.
@@ -348,6 +529,7 @@ bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
         luaL_error(L, "__persist not nil, boolean, or function");
     lua_remove(L, -2);     // [value, fn]
     lua_pushvalue(L, -2);  // [value, fn, value]
+    StartAnchoring(w);
     lua_call(L, 1, 1);     // [value, rebuild]
     if (!lua_isfunction(L, -1))
         luaL_error(L, "__persist function did not return a function");
@@ -368,7 +550,9 @@ void PersistTable(WriterContext* w)
     lua_pop(L, 1);
     // The pairs in lua_next's order: the array part, then the hash part.
     // The table is looked at afresh for each pair, since a "__persist"
-    // function run meanwhile may have changed it.
+    // function run meanwhile may have changed it. Pairs of plain values are
+    // written where they lie; others go on the stack first, where they stay
+    // alive whatever Lua code runs while they are written.
     const int index = lua_gettop(L);
     const int kAhead = 4;
     for (int i = 0; i < kAhead; ++i)
@@ -376,21 +560,33 @@ void PersistTable(WriterContext* w)
     for (int i = 0;; ++i) {
         const Table* t = hvalue(StackSlot(L, index));
         PrefetchPair(w, t, i + kAhead);
+        TValue key;
+        const TValue* value;
         if (i < t->sizearray) {
-            if (ttisnil(&t->array[i]))
+            value = &t->array[i];
+            if (ttisnil(value))
                 continue;
-            setnvalue(L->top, static_cast<lua_Number>(i + 1));
-            L->top++;
-            PushRaw(L, &t->array[i]);
+            setnvalue(&key, static_cast<lua_Number>(i + 1));
         } else if (i - t->sizearray < sizenode(t)) {
             const Node* node = gnode(t, i - t->sizearray);
-            if (ttisnil(gval(node)))
+            value = gval(node);
+            if (ttisnil(value))
                 continue;
-            PushRaw(L, key2tval(node));
-            PushRaw(L, gval(node));
+            key = *key2tval(node);
         } else {
             break;
         }
+        if (IsPlain(&key) && IsPlain(value)) {
+            // The value waits on the stack: a permanent key's name may run
+            // Lua code.
+            PushRaw(L, value);
+            PersistPlain(w, &key);
+            PersistPlain(w, L->top - 1);
+            L->top--;
+            continue;
+        }
+        PushRaw(L, &key);
+        PushRaw(L, value);
         lua_pushvalue(L, -2);
         PersistValue(w);  // key
         lua_pop(L, 1);
@@ -550,7 +746,10 @@ void PersistThread(WriterContext* w)
         WriteI32(w, static_cast<int32_t>(ci->base - T->stack));
         WriteI32(w, static_cast<int32_t>(ci->func - T->stack));
         WriteI32(w, static_cast<int32_t>(ci->top - T->stack));
-        WriteI32(w, ci->nresults);
+        // Lua never sets the first record's expected result count; the
+        // reader ignores it, and the stream gets a fixed value in place of
+        // whatever the memory held.
+        WriteI32(w, i > 0 ? ci->nresults : 0);
         int32_t pc = 0;
         if (i > 0 && ttisfunction(ci->func) && !clvalue(ci->func)->c.isC) {
             const Instruction* saved = (ci == T->ci) ? T->savedpc : ci->savedpc;
@@ -582,71 +781,20 @@ void PersistThread(WriterContext* w)
 void PersistValue(WriterContext* w)
 {
     lua_State* L = w->L;
-    if (++w->depth > kMaxNesting)
-        luaL_error(L, "Value nesting too deep to persist");
+    if (IsPlain(L->top - 1)) {
+        PersistPlain(w, L->top - 1);
+        return;
+    }
+    EnterValue(w);
     if (L->stack_last - L->top <= 6)
         luaL_checkstack(L, 6, "value nesting too deep to persist");
-
-    const int type = ttype(L->top - 1);
-    if (type == LUA_TNIL) {
-        WriteI32(w, 0);
-        WriteI32(w, 0);
+    if (!BeginRecord(w, L->top - 1)) {
         --w->depth;
         return;
     }
-    // A NaN cannot be a table key: it is written as a fresh value each time.
-    // Any other value is looked up once, which finds its number or makes
-    // its slot in the reference table.
-    if (w->counter == INT_MAX)
-        luaL_error(L, "Too many values to persist");
-    const bool nan = IsNaN(L->top - 1);
-    if (!nan) {
-        const int known = LookUpOrAddRef(w);
-        if (known != 0) {
-            WriteI32(w, 0);
-            WriteI32(w, known);
-            --w->depth;
-            return;
-        }
-    }
-    const int ref = ++w->counter;
-    WriteI32(w, 1);
-    WriteI32(w, ref);
-
-    if (!nan && type != LUA_TPROTO && type != LUA_TUPVAL) {
-        const TValue* name = luaH_get(hvalue(StackSlot(L, kWriterPermsIndex)), L->top - 1);
-        if (!ttisnil(name)) {
-            WriteI32(w, kTypePermanent);
-            PushRaw(L, name);
-            PersistValue(w);
-            lua_pop(L, 1);
-            --w->depth;
-            return;
-        }
-    }
-
+    const int type = ttype(L->top - 1);
     WriteI32(w, type);
     switch (type) {
-    case LUA_TBOOLEAN:
-        WriteI32(w, lua_toboolean(L, -1) ? 1 : 0);
-        break;
-    case LUA_TLIGHTUSERDATA:
-        WriteU32(w, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(lua_touserdata(L, -1))));
-        break;
-    case LUA_TNUMBER: {
-        const lua_Number n = nvalue(L->top - 1);
-        WriteBytes(w, &n, sizeof(n));
-        break;
-    }
-    case LUA_TSTRING: {
-        size_t length = 0;
-        const char* s = lua_tolstring(L, -1, &length);
-        if (length > UINT32_MAX)
-            luaL_error(L, "String too long to persist");
-        WriteU32(w, static_cast<uint32_t>(length));
-        WriteBytes(w, s, length);
-        break;
-    }
     case LUA_TTABLE:
         PersistTable(w);
         break;
@@ -803,10 +951,30 @@ void CheckKind(ReaderContext* r, int kind)
         Damaged(r, "value of the wrong kind");
 }
 
+// The value on top becomes reference number ref. The reference table keeps
+// the values in its array part, which grows here directly, by doubling.
 void Register(ReaderContext* r, int ref)
 {
-    lua_pushvalue(r->L, -1);
-    lua_rawseti(r->L, kRefsIndex, ref);
+    lua_State* L = r->L;
+    Table* refs = hvalue(StackSlot(L, kRefsIndex));
+    if (ref > refs->sizearray) {
+        const int size = refs->sizearray > INT_MAX / 2 ? INT_MAX : std::max(2 * refs->sizearray, 1024);
+        luaH_resizearray(L, refs, std::max(size, ref));
+    }
+    const TValue* value = L->top - 1;
+    setobj2t(L, &refs->array[ref - 1], value);
+    luaC_barriert(L, refs, value);
+}
+
+// Pushes the value of reference number ref, nil while it has none.
+void PushReference(ReaderContext* r, int ref)
+{
+    lua_State* L = r->L;
+    const Table* refs = hvalue(StackSlot(L, kRefsIndex));
+    if (ref <= refs->sizearray)
+        PushRaw(L, &refs->array[ref - 1]);
+    else
+        lua_pushnil(L);
 }
 
 // A name kept by a prototype: the text up to the first zero byte.
@@ -1306,7 +1474,8 @@ void UnpersistValue(ReaderContext* r, int kind)
     lua_State* L = r->L;
     if (++r->depth > kMaxNesting)
         Damaged(r, "nesting too deep");
-    luaL_checkstack(L, 8, "script state nesting too deep");
+    if (L->stack_last - L->top <= 8)
+        luaL_checkstack(L, 8, "script state nesting too deep");
 
     const int32_t first = ReadI32(r);
     const int32_t ref = ReadI32(r);
@@ -1318,7 +1487,7 @@ void UnpersistValue(ReaderContext* r, int kind)
         } else {
             if (ref < 0 || ref > r->counter)
                 Damaged(r, "unknown reference");
-            lua_rawgeti(L, kRefsIndex, ref);
+            PushReference(r, ref);
             CheckKind(r, kind);
         }
         --r->depth;
@@ -1469,6 +1638,7 @@ int PersistMain(lua_State* L)
     w.ud = job->ud;
     w.counter = 0;
     w.depth = 0;
+    w.anchoring = false;
     w.anchored = 0;
     w.refs = job->refs;
     w.used = 0;
@@ -1516,7 +1686,7 @@ void persist(lua_State* L, lua_Writer writer, void* ud)
         RefTable refs;
         WriterJob job{writer, ud, &refs};
         // The collector has nothing to free while the stream is written
-        // (every value written is anchored).
+        // (see StartAnchoring).
         status = CallWithCollectorStopped(L, 2, "persist needs the permanents table and the root value", PersistMain,
                                           &job, 0, false);
     }

@@ -93,16 +93,16 @@ e2e_start_until_ready() {
     sleep 0.5
 }
 
-# Saves the 1024x768 client area of the window with the given title as a
-# PNG without alpha.
+# Saves the client area of the window with the given title as a PNG without
+# alpha; it must be 1024x768, or the size given third (e.g. 1280x1024).
 e2e_capture_client() {
-    local title="$1" out="$2" info x y w h
+    local title="$1" out="$2" size="${3:-1024x768}" info x y w h
     info="$(xwininfo -name "$title")" || e2e_fail "no window titled $title"
     x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
     y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
     w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-    [ "$w" = 1024 ] && [ "$h" = 768 ] || e2e_fail "client area is ${w}x${h}, not 1024x768"
+    [ "${w}x${h}" = "$size" ] || e2e_fail "client area is ${w}x${h}, not $size"
     import -window root "$E2E_DIR/root.png"
     convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$out"
 }

@@ -1,11 +1,14 @@
 # Plays the sample game through with real X input: the menu, a new game
-# with a typed name, the harbour level, finding objects, saving from the
-# in-game menu, quitting through the menus, starting again, continuing the
-# saved game, finding the rest and reading the credits. Each step waits until the window shows
-# its reference picture (a few levels of tolerance per channel; the
-# animated objects still in the scene are masked), then checks the player's
-# files, that nothing was reported as an error, the exit status and that
-# sound was written to OpenAL Soft's wave output.
+# with a typed name, the harbour level, hovering over an object, finding
+# three objects, saving from the in-game menu, quitting through the menus,
+# starting again, continuing the saved game from the saves list, finding
+# the last two, the "Well done" window, the idle hint and the credits. Each
+# step waits until the window shows its reference picture (a few levels of
+# tolerance per channel; what moves by itself is masked), and the player's
+# files are checked along the way. At the end of each run the test checks
+# that nothing was reported as an error, the exit status, and that OpenAL
+# Soft's wave output holds both the music and the chime: the chime rings in
+# a band the music leaves free, so it is told apart from the music.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -25,15 +28,25 @@ STEP_SECONDS=60
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-# Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself.
-MASK_BOAT="150,400 375,548"
-MASK_LANTERN="618,388 702,500"
+# Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
+# rocking boat and the flickering lantern, their copies in the item panel,
+# and the idle hint, which may show at any time in the level.
+MASK_BOAT="145,405 380,545"
+MASK_LANTERN="610,392 714,500"
+MASK_PANEL_BOAT="918,24 1010,116"
+MASK_PANEL_LANTERN="918,204 1010,296"
 MASK_HINT="150,690 874,740"
-MASK_PANEL_LANTERN="925,15 1015,105"
+# The sparkle of the last find, standing still under the "Well done" window.
+MASK_BELL_SPARKLE="780,460 925,610"
+LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
+
+# Where the pointer rests while a picture is compared (on the empty quay).
+POINTER=(1000 750)
 
 start_game() {
     local run="$1"
     printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$run.wav" >"$ALSOFT_CONF"
+    STARTED_AT="$(date +%s.%N)"
     "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game-$run.err" &
     E2E_PID=$!
     e2e_wait_window "$TITLE" 60 || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game-$run.err")"
@@ -52,7 +65,13 @@ click_at() {
 
 # Keeps the game's own cursor at one place for the pictures.
 park_pointer() {
-    xdotool mousemove --window "$WINDOW" 1000 750
+    xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
+}
+
+# Seconds since the game started, which is about the time in its wave
+# output (the wave writer keeps pace with the clock).
+game_seconds() {
+    awk -v now="$(date +%s.%N)" -v start="$STARTED_AT" 'BEGIN { printf "%.2f", now - start }'
 }
 
 # Draws the given rectangles black into the image.
@@ -67,7 +86,8 @@ mask_image() {
 }
 
 # Waits until the window shows the reference picture named by the first
-# argument, the rectangles given after it masked in both.
+# argument, the rectangles given after it masked in both. A missing
+# reference is taken after SETTLE_SECONDS (default 4).
 wait_screen() {
     local name="$1"
     shift
@@ -75,7 +95,7 @@ wait_screen() {
     park_pointer
     if [ ! -f "$ref" ]; then
         [ "${E2E_UPDATE_REFERENCES:-}" = 1 ] || e2e_fail "no reference picture $ref"
-        sleep 4
+        sleep "${SETTLE_SECONDS:-4}"
         mkdir -p "$REFS"
         e2e_capture_client "$TITLE" "$ref"
         echo "wrote reference $ref"
@@ -116,11 +136,37 @@ wait_exit() {
     [ ! -s "$E2E_DIR/game-$run.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game-$run.err")"
 }
 
-# True when the wave file holds more than silence.
-heard() {
-    local peak
-    peak="$(sox "$1" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')"
-    awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.01) }'
+# The loudest tenth of a second (RMS) of the wave file between the two times
+# (seconds), after the sox filter given after them (e.g. "sinc 1940-2010").
+loudest() {
+    local wave="$1" from="$2" to="$3"
+    shift 3
+    sox "$wave" -t dat -c 1 -r 8000 - trim "$from" "=$to" "$@" 2>/dev/null \
+        | awk '!/^;/ { sum += $2 * $2; if (++n == 800) { rms = sqrt(sum / n); if (rms > top) top = rms; sum = 0; n = 0 } }
+               END { printf "%.5f", top + 0 }'
+}
+
+# Fails unless the run's wave output holds the music from the first time to
+# the last, the chime's band quiet under it up to the second time (before
+# any find), and the chime between the third and fourth time. The music's
+# drone lies below 150 Hz; the chime's upper note (B6) rings near 1976 Hz, a
+# band taken out of the music.
+check_sound() {
+    local run="$1" quiet_from="$2" quiet_to="$3" chime_from="$4" chime_to="$5" wave="$E2E_DIR/sound-$1.wav"
+    local music before chime
+    [ -s "$wave" ] || e2e_fail "run $run wrote no wave output"
+    music="$(loudest "$wave" "$quiet_from" "$chime_to" sinc -150)"
+    before="$(loudest "$wave" "$quiet_from" "$quiet_to" sinc 1940-2010)"
+    chime="$(loudest "$wave" "$chime_from" "$chime_to" sinc 1940-2010)"
+    echo "run $run sound: music $music, chime band before a find $before, after $chime"
+    awk -v m="$music" 'BEGIN { exit !(m > 0.01) }' || e2e_fail "run $run: no music heard ($music)"
+    awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "run $run: the chime's band is not quiet under the music ($before)"
+    awk -v c="$chime" 'BEGIN { exit !(c > 0.008) }' || e2e_fail "run $run: no chime heard after a find ($chime)"
+}
+
+# The newest profile's folder (the one made last).
+profile_folder() {
+    ls -d "$PERSONAL"/Profiles/prof_* | sort -V | tail -n1
 }
 
 # Window points of the menus and the scene.
@@ -131,13 +177,16 @@ MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
 NAME_INPUT=(512 368)
 NAME_START=(512 448)
-PAUSE_SAVE=(512 358)
-PAUSE_MAIN_MENU=(512 498)
+PAUSE_SAVE=(512 378)
+PAUSE_MAIN_MENU=(512 588)
+WELL_DONE_MENU=(512 458)
 BOAT=(262 474)
-CRATE=(660 560)
-LANTERN=(660 446)
+LANTERN=(662 446)
+ANCHOR=(112 650)
+CRATE=(662 542)
+BELL=(852 534)
 
-# First run: a new game, two objects found, saved, quit through the menus.
+# First run: a new game, three objects found, saved, quit through the menus.
 start_game 1
 wait_screen menu
 click_at "${MENU_NEW[@]}"
@@ -145,23 +194,33 @@ wait_screen name
 click_at "${NAME_INPUT[@]}"
 xdotool type --delay 60 "Ada"
 click_at "${NAME_START[@]}"
-wait_screen level "$MASK_BOAT" "$MASK_LANTERN" "$MASK_HINT" "$MASK_PANEL_LANTERN"
-# The profile list holds the typed name (in UTF-16).
+wait_screen level "${LEVEL_MASKS[@]}"
+LEVEL_AT="$(game_seconds)"
+# The profile list holds the typed name (in UTF-16), and the new profile
+# its settings.
 iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep -aq "Ada" \
     || e2e_fail "the profile list does not name the player typed in"
+PROFILE="$(profile_folder)"
+[ -f "$PROFILE/settings.xml" ] || e2e_fail "the new profile has no settings"
 
+# Over an object still to find: the hand cursor and the object's hint.
+POINTER=("${BELL[@]}")
+wait_screen hover "${LEVEL_MASKS[@]}"
+POINTER=(1000 750)
+
+FIRST_FIND_AT="$(game_seconds)"
 click_at "${BOAT[@]}"
 click_at "${LANTERN[@]}"
-wait_screen two_found "$MASK_HINT"
+click_at "${ANCHOR[@]}"
+wait_screen three_found "$MASK_HINT"
+[ -s "$PROFILE/autosave.sav" ] || e2e_fail "finding objects wrote no autosave"
 
 xdotool key --window "$WINDOW" Escape
 wait_screen paused
-ls "$PERSONAL"/Profiles/*/slot1.sav >/dev/null 2>&1 && e2e_fail "a save exists before saving"
+[ -e "$PROFILE/slot1.sav" ] && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
-wait_screen two_found "$MASK_HINT"
-# The save lands in the folder of the profile named as typed, the last made.
-SAVE="$(ls -d "$PERSONAL"/Profiles/prof_* | sort -V | tail -n1)/slot1.sav"
-[ -s "$SAVE" ] || e2e_fail "saving from the in-game menu wrote no save $SAVE"
+wait_screen three_found "$MASK_HINT"
+[ -s "$PROFILE/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save in $PROFILE"
 
 xdotool key --window "$WINDOW" Escape
 wait_screen paused
@@ -169,21 +228,25 @@ click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 1
-grep -q 'music_volume=' "$(dirname "$SAVE")/settings.xml" || e2e_fail "the profile has no settings"
-heard "$E2E_DIR/sound-1.wav" || e2e_fail "no sound reached the wave output"
+grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
+check_sound 1 "$LEVEL_AT" "$FIRST_FIND_AT" "$FIRST_FIND_AT" "$(awk -v t="$FIRST_FIND_AT" 'BEGIN { print t + 4 }')"
 
-# Second run: continue the saved game; what was found stays found.
+# Second run: continue the saved game; what was found stays found, and the
+# panel lists the two objects left.
 start_game 2
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
 wait_screen saves
 click_at "${SAVES_SLOT1[@]}"
-wait_screen two_found "$MASK_HINT"
+wait_screen three_found "$MASK_HINT"
+CONTINUED_AT="$(game_seconds)"
+# Left alone, the level shows its hint.
+SETTLE_SECONDS=24 wait_screen idle_hint
+FIND_AT="$(game_seconds)"
 click_at "${CRATE[@]}"
-wait_screen all_found "$MASK_HINT"
-xdotool key --window "$WINDOW" Escape
-wait_screen paused_all_found
-click_at "${PAUSE_MAIN_MENU[@]}"
+click_at "${BELL[@]}"
+wait_screen well_done "$MASK_BELL_SPARKLE"
+click_at "${WELL_DONE_MENU[@]}"
 wait_screen menu
 click_at "${MENU_CREDITS[@]}"
 wait_screen credits
@@ -191,5 +254,5 @@ xdotool key --window "$WINDOW" Escape
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 2
-heard "$E2E_DIR/sound-2.wav" || e2e_fail "no sound reached the wave output after continuing"
+check_sound 2 "$CONTINUED_AT" "$FIND_AT" "$FIND_AT" "$(awk -v t="$FIND_AT" 'BEGIN { print t + 4 }')"
 echo "sample playthrough: ok"

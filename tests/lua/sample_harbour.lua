@@ -1,17 +1,34 @@
--- The sample game's harbour script: a found object fades out under a
--- sparkle with a chime, music plays, and the hint waits for idle time.
+-- The sample game's harbour script: the item panel lists the five objects to
+-- find; a found object fades out under a sparkle with a chime and leaves the
+-- panel; music plays; the hint waits for idle time; the last find opens the
+-- "Well done" window, whose button leads to the main menu.
 assert(test.loadLocation("harbour"))
-local crate = object.getIDByPath("harbour/objects/crate")
-local sparkle = object.getIDByPath("harbour/objects/sparkle")
+local function find(name)
+    return object.getIDByPath("harbour/objects/" .. name)
+end
+local crate = find("crate")
+local boat = find("boat")
+local sparkle = find("sparkle")
 local hint = object.getIDByPath("harbour/hud/hint")
+local panel = harbour.panel
 
 assert(sound.isPlaying(sound.getPlayingMusic()), "music")
 assert(not object.getVisible(hint))
+assert(layoutWindow.getItemsCount(panel) == 5, "five objects listed")
+
+-- The boat's copy rocks and waves its flag in the first cell and stays
+-- there; clicking a copy finds nothing.
+test.advance(0)
+test.advance(0.7)
+assert(layoutWindow.location.isAnimationPlaying(panel, boat), "the copy is animated")
+assertSame({layoutWindow.location.getPosition(panel, boat)}, {10, -10}, 1e-3, "boat copy in its cell")
+assert(not layoutWindow.location.isLuaHandlersEnabled(panel, boat))
 
 harbour.found(crate)
 assert(particleSystem.isPlaying(sparkle))
 assertSame({object.getWorldPosition(sparkle)}, {object.getWorldPosition(crate)}, 1e-3, "sparkle at the crate")
 assert(sound.getPlayingSound(4) ~= -1, "chime")
+assert(layoutWindow.getItemsCount(panel) == 4, "the crate left the panel")
 test.advance(0)
 test.advance(0.5)
 assert(sprite.getAlpha(crate) < 255 and object.getVisible(crate))
@@ -19,10 +36,39 @@ test.advance(0.5)
 test.advance(0)
 assert(not object.getVisible(crate), "faded out and hidden")
 harbour.found(crate)
+assert(layoutWindow.getItemsCount(panel) == 4, "a second find of the same object counts once")
+-- The copies after the crate's moved up a cell; the boat's stays first.
+assertSame({layoutWindow.location.getPosition(panel, find("lantern"))}, {10, -100}, 1e-3, "lantern copy moved up")
+assertSame({layoutWindow.location.getPosition(panel, boat)}, {10, -10}, 1e-3, "boat copy still first")
 
 -- The hint shows after idle time, not before.
-test.advance(10)
+test.advance(harbour.HINT_IDLE / 2)
 assert(not object.getVisible(hint))
-test.advance(11)
+test.advance(harbour.HINT_IDLE / 2 + 1)
 test.advance(0)
 assert(object.getVisible(hint), "hint after idle time")
+
+-- The rest are found by clicks on the screen where they stand, each apart
+-- from the others.
+local places = {boat = {262, 474}, lantern = {662, 446}, anchor = {112, 650}, bell = {852, 534}}
+for name, place in pairs(places) do
+    test.click(place[1], place[2])
+    assert(harbour.collected[find(name)], "a click at the " .. name .. " finds it")
+    assert(not object.getVisible(hint), "a find hides the hint")
+end
+assert(layoutWindow.getItemsCount(panel) == 0)
+test.advance(0)
+test.advance(1)
+test.advance(0)
+assert(not screens.isOpen("welldone"), "the last find plays before the window opens")
+test.advance(harbour.WELL_DONE_DELAY + 0.1)
+test.advance(0)
+assert(screens.isOpen("welldone"), "well done")
+assert(game.isPaused(), "the game waits under the window")
+assert(test.topPack() == "welldone")
+
+wellDone.toMenu()
+assert(not screens.isOpen("welldone"))
+assert(screens.isOpen("menu"), "back at the main menu")
+assert(not game.isPaused())
+assert(music.current == "menu", "the menu music follows the level's")

@@ -351,7 +351,7 @@ TEST_F(LocationResourceTest, SampleHarbourShowsItsTextsCursorsAndAnimations)
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->GetShownText(), StringToWString("Der stille Hafen", CODEPAGE_UTF8));
 
-        // The boat bobs and waves its flag through one composite.
+        // The boat rocks and waves its flag through one composite.
         auto* sailing = dynamic_cast<CCompositeAnimation*>(boat->GetAnimationSet().Find("sailing"));
         ASSERT_NE(sailing, nullptr);
         EXPECT_TRUE(sailing->IsActive());
@@ -363,9 +363,18 @@ TEST_F(LocationResourceTest, SampleHarbourShowsItsTextsCursorsAndAnimations)
         EXPECT_EQ(material->GetTextureProperty().Get(), "boat_0");
         EXPECT_EQ(material->GetAltTextureProperty().Get(), "boat_1");
         EXPECT_NEAR(material->GetSmoothFactor(), 0.7f, 1e-4f);
-        auto* lantern = dynamic_cast<CSprite*>(objects->FindChild("crate")->FindChild("lantern"));
+        auto* lantern = dynamic_cast<CSprite*>(objects->FindChild("lantern"));
         ASSERT_NE(lantern, nullptr);
         EXPECT_NE(dynamic_cast<CSmoothMaterial*>(lantern->GetDefaultMaterial()), nullptr);
+        // Every object to find shows the hand and its own hint.
+        const char* const hints[][2] = {{"crate", "Kiste"}, {"lantern", "Laterne"}, {"anchor", "Anker"},
+            {"bell", "Schiffsglocke"}};
+        for (const auto& [name, hint] : hints) {
+            CGameObject* found = objects->FindChild(name);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_EQ(found->GetShownHintText(), StringToWString(hint, CODEPAGE_UTF8)) << name;
+            EXPECT_EQ(found->GetCursorObject(), g_pGUIMan->GetCursorMan().FindCursor("hand")) << name;
+        }
     }
     delete g_pGUIMan;
     g_pGUIMan = nullptr;

@@ -371,6 +371,19 @@ TEST_F(LuaManTest, SuspendedCoroutineSurvivesSaveAndLoad)
     EXPECT_EQ(Global("select(2, coroutine.resume(co, 5))"), "15");
 }
 
+TEST_F(LuaManTest, LargeStateSurvivesSaveAndLoad)
+{
+    // Megabytes of script state, written in many blocks.
+    ASSERT_TRUE(m_man.ExecuteString("big = {} for i = 1, 50000 do big[i] = {id = i, name = 'item' .. i} end"));
+    CMemoryStream stream(nullptr, 0, 64);
+    ASSERT_TRUE(SaveTo(m_man, stream));
+    EXPECT_GT(stream.GetSize(), 1u << 21);
+    m_man.ExecuteString("big = nil");
+    ASSERT_TRUE(m_man.Load(&stream));
+    EXPECT_EQ(Global("#big"), "50000");
+    EXPECT_EQ(Global("big[50000].name .. big[1].id"), "item500001");
+}
+
 TEST_F(LuaManTest, SaveFailsOnValuesItCannotWriteAndOnWriteErrors)
 {
     m_man.ExecuteString("keep = 1 fmt = string.format");

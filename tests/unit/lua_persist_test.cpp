@@ -566,3 +566,51 @@ TEST(LuaPersist, ReaderRejectsMisplacedKinds)
         EXPECT_NE(Unpersist(L, c.bytes).find(c.what), std::string::npos) << c.what;
     lua_close(L);
 }
+
+namespace {
+
+uint64_t Fnv1a(const std::string& bytes)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+TEST(LuaPersist, StreamsKeepTheirExactBytes)
+{
+    // Saves written by earlier builds must stay readable and new saves must
+    // stay byte for byte what they were: each stream's size and checksum are
+    // pinned. The states hold no value whose place in its table depends on
+    // an address, so their streams do not vary from run to run.
+    struct Case {
+        const char* chunk;
+        size_t size;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {kRichChunk, 1495, 0x32cfaea63e843718ull},
+        // Many plain tables sharing keys and numbers, with a permanent, a
+        // metatable, a rebuilt table and a NaN.
+        {"local root = {}\n"
+         "for i = 1, 300 do\n"
+         "  root[i] = {id = i, name = 'item' .. i, x = i * 0.5, y = -i, found = (i % 3 == 0),\n"
+         "             tags = {'a', 'b', i % 10}}\n"
+         "end\n"
+         "root.meta = setmetatable({v = 1}, {__persist = true, kind = 'meta'})\n"
+         "root.rebuilt = setmetatable({}, {__persist = function() return function() return {} end end})\n"
+         "root.sprite, root.nan, root.text = gotSprite, 0/0, string.rep('long text ', 2000)\n"
+         "return root",
+         96785, 0x129557defe9f5b40ull},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        ASSERT_EQ(Persist(c.chunk, bytes), "");
+        EXPECT_EQ(bytes.size(), c.size) << c.chunk;
+        EXPECT_EQ(Fnv1a(bytes), c.checksum) << c.chunk;
+    }
+}

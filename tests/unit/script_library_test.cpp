@@ -210,7 +210,7 @@ protected:
         const fs::path assets = m_game->ProgramFolder() / "Assets";
         for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, assets / name);
-        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Cursors", "GUI"})
+        for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Levels", "Cursors", "GUI"})
             fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
         const char* const files[][2] = {
@@ -309,6 +309,10 @@ TEST_P(ScriptLibraryTest, Runs)
 {
     const std::string harness = RunFile(LuaFolder / "support" / "harness.lua");
     ASSERT_EQ(harness, "");
+    // The sample game's screens use the helpers of its application scripts.
+    if (GetParam().rfind("sample_", 0) == 0) {
+        ASSERT_EQ(RunFile(SampleAssets / "Application" / "Scripts" / "screens.lua"), "");
+    }
     const std::string error = RunFile(LuaFolder / (GetParam() + ".lua"));
     EXPECT_EQ(error, "");
     // A file that asked for a load at the next save step checks the loaded

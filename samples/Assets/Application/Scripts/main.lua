@@ -1,7 +1,7 @@
--- The sample game's application script.
+-- The sample game's application script: the first profile.
 
 -- The player's profile: made on the first start, current from then on.
-if profile ~= nil and profile.getCurrent ~= nil and profile.getCurrent() == nil then
+if profile.getCurrent() == nil then
     if not profile.exists("Player") then
         profile.create("Player")
     end

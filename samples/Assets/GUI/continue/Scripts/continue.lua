@@ -1,47 +1,43 @@
--- The "Continue" screen: a list of the current profile's saved games; a
--- click on one loads it.
+-- The saved games of the current player, listed by name; a click on one
+-- loads it. The main menu's "Continue" and the in-game menu's "Load" open
+-- this screen.
 continueScreen = continueScreen or {}
 
-local SLOTS = {"autosave", "slot1", "slot2", "slot3", "slot4"}
-
-local function libraries()
-    return guiPack ~= nil and guiPack.getObjectIDByPath ~= nil and listBox ~= nil and listBox.addItem ~= nil
-        and game ~= nil and game.isSaveExists ~= nil
-end
+-- The saves the game makes, each with the text ID of its name in the list.
+local SAVES = {
+    {name = "autosave", text = "saves_autosave"},
+    {name = "slot1", text = "saves_slot1"},
+}
 
 local function list()
-    return guiPack.getObjectIDByPath(guiPack.getIDByName("continue"), "saves")
+    return screens.control("continue", "saves")
 end
 
 function continueScreen.fill()
-    if not libraries() then
-        return
-    end
     local saves = list()
     listBox.clearItems(saves)
-    for _, name in ipairs(SLOTS) do
-        if game.isSaveExists(name) then
-            listBox.addItem(saves, name)
+    continueScreen.shown = {}
+    for _, save in ipairs(SAVES) do
+        if game.isSaveExists(save.name) then
+            listBox.addItem(saves, utility.getStringByID(save.text))
+            table.insert(continueScreen.shown, save.name)
         end
     end
 end
 
+-- The loaded game brings its own screens and music, and runs unpaused.
 function continueScreen.pick()
-    if not libraries() then
-        return
-    end
     local saves = list()
     for index = 0, listBox.getItemCount(saves) - 1 do
         if listBox.isItemSelected(saves, index) then
-            game.loadState(listBox.getItem(saves, index))
+            music.stop()
+            game.setPaused(false)
+            game.loadState(continueScreen.shown[index + 1])
             return
         end
     end
 end
 
--- Escape closes the screen, showing the menu below again.
 function continueScreen.close()
-    if guiPack ~= nil and guiPack.unload ~= nil then
-        guiPack.unload(guiPack.getIDByName("continue"))
-    end
+    screens.close("continue")
 end

@@ -1,22 +1,31 @@
 -- The in-game menu: Escape in the level opens it and pauses the game.
 inGame = inGame or {}
 
--- The slot the menu saves to and "Continue" loads from.
+-- The save that "Save" writes; "Load" lists it with the autosave.
 inGame.SLOT = "slot1"
--- The id the libraries give for "none".
-inGame.NO_ID = 4294967295
+
+-- The menu shows the arrow, whatever the pointer was over in the level.
+function inGame.open()
+    cursor.reset()
+end
 
 function inGame.close()
-    local id = guiPack.getIDByName("ingame")
-    if id ~= inGame.NO_ID then
-        guiPack.unload(id)
-    end
+    screens.close("ingame")
     game.setPaused(false)
 end
 
 function inGame.save()
     inGame.close()
     game.saveState(inGame.SLOT)
+end
+
+-- The saves list and the options open over this menu, the game still paused.
+function inGame.load()
+    guiPack.load("continue")
+end
+
+function inGame.options()
+    guiPack.load("options")
 end
 
 function inGame.mainMenu()

@@ -4,16 +4,9 @@ newGame = newGame or {}
 
 local DEFAULT_NAME = "Player"
 
-local function pack()
-    return guiPack.getIDByName("newgame")
-end
-
--- The typed name, trimmed; the default one while text controls cannot be read.
+-- The typed name, trimmed; the default one when nothing was typed.
 local function typedName()
-    local name = ""
-    if textControl ~= nil and textControl.getText ~= nil then
-        name = textControl.getText(guiPack.getObjectIDByPath(pack(), "name")) or ""
-    end
+    local name = textControl.getText(screens.control("newgame", "name")) or ""
     name = string.gsub(name, "^%s*(.-)%s*$", "%1")
     if name == "" then
         return DEFAULT_NAME
@@ -28,14 +21,12 @@ function newGame.start()
     end
     profile.setCurrent(name)
     profile.save()
-    guiPack.unload(pack())
-    local menuPack = guiPack.getIDByName("menu")
-    if menuPack ~= 4294967295 then
-        guiPack.unload(menuPack)
-    end
+    screens.close("newgame")
+    screens.close("menu")
+    music.stop()
     level.load("harbour")
 end
 
 function newGame.close()
-    guiPack.unload(pack())
+    screens.close("newgame")
 end

@@ -1,37 +1,47 @@
--- The options screen: two sliders set the sound and music volumes. Each
--- runs from 0 to 110 with a slider a tenth of that long, so its value goes
--- from 0 to 100 percent.
+-- The options: full screen on or off, the sound and music volumes, and the
+-- language. Leaving the screen keeps them in the player's settings.xml.
+-- The language is the one config.xml names: the screen shows it, and the
+-- game reads it only at start.
 options = options or {}
 
-local function canRead()
-    return scrollBar ~= nil and scrollBar.getValue ~= nil
+-- Each slider runs from 0 to 110 with a slider a tenth of that long, so its
+-- value goes from 0 to 100 percent. The music slider covers the engine's
+-- whole music range, 0 to MUSIC_MAX.
+local MUSIC_MAX = 0.55
+
+local function control(path)
+    return screens.control("options", path)
 end
 
-function options.setSound(id)
-    if canRead() then
-        sound.setSoundVolume(scrollBar.getValue(id) / 100)
-    end
+function options.setSound()
+    sound.setSoundVolume(scrollBar.getValue(control("sound")) / 100)
 end
 
-function options.setMusic(id)
-    if canRead() then
-        sound.setMusicVolume(scrollBar.getValue(id) / 100)
-    end
+function options.setMusic()
+    sound.setMusicVolume(scrollBar.getValue(control("music")) / 100 * MUSIC_MAX)
 end
 
--- On opening, the sliders show the volumes as they are.
+-- The check box shows a cross while the game is full screen.
+local function showFullScreen()
+    local box = control("fullscreen")
+    local full = system.isFullScreenMode()
+    checkBox.setChecked(box, full)
+    textControl.setText(box, full and "X" or "")
+end
+
+function options.toggleFullScreen()
+    system.setFullScreenMode(not system.isFullScreenMode())
+    showFullScreen()
+end
+
+-- On opening, the controls show the settings as they are.
 function options.fill()
-    if not canRead() or scrollBar.setValue == nil then
-        return
-    end
-    local pack = guiPack.getIDByName("options")
-    scrollBar.setValue(guiPack.getObjectIDByPath(pack, "sound"), sound.getSoundVolume() * 100)
-    scrollBar.setValue(guiPack.getObjectIDByPath(pack, "music"), sound.getMusicVolume() * 100)
+    showFullScreen()
+    scrollBar.setValue(control("sound"), sound.getSoundVolume() * 100)
+    scrollBar.setValue(control("music"), sound.getMusicVolume() / MUSIC_MAX * 100)
 end
 
--- Escape closes the screen, showing the menu below again.
 function options.close()
-    if guiPack ~= nil and guiPack.unload ~= nil then
-        guiPack.unload(guiPack.getIDByName("options"))
-    end
+    system.saveSettings()
+    screens.close("options")
 end

@@ -1,54 +1,61 @@
--- The harbour's hidden objects. A found object fades out where a sparkle
--- plays and a chime sounds; music plays under the location, and a hint
--- shows once the player has been idle for a while.
+-- The harbour's hidden objects. The item panel at the right lists copies of
+-- the objects still to find. A found object fades out where a sparkle plays
+-- and a chime sounds, and leaves the panel; the game keeps each find in its
+-- autosave. Music plays under the location, a hint shows once the player
+-- has been idle for a while, and finding the last object opens the
+-- "Well done" window.
 harbour = harbour or {}
 
-local HINT_IDLE = 20
+-- Seconds without any input before the hint shows.
+harbour.HINT_IDLE = 20
+-- Seconds between putting the last object away and the "Well done" window.
+harbour.WELL_DONE_DELAY = 1
+-- The objects to find (below the layer "objects"), in the panel's order.
+harbour.TO_FIND = {"boat", "crate", "lantern", "anchor", "bell"}
 
 local function path(name)
     return object.getIDByPath("harbour/" .. name)
 end
 
--- The item panel at the top right shows copies of the objects still to find.
-local TO_FIND = {"objects/boat", "objects/crate", "objects/crate/lantern"}
-
-local function panelLibraries()
-    return guiPack ~= nil and guiPack.load ~= nil and layoutWindow ~= nil and layoutWindow.location ~= nil
-        and layoutWindow.location.addItem ~= nil
-end
-
+-- Fills the panel with a copy of each object to find. A copy keeps its
+-- object's hint text, but a click on it finds nothing.
 function harbour.openPanel()
-    if not panelLibraries() then
-        return
-    end
     guiPack.load("harbour_panel")
-    harbour.panel = guiPack.getObjectIDByPath(guiPack.getIDByName("harbour_panel"), "items")
-    for _, name in ipairs(TO_FIND) do
-        layoutWindow.location.addItem(harbour.panel, path(name))
+    harbour.panel = screens.control("harbour_panel", "items")
+    for _, name in ipairs(harbour.TO_FIND) do
+        local id = path("objects/" .. name)
+        layoutWindow.location.addItem(harbour.panel, id)
+        layoutWindow.location.setLuaHandlersEnabled(harbour.panel, id, false)
     end
 end
 
 function harbour.start()
     harbour.collected = {}
+    harbour.left = #harbour.TO_FIND
     harbour.openPanel()
-    harbour.music = sound.playMusic("theme", 2)
-    sound.setLoop(harbour.music, true)
+    music.play("theme")
     harbour.waitForHint()
 end
 
-function harbour.waitForHint()
-    utility.scheduleCommand(HINT_IDLE, "harbour.showHint()")
+function harbour.waitForHint(seconds)
+    utility.scheduleCommand(seconds or harbour.HINT_IDLE, "harbour.showHint()")
 end
 
--- Runs when the hint is due; waits again while the player is busy.
+-- Runs when the hint may be due: once the player has been idle long
+-- enough; while the player is busy it looks again when that can be.
 function harbour.showHint()
-    if utility.getIdleTime() < HINT_IDLE then
-        harbour.waitForHint()
+    if harbour.left == 0 then
         return
     end
+    local idle = utility.getIdleTime()
+    if idle < harbour.HINT_IDLE then
+        harbour.waitForHint(harbour.HINT_IDLE - idle)
+        return
+    end
+    -- The hint's dark band fades in under its text.
     local hint = path("hud/hint")
     object.setVisible(hint, true)
-    sprite.animateColor(hint, 255, 255, 255, 0, 255, 255, 255, 255, 1)
+    sprite.animateColor(hint, 0, 0, 0, 0, 0, 0, 0, 150, 1)
 end
 
 function harbour.found(id)
@@ -56,9 +63,8 @@ function harbour.found(id)
         return
     end
     harbour.collected[id] = true
-    if harbour.panel ~= nil then
-        layoutWindow.location.deleteItem(harbour.panel, id)
-    end
+    harbour.left = harbour.left - 1
+    layoutWindow.location.deleteItem(harbour.panel, id)
     object.setVisible(path("hud/hint"), false)
 
     local sparkle = path("objects/sparkle")
@@ -72,24 +78,52 @@ function harbour.found(id)
 end
 
 -- A found object is put away, and the game keeps the find in its autosave
--- (when a player's profile is there to hold it).
+-- (when a player's profile is there to hold it). After the last one the
+-- "Well done" window follows.
 function harbour.put(id)
     object.setVisible(id, false)
-    if game ~= nil and game.saveState ~= nil and profile ~= nil and profile.getCurrent() ~= nil then
+    if profile.getCurrent() ~= nil then
         game.saveState("autosave")
+    end
+    if harbour.left == 0 and not harbour.finished then
+        harbour.finished = true
+        utility.scheduleCommand(harbour.WELL_DONE_DELAY, "harbour.wellDone()")
+    end
+end
+
+-- The game stands still under the "Well done" window; its button goes back
+-- to the main menu.
+function harbour.wellDone()
+    if not screens.isOpen("welldone") then
+        game.setPaused(true)
+        guiPack.load("welldone")
+    end
+end
+
+-- After a saved game has loaded. A save keeps no scheduled commands, so
+-- what they were to do happens now: the objects found but not yet put away
+-- go, and the hint waits again, or a finished game shows its window.
+function harbour.resume()
+    for id in pairs(harbour.collected) do
+        object.setVisible(id, false)
+    end
+    if harbour.left == 0 then
+        harbour.wellDone()
+    else
+        harbour.waitForHint()
     end
 end
 
 -- Enter goes back to the last autosave.
 function harbour.quickLoad()
-    if game ~= nil and game.isSaveExists ~= nil and profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
+    if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
         game.loadState("autosave")
     end
 end
 
 -- Escape opens the in-game menu.
 function harbour.menu()
-    if guiPack.getIDByName("ingame") == 4294967295 then
+    if not screens.isOpen("ingame") then
         game.setPaused(true)
         guiPack.load("ingame")
     end
