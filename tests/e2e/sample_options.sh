@@ -1,12 +1,13 @@
-# Drives the sample game's options with real X input: lowers both volumes
-# and turns full screen on, leaves the options and quits through the menu;
-# checks the player's settings.xml, then starts again (full screen now) and
-# checks that the options show the kept values, turning full screen off.
-# Then starts the game in German with its start-up logo and checks the logo
-# and the German menu. Each picture is waited for until the window shows
-# its reference (a few levels of tolerance per channel); the menu's music
-# must reach OpenAL Soft's wave output, and the game must exit with 0
-# without reporting anything.
+# Drives the sample game's options with real X input: in a new game's
+# in-game menu, lowers both volumes and turns full screen on, loads the
+# autosave from the in-game menu and checks that the options still show the
+# changed values; quits through the menu and checks the player's
+# settings.xml; starts again (full screen now), checks the options and turns
+# full screen off. Then starts the game in German with its start-up logo and
+# checks the logo and the German menu. Each picture is waited for until the
+# window shows its reference (a few levels of tolerance per channel); the
+# menu's music must reach OpenAL Soft's wave output, and the game must exit
+# with 0 without reporting anything.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -17,7 +18,6 @@ e2e_config_without_logos
 
 TITLE="Quorvane: The Lantern Keeper"
 REFS="$E2E_SRC/tests/e2e/reference/sample_options"
-SETTINGS="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_0/settings.xml"
 WINDOWED=1024x768
 FULL=1280x1024     # the X screen of e2e_own_display
 FUZZ="2%"
@@ -122,27 +122,58 @@ expect_setting() {
 }
 
 # Points of the game's frame (window pixels at 1024x768).
+MENU_NEW=(512 328)
 MENU_OPTIONS=(512 468)
 MENU_QUIT=(512 608)
+NAME_INPUT=(512 368)
+NAME_START=(512 448)
+BOAT=(262 474)
+PAUSE_LOAD=(512 448)
+PAUSE_OPTIONS=(512 518)
+PAUSE_MAIN_MENU=(512 588)
+SAVES_AUTOSAVE=(480 293)
 OPTIONS_FULLSCREEN=(508 298)
 OPTIONS_SOUND_LOWER=(502 363)
 OPTIONS_MUSIC_LOWER=(502 428)
 
-# First run: sound from 100 % to 80 %, music from 0.5 of 0.55 down three
-# steps of 5 %, full screen on.
+# First run: the main menu's options as they start. A new game keeps its
+# first find in the autosave; then the in-game menu's options lower the
+# sound from 100 % to 80 % and the music from 0.5 (of 0.55) three steps of
+# 5 %, and turn full screen on. Loading the autosave, made before, keeps
+# them: the main menu's options show them afterwards.
 start_game 1
 wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
+xdotool key --window "$WINDOW" Escape
+click_at "${MENU_NEW[@]}"
+click_at "${NAME_INPUT[@]}"
+xdotool type --delay 60 "Eve"
+click_at "${NAME_START[@]}"
+SETTINGS="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1/settings.xml"
+AUTOSAVE="$(dirname "$SETTINGS")/autosave.sav"
+for _ in $(seq 1 30); do
+    click_at "${BOAT[@]}"
+    sleep 1
+    [ -s "$AUTOSAVE" ] && break
+done
+[ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$RUN.err")"
+xdotool key --window "$WINDOW" Escape
+click_at "${PAUSE_OPTIONS[@]}"
 for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
 for _ in 1 2 3; do click_at "${OPTIONS_MUSIC_LOWER[@]}"; done
 click_at "${OPTIONS_FULLSCREEN[@]}"
 wait_size "$FULL"
 xdotool key --window "$WINDOW" Escape
-sleep 0.5
+click_at "${PAUSE_LOAD[@]}"
+click_at "${SAVES_AUTOSAVE[@]}"
+sleep 2
+xdotool key --window "$WINDOW" Escape
+click_at "${PAUSE_MAIN_MENU[@]}"
+click_at "${MENU_OPTIONS[@]}"
+wait_picture options_kept
+xdotool key --window "$WINDOW" Escape
 quit_from_menu
-sox "$E2E_DIR/sound-1.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { exit !($3 > 0.01) }' \
-    || e2e_fail "the menu's music did not reach the wave output"
 expect_setting sound_volume 0.799 0.801
 expect_setting music_volume 0.416 0.419
 [ -z "$(setting fullscreen)" ] || e2e_fail "settings.xml does not keep full screen on: $(cat "$SETTINGS")"
@@ -172,4 +203,6 @@ wait_size "$WINDOWED"
 wait_picture logo 1.5
 wait_picture menu_de
 quit_from_menu
+sox "$E2E_DIR/sound-3.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { exit !($3 > 0.01) }' \
+    || e2e_fail "the menu's music did not reach the wave output"
 echo "sample options: ok"

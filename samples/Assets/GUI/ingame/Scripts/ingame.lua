@@ -4,6 +4,11 @@ inGame = inGame or {}
 -- The save that "Save" writes; "Load" lists it with the autosave.
 inGame.SLOT = "slot1"
 
+-- The menu shows the arrow, whatever the pointer was over in the level.
+function inGame.open()
+    cursor.reset()
+end
+
 function inGame.close()
     screens.close("ingame")
     game.setPaused(false)

@@ -2,7 +2,9 @@
 -- screen of its own over it, or quits.
 menu = menu or {}
 
+-- The menu shows the arrow, also when a level left another cursor behind.
 function menu.open()
+    cursor.reset()
     music.play("menu")
 end
 
