@@ -1,9 +1,13 @@
 """Times the sample game as a player sees it, on the real program and the
 machine's software renderer: start to the first menu frame (without logos),
-loading the harbour level from the name screen's Start, and saving from the
-in-game menu (click to the save file on disk). Watches one pixel of the
-window through X, so each figure includes a few milliseconds of polling and
-the input's way through the X server.
+loading the harbour level from the name screen's Start, saving from the
+in-game menu (click to the save file on disk), loading that save from the
+Continue screen (click to the level's first frame), and the level's frame
+time with everything running (the rocking boat, the flickering lantern, a
+sparkle, the music). Watches one pixel of the window through X, so each
+figure but the frame time includes a few milliseconds of polling and the
+input's way through the X server. The game runs unpaced (ENGINE_NO_VSYNC=1);
+the frames are counted by the swap_counter library of the build.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_bench.py build [runs]
 """
@@ -20,6 +24,7 @@ from Xlib import X, display
 
 TITLE = "Quorvane: The Lantern Keeper"
 MENU_COLOUR = (14, 22, 34)
+FRAME_SECONDS = 3.0
 ROOT = [None]
 
 
@@ -65,6 +70,14 @@ def click(window_id, x, y):
     subprocess.run(["xdotool", "click", "1"], check=True)
 
 
+def frames(path):
+    try:
+        with open(path) as f:
+            return int(f.read(20) or 0)
+    except (OSError, ValueError):
+        return 0
+
+
 def one_run(build, source):
     root = tempfile.mkdtemp()
     try:
@@ -79,8 +92,10 @@ def one_run(build, source):
         with open(os.path.join(game, "config.xml"), "w") as f:
             f.write(config)
         os.symlink(os.path.join(source, "samples", "Assets"), os.path.join(game, "Assets"))
+        swaps = os.path.join(root, "swaps")
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-                   ENGINE_MESSAGEBOX="stderr", ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1")
+                   ENGINE_MESSAGEBOX="stderr", ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1", ENGINE_NO_VSYNC="1",
+                   SWAP_COUNT_FILE=swaps, LD_PRELOAD=os.path.join(build, "libswap_counter.so"))
         dpy = display.Display()
         ROOT[0] = dpy.screen().root
         started = time.monotonic()
@@ -125,7 +140,31 @@ def one_run(build, source):
             save_pressed = time.monotonic()
             subprocess.run(["xdotool", "click", "1"], check=True)
             saved_at = wait_for(saved)
-            return (menu_at - started, level_at - pressed, saved_at - save_pressed, paused_at - escaped)
+
+            # Everything running: a find starts the sparkle (the crate), the
+            # boat and the lantern animate, the music plays.
+            time.sleep(0.5)
+            click(window.id, 662, 542)
+            time.sleep(0.5)
+            first, counted_from = frames(swaps), time.monotonic()
+            time.sleep(FRAME_SECONDS)
+            last, counted_to = frames(swaps), time.monotonic()
+            frame_time = (counted_to - counted_from) / max(last - first, 1)
+
+            # Back to the menu, then the save loads from the Continue screen.
+            subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
+            wait_for(lambda: pixel(window, 20, 20)[2] < 150)
+            click(window.id, 512, 498)
+            wait_for(lambda: near(pixel(window, 20, 20), MENU_COLOUR))
+            click(window.id, 512, 398)
+            time.sleep(0.5)
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "480", "323"], check=True)
+            time.sleep(0.3)
+            load_pressed = time.monotonic()
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            loaded_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
+            return (menu_at - started, level_at - pressed, saved_at - save_pressed, loaded_at - load_pressed,
+                    frame_time, paused_at - escaped)
         finally:
             process.kill()
             process.wait()
@@ -140,6 +179,7 @@ def main():
     source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     results = [one_run(build, source) for _ in range(runs)]
     names = ["start to first menu frame", "level load (click to first level frame)", "save (click to file)",
+             "load (click on the save to the level's first frame)", "level frame time, everything running",
              "input to frame (Escape to the in-game menu's frame; part of each figure above)"]
     for index, name in enumerate(names):
         values = [r[index] * 1000 for r in results]

@@ -2,7 +2,6 @@
 -- find; a found object fades out under a sparkle with a chime and leaves the
 -- panel; music plays; the hint waits for idle time; the last find opens the
 -- "Well done" window, whose button leads to the main menu.
-local NO_ID = 4294967295
 assert(test.loadLocation("harbour"))
 local function find(name)
     return object.getIDByPath("harbour/objects/" .. name)
@@ -61,14 +60,15 @@ assert(layoutWindow.getItemsCount(panel) == 0)
 test.advance(0)
 test.advance(1)
 test.advance(0)
-assert(guiPack.getIDByName("welldone") == NO_ID, "the last find plays before the window opens")
+assert(not screens.isOpen("welldone"), "the last find plays before the window opens")
 test.advance(harbour.WELL_DONE_DELAY + 0.1)
 test.advance(0)
-assert(guiPack.getIDByName("welldone") ~= NO_ID, "well done")
+assert(screens.isOpen("welldone"), "well done")
 assert(game.isPaused(), "the game waits under the window")
 assert(test.topPack() == "welldone")
 
 wellDone.toMenu()
-assert(guiPack.getIDByName("welldone") == NO_ID)
-assert(guiPack.getIDByName("menu") ~= NO_ID, "back at the main menu")
+assert(not screens.isOpen("welldone"))
+assert(screens.isOpen("menu"), "back at the main menu")
 assert(not game.isPaused())
+assert(music.current == "menu", "the menu music follows the level's")

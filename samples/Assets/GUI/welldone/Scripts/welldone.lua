@@ -3,7 +3,7 @@
 wellDone = wellDone or {}
 
 function wellDone.toMenu()
-    guiPack.unload(guiPack.getIDByName("welldone"))
+    screens.close("welldone")
     game.setPaused(false)
     level.unload()
     guiPack.load("menu")

@@ -13,9 +13,6 @@ harbour.WELL_DONE_DELAY = 1
 -- The objects to find (below the layer "objects"), in the panel's order.
 harbour.TO_FIND = {"boat", "crate", "lantern", "anchor", "bell"}
 
--- The ID the libraries give for "none".
-local NO_ID = 4294967295
-
 local function path(name)
     return object.getIDByPath("harbour/" .. name)
 end
@@ -24,7 +21,7 @@ end
 -- object's hint text, but a click on it finds nothing.
 function harbour.openPanel()
     guiPack.load("harbour_panel")
-    harbour.panel = guiPack.getObjectIDByPath(guiPack.getIDByName("harbour_panel"), "items")
+    harbour.panel = screens.control("harbour_panel", "items")
     for _, name in ipairs(harbour.TO_FIND) do
         local id = path("objects/" .. name)
         layoutWindow.location.addItem(harbour.panel, id)
@@ -36,8 +33,7 @@ function harbour.start()
     harbour.collected = {}
     harbour.left = #harbour.TO_FIND
     harbour.openPanel()
-    harbour.music = sound.playMusic("theme", 2)
-    sound.setLoop(harbour.music, true)
+    music.play("theme")
     harbour.waitForHint()
 end
 
@@ -98,7 +94,7 @@ end
 -- The game stands still under the "Well done" window; its button goes back
 -- to the main menu.
 function harbour.wellDone()
-    if guiPack.getIDByName("welldone") == NO_ID then
+    if not screens.isOpen("welldone") then
         game.setPaused(true)
         guiPack.load("welldone")
     end
@@ -127,7 +123,7 @@ end
 
 -- Escape opens the in-game menu.
 function harbour.menu()
-    if guiPack.getIDByName("ingame") == NO_ID then
+    if not screens.isOpen("ingame") then
         game.setPaused(true)
         guiPack.load("ingame")
     end

@@ -1,0 +1,103 @@
+// The sample game as a whole on the simulated platform: its harbour level
+// loads behind the loader screen, whose bar fills step by step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
+#include "platform/d3d9/D3D9Recording.h"
+#include "platform/win32/Simulation.h"
+#include "render/CRenderer.h"
+#include "support/AppTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSampleAssets = fs::path(__FILE__).parent_path().parent_path().parent_path() / "samples/Assets";
+
+// The loader screen's bar fill: its progress material's colour.
+constexpr D3DCOLOR kBarFill = 0xFFC8963C;
+constexpr float kBarWidth = 500.0f;
+
+class SampleGameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("sample_game_test", "personal_folder_name=\"Sample\"",
+            "fullscreen=\"0\"");
+        fs::copy(kSampleAssets, m_game->ProgramFolder() / "Assets",
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The logos would wait for a clock that only the test moves.
+        fs::remove_all(m_game->ProgramFolder() / "Assets/Logos");
+        // An argument keeps the configured start (the menu) from loading.
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        sim::ClearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_game.reset();
+    }
+
+    // The width of the bar's fill in each frame presented since the log was
+    // cleared (0 when a frame drew no fill).
+    static std::vector<float> FillWidths(const D3D9Recorder& recorder)
+    {
+        std::vector<float> widths;
+        float left = 0.0f;
+        float right = 0.0f;
+        bool seen = false;
+        for (const D3D9RecordedCall& call : recorder.Calls()) {
+            if (call.call == D3D9Call::Present) {
+                widths.push_back(seen ? right - left : 0.0f);
+                seen = false;
+                continue;
+            }
+            if (call.draw == static_cast<std::size_t>(-1))
+                continue;
+            for (const D3D9RecordedVertex& vertex : recorder.Draws()[call.draw].vertices) {
+                if (vertex.diffuse != kBarFill)
+                    continue;
+                left = seen ? std::min(left, vertex.x) : vertex.x;
+                right = seen ? std::max(right, vertex.x) : vertex.x;
+                seen = true;
+            }
+        }
+        return widths;
+    }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_app;
+};
+
+} // namespace
+
+TEST_F(SampleGameTest, TheHarbourLoadsBehindALoaderScreenWhoseBarFillsStepByStep)
+{
+    D3D9Recorder* recorder = D3D9GetRecorder(g_pRenderer->GetDevice());
+    ASSERT_NE(recorder, nullptr);
+    recorder->ClearLog();
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    ASSERT_NE(g_pLevelMan->GetCurrentPack(), nullptr);
+    EXPECT_EQ(g_pLevelMan->GetCurrentPack()->GetName(), "harbour");
+
+    // One frame before anything loads, one per step, one when all is done.
+    const std::vector<float> widths = FillWidths(*recorder);
+    ASSERT_EQ(static_cast<int>(widths.size()), g_pLevelMan->GetLoadingStepCount() + 1);
+    ASSERT_GE(widths.size(), 3u);
+    EXPECT_NEAR(widths.front(), 0.0f, 0.5f);
+    EXPECT_NEAR(widths.back(), kBarWidth, 0.5f);
+    for (size_t i = 1; i < widths.size(); ++i)
+        EXPECT_GT(widths[i], widths[i - 1]) << "frame " << i;
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
