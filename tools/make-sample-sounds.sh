@@ -6,6 +6,8 @@
 #                     C, a loop of its own (stereo Ogg Vorbis)
 #   Sounds/click.wav  a short click (16-bit mono PCM, buffered whole)
 #   Sounds/chime.wav  a two-note chime (16-bit mono PCM, buffered whole)
+#   Sounds/waves.ogg  the harbour's ambient sound: waves washing in and out,
+#                     a loop (stereo Ogg Vorbis)
 # and the sound list sounds.xml that names them.
 # Usage: tools/make-sample-sounds.sh [assets folder]   (default samples/Assets)
 set -euo pipefail
@@ -58,6 +60,13 @@ sox -q -R -n -r 22050 -c 1 "$tmp/chime1.wav" synth 0.45 sine E5 sine E6 remix 1,
 sox -q -R -n -r 22050 -c 1 "$tmp/chime2.wav" synth 0.45 sine B5 sine B6 remix 1v0.5,2v1 gain -6 fade t 0.005 0.45 0.4 pad 0.12
 sox -q -R -m "$tmp/chime1.wav" "$tmp/chime2.wav" -b 16 "$sounds/chime.wav" gain -n -4 trim 0 0.57
 
+# Waves: pink noise between 300 and 900 Hz that swells and ebbs once in
+# 4.8 s, with short fades at both ends for a seamless loop. It stays clear
+# of the music's drone below 150 Hz and of the chime's band.
+sox -q -R -n -r 22050 -c 2 "$tmp/waves.wav" synth 4.8 pinknoise sinc -a 90 -t 60 300-900 tremolo 0.2083 70 \
+    gain -n -12 fade t 0.05 4.8 0.05
+sox -q -R "$tmp/waves.wav" -C 2 "$sounds/waves.ogg"
+
 # The sound list: it must start with its root element (no XML declaration).
 cat > "$assets/sounds.xml" <<'XML'
 <SOUNDS>
@@ -65,5 +74,6 @@ cat > "$assets/sounds.xml" <<'XML'
   <SOUND ID="menu" path="Sounds/menu.ogg"/>
   <SOUND ID="click" path="Sounds/click.wav"/>
   <SOUND ID="chime" path="Sounds/chime.wav"/>
+  <SOUND ID="waves" path="Sounds/waves.ogg"/>
 </SOUNDS>
 XML

@@ -18,7 +18,11 @@ namespace {
 // software rasteriser on Mesa's llvmpipe by the GL device test).
 constexpr float kCentreShift = 0.5f;
 
-constexpr int kFloatsPerVertex = 10;  // position 4, colour 4, uv 2
+constexpr size_t kFloatsPerVertex = 10;  // position 4, colour 4, uv 2
+
+// The vertices of the first hand-over of a frame's work to the driver (see
+// Flush).
+constexpr size_t kSubmitVertices = 1536;
 
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
@@ -39,7 +43,10 @@ void main()
 // Each combination of stage values and bound textures gets a program of its
 // own, with those values compiled in as constants (ShaderDeclarations): the
 // compiler then drops every branch the combination does not take, which a
-// software rasteriser would otherwise run for every pixel.
+// software rasteriser would otherwise run for every pixel. Draws whose
+// vertices are all white get programs of their own too, with the diffuse
+// colour the constant 1: no colour is interpolated and nothing multiplied
+// by it, and every result is the same.
 const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
@@ -82,8 +89,8 @@ vec4 operate(int op, vec4 a1, vec4 a2, vec4 a0, vec4 diffuse, vec4 texel)
 
 void main()
 {
-    vec4 diffuse = vColor;
-    vec4 current = vColor;
+    vec4 diffuse = kWhiteDiffuse != 0 ? vec4(1.0) : vColor;
+    vec4 current = diffuse;
     for (int s = 0; s < 2; ++s) {
         ivec4 cs = s == 0 ? kColorStage0 : kColorStage1;
         ivec4 as = s == 0 ? kAlphaStage0 : kAlphaStage1;
@@ -125,6 +132,7 @@ std::string CombinerDeclarations(const D3D9GLDevice::CombinerKey& key)
     stage("kAlphaStage1", key.alphaStage[1]);
     out += "const int kHasTex0 = " + std::to_string(key.hasTexture[0] ? 1 : 0) + ";\n";
     out += "const int kHasTex1 = " + std::to_string(key.hasTexture[1] ? 1 : 0) + ";\n";
+    out += "const int kWhiteDiffuse = " + std::to_string(key.whiteDiffuse ? 1 : 0) + ";\n";
     return out;
 }
 
@@ -267,7 +275,6 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
 D3D9GLDevice::~D3D9GLDevice()
 {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    scratch_.clear();
     pendingVertices_ = 0;
     for (auto& entry : surfaces_)
         ReleaseGl(entry.second);
@@ -294,7 +301,7 @@ bool D3D9GLDevice::InitGL()
     if (!vertexShader_)
         return false;
     // The combiner of the device's first state shows that the shaders build.
-    const Combiner* first = FindCombiner(CaptureState(D3D9PrimitiveClass::Triangles));
+    const Combiner* first = FindCombiner(CaptureState(D3D9PrimitiveClass::Triangles), false);
     if (!first)
         return false;
     glUseProgram(first->program);
@@ -304,7 +311,7 @@ bool D3D9GLDevice::InitGL()
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const GLsizei stride = static_cast<GLsizei>(kFloatsPerVertex * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -539,7 +546,11 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_ZBUFFER) && gl.stencil) {
+    // Depth and stencil share their buffer. No draw tests depth (everything
+    // lies at z = 0), so its values are never seen: a stencil clear clears
+    // depth too, which fills the buffer instead of keeping the depth bits of
+    // every pixel.
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && gl.stencil) {
         glDepthMask(GL_TRUE);
         glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
@@ -591,7 +602,7 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
     return d;
 }
 
-const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d)
+const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, bool whiteDiffuse)
 {
     // Settings the combiner never reads are left out of the key, so that
     // they do not make programs of their own: everything after a disabled
@@ -607,6 +618,7 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d)
         key.alphaStage[s] = d.alphaStage[s];
         key.hasTexture[s] = d.textures[s] != nullptr;
     }
+    key.whiteDiffuse = whiteDiffuse;
     for (const Combiner& c : combiners_)
         if (c.key == key)
             return c.program ? &c : nullptr;
@@ -642,9 +654,9 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d)
     return c.program ? &combiners_.back() : nullptr;
 }
 
-bool D3D9GLDevice::ApplyState(const DrawState& d)
+bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse)
 {
-    const Combiner* combiner = FindCombiner(d);
+    const Combiner* combiner = FindCombiner(d, whiteDiffuse);
     if (!combiner)
         return false;
     if (currentProgram_ != combiner->program) {
@@ -689,22 +701,41 @@ void D3D9GLDevice::Flush()
 {
     if (pendingVertices_ == 0)
         return;
-    if (!ApplyState(pending_)) {
-        scratch_.clear();
-        pendingVertices_ = 0;
+    const size_t vertices = pendingVertices_;
+    pendingVertices_ = 0;
+    if (!ApplyState(pending_, pendingWhite_))
         return;
-    }
+    // One vertex buffer for every draw, grown when a draw needs more room:
+    // a buffer made anew for each draw costs fresh memory every time.
+    const size_t bytes = vertices * kFloatsPerVertex * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                 GL_STREAM_DRAW);
+    if (bytes > vboCapacity_) {
+        vboCapacity_ = std::max(bytes, 2 * vboCapacity_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
     GLenum mode = GL_TRIANGLES;
     if (pending_.primitives == D3D9PrimitiveClass::Lines)
         mode = GL_LINES;
     else if (pending_.primitives == D3D9PrimitiveClass::Points)
         mode = GL_POINTS;
-    glDrawArrays(mode, 0, static_cast<GLsizei>(pendingVertices_));
-    scratch_.clear();
-    pendingVertices_ = 0;
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+
+    // Hand the work drawn so far to the driver once it is large, so that a
+    // software rasteriser fills pixels while the frame goes on being
+    // drawn. Each hand-over is at least as large as everything handed over
+    // before in the frame, so a frame makes only a few.
+    unsubmittedVertices_ += vertices;
+    if (unsubmittedVertices_ >= SubmitThreshold()) {
+        glFlush();
+        submittedVertices_ += unsubmittedVertices_;
+        unsubmittedVertices_ = 0;
+    }
+}
+
+size_t D3D9GLDevice::SubmitThreshold() const
+{
+    return std::max(kSubmitVertices, submittedVertices_);
 }
 
 void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
@@ -723,27 +754,35 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         if (it == surfaces_.end() || (!t->IsRenderTarget() && it->second.uploaded != t->Version()))
             upload = true;
     }
-    if (pendingVertices_ != 0 && (upload || !(state == pending_)))
+    const bool handOver = unsubmittedVertices_ + pendingVertices_ >= SubmitThreshold();
+    if (pendingVertices_ != 0 && (upload || !(state == pending_) || handOver))
         Flush();
     for (D3D9Surface* t : state.textures)
         if (t)
             Gl(*t);
     Gl(*state.target);
     pending_ = state;
+    if (pendingVertices_ == 0)
+        pendingWhite_ = true;
 
     // Direct3D screen space to GL normalised coordinates of the target.
     const float sx = 2.0f / static_cast<float>(state.target->Width());
     const float sy = 2.0f / static_cast<float>(state.target->Height());
-    const size_t first = scratch_.size();
-    scratch_.resize(first + batch.vertices.size() * kFloatsPerVertex);
+    // The scratch buffer only grows: its floats are all written here.
+    const size_t first = pendingVertices_ * kFloatsPerVertex;
+    const size_t end = first + batch.vertices.size() * kFloatsPerVertex;
+    if (scratch_.size() < end)
+        scratch_.resize(std::max(end, 2 * scratch_.size()));
     float* out = scratch_.data() + first;
     for (const auto& v : batch.vertices) {
         *out++ = (v.x + kCentreShift) * sx - 1.0f;
         *out++ = (v.y + kCentreShift) * sy - 1.0f;
         *out++ = 2.0f * v.z - 1.0f;
         *out++ = 1.0f;
-        for (float c : v.color)
+        for (float c : v.color) {
             *out++ = c;
+            pendingWhite_ = pendingWhite_ && c == 1.0f;
+        }
         *out++ = v.u;
         *out++ = v.v;
     }
@@ -753,6 +792,8 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 HRESULT D3D9GLDevice::DoPresent()
 {
     Flush();
+    submittedVertices_ = 0;
+    unsubmittedVertices_ = 0;
     if (lost_ || (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)))
         return D3DERR_DEVICELOST;
     D3D9Surface& back = BackBufferSurface();

@@ -35,12 +35,13 @@ public:
     ~D3D9GLDevice() override;
 
     // The texture-stage settings a combiner program is compiled for: the
-    // stage values that can change what is drawn, and which stages have a
-    // texture.
+    // stage values that can change what is drawn, which stages have a
+    // texture, and whether every vertex of the draw is white.
     struct CombinerKey {
         std::array<DWORD, 4> colorStage[2]{};
         std::array<DWORD, 4> alphaStage[2]{};
         bool hasTexture[2] = {false, false};
+        bool whiteDiffuse = false;
         bool operator==(const CombinerKey&) const = default;
     };
 
@@ -100,11 +101,13 @@ private:
     DrawState CaptureState(D3D9PrimitiveClass primitives);
     // The combiner program for the state, compiled on first use; null when
     // it does not compile.
-    const Combiner* FindCombiner(const DrawState& state);
+    const Combiner* FindCombiner(const DrawState& state, bool whiteDiffuse);
     // False when the state cannot be drawn.
-    bool ApplyState(const DrawState& state);
-    // Issues the queued (merged) draw.
+    bool ApplyState(const DrawState& state, bool whiteDiffuse);
+    // Issues the queued (merged) draw, and hands the frame's work so far to
+    // the driver when it has grown to SubmitThreshold vertices.
     void Flush();
+    size_t SubmitThreshold() const;
     bool InitGL();
     void ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp);
     GLSurface& Gl(D3D9Surface& surface);
@@ -124,8 +127,12 @@ private:
     std::vector<Combiner> combiners_;
     unsigned currentProgram_ = 0;
     std::unordered_map<const D3D9Surface*, GLSurface> surfaces_;
-    std::vector<float> scratch_;  // vertices of the queued draw
+    size_t vboCapacity_ = 0;      // bytes
+    std::vector<float> scratch_;  // vertices of the queued draw (its first pendingVertices_)
     size_t pendingVertices_ = 0;
+    bool pendingWhite_ = true;  // every vertex of the queued draw is white
+    size_t submittedVertices_ = 0;    // drawn and handed to the driver this frame
+    size_t unsubmittedVertices_ = 0;  // drawn since the last hand-over
     DrawState pending_;
     bool fullscreen_ = false;
     bool lost_ = false;

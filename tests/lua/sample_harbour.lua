@@ -13,6 +13,7 @@ local hint = object.getIDByPath("harbour/hud/hint")
 local panel = harbour.panel
 
 assert(sound.isPlaying(sound.getPlayingMusic()), "music")
+assert(sound.isPlaying(sound.getIDFromLocation(find("waves"))), "the waves")
 assert(not object.getVisible(hint))
 assert(layoutWindow.getItemsCount(panel) == 5, "five objects listed")
 
@@ -72,3 +73,15 @@ assert(not screens.isOpen("welldone"))
 assert(screens.isOpen("menu"), "back at the main menu")
 assert(not game.isPaused())
 assert(music.current == "menu", "the menu music follows the level's")
+
+-- A new game starts the harbour afresh, up to its "Well done".
+level.load("harbour")
+test.advance(0)
+assert(harbour.left == 5 and layoutWindow.getItemsCount(harbour.panel) == 5, "five to find again")
+for _, name in ipairs(harbour.TO_FIND) do
+    harbour.found(find(name))
+end
+test.advance(1)
+test.advance(harbour.WELL_DONE_DELAY + 0.1)
+test.advance(0)
+assert(screens.isOpen("welldone"), "well done again")

@@ -134,6 +134,58 @@ TEST_P(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
     EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 15] & 0xffffff, 0x000000u);
 }
 
+TEST_P(GLDevice, ThousandsOfDrawsInAFrameEachKeepTheirColour)
+{
+    // Ten thousand one-pixel quads in one state: the device hands them to
+    // the driver in parts while the frame is drawn, and the parts with only
+    // white vertices take a program of their own. Each pixel must show the
+    // texel times its own vertex colour.
+    IDirect3DTexture9* tex = d3d9scene::MakeTexture(device, 1, 1, {0xff336699u});
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+    device->BeginScene();
+    d3d9scene::DefaultStates(device);
+    device->SetTexture(0, tex);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    constexpr int kSide = 100;
+    const D3DCOLOR tints[4] = {0xffffffffu, 0xffff0000u, 0xff00ff00u, 0xff0000ffu};
+    // The upper half white, the lower half mixed.
+    auto tintOf = [&](int x, int y) { return y < kSide / 2 ? tints[0] : tints[(x + y) % 4]; };
+    struct {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+        float u, v;
+    } quad[4];
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float l = static_cast<float>(x), t = static_cast<float>(y);
+            const D3DCOLOR c = tintOf(x, y);
+            quad[0] = {l, t, 0, 1, c, 0.5f, 0.5f};
+            quad[1] = {l + 1, t, 0, 1, c, 0.5f, 0.5f};
+            quad[2] = {l + 1, t + 1, 0, 1, c, 0.5f, 0.5f};
+            quad[3] = {l, t + 1, 0, 1, c, 0.5f, 0.5f};
+            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
+        }
+    }
+    device->EndScene();
+    device->SetTexture(0, nullptr);
+    tex->Release();
+    const std::vector<uint32_t> pixels = Frame();
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t expected = 0x336699u & tintOf(x, y) & 0xffffffu;
+            const size_t at = static_cast<size_t>(y) * d3d9scene::kWidth + static_cast<size_t>(x);
+            const uint32_t actual = pixels[at] & 0xffffffu;
+            if (actual != expected && ++wrong <= 20)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << actual << ", expected "
+                              << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixels[static_cast<size_t>(kSide) * d3d9scene::kWidth + kSide] & 0xffffffu, 0u) << "outside the quads";
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
 TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
 {
     IDirect3DTexture9* rt = nullptr;

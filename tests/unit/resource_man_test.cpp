@@ -271,14 +271,15 @@ TEST_F(ResourceManTest, SampleGameSoundListLoadsEverySound)
 
     CSoundDataMan man;
     ASSERT_TRUE(man.Init());
-    ASSERT_EQ(man.GetListSize(), 4u);
+    ASSERT_EQ(man.GetListSize(), 5u);
     struct Expected {
         const char* id;
         i32 kind;
         bool streamed; // longer than one channel buffer
     };
     for (const Expected& e : {Expected{"theme", SOUND_DATA_OGG, true}, Expected{"menu", SOUND_DATA_OGG, true},
-             Expected{"click", SOUND_DATA_WAV, false}, Expected{"chime", SOUND_DATA_WAV, false}}) {
+             Expected{"click", SOUND_DATA_WAV, false}, Expected{"chime", SOUND_DATA_WAV, false},
+             Expected{"waves", SOUND_DATA_OGG, true}}) {
         CSoundData* data = man.AcquireSoundData(e.id);
         ASSERT_NE(data, nullptr) << e.id;
         EXPECT_EQ(data->GetKind(), e.kind) << e.id;

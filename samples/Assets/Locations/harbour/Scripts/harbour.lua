@@ -1,9 +1,9 @@
 -- The harbour's hidden objects. The item panel at the right lists copies of
 -- the objects still to find. A found object fades out where a sparkle plays
 -- and a chime sounds, and leaves the panel; the game keeps each find in its
--- autosave. Music plays under the location, a hint shows once the player
--- has been idle for a while, and finding the last object opens the
--- "Well done" window.
+-- autosave. Music and the waves play under the location, a hint shows once
+-- the player has been idle for a while, and finding the last object opens
+-- the "Well done" window.
 harbour = harbour or {}
 
 -- Seconds without any input before the hint shows.
@@ -32,8 +32,11 @@ end
 function harbour.start()
     harbour.collected = {}
     harbour.left = #harbour.TO_FIND
+    harbour.finished = false
     harbour.openPanel()
     music.play("theme")
+    -- The waves, a sound of the scene, wash in under the music.
+    sound.play(sound.getIDFromLocation(path("objects/waves")), 1, 2)
     harbour.waitForHint()
 end
 
