@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 // This file works on Lua's own structures. Lua reports errors with
 // longjmp, so no function here keeps an object with a destructor alive
 // across a call that can raise one.
@@ -81,13 +79,43 @@ bool IsNaN(const TValue* o)
 const int kWriterPermsIndex = 1;
 const int kWriterAnchorsIndex = 2;  // collectable values written, see StartAnchoring
 
-// The reference numbers of the values written so far, by identity: an open
-// addressing hash table keyed by a value's type and its bits (the object's
-// address for collectable values). Lookups and insertions cost a few
-// instructions and one memory access, where a Lua table would hash, chain
-// and rehash. Addresses stay valid as keys because no value written can be
-// freed, and its address taken by a new value, while the stream is written
-// (see StartAnchoring).
+// The reference numbers of the values written so far, by identity, in two
+// parts. Objects (by address) and whole numbers (by value) have theirs in
+// blocks of 256 entries: a block covers the objects of 4 KiB of memory,
+// which start at 16-byte boundaries, or 256 consecutive whole numbers.
+// Values written one after another mostly lie close together in memory or
+// in value, so that their entries share a few blocks that stay in the
+// caches. A small hash table finds the blocks.
+//
+// Other values (fractions, booleans, light userdata, objects off those
+// boundaries) are kept in an open addressing hash table keyed by a value's
+// type and its bits. Either part costs a few instructions per value, where
+// a Lua table would hash, chain and rehash.
+//
+// Addresses stay valid as keys because no value written can be freed, and
+// its address taken by a new value, while the stream is written (see
+// StartAnchoring).
+const int kBlockBits = 8;
+const size_t kBlockEntries = size_t(1) << kBlockBits;
+const int kPageBits = 12;
+const uintptr_t kObjectAlignment = 16;
+const size_t kBlocksPerChunk = 64;
+// Whole numbers beyond this size go to the hash table: their blocks would
+// take up to a kilobyte each for one entry, while the blocks of whole
+// numbers up to it take a few megabytes at most.
+const lua_Number kLargestBlockNumber = 1048576.0;  // 2^20
+
+// Blocks are cut from zeroed chunks, freed with the table.
+struct RefChunk {
+    RefChunk* next;
+    int32_t blocks[kBlocksPerChunk][kBlockEntries];
+};
+
+struct RefBlockSlot {
+    uint64_t key;       // see BlockEntry
+    int32_t* entries;   // null: empty slot
+};
+
 struct RefSlot {
     uint64_t bits;
     int32_t type;
@@ -98,7 +126,11 @@ struct RefTable {
     RefSlot* slots = nullptr;  // capacity a power of two
     size_t mask = 0;
     size_t used = 0;
-    size_t mapped = 0;  // bytes mapped for the slots; 0 when they were calloc'ed
+    RefBlockSlot* blocks = nullptr;  // capacity a power of two
+    size_t blockMask = 0;
+    size_t blockCount = 0;
+    RefChunk* chunks = nullptr;  // the newest first
+    size_t chunkUsed = kBlocksPerChunk;
     RefTable() = default;
     RefTable(const RefTable&) = delete;
     RefTable& operator=(const RefTable&) = delete;
@@ -119,49 +151,16 @@ struct WriterContext {
 };
 
 const size_t kFirstRefCapacity = 1024;
-const size_t kHugePage = size_t(2) << 20;
-
-void FreeRefSlots(RefSlot* slots, size_t mapped)
-{
-    if (mapped != 0)
-        munmap(slots, mapped);
-    else
-        std::free(slots);
-}
 
 RefTable::~RefTable()
 {
-    FreeRefSlots(slots, mapped);
-}
-
-// Zeroed slots, freed with FreeRefSlots. The table of a large state spans
-// many megabytes visited at random: it lies on huge pages where the system
-// offers them, so that its visits do not also miss the address translation
-// caches (and take a page fault for every 4 KiB on first use). Such a table
-// is mapped afresh, which the system hands over zeroed.
-RefSlot* NewRefSlots(size_t capacity, size_t& mapped)
-{
-    mapped = 0;
-    const size_t bytes = capacity * sizeof(RefSlot);
-    if (bytes < kHugePage || bytes % kHugePage != 0)
-        return static_cast<RefSlot*>(std::calloc(capacity, sizeof(RefSlot)));
-    // One huge page more than needed, to cut an aligned run out of.
-    const size_t total = bytes + kHugePage;
-    void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = start + total;
-    if (aligned != start)
-        munmap(p, aligned - start);
-    if (end != aligned + bytes)
-        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-#endif
-    mapped = bytes;
-    return reinterpret_cast<RefSlot*>(aligned);
+    std::free(slots);
+    std::free(blocks);
+    while (chunks != nullptr) {
+        RefChunk* next = chunks->next;
+        std::free(chunks);
+        chunks = next;
+    }
 }
 
 // The key of a value that is not NaN: equal keys for values that a Lua
@@ -199,7 +198,7 @@ size_t RefHash(uint64_t bits, int32_t type)
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-[[gnu::always_inline]] inline RefSlot* FindRefSlot(RefSlot* slots, size_t mask, uint64_t bits, int32_t type)
+RefSlot* FindRefSlot(RefSlot* slots, size_t mask, uint64_t bits, int32_t type)
 {
     for (size_t i = RefHash(bits, type) & mask;; i = (i + 1) & mask) {
         RefSlot* slot = &slots[i];
@@ -208,57 +207,88 @@ size_t RefHash(uint64_t bits, int32_t type)
     }
 }
 
-// Asks the processor to fetch the slot of a value that is written soon:
-// most values of a large state are new, and their slots lie anywhere in a
-// table far larger than the caches.
-void PrefetchRef(const WriterContext* w, const TValue* o)
+RefBlockSlot* FindBlockSlot(RefBlockSlot* slots, size_t mask, uint64_t key)
 {
-    if (!iscollectable(o) && !ttisnumber(o))
-        return;
-    uint64_t bits;
-    int32_t type;
-    RefKey(o, bits, type);
-    __builtin_prefetch(&w->refs->slots[RefHash(bits, type) & w->refs->mask]);
-}
-
-// The value of the n-th pair in lua_next's order (null past the end), and
-// its key: a copy, since the array part holds none.
-const TValue* PairValue(const Table* t, int n, TValue* key)
-{
-    if (n < t->sizearray) {
-        setnvalue(key, static_cast<lua_Number>(n + 1));
-        return &t->array[n];
+    for (size_t i = RefHash(key, 0) & mask;; i = (i + 1) & mask) {
+        RefBlockSlot* slot = &slots[i];
+        if (slot->entries == nullptr || slot->key == key)
+            return slot;
     }
-    if (n - t->sizearray >= sizenode(t))
-        return nullptr;
-    const Node* node = gnode(t, n - t->sizearray);
-    *key = *key2tval(node);
-    return gval(node);
 }
 
-// Prefetches the key and value of the n-th pair in lua_next's order.
-void PrefetchPair(const WriterContext* w, const Table* t, int n)
+// A new zeroed block.
+int32_t* NewBlock(WriterContext* w)
 {
-    TValue key;
-    const TValue* value = PairValue(t, n, &key);
-    if (value == nullptr || ttisnil(value))
+    RefTable& refs = *w->refs;
+    if (refs.chunkUsed == kBlocksPerChunk) {
+        RefChunk* chunk = static_cast<RefChunk*>(std::calloc(1, sizeof(RefChunk)));
+        if (chunk == nullptr)
+            luaL_error(w->L, "Not enough memory to persist");
+        chunk->next = refs.chunks;
+        refs.chunks = chunk;
+        refs.chunkUsed = 0;
+    }
+    return refs.chunks->blocks[refs.chunkUsed++];
+}
+
+// Makes room for one more block: the table doubles when half full.
+void ReserveBlock(WriterContext* w)
+{
+    RefTable& refs = *w->refs;
+    if (refs.blocks != nullptr && (refs.blockCount + 1) * 2 <= refs.blockMask + 1)
         return;
-    PrefetchRef(w, &key);
-    PrefetchRef(w, value);
+    const size_t capacity = refs.blocks != nullptr ? (refs.blockMask + 1) * 2 : kFirstRefCapacity;
+    RefBlockSlot* blocks = static_cast<RefBlockSlot*>(std::calloc(capacity, sizeof(RefBlockSlot)));
+    if (blocks == nullptr)
+        luaL_error(w->L, "Not enough memory to persist");
+    if (refs.blocks != nullptr) {
+        for (size_t i = 0; i <= refs.blockMask; ++i) {
+            if (refs.blocks[i].entries != nullptr)
+                *FindBlockSlot(blocks, capacity - 1, refs.blocks[i].key) = refs.blocks[i];
+        }
+    }
+    std::free(refs.blocks);
+    refs.blocks = blocks;
+    refs.blockMask = capacity - 1;
 }
 
-// The reference table's first capacity. Nearly every value written lies
-// somewhere in the state's memory, and most take well over a hundred bytes
-// of it: a table sized for the state's memory at that rate seldom grows (a
-// growth moves every entry to a slot anywhere in the new table). A large
-// table is mapped, and its slots cost memory only once visited.
-size_t FirstRefCapacity(lua_State* L)
+// The entry of the value in the blocks, made on first use, or null for a
+// value kept in the hash table. A block's key is its number (the address
+// or the whole number without its low bits) doubled, plus one for numbers.
+int32_t* BlockEntry(WriterContext* w, const TValue* o)
 {
-    const size_t expected = G(L)->totalbytes / 128;
-    size_t capacity = kFirstRefCapacity;
-    while (capacity * 3 / 4 < expected)
-        capacity *= 2;
-    return capacity;
+    uint64_t key;
+    size_t index;
+    if (iscollectable(o)) {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(gcvalue(o));
+        if (address % kObjectAlignment != 0)
+            return nullptr;
+        key = static_cast<uint64_t>(address >> kPageBits) << 1;
+        index = (address / kObjectAlignment) % kBlockEntries;
+    } else if (ttisnumber(o)) {
+        const lua_Number n = nvalue(o);
+        if (!(n >= -kLargestBlockNumber && n <= kLargestBlockNumber))
+            return nullptr;
+        const int64_t whole = static_cast<int64_t>(n);
+        if (static_cast<lua_Number>(whole) != n)
+            return nullptr;
+        key = (static_cast<uint64_t>(whole >> kBlockBits) << 1) | 1;
+        index = static_cast<size_t>(whole) % kBlockEntries;
+    } else {
+        return nullptr;
+    }
+    RefTable& refs = *w->refs;
+    RefBlockSlot* slot = FindBlockSlot(refs.blocks, refs.blockMask, key);
+    if (slot->entries == nullptr) {
+        if ((refs.blockCount + 1) * 2 > refs.blockMask + 1) {
+            ReserveBlock(w);
+            slot = FindBlockSlot(refs.blocks, refs.blockMask, key);
+        }
+        slot->key = key;
+        slot->entries = NewBlock(w);
+        refs.blockCount++;
+    }
+    return &slot->entries[index];
 }
 
 // Makes room for one more entry: the table doubles when three quarters full.
@@ -267,28 +297,20 @@ void ReserveRef(WriterContext* w)
     RefTable& refs = *w->refs;
     if (refs.slots != nullptr && (refs.used + 1) * 4 <= (refs.mask + 1) * 3)
         return;
-    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : FirstRefCapacity(w->L);
-    size_t mapped = 0;
-    RefSlot* slots = NewRefSlots(capacity, mapped);
+    const size_t capacity = refs.slots != nullptr ? (refs.mask + 1) * 2 : kFirstRefCapacity;
+    RefSlot* slots = static_cast<RefSlot*>(std::calloc(capacity, sizeof(RefSlot)));
     if (slots == nullptr)
         luaL_error(w->L, "Not enough memory to persist");
-    // Each entry moves to a slot anywhere in the new table: the slots of
-    // the entries a few places on are asked for meanwhile.
-    const size_t kAhead = 16;
-    const size_t oldCapacity = refs.slots != nullptr ? refs.mask + 1 : 0;
-    for (size_t i = 0; i < oldCapacity + kAhead; ++i) {
-        if (i < oldCapacity && refs.slots[i].ref != 0)
-            __builtin_prefetch(&slots[RefHash(refs.slots[i].bits, refs.slots[i].type) & (capacity - 1)]);
-        if (i >= kAhead) {
-            const RefSlot& from = refs.slots[i - kAhead];
+    if (refs.slots != nullptr) {
+        for (size_t i = 0; i <= refs.mask; ++i) {
+            const RefSlot& from = refs.slots[i];
             if (from.ref != 0)
                 *FindRefSlot(slots, capacity - 1, from.bits, from.type) = from;
         }
     }
-    FreeRefSlots(refs.slots, refs.mapped);
+    std::free(refs.slots);
     refs.slots = slots;
     refs.mask = capacity - 1;
-    refs.mapped = mapped;
 }
 
 // Appends a collectable value to the anchors table.
@@ -330,27 +352,50 @@ void StartAnchoring(WriterContext* w)
         o.tt = slot.type;
         Anchor(w, &o);
     }
+    for (size_t i = 0; i <= refs.blockMask; ++i) {
+        const RefBlockSlot& block = refs.blocks[i];
+        if (block.entries == nullptr || (block.key & 1) != 0)
+            continue;
+        const uintptr_t page = static_cast<uintptr_t>(block.key >> 1) << kPageBits;
+        for (size_t j = 0; j < kBlockEntries; ++j) {
+            if (block.entries[j] == 0)
+                continue;
+            // The object's own header tells its type.
+            GCObject* object = reinterpret_cast<GCObject*>(page + j * kObjectAlignment);
+            TValue o;
+            o.value.gc = object;
+            o.tt = object->gch.tt;
+            Anchor(w, &o);
+        }
+    }
 }
 
 // The reference number of the value, or 0 after giving it the next number
 // (the caller writes it as a first occurrence).
 int LookUpOrAddRef(WriterContext* w, const TValue* o)
 {
-    uint64_t bits;
-    int32_t type;
-    RefKey(o, bits, type);
-    RefTable& refs = *w->refs;
-    RefSlot* slot = FindRefSlot(refs.slots, refs.mask, bits, type);
-    if (slot->ref != 0)
-        return slot->ref;
-    if ((refs.used + 1) * 4 > (refs.mask + 1) * 3) {
-        ReserveRef(w);
-        slot = FindRefSlot(refs.slots, refs.mask, bits, type);
+    int32_t* entry = BlockEntry(w, o);
+    if (entry != nullptr) {
+        if (*entry != 0)
+            return *entry;
+        *entry = w->counter + 1;
+    } else {
+        uint64_t bits;
+        int32_t type;
+        RefKey(o, bits, type);
+        RefTable& refs = *w->refs;
+        RefSlot* slot = FindRefSlot(refs.slots, refs.mask, bits, type);
+        if (slot->ref != 0)
+            return slot->ref;
+        if ((refs.used + 1) * 4 > (refs.mask + 1) * 3) {
+            ReserveRef(w);
+            slot = FindRefSlot(refs.slots, refs.mask, bits, type);
+        }
+        slot->bits = bits;
+        slot->type = type;
+        slot->ref = w->counter + 1;
+        refs.used++;
     }
-    slot->bits = bits;
-    slot->type = type;
-    slot->ref = w->counter + 1;
-    refs.used++;
     if (w->anchoring && iscollectable(o))
         Anchor(w, o);
     return 0;
@@ -554,12 +599,8 @@ void PersistTable(WriterContext* w)
     // written where they lie; others go on the stack first, where they stay
     // alive whatever Lua code runs while they are written.
     const int index = lua_gettop(L);
-    const int kAhead = 4;
-    for (int i = 0; i < kAhead; ++i)
-        PrefetchPair(w, hvalue(StackSlot(L, index)), i);
     for (int i = 0;; ++i) {
         const Table* t = hvalue(StackSlot(L, index));
-        PrefetchPair(w, t, i + kAhead);
         TValue key;
         const TValue* value;
         if (i < t->sizearray) {
@@ -832,8 +873,10 @@ enum Kind {
 };
 
 struct ReaderJob {
-    lua_Reader reader;
+    lua_Reader reader;  // null: the input lies in memory
     void* ud;
+    const char* data;
+    size_t size;
 };
 
 struct ReaderContext {
@@ -1566,19 +1609,26 @@ int UnpersistMain(lua_State* L)
     lua_settop(L, 1);
     lua_newtable(L);  // 2: reference number -> value
 
-    // 3: the whole input, gathered from the reader. Each block is copied
-    // before the reader is called again.
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
-    for (;;) {
-        size_t size = 0;
-        const char* chunk = job->reader(L, job->ud, &size);
-        if (chunk == nullptr || size == 0)
-            break;
-        lua_pushlstring(L, chunk, size);
-        luaL_addvalue(&buffer);
+    // 3: the input gathered from a reader, each block copied before the
+    // reader is called again; nil for input in memory, read where it lies.
+    const char* data = job->data;
+    size_t length = job->size;
+    if (job->reader != nullptr) {
+        luaL_Buffer buffer;
+        luaL_buffinit(L, &buffer);
+        for (;;) {
+            size_t size = 0;
+            const char* chunk = job->reader(L, job->ud, &size);
+            if (chunk == nullptr || size == 0)
+                break;
+            lua_pushlstring(L, chunk, size);
+            luaL_addvalue(&buffer);
+        }
+        luaL_pushresult(&buffer);
+        data = lua_tolstring(L, 3, &length);
+    } else {
+        lua_pushnil(L);
     }
-    luaL_pushresult(&buffer);
 
     // 4: a box over the placeholder prototype and the nil upvalue, which
     // keeps both alive for the whole read. The placeholder returns at once.
@@ -1601,9 +1651,8 @@ int UnpersistMain(lua_State* L)
     lua_remove(L, -2);
 
     ReaderContext r;
-    size_t length = 0;
     r.L = L;
-    r.data = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 3, &length));
+    r.data = reinterpret_cast<const unsigned char*>(data);
     r.left = length;
     r.counter = 0;
     r.depth = 0;
@@ -1643,6 +1692,7 @@ int PersistMain(lua_State* L)
     w.refs = job->refs;
     w.used = 0;
     ReserveRef(&w);
+    ReserveBlock(&w);
 
     PersistValue(&w);
     Flush(&w);
@@ -1677,6 +1727,14 @@ int CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, l
     return status;
 }
 
+void Unpersist(lua_State* L, ReaderJob& job)
+{
+    // The collector stays off while objects are half built; a cycle already
+    // under way is finished first, so that every new object starts white.
+    if (CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true) != 0)
+        lua_error(L);
+}
+
 }  // namespace
 
 void persist(lua_State* L, lua_Writer writer, void* ud)
@@ -1696,11 +1754,12 @@ void persist(lua_State* L, lua_Writer writer, void* ud)
 
 void unpersist(lua_State* L, lua_Reader reader, void* ud)
 {
-    ReaderJob job;
-    job.reader = reader;
-    job.ud = ud;
-    // The collector stays off while objects are half built; a cycle already
-    // under way is finished first, so that every new object starts white.
-    if (CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true) != 0)
-        lua_error(L);
+    ReaderJob job{reader, ud, nullptr, 0};
+    Unpersist(L, job);
+}
+
+void unpersist(lua_State* L, const void* data, size_t size)
+{
+    ReaderJob job{nullptr, nullptr, static_cast<const char*>(data), size};
+    Unpersist(L, job);
 }

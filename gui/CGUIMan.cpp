@@ -9,6 +9,7 @@
 #include "core/Matrix3.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
+#include "gui/CGUIScrollableWindow.h"
 #include "render/CFont.h"
 #include "render/CRenderer.h"
 #include "scene/CCamera.h"
@@ -158,6 +159,16 @@ void CGUIMan::LeaveGUI(CGameObject* root)
 {
     std::vector<CGameObject*> tree;
     GatherTree(root, tree);
+    // Controls a script linked into a scrollable window live in its content,
+    // which is none of its children: they leave the GUI with it all the same
+    // (the list grows while it is walked, for windows inside such content).
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const auto* window = dynamic_cast<const CGUIScrollableWindow*>(tree[i]);
+        if (window == nullptr)
+            continue;
+        for (CGameObject* child : window->GetContent()->GetChildren())
+            GatherTree(child, tree);
+    }
     for (CGameObject* member : tree) {
         UnregisterObject(member);
         ForgetObject(member);

@@ -6,7 +6,8 @@ Continue screen (click to the level's first frame), and the level's frame
 time with everything running (the rocking boat, the flickering lantern, a
 sparkle, the music). Watches one pixel of the window through X, so each
 figure but the frame time includes a few milliseconds of polling and the
-input's way through the X server. The game runs unpaced (ENGINE_NO_VSYNC=1);
+input's way through the X server; the timed presses are sent through the
+XTEST extension, so no helper program's start-up counts. The game runs unpaced (ENGINE_NO_VSYNC=1);
 the frames are counted by the swap_counter library of the build.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_bench.py build [runs]
@@ -20,7 +21,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, display
+from Xlib import X, XK, display
+from Xlib.ext import xtest
 
 TITLE = "Quorvane: The Lantern Keeper"
 MENU_COLOUR = (14, 22, 34)
@@ -62,6 +64,27 @@ def wait_for(condition, seconds=60.0):
             return time.monotonic()
         time.sleep(0.002)
     raise RuntimeError("timed out")
+
+
+def press_button(dpy):
+    """Presses and releases the left button where the pointer is; the time of the press."""
+    at = time.monotonic()
+    xtest.fake_input(dpy, X.ButtonPress, 1)
+    dpy.sync()
+    xtest.fake_input(dpy, X.ButtonRelease, 1)
+    dpy.sync()
+    return at
+
+
+def press_key(dpy, name):
+    """Presses and releases a key (to the window under the pointer); the time of the press."""
+    code = dpy.keysym_to_keycode(XK.string_to_keysym(name))
+    at = time.monotonic()
+    xtest.fake_input(dpy, X.KeyPress, code)
+    dpy.sync()
+    xtest.fake_input(dpy, X.KeyRelease, code)
+    dpy.sync()
+    return at
 
 
 def click(window_id, x, y):
@@ -120,12 +143,10 @@ def one_run(build, source):
             subprocess.run(["xdotool", "type", "Bench"], check=True)
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "448"], check=True)
             time.sleep(0.3)
-            pressed = time.monotonic()
-            subprocess.run(["xdotool", "click", "1"], check=True)
+            pressed = press_button(dpy)
             level_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
             time.sleep(1.0)
-            escaped = time.monotonic()
-            subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
+            escaped = press_key(dpy, "Escape")
             paused_at = wait_for(lambda: pixel(window, 20, 20)[2] < 150)
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "378"], check=True)
             time.sleep(0.3)
@@ -137,8 +158,7 @@ def one_run(build, source):
                         return True
                 return False
 
-            save_pressed = time.monotonic()
-            subprocess.run(["xdotool", "click", "1"], check=True)
+            save_pressed = press_button(dpy)
             saved_at = wait_for(saved)
 
             # Everything running: a find starts the sparkle (the crate), the
@@ -154,14 +174,13 @@ def one_run(build, source):
             # Back to the menu, then the save loads from the Continue screen.
             subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
             wait_for(lambda: pixel(window, 20, 20)[2] < 150)
-            click(window.id, 512, 498)
+            click(window.id, 512, 588)
             wait_for(lambda: near(pixel(window, 20, 20), MENU_COLOUR))
             click(window.id, 512, 398)
             time.sleep(0.5)
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "480", "323"], check=True)
             time.sleep(0.3)
-            load_pressed = time.monotonic()
-            subprocess.run(["xdotool", "click", "1"], check=True)
+            load_pressed = press_button(dpy)
             loaded_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
             return (menu_at - started, level_at - pressed, saved_at - save_pressed, loaded_at - load_pressed,
                     frame_time, paused_at - escaped)

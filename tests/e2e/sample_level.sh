@@ -66,14 +66,11 @@ done
 [ -s "$SAVE" ] || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game.err")"
 [ -s "$XDG_DATA_HOME/QuorvaneSample/Profiles/profiles.bin" ] || e2e_fail "no profile list"
 
+# (A close request is asked for again until the game ends: on a loaded
+# machine the first one is now and then not acted on.)
 close_game() {
-    /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
-    set +e
-    wait "$E2E_PID"
-    code=$?
-    set -e
-    E2E_PID=""
-    [ "$code" -eq 0 ] || e2e_fail "the game exited with $code: $(cat "$E2E_DIR/game.err")"
+    e2e_close_and_wait "$TITLE"
+    [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT: $(cat "$E2E_DIR/game.err")"
 }
 close_game
 

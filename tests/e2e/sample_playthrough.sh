@@ -164,6 +164,11 @@ check_sound() {
     awk -v c="$chime" 'BEGIN { exit !(c > 0.008) }' || e2e_fail "run $run: no chime heard after a find ($chime)"
 }
 
+# The number of profile folders.
+profile_count() {
+    ls -d "$PERSONAL"/Profiles/prof_* | wc -l
+}
+
 # The newest profile's folder (the one made last).
 profile_folder() {
     ls -d "$PERSONAL"/Profiles/prof_* | sort -V | tail -n1
@@ -229,6 +234,7 @@ wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 1
 grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
+PROFILES="$(profile_count)"
 check_sound 1 "$LEVEL_AT" "$FIRST_FIND_AT" "$FIRST_FIND_AT" "$(awk -v t="$FIRST_FIND_AT" 'BEGIN { print t + 4 }')"
 
 # Second run: continue the saved game; what was found stays found, and the
@@ -246,6 +252,9 @@ FIND_AT="$(game_seconds)"
 click_at "${CRATE[@]}"
 click_at "${BELL[@]}"
 wait_screen well_done "$MASK_BELL_SPARKLE"
+# The autosave, older than the save the game went on from, now holds the
+# last finds.
+[ "$PROFILE/autosave.sav" -nt "$PROFILE/slot1.sav" ] || e2e_fail "the last finds did not reach the autosave"
 click_at "${WELL_DONE_MENU[@]}"
 wait_screen menu
 click_at "${MENU_CREDITS[@]}"
@@ -254,5 +263,11 @@ xdotool key --window "$WINDOW" Escape
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 2
+# Continuing made no new player; the player's settings and save stay.
+[ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "continuing made another profile"
+iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep -aq "Ada" \
+    || e2e_fail "the profile list lost the player"
+grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
+[ -s "$PROFILE/slot1.sav" ] || e2e_fail "the save is gone"
 check_sound 2 "$CONTINUED_AT" "$FIND_AT" "$FIND_AT" "$(awk -v t="$FIND_AT" 'BEGIN { print t + 4 }')"
 echo "sample playthrough: ok"

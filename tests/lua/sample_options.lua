@@ -63,3 +63,24 @@ guiPack.load("options")
 for _, path in ipairs({"title", "fullscreen", "sound", "music", "language", "back"}) do
     assert(screens.control("options", path) ~= screens.NO_ID, path)
 end
+screens.close("options")
+
+-- The menu's music plays while the menu is open; the level's piece takes
+-- over from it, fading it out, and stopping leaves no music.
+guiPack.load("menu")
+local menuMusic = music.sound
+assert(music.current == "menu" and sound.isPlaying(menuMusic), "menu music")
+guiPack.load("menu")
+assert(music.sound == menuMusic, "opening the menu again keeps its music going")
+music.play("theme")
+assert(music.current == "theme" and sound.getPlayingMusic() == music.sound)
+for _ = 1, 3 do
+    test.advance(0.5)
+end
+assert(not sound.isValid(menuMusic) or not sound.isPlaying(menuMusic), "the menu's music faded out")
+local theme = music.sound
+music.stop()
+for _ = 1, 3 do
+    test.advance(0.5)
+end
+assert(music.sound == nil and (not sound.isValid(theme) or not sound.isPlaying(theme)), "no music")

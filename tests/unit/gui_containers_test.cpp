@@ -1084,6 +1084,25 @@ TEST_F(GUIContainersInFrameTest, ClosingThePackUnderAHoveredPartForgetsIt)
     m_app.ClickLeft();
 }
 
+TEST_F(GUIContainersInFrameTest, ControlsLinkedIntoAScrollableWindowLeaveTheRegistryWithTheirPack)
+{
+    // A script's link puts the button into the content of the layout window
+    // (a scrollable window), where no child walk of the pack reaches it.
+    const CRegistry& registry = g_pGUIMan->GetControlRegistry();
+    ASSERT_TRUE(g_frameLayout->GetContent()->Link(m_apple));
+    ASSERT_EQ(registry.Get(g_frameItem), m_apple);
+    ASSERT_TRUE(g_pGUIMan->RemoveGUIPack(g_pGUIMan->GetPacks().back()));
+    EXPECT_FALSE(registry.Contains(m_apple));
+    EXPECT_EQ(registry.Get(g_frameItem), nullptr);
+    g_frameLayout = nullptr;
+    g_frameList = nullptr;
+    g_pGUIMan->PostUpdate();
+    // A new pack takes the freed IDs; each of its controls is found by its path.
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("containers"));
+    for (const char* path : {"desk/layout", "desk/list", "desk/apple"})
+        EXPECT_NE(registry.FindIdByName(path), CRegistry::NoId) << path;
+}
+
 TEST_F(GUIContainersTest, SampleGameScreensLoadTheirContainers)
 {
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -409,6 +411,127 @@ TEST(LuaPersist, PairsFollowNextAndEqualValuesAreWrittenOnce)
             }
         }
     }
+}
+
+namespace {
+
+// Walks a stream of plain values, permanents and literal tables without
+// metatables, noting what each reference number stands for and the pairs of
+// each table.
+struct StreamWalker {
+    explicit StreamWalker(const std::string& stream) : bytes(stream) {}
+
+    const std::string& bytes;
+    size_t at = 0;
+    std::map<int32_t, std::string> values;  // "table", or a plain value's type and bytes
+    std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> pairs;
+
+    int32_t I32()
+    {
+        int32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        at += 4;
+        return v;
+    }
+
+    // The reference number the record stands for; 0 for nil.
+    int32_t Record()
+    {
+        const int32_t first = I32();
+        const int32_t ref = I32();
+        if (first == 0) {
+            EXPECT_TRUE(ref == 0 || values.count(ref) != 0) << ref;
+            return ref;
+        }
+        const int32_t type = I32();
+        if (type == LUA_TBOOLEAN) {
+            values[ref] = "boolean " + std::to_string(I32());
+        } else if (type == LUA_TNUMBER) {
+            double n = 0;
+            std::memcpy(&n, bytes.data() + at, 8);
+            at += 8;
+            values[ref] = "number " + std::string(reinterpret_cast<const char*>(&n), 8);
+        } else if (type == LUA_TSTRING) {
+            const size_t length = static_cast<size_t>(I32());
+            values[ref] = "string " + bytes.substr(at, length);
+            at += length;
+        } else if (type == LUA_TTABLE) {
+            values[ref] = "table";
+            EXPECT_EQ(I32(), 0);       // literal
+            EXPECT_EQ(Record(), 0);    // no metatable
+            for (;;) {
+                const int32_t key = Record();
+                if (key == 0)
+                    break;
+                const int32_t value = Record();
+                pairs[ref].emplace_back(key, value);
+            }
+        } else if (type == 101) {
+            const int32_t name = Record();
+            values[ref] = "permanent " + values[name];
+        } else {
+            ADD_FAILURE() << "unexpected type " << type;
+        }
+        return ref;
+    }
+};
+
+}  // namespace
+
+TEST(LuaPersist, EqualValuesAreWrittenOnceWhateverTheirSizeOrPlace)
+{
+    // Numbers on both sides of every boundary the writer might divide them
+    // at, and thousands of tables and strings; the second list holds the
+    // values of the first in the same order, and -0 equals 0.
+    const std::string values =
+        "local function values()\n"
+        "  local list = {0, 1, 2, 255, 256, 257, -1, -255, -256, -257, 4095, 4096, 65536,\n"
+        "    1048575, 1048576, 1048577, -1048576, -1048577, 2^31, -2^31, 2^53, -2^53, 2^53 + 2,\n"
+        "    0.5, -0.5, 1e300, 5e-324, true, false, ''}\n"
+        "  for i = -600, 600 do list[#list + 1] = i end\n"
+        "  for i = 1, 3000 do\n"
+        "    list[#list + 1] = {}\n"
+        "    list[#list + 1] = 'string ' .. i\n"
+        "    list[#list + 1] = i * 997 - 1500000\n"
+        "  end\n"
+        "  return list\n"
+        "end\n";
+    const std::string chunk = values
+                              + "local first = values()\n"
+                                "local second = {}\n"
+                                "for i = 1, #first do second[i] = first[i] end\n"
+                                "return {first, second, -0}";
+    std::string bytes;
+    ASSERT_EQ(Persist(chunk.c_str(), bytes), "");
+    StreamWalker walker(bytes);
+    ASSERT_EQ(walker.Record(), 1);
+    EXPECT_EQ(walker.at, bytes.size());
+    const auto& root = walker.pairs[1];
+    ASSERT_EQ(root.size(), 3u);
+    const auto& first = walker.pairs[root[0].second];
+    const auto& second = walker.pairs[root[1].second];
+    ASSERT_EQ(first.size(), 30u + 1201u + 3 * 3000u);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(second[i].second, first[i].second) << i;
+    EXPECT_EQ(root[2].second, first[0].second);  // -0 refers to 0
+
+    // No plain value was written twice, and each reads back as itself.
+    std::set<std::string> plain;
+    for (const auto& [ref, value] : walker.values) {
+        if (value != "table") {
+            EXPECT_TRUE(plain.insert(value).second) << ref;
+        }
+    }
+    lua_State* L = NewState();
+    ASSERT_EQ(Unpersist(L, bytes), "");
+    EXPECT_EQ(RunLua(L, (values + "for i, v in ipairs(values()) do\n"
+                                  "  if type(v) ~= 'table' then assert(root[1][i] == v and root[2][i] == v, i) end\n"
+                                  "end\n"
+                                  "assert(root[1][#root[1] - 2] == root[2][#root[2] - 2] and root[3] == 0)")
+                         .c_str()),
+              "");
+    lua_close(L);
 }
 
 TEST(LuaPersist, WrittenValuesSurviveACollectionDuringTheWrite)

@@ -56,11 +56,7 @@ function credits.step(run)
     utility.scheduleCommand(STEP, "credits.step(" .. run .. ")")
 end
 
--- The list goes back under the desktop before the screen closes: closing a
--- screen lets go of the controls of its tree, and the inside of a
--- scrollable window is not part of that tree.
 function credits.close()
     credits.run = (credits.run or 0) + 1
-    gui.link(credits.list, gui.getParentID(control("back")))
     screens.close("credits")
 end
