@@ -105,7 +105,10 @@ void main()
         if (as.x != 1)
             alpha = operate(as.x, argument(as.y, diffuse, current, texel), argument(as.z, diffuse, current, texel),
                             argument(as.w, diffuse, current, texel), diffuse, texel).a;
-        current = clamp(vec4(c.rgb, alpha), 0.0, 1.0);
+        // Every argument lies in 0..1, and so does what these operations
+        // make of them: no clamp needed.
+        bool inRange = cs.x >= 2 && cs.x <= 4 && as.x >= 1 && as.x <= 4;
+        current = inRange ? vec4(c.rgb, alpha) : clamp(vec4(c.rgb, alpha), 0.0, 1.0);
     }
     fragColor = current;
 }
