@@ -36,7 +36,6 @@ struct SaveJob {
 struct LoadJob {
     const char* data;
     size_t size;
-    bool given;
 };
 
 // Collects the stream in memory, which grows geometrically: a large state
@@ -52,18 +51,6 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
     } catch (...) {
         return -1;
     }
-}
-
-const char* UnpersistReader(lua_State*, void* ud, size_t* size)
-{
-    LoadJob* job = static_cast<LoadJob*>(ud);
-    if (job->given || job->size == 0) {
-        *size = 0;
-        return nullptr;
-    }
-    job->given = true;
-    *size = job->size;
-    return job->data;
 }
 
 bool ReadNumber(lua_State* L, int index, lua_Number& out)
@@ -459,7 +446,7 @@ int CLuaMan::LoadProtected(lua_State* L)
     luaL_checktype(L, 2, LUA_TTABLE);
     CopyTable(L, 1, 2);
     lua_pop(L, 1);
-    unpersist(L, UnpersistReader, job);
+    unpersist(L, job->data, job->size);
     if (!lua_istable(L, 2))
         luaL_error(L, "Damaged script state (the saved globals are no table)");
     // Saved globals replace the fresh ones; fresh globals the save lacks stay.
@@ -491,7 +478,7 @@ bool CLuaMan::Load(CStream* stream)
         Panic("Error creating LUA state");
         return false;
     }
-    LoadJob job{bytes.data(), bytes.size(), false};
+    LoadJob job{bytes.data(), bytes.size()};
     if (lua_cpcall(fresh, LoadProtected, &job) != 0) {
         ReportError(fresh);
         lua_close(fresh);

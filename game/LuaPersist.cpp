@@ -873,8 +873,10 @@ enum Kind {
 };
 
 struct ReaderJob {
-    lua_Reader reader;
+    lua_Reader reader;  // null: the input lies in memory
     void* ud;
+    const char* data;
+    size_t size;
 };
 
 struct ReaderContext {
@@ -1607,19 +1609,26 @@ int UnpersistMain(lua_State* L)
     lua_settop(L, 1);
     lua_newtable(L);  // 2: reference number -> value
 
-    // 3: the whole input, gathered from the reader. Each block is copied
-    // before the reader is called again.
-    luaL_Buffer buffer;
-    luaL_buffinit(L, &buffer);
-    for (;;) {
-        size_t size = 0;
-        const char* chunk = job->reader(L, job->ud, &size);
-        if (chunk == nullptr || size == 0)
-            break;
-        lua_pushlstring(L, chunk, size);
-        luaL_addvalue(&buffer);
+    // 3: the input gathered from a reader, each block copied before the
+    // reader is called again; nil for input in memory, read where it lies.
+    const char* data = job->data;
+    size_t length = job->size;
+    if (job->reader != nullptr) {
+        luaL_Buffer buffer;
+        luaL_buffinit(L, &buffer);
+        for (;;) {
+            size_t size = 0;
+            const char* chunk = job->reader(L, job->ud, &size);
+            if (chunk == nullptr || size == 0)
+                break;
+            lua_pushlstring(L, chunk, size);
+            luaL_addvalue(&buffer);
+        }
+        luaL_pushresult(&buffer);
+        data = lua_tolstring(L, 3, &length);
+    } else {
+        lua_pushnil(L);
     }
-    luaL_pushresult(&buffer);
 
     // 4: a box over the placeholder prototype and the nil upvalue, which
     // keeps both alive for the whole read. The placeholder returns at once.
@@ -1642,9 +1651,8 @@ int UnpersistMain(lua_State* L)
     lua_remove(L, -2);
 
     ReaderContext r;
-    size_t length = 0;
     r.L = L;
-    r.data = reinterpret_cast<const unsigned char*>(lua_tolstring(L, 3, &length));
+    r.data = reinterpret_cast<const unsigned char*>(data);
     r.left = length;
     r.counter = 0;
     r.depth = 0;
@@ -1719,6 +1727,14 @@ int CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, l
     return status;
 }
 
+void Unpersist(lua_State* L, ReaderJob& job)
+{
+    // The collector stays off while objects are half built; a cycle already
+    // under way is finished first, so that every new object starts white.
+    if (CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true) != 0)
+        lua_error(L);
+}
+
 }  // namespace
 
 void persist(lua_State* L, lua_Writer writer, void* ud)
@@ -1738,11 +1754,12 @@ void persist(lua_State* L, lua_Writer writer, void* ud)
 
 void unpersist(lua_State* L, lua_Reader reader, void* ud)
 {
-    ReaderJob job;
-    job.reader = reader;
-    job.ud = ud;
-    // The collector stays off while objects are half built; a cycle already
-    // under way is finished first, so that every new object starts white.
-    if (CallWithCollectorStopped(L, 1, "unpersist needs the permanents table", UnpersistMain, &job, 1, true) != 0)
-        lua_error(L);
+    ReaderJob job{reader, ud, nullptr, 0};
+    Unpersist(L, job);
+}
+
+void unpersist(lua_State* L, const void* data, size_t size)
+{
+    ReaderJob job{nullptr, nullptr, static_cast<const char*>(data), size};
+    Unpersist(L, job);
 }

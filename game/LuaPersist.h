@@ -20,3 +20,7 @@ void persist(lua_State* L, lua_Writer writer, void* ud);
 // The whole input is checked: a truncated or damaged stream raises a Lua
 // error and leaves no half-built value behind on the stack.
 void unpersist(lua_State* L, lua_Reader reader, void* ud);
+
+// The same, reading the stream where it lies in memory, which must stay as
+// it is until the call returns.
+void unpersist(lua_State* L, const void* data, size_t size);

@@ -59,23 +59,6 @@ int StringWriter(lua_State*, const void* data, size_t size, void* ud)
     return 0;
 }
 
-struct ReadJob {
-    const std::string* bytes;
-    bool given;
-};
-
-const char* StringReader(lua_State*, void* ud, size_t* size)
-{
-    ReadJob* job = static_cast<ReadJob*>(ud);
-    if (job->given) {
-        *size = 0;
-        return nullptr;
-    }
-    job->given = true;
-    *size = job->bytes->size();
-    return job->bytes->data();
-}
-
 int PersistMain(lua_State* L)
 {
     std::string* out = static_cast<std::string*>(lua_touserdata(L, 1));
@@ -87,12 +70,13 @@ int PersistMain(lua_State* L)
     return 0;
 }
 
+// Reads the stream where it lies, as the script manager does.
 int UnpersistMain(lua_State* L)
 {
-    ReadJob* job = static_cast<ReadJob*>(lua_touserdata(L, 1));
+    const std::string* bytes = static_cast<const std::string*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     lua_newtable(L);
-    unpersist(L, StringReader, job);
+    unpersist(L, bytes->data(), bytes->size());
     lua_setglobal(L, "root");
     lua_settop(L, 0);
     return 0;
@@ -150,9 +134,8 @@ void RunUnpersist(benchmark::State& state, const char* script, int valuesPerTabl
         state.PauseTiming();
         lua_State* L = luaL_newstate();
         luaL_openlibs(L);
-        ReadJob job{&bytes, false};
         state.ResumeTiming();
-        Check(L, lua_cpcall(L, UnpersistMain, &job));
+        Check(L, lua_cpcall(L, UnpersistMain, &bytes));
         state.PauseTiming();
         lua_close(L);
         state.ResumeTiming();
