@@ -41,7 +41,7 @@ MASK_HINT="150,690 874,740"
 MASK_BELL_SPARKLE="780,460 925,610"
 LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
 
-# Where the pointer rests while a picture is compared (on the empty quay).
+# Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
 
 start_game() {
