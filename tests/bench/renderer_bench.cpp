@@ -5,9 +5,10 @@
 //                   sprite, as sprites draw through their materials;
 //   QuadBatch/N     the same sprites through the particle quad batch.
 //
-// Reported per frame: frames per second ("fps") and the draw calls the
-// renderer issued to the device ("draw_calls"). Presentation does not wait
-// for the vertical retrace (ENGINE_NO_VSYNC=1).
+// Reported per frame: the time ("Time") and the CPU time of the whole
+// process, the driver's threads included ("CPU"), frames per second ("fps")
+// and the draw calls the renderer issued to the device ("draw_calls").
+// Presentation does not wait for the vertical retrace (ENGINE_NO_VSYNC=1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -111,19 +112,28 @@ template <typename DrawSprites>
 void RunFrames(benchmark::State& state, DrawSprites drawSprites)
 {
     const int count = static_cast<int>(state.range(0));
-    u64 frames = 0;
     u64 drawCalls = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         PumpMessages();
         if (!g_pRenderer->CheckDevice())
-            continue;
+            return false;
         g_pRenderer->ClearFrame();
         g_pRenderer->BeginFrame();
         g_pRenderer->SetTexture(g_scene->texture.get());
         drawCalls += drawSprites(count);
         g_pRenderer->EndFrame();
         g_pRenderer->Present();
-        ++frames;
+        return true;
+    };
+    // Ten frames first, unmeasured, as the LOVE scene draws them: the
+    // driver compiles its shaders for the first ones.
+    for (int i = 0; i < 10; ++i)
+        frame();
+    drawCalls = 0;
+    u64 frames = 0;
+    for (auto _ : state) {
+        if (frame())
+            ++frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = frames ? static_cast<double>(drawCalls) / static_cast<double>(frames) : 0.0;
@@ -161,8 +171,20 @@ void QuadBatch(benchmark::State& state)
     });
 }
 
-BENCHMARK(Sprites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(QuadBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(Sprites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(QuadBatch)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

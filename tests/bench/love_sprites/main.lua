@@ -1,7 +1,8 @@
 -- Draws N textured 64 x 64 alpha-blended sprites per frame at the positions
--- renderer_bench uses and prints the mean milliseconds per frame:
+-- renderer_bench uses and prints the mean milliseconds per frame, of the
+-- clock and of the CPU time of the whole process (all threads):
 --   love tests/bench/love_sprites N [seconds]
--- Output: "love sprites=N frames=F ms_per_frame=M".
+-- Output: "love sprites=N frames=F ms_per_frame=M cpu_ms_per_frame=C".
 
 local size = 64
 
@@ -63,6 +64,7 @@ function love.run()
     return function()
         for _ = 1, 10 do frame() end
         local frames = 0
+        local cpuStart = os.clock()
         local start = love.timer.getTime()
         local now = start
         while now - start < seconds do
@@ -70,8 +72,8 @@ function love.run()
             frames = frames + 1
             now = love.timer.getTime()
         end
-        print(string.format("love sprites=%d frames=%d ms_per_frame=%.3f", count, frames,
-            (now - start) * 1000 / frames))
+        print(string.format("love sprites=%d frames=%d ms_per_frame=%.3f cpu_ms_per_frame=%.3f", count, frames,
+            (now - start) * 1000 / frames, (os.clock() - cpuStart) * 1000 / frames))
         io.stdout:flush()
         return 0
     end
