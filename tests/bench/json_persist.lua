@@ -1,8 +1,8 @@
 -- Reference for the persistence benchmark: the data of BM_PersistPlain
 -- encoded and decoded by lua-cjson. Run with Debian's lua5.1 and lua-cjson:
 --   lua5.1 tests/bench/json_persist.lua [rounds]
--- Prints "json encode_mvalues_per_s=E decode_mvalues_per_s=D": the mean
--- over the rounds, in CPU time, as the engine's benchmark reports them.
+-- Prints "json encode_mvalues_per_s=E decode_mvalues_per_s=D": the median
+-- over the rounds, in CPU time, as compare_persist.sh takes the engine's.
 local cjson = require("cjson")
 
 local tables = 100000
@@ -14,21 +14,30 @@ for i = 1, tables do
                 tags = { 'a', 'b', i % 10 } }
 end
 
+local function median(times)
+    table.sort(times)
+    local n = #times
+    if n % 2 == 1 then
+        return times[(n + 1) / 2]
+    end
+    return (times[n / 2] + times[n / 2 + 1]) / 2
+end
+
 local rounds = tonumber(arg[1]) or 5
-local encodeTime, decodeTime = 0, 0
+local encodeTimes, decodeTimes = {}, {}
 local text
-for _ = 1, rounds do
+for round = 1, rounds do
     collectgarbage()
     local start = os.clock()
     text = cjson.encode(root)
-    encodeTime = encodeTime + (os.clock() - start)
+    encodeTimes[round] = os.clock() - start
     collectgarbage()
     start = os.clock()
     local back = cjson.decode(text)
-    decodeTime = decodeTime + (os.clock() - start)
+    decodeTimes[round] = os.clock() - start
     assert(#back == tables)
 end
 
-local values = tables * valuesPerTable * rounds
+local values = tables * valuesPerTable
 print(string.format("json encode_mvalues_per_s=%.3f decode_mvalues_per_s=%.3f bytes=%d",
-    values / encodeTime / 1e6, values / decodeTime / 1e6, #text))
+    values / median(encodeTimes) / 1e6, values / median(decodeTimes) / 1e6, #text))

@@ -29,9 +29,10 @@ export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
 # Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
-# rocking boat and the flickering lantern, their copies in the item panel,
-# and the idle hint, which may show at any time in the level.
-MASK_BOAT="145,405 380,545"
+# rocking boat with its mooring line and the flickering lantern, their
+# copies in the item panel, and the idle hint, which may show at any time in
+# the level.
+MASK_BOAT="145,405 485,565"
 MASK_LANTERN="610,392 714,500"
 MASK_PANEL_BOAT="918,24 1010,116"
 MASK_PANEL_LANTERN="918,204 1010,296"
@@ -40,7 +41,7 @@ MASK_HINT="150,690 874,740"
 MASK_BELL_SPARKLE="780,460 925,610"
 LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
 
-# Where the pointer rests while a picture is compared (on the empty quay).
+# Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
 
 start_game() {
