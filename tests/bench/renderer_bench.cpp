@@ -171,18 +171,19 @@ void QuadBatch(benchmark::State& state)
     });
 }
 
+// Three seconds each, as long as the LOVE scene measures.
 BENCHMARK(Sprites)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
+    ->MinTime(3.0)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(QuadBatch)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
+    ->MinTime(3.0)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
