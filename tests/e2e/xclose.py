@@ -5,18 +5,7 @@ import sys
 
 from Xlib import X, display, protocol
 
-
-def find(window, title):
-    name = window.get_wm_name()
-    if isinstance(name, bytes):
-        name = name.decode("latin-1")
-    if name and title in name:
-        return window
-    for child in window.query_tree().children:
-        found = find(child, title)
-        if found:
-            return found
-    return None
+from xwindow import find
 
 
 def main():

@@ -9,18 +9,7 @@ import time
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
-
-def find(window, title):
-    name = window.get_wm_name()
-    if isinstance(name, bytes):
-        name = name.decode("latin-1")
-    if name and title in name:
-        return window
-    for child in window.query_tree().children:
-        found = find(child, title)
-        if found:
-            return found
-    return None
+from xwindow import find
 
 
 def press(d, kind, detail):

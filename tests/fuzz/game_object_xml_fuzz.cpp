@@ -25,15 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     sim::ClearMessageBoxes();
-    // The XML parser itself recurses per nesting level; keep documents to
-    // a size whose nesting it can take.
-    if (size > 8192)
-        return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr)
+    TiXmlElement* root = fuzz::ParseXmlInput(data, size, 8192, document);
+    if (root == nullptr)
         return 0;
     std::unique_ptr<CGameObject> object = CreateGameObjectByTag(root->ValueStr());
     if (object == nullptr || !object->LoadXml(root))

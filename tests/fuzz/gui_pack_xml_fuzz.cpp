@@ -24,16 +24,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     sim::ClearMessageBoxes();
-    if (size > (1u << 16))
-        return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error() || document.RootElement() == nullptr)
+    TiXmlElement* root = fuzz::ParseXmlInput(data, size, 1u << 16, document);
+    if (root == nullptr)
         return 0;
     CGUIMan& gui = fuzz::GUIManager();
     auto pack = std::make_unique<CGUIPack>();
-    if (pack->ParseGUIPack(document.RootElement()) && gui.AddGUIPack(pack.get())) {
+    if (pack->ParseGUIPack(root) && gui.AddGUIPack(pack.get())) {
         pack.release();
         fuzz::ExerciseGUI(gui);
     }

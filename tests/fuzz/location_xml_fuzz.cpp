@@ -27,16 +27,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     sim::ClearMessageBoxes();
-    if (size > (1u << 16))
-        return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error() || document.RootElement() == nullptr)
+    TiXmlElement* root = fuzz::ParseXmlInput(data, size, 1u << 16, document);
+    if (root == nullptr)
         return 0;
-    TiXmlElement* element = document.RootElement()->FirstChildElement("LOCATION");
+    TiXmlElement* element = root->FirstChildElement("LOCATION");
     if (element == nullptr)
-        element = document.RootElement();
+        element = root;
     {
         auto location = std::make_unique<CLocation>("");
         if (location->LoadXml(element)) {

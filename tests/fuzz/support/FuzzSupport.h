@@ -1,12 +1,16 @@
 #pragma once
 // Start-up shared by the fuzz targets: the simulated platform and the few
 // managers a reader needs, made once per process.
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+
+#include <tinyxml.h>
 
 #include "core/CConfigMan.h"
 #include "core/CTimeMan.h"
@@ -50,6 +54,19 @@ inline bool StartRenderer(const std::string& name)
     g_pConfigMan = new CConfigMan(folder.string() + "/");
     g_pRenderer = new CRenderer();
     return g_pRenderer->Init();
+}
+
+// The input parsed as an XML document, and its root element; null when the
+// input is longer than the limit (TinyXML recurses per nesting level, so the
+// size bounds the depth) or no well-formed document.
+inline TiXmlElement* ParseXmlInput(const std::uint8_t* data, std::size_t size, std::size_t limit,
+                                   TiXmlDocument& document)
+{
+    if (size > limit)
+        return nullptr;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    document.Parse(text.c_str());
+    return document.Error() ? nullptr : document.RootElement();
 }
 
 } // namespace fuzz
