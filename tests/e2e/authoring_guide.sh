@@ -1,0 +1,149 @@
+# Builds the tiny game of docs/authoring.md from the document's own
+# examples and plays it with real X input: every fenced example whose first
+# line names a file ("<!-- file: X -->", "-- file: X", "# file: X") is
+# written to that file of a fresh game folder (without that line), the
+# asset script among them is run, and the game is started. The test then
+# checks that the room and the ball show, that a click on the ball hides it
+# and plays its tone (OpenAL Soft's wave output holds the tone's band after
+# the click and not before), that the Quit button ends the program with
+# status 0, and that nothing was reported on standard error.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
+e2e_make_game
+GAME="$E2E_DIR/game"
+rm -f "$GAME/Assets" "$GAME/config.xml" "$GAME/quorvane"
+
+TITLE="Tiny Game"
+WAIT_SECONDS=60
+# Window points (x from the left, y from the top) and the colours there.
+BALL=(312 284)        # the ball's centre: world (-200, 100) from the screen's centre
+WALL=(100 700)        # the background
+QUIT=(860 690)        # the Quit button, beside its text
+BALL_COLOR="224,176,32"
+WALL_COLOR="42,74,106"
+QUIT_COLOR="90,40,40"
+
+# --- the game from the document's examples
+/usr/bin/python3 - "$E2E_SRC/docs/authoring.md" "$GAME" <<'EOF'
+import os, re, sys
+doc, game = sys.argv[1], sys.argv[2]
+text = open(doc, encoding="utf-8").read()
+marker = re.compile(r"^\s*(?:<!--\s*file:\s*(\S+)\s*-->|(?:--|#)\s*file:\s*(\S+))\s*$")
+written = []
+for block in re.findall(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M):
+    first, _, rest = block.partition("\n")
+    m = marker.match(first)
+    if not m:
+        continue
+    path = os.path.join(game, m.group(1) or m.group(2))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(rest)
+    written.append(m.group(1) or m.group(2))
+print("examples written:", " ".join(written))
+if "make-assets.sh" not in written or "config.xml" not in written:
+    sys.exit("the document lacks the asset script or config.xml")
+EOF
+(cd "$GAME" && BUILD="$E2E_BUILD" bash -e make-assets.sh) || e2e_fail "the document's asset script failed"
+[ -x "$GAME/quorvane" ] || e2e_fail "the asset script did not copy the program"
+
+# The game mixes into a wave file instead of a sound device.
+export ALSOFT_DRIVERS=wave
+export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
+printf '[wave]\nfile=%s\n' "$E2E_DIR/sound.wav" >"$ALSOFT_CONF"
+
+# The colour at a window point as "r,g,b", from a fresh screenshot.
+color_at() {
+    e2e_capture_client "$TITLE" "$E2E_DIR/shot.png"
+    convert "$E2E_DIR/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# Is the colour (r,g,b) within a few levels of the expected one?
+near() {
+    awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, ","); split(b, y, ",");
+        for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d > 6 || d < -6) exit 1 } }'
+}
+
+# Waits until the point shows the colour; fails with the name otherwise.
+wait_color() {
+    local name="$1" x="$2" y="$3" want="$4" seen="" started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended while waiting for $name: $(cat "$E2E_DIR/game.err")"
+        seen="$(color_at "$x" "$y")"
+        near "$seen" "$want" && return 0
+        sleep 0.2
+    done
+    cp "$E2E_DIR/shot.png" "$E2E_BUILD/authoring_guide-$name.png"
+    e2e_fail "$name: ($x,$y) shows $seen, not $want (kept in $E2E_BUILD/authoring_guide-$name.png)"
+}
+
+# Seconds since the game started, about the time in its wave output.
+game_seconds() {
+    awk -v now="$(date +%s.%N)" -v start="$STARTED_AT" 'BEGIN { printf "%.2f", now - start }'
+}
+
+# The loudest tenth of a second (RMS) of the wave output between two times,
+# in the band of the ball's tone (1976 Hz).
+tone_level() {
+    sox "$E2E_DIR/sound.wav" -t dat -c 1 -r 8000 - trim "$1" "=$2" sinc 1940-2010 2>/dev/null \
+        | awk '!/^;/ { sum += $2 * $2; if (++n == 800) { rms = sqrt(sum / n); if (rms > top) top = rms; sum = 0; n = 0 } }
+               END { printf "%.5f", top + 0 }'
+}
+
+# --- play
+STARTED_AT="$(date +%s.%N)"
+(cd "$GAME" && exec ./quorvane) 2>"$E2E_DIR/game.err" &
+E2E_PID=$!
+e2e_wait_window "$TITLE" "$WAIT_SECONDS" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
+WINDOW="$(xdotool search --name "^$TITLE\$" | head -n1)"
+[ -n "$WINDOW" ] || e2e_fail "xdotool does not find the window"
+
+wait_color wall "${WALL[@]}" "$WALL_COLOR"
+wait_color ball "${BALL[@]}" "$BALL_COLOR"
+wait_color quit "${QUIT[@]}" "$QUIT_COLOR"
+echo "the room, the ball and the Quit button show"
+
+# The game takes a press where its last frame saw the pointer: click again
+# until the ball is gone.
+FIRST_CLICK=""
+started=$SECONDS
+while :; do
+    [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "the ball did not disappear when clicked"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game.err")"
+    xdotool mousemove --window "$WINDOW" "${BALL[@]}"
+    [ -n "$FIRST_CLICK" ] || FIRST_CLICK="$(game_seconds)"
+    xdotool click 1
+    near "$(color_at "${BALL[@]}")" "$WALL_COLOR" && break
+    sleep 0.3
+done
+echo "the ball disappeared when clicked"
+# Move away, so that a late frame cannot take the next press for the ball.
+xdotool mousemove --window "$WINDOW" "${WALL[@]}"
+
+started=$SECONDS
+while kill -0 "$E2E_PID" 2>/dev/null; do
+    [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "the Quit button did not end the game"
+    xdotool mousemove --window "$WINDOW" "${QUIT[@]}" 2>/dev/null || true
+    xdotool click 1 2>/dev/null || true
+    sleep 0.5
+done
+set +e
+wait "$E2E_PID"
+status=$?
+set -e
+E2E_PID=""
+ENDED_AT="$(game_seconds)"
+[ "$status" -eq 0 ] || e2e_fail "the game exited with $status: $(cat "$E2E_DIR/game.err")"
+[ ! -s "$E2E_DIR/game.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game.err")"
+echo "Quit ended the game"
+
+# The wave output starts when the sound device opens, a little after the
+# program: its end is the game's end, which places the click in it.
+[ -s "$E2E_DIR/sound.wav" ] || e2e_fail "no wave output"
+CLICK_IN_WAVE="$(awk -v t="$FIRST_CLICK" -v e="$ENDED_AT" -v d="$(soxi -D "$E2E_DIR/sound.wav")" \
+    'BEGIN { c = t - (e - d); printf "%.2f", (c > 0.5 ? c : 0.5) }')"
+before="$(tone_level 0 "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')")"
+after="$(tone_level "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')" "$(soxi -D "$E2E_DIR/sound.wav")")"
+echo "tone band: before the click $before, after $after"
+awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "the tone's band is not quiet before the click ($before)"
+awk -v a="$after" 'BEGIN { exit !(a > 0.02) }' || e2e_fail "no tone after the click ($after)"
