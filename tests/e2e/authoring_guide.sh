@@ -140,10 +140,10 @@ echo "Quit ended the game"
 # The wave output starts when the sound device opens, a little after the
 # program: its end is the game's end, which places the click in it.
 [ -s "$E2E_DIR/sound.wav" ] || e2e_fail "no wave output"
-CLICK_IN_WAVE="$(awk -v t="$FIRST_CLICK" -v e="$ENDED_AT" -v d="$(soxi -D "$E2E_DIR/sound.wav")" \
+CLICK_IN_WAVE="$(awk -v t="$FIRST_CLICK" -v e="$ENDED_AT" -v d="$(soxi -D "$E2E_DIR/sound.wav" 2>/dev/null)" \
     'BEGIN { c = t - (e - d); printf "%.2f", (c > 0.5 ? c : 0.5) }')"
 before="$(tone_level 0 "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')")"
-after="$(tone_level "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')" "$(soxi -D "$E2E_DIR/sound.wav")")"
+after="$(tone_level "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')" "$(soxi -D "$E2E_DIR/sound.wav" 2>/dev/null)")"
 echo "tone band: before the click $before, after $after"
 awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "the tone's band is not quiet before the click ($before)"
 awk -v a="$after" 'BEGIN { exit !(a > 0.02) }' || e2e_fail "no tone after the click ($after)"
