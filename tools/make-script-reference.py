@@ -210,13 +210,23 @@ def generate():
                 fname = inner.group(1)
             body_file, fbody = function_body(src, files, fname)
             consts = constants(src, body_file)
-            c = counts(expr, fbody)
-            args = "?" if c is None else (c[0] if c[0] == c[1] else "%s–%s" % c)
             helper_files = [body_file] if body_file else files
-            res = results(expr, fbody, lambda n: function_body(
-                {f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else "")
+
+            def helper(n, fname=fname, helper_files=helper_files):
+                return function_body({f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else ""
+
+            # The helpers of the same file the body passes the Lua state to.
+            helpers = [helper(n) for n in dict.fromkeys(re.findall(r"\b(\w+)\(L\b", fbody))]
+            c = counts(expr, fbody)
+            for h in helpers:
+                c = c or counts("", h)
+            args = "?" if c is None else (c[0] if c[0] == c[1] else "%s–%s" % c)
+            res = results(expr, fbody, helper)
+            found = reasons(fbody, consts, defs)
+            for h in helpers:
+                found += reasons(h, consts, defs)
             fails = []
-            for r in failures(tests, library, name) + reasons(fbody, consts, defs):
+            for r in failures(tests, library, name) + found:
                 if r not in fails:
                     fails.append(r)
             example = examples(tests, library, name).replace("|", "\\|")
