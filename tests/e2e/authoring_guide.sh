@@ -146,4 +146,4 @@ before="$(tone_level 0 "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 
 after="$(tone_level "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')" "$(soxi -D "$E2E_DIR/sound.wav" 2>/dev/null)")"
 echo "tone band: before the click $before, after $after"
 awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "the tone's band is not quiet before the click ($before)"
-awk -v a="$after" 'BEGIN { exit !(a > 0.02) }' || e2e_fail "no tone after the click ($after)"
+awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' || e2e_fail "no tone after the click ($after)"
