@@ -77,20 +77,35 @@ def entries(body, defs):
     return result
 
 
+_DEFINITIONS = {}
+
+
+def definitions(text):
+    """Where each `int name(lua_State* L...) {` or `int X::name(...) {` of the
+    text begins its body, by name (the first of a name)."""
+    key = id(text)
+    if key not in _DEFINITIONS:
+        found = {}
+        for m in re.finditer(r"\bint (?:\w+::)?(\w+)\(lua_State\* L[^)]*\)\s*\n?\s*\{", text):
+            found.setdefault(m.group(1), m.end())
+        _DEFINITIONS[key] = (text, found)
+    return _DEFINITIONS[key][1]
+
+
 def function_body(src, files, name):
     """The body of `int name(lua_State* L...)` or `int X::name(lua_State* L...)`,
     looked up first in the library's own files."""
     order = files + [f for f in src if f not in files]
     for f in order:
         text = src[f]
-        m = re.search(r"\bint (?:\w+::)?" + re.escape(name) + r"\(lua_State\* L[^)]*\)\s*\n?\s*\{", text)
-        if not m:
+        start = definitions(text).get(name)
+        if start is None:
             continue
-        depth, i = 1, m.end()
+        depth, i = 1, start
         while depth and i < len(text):
             depth += {"{": 1, "}": -1}.get(text[i], 0)
             i += 1
-        return f, text[m.end():i - 1]
+        return f, text[start:i - 1]
     return None, ""
 
 
@@ -159,13 +174,21 @@ def results(expr, body, helpers=None):
     return "–".join(str(v) for v in sorted(values)) if len(values) > 1 else str(values.pop())
 
 
+_CALLS = {}
+
+
 def examples(tests, library, name):
-    call = re.compile(r"(?<![\w.])" + re.escape(library) + r"\." + re.escape(name) + r"\(")
-    for _, text in tests:
-        for line in text.splitlines():
-            if call.search(line) and "failed:" not in line and len(line.strip()) <= 110:
-                return line.strip()
-    return ""
+    """The first test line that calls library.name, not a failure case and
+    not too long for a table."""
+    if not _CALLS:
+        call = re.compile(r"(?<![\w.])([A-Za-z_][\w.]*)\.(\w+)\(")
+        for _, text in tests:
+            for line in text.splitlines():
+                if "failed:" in line or len(line.strip()) > 110:
+                    continue
+                for m in call.finditer(line):
+                    _CALLS.setdefault((m.group(1), m.group(2)), line.strip())
+    return _CALLS.get((library, name), "")
 
 
 def failures(tests, library, name):
