@@ -194,7 +194,8 @@ def examples(tests, library, name):
 def failures(tests, library, name):
     texts = []
     for _, text in tests:
-        for m in re.finditer(re.escape(library + "." + name) + r' failed: ([^"\n]*)"', text):
+        # The library's name in a failure text may differ in case ("guipack").
+        for m in re.finditer("(?i:" + re.escape(library) + ")" + re.escape("." + name) + r' failed: ([^"\n]*)"', text):
             texts.append(m.group(1))
     return texts
 
