@@ -301,6 +301,20 @@ bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
     return PixelEdge(x0, rect[0]) && PixelEdge(y0, rect[1]) && PixelEdge(x1, rect[2]) && PixelEdge(y1, rect[3]);
 }
 
+// Whether every pixel of a surface has alpha 1 (a render target's pixels
+// are drawn by GL and unknown here).
+bool Opaque(const D3D9Surface& surface)
+{
+    if (surface.Format() == D3DFMT_X8R8G8B8)
+        return true;
+    if (surface.IsRenderTarget() || surface.Pixels().empty())
+        return false;
+    for (uint32_t p : surface.Pixels())
+        if ((p >> 24) != 0xff)
+            return false;
+    return true;
+}
+
 bool VsyncWanted(const D3DPRESENT_PARAMETERS& pp)
 {
     const char* env = std::getenv("ENGINE_NO_VSYNC");
@@ -527,6 +541,7 @@ void D3D9GLDevice::MakeOffScreen(GLSurface& gl, D3D9Surface& surface)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  surface.Pixels().data());
     gl.uploaded = surface.Version();
+    gl.opaque = Opaque(surface);
     if (!surface.IsRenderTarget())
         return;
     glGenFramebuffers(1, &gl.framebuffer);
@@ -580,6 +595,7 @@ D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
         glBindTexture(GL_TEXTURE_2D, gl.texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
         gl.uploaded = surface.Version();
+        gl.opaque = Opaque(surface);
     }
     return gl;
 }
@@ -851,7 +867,46 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
     return c.program ? &combiners_.back() : nullptr;
 }
 
-bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse)
+bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
+{
+    // Stage 0 alone, with the vertices' alpha 1: what the alpha operation
+    // makes of its arguments.
+    if (d.colorStage[0][0] == D3DTOP_DISABLE)
+        return true;
+    if (d.colorStage[1][0] != D3DTOP_DISABLE)
+        return false;
+    auto one = [&](DWORD arg) {
+        if (arg & D3DTA_COMPLEMENT)
+            return false;
+        switch (arg & D3DTA_SELECTMASK) {
+        case D3DTA_DIFFUSE:
+        case D3DTA_CURRENT:
+            return true;
+        case D3DTA_TFACTOR:
+            return (d.textureFactor >> 24) == 0xff;
+        case D3DTA_TEXTURE: {
+            // No texture reads as white.
+            if (!d.textures[0])
+                return true;
+            const auto& sampler = d.samplers[0];
+            const bool border = sampler.addressU == D3DTADDRESS_BORDER || sampler.addressV == D3DTADDRESS_BORDER;
+            return surfaces_[d.textures[0]].opaque && (!border || (sampler.border >> 24) == 0xff);
+        }
+        default:
+            return false;
+        }
+    };
+    const auto& a = d.alphaStage[0];
+    switch (a[0]) {
+    case D3DTOP_DISABLE: return true;
+    case D3DTOP_SELECTARG1: return one(a[1]);
+    case D3DTOP_SELECTARG2: return one(a[2]);
+    case D3DTOP_MODULATE: return one(a[1]) && one(a[2]);
+    default: return false;
+    }
+}
+
+bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque)
 {
     const Combiner* combiner = FindCombiner(d, whiteDiffuse);
     if (!combiner)
@@ -872,7 +927,15 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse)
     glEnable(GL_SCISSOR_TEST);
     Scissor(surfaces_[d.target], d.scissor[0], d.scissor[1], std::max(0, d.scissor[2] - d.scissor[0]),
             std::max(0, d.scissor[3] - d.scissor[1]));
-    if (d.blend) {
+    // Blending that gives the source itself for a source alpha of 1 is left
+    // off for draws whose alpha is 1 everywhere: the same pixels, and the
+    // rasteriser copies opaque rectangles much faster.
+    auto keepsSource = [](DWORD src, DWORD dest) {
+        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA) && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
+    };
+    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD &&
+                      keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
+    if (d.blend && !same) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
                             BlendFactor(d.destBlendAlpha));
@@ -901,7 +964,7 @@ void D3D9GLDevice::Flush()
         return;
     const size_t vertices = pendingVertices_;
     pendingVertices_ = 0;
-    if (!ApplyState(pending_, pendingWhite_))
+    if (!ApplyState(pending_, pendingWhite_, pendingOpaque_ && AlphaIsOne(pending_)))
         return;
     // One vertex buffer for every draw, grown when a draw needs more room:
     // a buffer made anew for each draw costs fresh memory every time.
@@ -962,7 +1025,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     Gl(*state.target);
     pending_ = state;
     if (pendingVertices_ == 0)
-        pendingWhite_ = true;
+        pendingWhite_ = pendingOpaque_ = true;
 
     // Direct3D screen space to GL normalised coordinates of the target.
     const float sx = 2.0f / static_cast<float>(state.target->Width());
@@ -982,6 +1045,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
             *out++ = c;
             pendingWhite_ = pendingWhite_ && c == 1.0f;
         }
+        pendingOpaque_ = pendingOpaque_ && v.color[3] == 1.0f;
         *out++ = v.u;
         *out++ = v.v;
     }

@@ -78,6 +78,7 @@ private:
         uint64_t uploaded = 0;
         UINT width = 0, height = 0;
         bool ready = false;    // the GL objects exist
+        bool opaque = false;   // every texel has alpha 1
         bool window = false;   // the back buffer, drawn straight into the window now
         bool windowBacked = false;  // the back buffer, drawn into the window where it can
         bool stencil = false;  // has a stencil buffer
@@ -129,7 +130,10 @@ private:
     // it does not compile.
     const Combiner* FindCombiner(const DrawState& state, bool whiteDiffuse);
     // False when the state cannot be drawn.
-    bool ApplyState(const DrawState& state, bool whiteDiffuse);
+    // opaque: every pixel of the draw has alpha 1.
+    bool ApplyState(const DrawState& state, bool whiteDiffuse, bool opaque);
+    // Whether the combiner gives alpha 1 for vertices with alpha 1.
+    bool AlphaIsOne(const DrawState& state);
     // Issues the queued (merged) draw, and hands the frame's work so far to
     // the driver when it has grown to SubmitThreshold vertices.
     void Flush();
@@ -173,6 +177,7 @@ private:
     std::vector<float> scratch_;  // vertices of the queued draw (its first pendingVertices_)
     size_t pendingVertices_ = 0;
     bool pendingWhite_ = true;  // every vertex of the queued draw is white
+    bool pendingOpaque_ = true;  // every vertex of the queued draw has alpha 1
     size_t submittedVertices_ = 0;    // drawn and handed to the driver this frame
     size_t unsubmittedVertices_ = 0;  // drawn since the last hand-over
     DrawState pending_;

@@ -7,9 +7,13 @@
 //
 // With FRAME_CLOCK=1 the program's own calls to clock_gettime (those from
 // the main executable; the libraries keep the real clock) see a clock that
-// starts at 1000 s and moves one 60 Hz frame per presented frame and one
-// microsecond per call, so that what a frame shows depends on how many
-// frames came before it and not on how fast the machine drew them.
+// starts at 1000 s and moves one 60 Hz frame per presented frame (and a
+// microsecond per call within a frame, so that waits for time to pass
+// end), so that what a frame shows depends on how many frames came before
+// it and not on how fast the machine drew them. With FRAME_CLOCK=2 it
+// moves a microsecond per frame (and a nanosecond per call): what moves
+// with time stands all but still, and every frame of a screen is the same
+// wherever the input arrived.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +47,7 @@ constexpr unsigned kRgba = 0x1908;
 constexpr unsigned kUnsignedByte = 0x1401;
 
 uint64_t g_frames = 0;
-uint64_t g_clockCalls = 0;
+uint64_t g_clockCalls = 0;  // this frame
 std::set<uint64_t> g_dumped;
 
 template <typename F>
@@ -152,19 +156,21 @@ extern "C" __attribute__((visibility("default"))) void SDL_GL_SwapWindow(SDL_Win
     if (real != nullptr)
         real(window);
     ++g_frames;
+    g_clockCalls = 0;
 }
 
 extern "C" __attribute__((visibility("default"))) int clock_gettime(clockid_t clock, timespec* ts)
 {
     static auto real = reinterpret_cast<ClockFunction>(dlsym(RTLD_NEXT, "clock_gettime"));
-    static const bool fake = [] {
+    static const char mode = [] {
         const char* env = std::getenv("FRAME_CLOCK");
-        return env != nullptr && env[0] == '1';
+        return env != nullptr ? env[0] : '0';
     }();
-    if (!fake || clock != CLOCK_MONOTONIC || !FromMainExecutable(__builtin_return_address(0)))
+    if ((mode != '1' && mode != '2') || clock != CLOCK_MONOTONIC || !FromMainExecutable(__builtin_return_address(0)))
         return real(clock, ts);
     ++g_clockCalls;
-    const uint64_t ns = 1000000000ull * 1000 + g_frames * 16666667ull + g_clockCalls * 1000ull;
+    const uint64_t ns = mode == '1' ? 1000000000ull * 1000 + g_frames * 16666667ull + g_clockCalls * 1000ull
+                                    : 1000000000ull * 1000 + g_frames * 1000ull + g_clockCalls;
     ts->tv_sec = static_cast<time_t>(ns / 1000000000ull);
     ts->tv_nsec = static_cast<long>(ns % 1000000000ull);
     return 0;

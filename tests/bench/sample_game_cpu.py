@@ -41,7 +41,11 @@ def measure(pid, swaps, seconds):
     return 100.0 * (cpu1 - cpu0) / (at1 - at0), (frames1 - frames0) / (at1 - at0)
 
 
-def one_run(build, source, seconds):
+def one_run(build, source, seconds, extra_env=None, on_screen=None):
+    """Plays the first menu, the harbour level and the in-game menu, calling
+    on_screen(pid, swaps, seconds) on each (by default measure); their three
+    results."""
+    on_screen = on_screen or measure
     root = tempfile.mkdtemp()
     try:
         folder = os.path.join(root, "game")
@@ -59,6 +63,7 @@ def one_run(build, source, seconds):
                    ENGINE_MESSAGEBOX="stderr", ALSOFT_DRIVERS="null", LIBGL_ALWAYS_SOFTWARE="1",
                    SWAP_COUNT_FILE=swaps, LD_PRELOAD=os.path.join(build, "libswap_counter.so"))
         env.pop("ENGINE_NO_VSYNC", None)
+        env.update(extra_env or {})
         dpy = display.Display()
         game.ROOT[0] = dpy.screen().root
         process = subprocess.Popen([os.path.join(folder, "quorvane")], env=env, stderr=subprocess.DEVNULL)
@@ -79,7 +84,7 @@ def one_run(build, source, seconds):
             # Away from every button, so nothing on the menu is highlighted.
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "20", "20"], check=True)
             time.sleep(1.0)
-            menu = measure(process.pid, swaps, seconds)
+            menu = on_screen(process.pid, swaps, seconds)
 
             game.click(window.id, 512, 328)
             game.wait_for(lambda: game.pixel(window, 20, 20)[2] < 20)
@@ -89,12 +94,12 @@ def one_run(build, source, seconds):
             game.wait_for(lambda: game.pixel(window, 20, 20)[2] > 150)
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "20", "20"], check=True)
             time.sleep(1.0)
-            level = measure(process.pid, swaps, seconds)
+            level = on_screen(process.pid, swaps, seconds)
 
             subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
             game.wait_for(lambda: game.pixel(window, 20, 20)[2] < 150)
             time.sleep(1.0)
-            paused = measure(process.pid, swaps, seconds)
+            paused = on_screen(process.pid, swaps, seconds)
             return menu, level, paused
         finally:
             process.kill()
@@ -112,16 +117,18 @@ def main():
     args = parser.parse_args()
     source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     builds = [os.path.abspath(b) for b in args.builds]
-    print(f"{'round':<6} {'build':<28} {'menu %':>8} {'level %':>8} {'paused %':>9}   {'menu fps':>8} "
-          f"{'level fps':>9} {'paused fps':>10}")
+    print(f"{'round':<6} {'build':<16} {'menu %':>7} {'level %':>8} {'paused %':>9}   {'menu fps':>8} "
+          f"{'level fps':>9} {'paused fps':>10}   {'menu ms':>7} {'level ms':>8} {'paused ms':>9}")
     for round_number in range(1, args.rounds + 1):
         for build in builds:
             menu, level, paused = one_run(build, source, args.seconds)
             name = os.path.basename(build)
-            print(f"{round_number:<6} {name:<28} {menu[0]:8.0f} {level[0]:8.0f} {paused[0]:9.0f}   {menu[1]:8.1f} "
-                  f"{level[1]:9.1f} {paused[1]:10.1f}", flush=True)
+            ms = [10.0 * r[0] / max(r[1], 1e-9) for r in (menu, level, paused)]
+            print(f"{round_number:<6} {name:<16} {menu[0]:7.0f} {level[0]:8.0f} {paused[0]:9.0f}   {menu[1]:8.1f} "
+                  f"{level[1]:9.1f} {paused[1]:10.1f}   {ms[0]:7.2f} {ms[1]:8.2f} {ms[2]:9.2f}", flush=True)
     print("(% of one core used by the whole process on the first menu, in the harbour level and on the in-game "
-          "menu over the paused level; fps: frames presented there)")
+          "menu over the paused level; fps: frames presented there; ms: CPU milliseconds per presented frame, "
+          "which a busy machine changes less)")
 
 
 if __name__ == "__main__":
