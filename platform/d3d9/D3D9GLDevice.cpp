@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -230,6 +231,90 @@ GLuint Compile(GLenum type, const char* header, const char* body)
     return shader;
 }
 
+// Rectangles of pixels: left, top, right, bottom, the ends excluded.
+std::array<int, 4> Intersect(const std::array<int, 4>& a, const std::array<int, 4>& b)
+{
+    std::array<int, 4> r{std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
+    r[2] = std::max(r[2], r[0]);
+    r[3] = std::max(r[3], r[1]);
+    return r;
+}
+
+bool Contains(const std::array<int, 4>& outer, const std::array<int, 4>& inner)
+{
+    if (inner[0] >= inner[2] || inner[1] >= inner[3])
+        return true;
+    return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
+}
+
+// The first pixel column (or row) at or after an edge at Direct3D
+// coordinate v: pixel centres on the edge belong to the pixels right of (or
+// below) it. The rasteriser snaps vertices to a fine grid, so an edge a hair
+// off a pixel centre lies on it; an edge close to that, but not as close,
+// could fall either way and is not taken.
+bool PixelEdge(float v, int& edge)
+{
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f)
+        return false;
+    const double nearest = std::round(static_cast<double>(v));
+    const double off = std::fabs(static_cast<double>(v) - nearest);
+    if (off <= 1e-3) {
+        edge = static_cast<int>(nearest);
+        return true;
+    }
+    if (off < 1.0 / 64)
+        return false;
+    edge = static_cast<int>(std::ceil(static_cast<double>(v)));
+    return true;
+}
+
+// The pixels two triangles cover when they make one axis-aligned
+// rectangle (split along a diagonal).
+bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
+{
+    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.size() != 6)
+        return false;
+    float x0 = batch.vertices[0].x, x1 = x0, y0 = batch.vertices[0].y, y1 = y0;
+    for (const auto& v : batch.vertices) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    // Each triangle has three of the four corners; the two leave out
+    // opposite ones.
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int corners = 0;
+        for (int i = 0; i < 3; ++i) {
+            const auto& v = batch.vertices[static_cast<size_t>(t * 3 + i)];
+            if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1))
+                return false;
+            corners |= 1 << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+        }
+        if (__builtin_popcount(static_cast<unsigned>(corners)) != 3)
+            return false;
+        missing[t] = __builtin_ctz(static_cast<unsigned>(~corners & 15));
+    }
+    if ((missing[0] ^ missing[1]) != 3 || x0 == x1 || y0 == y1)
+        return false;
+    return PixelEdge(x0, rect[0]) && PixelEdge(y0, rect[1]) && PixelEdge(x1, rect[2]) && PixelEdge(y1, rect[3]);
+}
+
+// Whether every pixel of a surface has alpha 1 (a render target's pixels
+// are drawn by GL and unknown here).
+bool Opaque(const D3D9Surface& surface)
+{
+    if (surface.Format() == D3DFMT_X8R8G8B8)
+        return true;
+    if (surface.IsRenderTarget() || surface.Pixels().empty())
+        return false;
+    for (uint32_t p : surface.Pixels())
+        if ((p >> 24) != 0xff)
+            return false;
+    return true;
+}
+
 bool VsyncWanted(const D3DPRESENT_PARAMETERS& pp)
 {
     const char* env = std::getenv("ENGINE_NO_VSYNC");
@@ -431,12 +516,61 @@ bool D3D9GLDevice::WindowCanBeBackBuffer(const D3D9Surface& back)
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (static_cast<UINT>(w) != back.Width() || static_cast<UINT>(h) != back.Height())
         return false;
+    // A window with a depth or stencil buffer keeps the driver off its fast
+    // path for every draw; the back buffer's stencil buffer lives off
+    // screen (LeaveWindow).
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLint alpha = 0, stencil = 0;
+    GLint alpha = 0, depth = GL_NONE, stencil = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
     const bool queried = glGetError() == GL_NO_ERROR;
-    return queried && alpha == 8 && (!Parameters().EnableAutoDepthStencil || stencil == 8);
+    return queried && alpha == 8 && depth == GL_NONE && stencil == GL_NONE;
+}
+
+void D3D9GLDevice::MakeOffScreen(GLSurface& gl, D3D9Surface& surface)
+{
+    const GLsizei w = static_cast<GLsizei>(surface.Width()), h = static_cast<GLsizei>(surface.Height());
+    glGenTextures(1, &gl.texture);
+    glBindTexture(GL_TEXTURE_2D, gl.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (surface.Format() == D3DFMT_X8R8G8B8)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // A8R8G8B8 as 32-bit values is B, G, R, A in memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 surface.Pixels().data());
+    gl.uploaded = surface.Version();
+    gl.opaque = Opaque(surface);
+    if (!surface.IsRenderTarget())
+        return;
+    glGenFramebuffers(1, &gl.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
+    if (&surface == &BackBufferSurface() && Parameters().EnableAutoDepthStencil) {
+        glGenRenderbuffers(1, &gl.depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, gl.depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        // Attached when a draw uses it (UseStencil).
+        gl.stencil = true;
+    }
+}
+
+void D3D9GLDevice::LeaveWindow(GLSurface& gl)
+{
+    // The frame so far moves into an off-screen framebuffer with a stencil
+    // buffer, drawn on there and copied into the window by Present; the
+    // next frame is drawn in the window again.
+    if (!gl.framebuffer)
+        MakeOffScreen(gl, BackBufferSurface());
+    const GLint w = static_cast<GLint>(gl.width), h = static_cast<GLint>(gl.height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.framebuffer);
+    // The window's row 0 is its bottom row; the framebuffer's, the top.
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.window = false;
+    BindTarget(BackBufferSurface());
 }
 
 D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
@@ -445,42 +579,23 @@ D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
     if (gl.ready && (gl.width != surface.Width() || gl.height != surface.Height()))
         ReleaseGl(gl);
     const GLsizei w = static_cast<GLsizei>(surface.Width()), h = static_cast<GLsizei>(surface.Height());
-    if (!gl.ready && &surface == &BackBufferSurface() && WindowCanBeBackBuffer(surface)) {
-        gl.ready = gl.window = true;
-        gl.stencil = Parameters().EnableAutoDepthStencil != 0;
+    const bool back = &surface == &BackBufferSurface();
+    if (!gl.ready && back && WindowCanBeBackBuffer(surface)) {
+        gl.ready = gl.window = gl.windowBacked = true;
         gl.width = surface.Width();
         gl.height = surface.Height();
+        // Made with the off-screen framebuffer when first needed.
+        gl.stencil = Parameters().EnableAutoDepthStencil != 0;
     } else if (!gl.ready) {
         gl.ready = true;
         gl.width = surface.Width();
         gl.height = surface.Height();
-        glGenTextures(1, &gl.texture);
-        glBindTexture(GL_TEXTURE_2D, gl.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        if (surface.Format() == D3DFMT_X8R8G8B8)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        // A8R8G8B8 as 32-bit values is B, G, R, A in memory.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     surface.Pixels().data());
-        gl.uploaded = surface.Version();
-        if (surface.IsRenderTarget()) {
-            glGenFramebuffers(1, &gl.framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.texture, 0);
-            if (&surface == &BackBufferSurface() && Parameters().EnableAutoDepthStencil) {
-                glGenRenderbuffers(1, &gl.depthStencil);
-                glBindRenderbuffer(GL_RENDERBUFFER, gl.depthStencil);
-                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                          gl.depthStencil);
-                gl.stencil = true;
-            }
-        }
+        MakeOffScreen(gl, surface);
     } else if (!surface.IsRenderTarget() && gl.uploaded != surface.Version()) {
         glBindTexture(GL_TEXTURE_2D, gl.texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
         gl.uploaded = surface.Version();
+        gl.opaque = Opaque(surface);
     }
     return gl;
 }
@@ -488,7 +603,7 @@ D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
 void D3D9GLDevice::BindTarget(D3D9Surface& target)
 {
     GLSurface& gl = Gl(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(target.Width()), static_cast<GLsizei>(target.Height()));
     // The window's row 0 is at the bottom: the upper-left clip origin puts
     // Direct3D's row 0 at its top, rasterised as in an off-screen
@@ -497,6 +612,84 @@ void D3D9GLDevice::BindTarget(D3D9Surface& target)
         glClipControl(gl.window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         upperLeftOrigin_ = gl.window;
     }
+}
+
+void D3D9GLDevice::UseStencil(GLSurface& gl, bool attached)
+{
+    if (!gl.stencil || gl.stencilAttached == attached)
+        return;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              attached ? gl.depthStencil : 0);
+    gl.stencilAttached = attached;
+}
+
+void D3D9GLDevice::MaterialiseStencil(D3D9Surface& target)
+{
+    GLSurface& gl = surfaces_[&target];
+    if (gl.window)
+        LeaveWindow(gl);
+    UseStencil(gl, true);
+    if (!gl.modelled)
+        return;
+    gl.modelled = false;
+    // Depth and stencil share their buffer. No draw tests depth (everything
+    // lies at z = 0), so its values are never seen: a stencil clear clears
+    // depth too, which fills the buffer instead of keeping the depth bits of
+    // every pixel.
+    glEnable(GL_SCISSOR_TEST);
+    glStencilMask(0xff);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    Scissor(gl, 0, 0, static_cast<int>(gl.width), static_cast<int>(gl.height));
+    glClearStencil(static_cast<GLint>(gl.base));
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DWORD value = gl.base;
+    for (const auto& r : gl.nested) {
+        Scissor(gl, r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1]));
+        glClearStencil(static_cast<GLint>(++value));
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    gl.nested.clear();
+}
+
+bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
+{
+    GLSurface& gl = Gl(*d.target);
+    if (!d.stencil || !gl.stencil || !gl.modelled)
+        return true;
+    // Every pixel of the innermost rectangle holds `top`, and every other
+    // pixel less (the counts never wrap).
+    const DWORD top = gl.base + static_cast<DWORD>(gl.nested.size());
+    const bool testsTop = d.stencilFunc == D3DCMP_EQUAL && d.stencilMask == 0xff && d.stencilRef == top;
+    const bool keeps = d.stencilWriteMask == 0 || (d.stencilFail == D3DSTENCILOP_KEEP && d.stencilPass == D3DSTENCILOP_KEEP);
+    if (keeps && (d.stencilFunc == D3DCMP_ALWAYS || testsTop)) {
+        if (d.stencilFunc == D3DCMP_EQUAL && !gl.nested.empty())
+            d.scissor = Intersect(d.scissor, gl.nested.back());
+        d.stencil = false;
+        d.stencilFunc = d.stencilRef = d.stencilMask = d.stencilWriteMask = d.stencilFail = d.stencilPass = 0;
+        return true;
+    }
+    const bool up = d.stencilPass == D3DSTENCILOP_INCR || d.stencilPass == D3DSTENCILOP_INCRSAT;
+    const bool down = d.stencilPass == D3DSTENCILOP_DECR || d.stencilPass == D3DSTENCILOP_DECRSAT;
+    std::array<int, 4> rect{};
+    if (testsTop && d.colorWrite == 0 && d.stencilWriteMask == 0xff && d.stencilFail == D3DSTENCILOP_KEEP &&
+        (up || down) && RectangleOf(batch, rect)) {
+        const std::array<int, 4> whole{0, 0, static_cast<int>(gl.width), static_cast<int>(gl.height)};
+        rect = Intersect(rect, d.scissor);
+        if (up && top < 0xff) {
+            gl.nested.push_back(Intersect(rect, gl.nested.empty() ? whole : gl.nested.back()));
+            return false;
+        }
+        if (down && !gl.nested.empty() && Contains(rect, gl.nested.back())) {
+            gl.nested.pop_back();
+            return false;
+        }
+    }
+    // Beyond rectangles: the stencil buffer takes over.
+    Flush();
+    BindTarget(*d.target);
+    MaterialiseStencil(*d.target);
+    return true;
 }
 
 void D3D9GLDevice::Scissor(const GLSurface& target, int x, int y, int w, int h)
@@ -534,9 +727,26 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
     Flush();
     D3D9Surface& target = CurrentRenderTarget();
     BindTarget(target);
-    const GLSurface& gl = surfaces_[&target];
+    GLSurface& gl = surfaces_[&target];
+    const int x = static_cast<int>(r.left), y = static_cast<int>(r.top);
+    const int w = static_cast<int>(r.right - r.left), h = static_cast<int>(r.bottom - r.top);
+    bool clearStencil = false;
+    if ((flags & D3DCLEAR_STENCIL) && gl.stencil) {
+        const DWORD value = stencil & 0xff;
+        const bool whole = x <= 0 && y <= 0 && x + w >= static_cast<int>(gl.width) &&
+                           y + h >= static_cast<int>(gl.height);
+        if (whole) {
+            // One value everywhere: kept as that, not written.
+            gl.modelled = true;
+            gl.base = value;
+            gl.nested.clear();
+        } else if (!(gl.modelled && gl.nested.empty() && gl.base == value)) {
+            MaterialiseStencil(target);
+            clearStencil = true;
+        }
+    }
     glEnable(GL_SCISSOR_TEST);
-    Scissor(gl, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    Scissor(gl, x, y, w, h);
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -544,16 +754,14 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
                      static_cast<float>(color & 0xff) / 255.0f, static_cast<float>((color >> 24) & 0xff) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_STENCIL) && gl.stencil) {
+    if (clearStencil) {
         glStencilMask(0xff);
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    // Depth and stencil share their buffer. No draw tests depth (everything
-    // lies at z = 0), so its values are never seen: a stencil clear clears
-    // depth too, which fills the buffer instead of keeping the depth bits of
-    // every pixel.
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && gl.stencil) {
+    // Depth and stencil share their buffer, and no draw tests depth: see
+    // MaterialiseStencil.
+    if ((clearStencil || (flags & D3DCLEAR_ZBUFFER)) && gl.stencilAttached) {
         glDepthMask(GL_TRUE);
         glClearDepth(1.0);
         mask |= GL_DEPTH_BUFFER_BIT;
@@ -601,7 +809,9 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
         d.stencilPass = rs[D3DRS_STENCILPASS];
     }
     d.colorWrite = rs[D3DRS_COLORWRITEENABLE] & 0xf;
-    d.viewport = {st.viewport.X, st.viewport.Y, st.viewport.Width, st.viewport.Height};
+    const auto& vp = st.viewport;
+    d.scissor = {static_cast<int>(vp.X), static_cast<int>(vp.Y), static_cast<int>(vp.X + vp.Width),
+                 static_cast<int>(vp.Y + vp.Height)};
     return d;
 }
 
@@ -657,7 +867,46 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
     return c.program ? &combiners_.back() : nullptr;
 }
 
-bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse)
+bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
+{
+    // Stage 0 alone, with the vertices' alpha 1: what the alpha operation
+    // makes of its arguments.
+    if (d.colorStage[0][0] == D3DTOP_DISABLE)
+        return true;
+    if (d.colorStage[1][0] != D3DTOP_DISABLE)
+        return false;
+    auto one = [&](DWORD arg) {
+        if (arg & D3DTA_COMPLEMENT)
+            return false;
+        switch (arg & D3DTA_SELECTMASK) {
+        case D3DTA_DIFFUSE:
+        case D3DTA_CURRENT:
+            return true;
+        case D3DTA_TFACTOR:
+            return (d.textureFactor >> 24) == 0xff;
+        case D3DTA_TEXTURE: {
+            // No texture reads as white.
+            if (!d.textures[0])
+                return true;
+            const auto& sampler = d.samplers[0];
+            const bool border = sampler.addressU == D3DTADDRESS_BORDER || sampler.addressV == D3DTADDRESS_BORDER;
+            return surfaces_[d.textures[0]].opaque && (!border || (sampler.border >> 24) == 0xff);
+        }
+        default:
+            return false;
+        }
+    };
+    const auto& a = d.alphaStage[0];
+    switch (a[0]) {
+    case D3DTOP_DISABLE: return true;
+    case D3DTOP_SELECTARG1: return one(a[1]);
+    case D3DTOP_SELECTARG2: return one(a[2]);
+    case D3DTOP_MODULATE: return one(a[1]) && one(a[2]);
+    default: return false;
+    }
+}
+
+bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque)
 {
     const Combiner* combiner = FindCombiner(d, whiteDiffuse);
     if (!combiner)
@@ -674,10 +923,19 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse)
                 static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
 
     BindTarget(*d.target);
+    UseStencil(surfaces_[d.target], d.stencil);
     glEnable(GL_SCISSOR_TEST);
-    Scissor(surfaces_[d.target], static_cast<GLint>(d.viewport[0]), static_cast<GLint>(d.viewport[1]),
-            static_cast<GLsizei>(d.viewport[2]), static_cast<GLsizei>(d.viewport[3]));
-    if (d.blend) {
+    Scissor(surfaces_[d.target], d.scissor[0], d.scissor[1], std::max(0, d.scissor[2] - d.scissor[0]),
+            std::max(0, d.scissor[3] - d.scissor[1]));
+    // Blending that gives the source itself for a source alpha of 1 is left
+    // off for draws whose alpha is 1 everywhere: the same pixels, and the
+    // rasteriser copies opaque rectangles much faster.
+    auto keepsSource = [](DWORD src, DWORD dest) {
+        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA) && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
+    };
+    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD &&
+                      keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
+    if (d.blend && !same) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
                             BlendFactor(d.destBlendAlpha));
@@ -706,7 +964,7 @@ void D3D9GLDevice::Flush()
         return;
     const size_t vertices = pendingVertices_;
     pendingVertices_ = 0;
-    if (!ApplyState(pending_, pendingWhite_))
+    if (!ApplyState(pending_, pendingWhite_, pendingOpaque_ && AlphaIsOne(pending_)))
         return;
     // One vertex buffer for every draw, grown when a draw needs more room:
     // a buffer made anew for each draw costs fresh memory every time.
@@ -723,7 +981,6 @@ void D3D9GLDevice::Flush()
     else if (pending_.primitives == D3D9PrimitiveClass::Points)
         mode = GL_POINTS;
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
-
     // Hand the work drawn so far to the driver once it is large, so that a
     // software rasteriser fills pixels while the frame goes on being
     // drawn. Each hand-over is at least as large as everything handed over
@@ -745,7 +1002,9 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 {
     if (lost_)
         return;
-    const DrawState state = CaptureState(batch.primitives);
+    DrawState state = CaptureState(batch.primitives);
+    if (!ModelStencil(state, batch))
+        return;
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.
@@ -766,7 +1025,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     Gl(*state.target);
     pending_ = state;
     if (pendingVertices_ == 0)
-        pendingWhite_ = true;
+        pendingWhite_ = pendingOpaque_ = true;
 
     // Direct3D screen space to GL normalised coordinates of the target.
     const float sx = 2.0f / static_cast<float>(state.target->Width());
@@ -786,6 +1045,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
             *out++ = c;
             pendingWhite_ = pendingWhite_ && c == 1.0f;
         }
+        pendingOpaque_ = pendingOpaque_ && v.color[3] == 1.0f;
         *out++ = v.u;
         *out++ = v.v;
     }
@@ -813,11 +1073,16 @@ HRESULT D3D9GLDevice::DoPresent()
                           (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
     }
     pacer_.Present([this] { SDL_GL_SwapWindow(window_); });
-    glBindFramebuffer(GL_FRAMEBUFFER, gl.framebuffer);
+    // A frame that left the window for its stencil buffer: the next one is
+    // drawn in the window again, unless the stencil buffer holds what no
+    // rectangles describe.
+    if (gl.windowBacked && !gl.window && (!gl.stencil || gl.modelled))
+        gl.window = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     // The window changed size under a frame drawn straight into it: from
     // the next frame on the back buffer is an off-screen framebuffer scaled
     // into the window.
-    if (gl.window && (w != dw || h != dh))
+    if (gl.windowBacked && (w != dw || h != dh))
         AfterReset();
     return D3D_OK;
 }
@@ -831,7 +1096,7 @@ bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& ou
     }
     GLSurface& gl = Gl(surface);
     out.assign(static_cast<size_t>(surface.Width()) * surface.Height(), 0u);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     glReadPixels(0, 0, static_cast<GLsizei>(surface.Width()), static_cast<GLsizei>(surface.Height()), GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

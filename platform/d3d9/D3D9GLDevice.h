@@ -8,11 +8,26 @@
 //
 // Every render target is a GL framebuffer whose row 0 is Direct3D's top
 // row, so render textures sample the right way up. The back buffer is the
-// window's own framebuffer when it can be (same size, stencil and alpha),
-// with GL's clip origin at the upper left, which gives the very pixels an
-// off-screen framebuffer gives and saves a copy per frame; otherwise it is
-// an off-screen framebuffer that Present flips and scales into the window. Render textures have no stencil buffer (the
-// engine disables stencil while drawing into them). Consecutive draws with
+// window's own framebuffer when it can be (same size and alpha, and neither
+// depth nor stencil), with GL's clip origin at the upper left, which gives
+// the very pixels an off-screen framebuffer gives and saves a copy per
+// frame; otherwise it is an off-screen framebuffer that Present flips and
+// scales into the window. Render textures have no stencil buffer (the
+// engine disables stencil while drawing into them).
+//
+// A software rasteriser (Mesa's llvmpipe) fills rectangles far faster when
+// the framebuffer it draws into has no depth or stencil buffer. Nothing
+// tests depth here, and the back buffer's stencil buffer is attached only
+// while draws that need it are drawn. Most stencil work is clipping to
+// rectangles: a clear, then axis-aligned rectangles counted up (each where
+// the count so far equals the test value) and down again, with draws
+// between that pass where the count equals the innermost level. While the
+// stencil work of a frame keeps to that pattern, the device keeps the
+// stencil contents as nested pixel rectangles instead of in the buffer,
+// leaves the counting draws out (they write no colour) and gives the draws
+// that test the scissor box of the innermost rectangle: the very pixels
+// pass. Anything else writes the rectangles into the stencil buffer and
+// goes on with it there. Consecutive draws with
 // equal state are merged into one GL draw, in order, so nothing drawn
 // changes. OpenGL has no device
 // loss: the device reports loss only in full screen while the window is
@@ -63,8 +78,17 @@ private:
         uint64_t uploaded = 0;
         UINT width = 0, height = 0;
         bool ready = false;    // the GL objects exist
-        bool window = false;   // the back buffer drawn straight into the window
+        bool opaque = false;   // every texel has alpha 1
+        bool window = false;   // the back buffer, drawn straight into the window now
+        bool windowBacked = false;  // the back buffer, drawn into the window where it can
         bool stencil = false;  // has a stencil buffer
+        bool stencilAttached = false;  // the stencil buffer is attached to the framebuffer
+        // While `modelled`, the stencil contents are `base` plus one for
+        // each rectangle of `nested` a pixel lies in (each inside the one
+        // before), and the buffer itself is stale.
+        bool modelled = true;
+        DWORD base = 0;
+        std::vector<std::array<int, 4>> nested;  // left, top, right, bottom (ends excluded)
     };
 
     // Everything a draw needs from the device state, captured when the
@@ -87,7 +111,10 @@ private:
         DWORD stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWriteMask = 0, stencilFail = 0,
               stencilPass = 0;
         DWORD colorWrite = 0;
-        std::array<DWORD, 4> viewport{};
+        // The pixels the draw may touch, in Direct3D rows: left, top,
+        // right, bottom (ends excluded). The viewport, or less where the
+        // stencil test is kept as a rectangle.
+        std::array<int, 4> scissor{};
         bool operator==(const DrawState&) const = default;
     };
 
@@ -103,7 +130,10 @@ private:
     // it does not compile.
     const Combiner* FindCombiner(const DrawState& state, bool whiteDiffuse);
     // False when the state cannot be drawn.
-    bool ApplyState(const DrawState& state, bool whiteDiffuse);
+    // opaque: every pixel of the draw has alpha 1.
+    bool ApplyState(const DrawState& state, bool whiteDiffuse, bool opaque);
+    // Whether the combiner gives alpha 1 for vertices with alpha 1.
+    bool AlphaIsOne(const DrawState& state);
     // Issues the queued (merged) draw, and hands the frame's work so far to
     // the driver when it has grown to SubmitThreshold vertices.
     void Flush();
@@ -111,12 +141,28 @@ private:
     bool InitGL();
     void ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp);
     GLSurface& Gl(D3D9Surface& surface);
+    // The texture of a surface, and the framebuffer (with the back
+    // buffer's stencil buffer) of a render target.
+    void MakeOffScreen(GLSurface& gl, D3D9Surface& surface);
+    // Moves the frame drawn so far from the window into the back buffer's
+    // off-screen framebuffer, for the stencil buffer there.
+    void LeaveWindow(GLSurface& gl);
     void ReleaseGl(GLSurface& gl);
     void BindTexture(int unit, D3D9Surface* surface, const DrawState::Sampler& sampler);
     void BindTarget(D3D9Surface& target);
     // Whether the back buffer can be the window's own framebuffer: same
     // size, stencil and alpha, and a way to put row 0 at the top.
     bool WindowCanBeBackBuffer(const D3D9Surface& back);
+    // Attaches the target's stencil buffer or detaches it; the target's
+    // framebuffer is bound.
+    void UseStencil(GLSurface& target, bool attached);
+    // Writes the rectangles that stand for the stencil contents into the
+    // stencil buffer, which from then on holds them.
+    void MaterialiseStencil(D3D9Surface& target);
+    // Takes a draw's stencil work as rectangles where it can (turning the
+    // stencil test into the scissor box); false when the draw leaves no
+    // trace and is left out.
+    bool ModelStencil(DrawState& state, const D3D9DrawBatch& batch);
     // The scissor box of a rectangle given in Direct3D's rows.
     void Scissor(const GLSurface& target, int x, int y, int w, int h);
 
@@ -131,6 +177,7 @@ private:
     std::vector<float> scratch_;  // vertices of the queued draw (its first pendingVertices_)
     size_t pendingVertices_ = 0;
     bool pendingWhite_ = true;  // every vertex of the queued draw is white
+    bool pendingOpaque_ = true;  // every vertex of the queued draw has alpha 1
     size_t submittedVertices_ = 0;    // drawn and handed to the driver this frame
     size_t unsubmittedVertices_ = 0;  // drawn since the last hand-over
     DrawState pending_;

@@ -330,8 +330,11 @@ bool SdlCreateWindow(HWND__& window) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // No depth or stencil buffer: the device keeps its stencil buffer off
+    // screen, and a software rasteriser fills a framebuffer without them
+    // far faster.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!Decorated(window.style)) flags |= SDL_WINDOW_BORDERLESS;
     if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;

@@ -20,9 +20,11 @@
 
 namespace {
 
-// The parameter: whether the window has the alpha and stencil bits of the
-// game's window, so that the back buffer is the window's own framebuffer;
-// without them it is an off-screen framebuffer copied into the window.
+// The parameter: whether the window is made as the game's window (alpha
+// bits, no depth or stencil buffer), so that the back buffer is the
+// window's own framebuffer (left for an off-screen one with a stencil
+// buffer by frames whose stencil work is more than rectangles); without
+// alpha bits it is an off-screen framebuffer copied into the window.
 class GLDevice : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
@@ -35,10 +37,9 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        const int bits = GetParam() ? 8 : 0;
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, bits);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, bits);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, GetParam() ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, GetParam() ? 8 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         window = SDL_CreateWindow("d3d9_gl_test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   static_cast<int>(d3d9scene::kWidth), static_cast<int>(d3d9scene::kHeight),
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -106,6 +107,91 @@ TEST_P(GLDevice, MatchesTheRecordingDevicePixelForPixel)
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Clips as the renderer draws them, with edges on, near and between pixel
+// centres, nested, and of shapes other than rectangles (which need the
+// stencil buffer itself), over two frames: every pixel as the recording
+// device's software rasteriser has it.
+TEST_P(GLDevice, ClipsOfEveryShapeMatchTheRecordingDevice)
+{
+    using Points = std::vector<std::pair<float, float>>;
+    const Points rectA = {{10.5f, 8.25f}, {10.5f, 60.7f}, {90.0004f, 60.7f}, {90.0004f, 8.25f}};
+    const Points rectB = {{20.0f, 12.0f}, {20.0f, 50.5f}, {70.3f, 50.5f}, {70.3f, 12.0f}};
+    const Points diamond = {{45.0f, 10.0f}, {25.0f, 30.0f}, {45.0f, 50.0f}, {65.0f, 30.0f}};
+    const Points rectC = {{100.0f, 5.0f}, {100.0f, 40.0f}, {140.5f, 40.0f}, {140.5f, 5.0f}};
+    const Points whole = {{0, 0}, {0, 200}, {300, 200}, {300, 0}};
+    auto clip = [](IDirect3DDevice9* d, const Points& shape, DWORD& depth, bool push) {
+        if (push && depth == 0) {
+            d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+            d->SetRenderState(D3DRS_STENCILMASK, 255);
+        }
+        d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        d->SetRenderState(D3DRS_STENCILREF, depth);
+        d->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+        d->SetRenderState(D3DRS_STENCILPASS, push ? D3DSTENCILOP_INCR : D3DSTENCILOP_DECR);
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        d3d9scene::FilledPolygon(d, shape, 0xffffffff);
+        d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+        d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        depth = push ? depth + 1 : depth - 1;
+        d->SetRenderState(D3DRS_STENCILREF, depth);
+        if (depth == 0)
+            d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    };
+    auto frame = [&](IDirect3DDevice9* d, bool withDiamond) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+        d->BeginScene();
+        d3d9scene::DefaultStates(d);
+        DWORD depth = 0;
+        d3d9scene::FilledPolygon(d, whole, 0xff202020);
+        clip(d, rectA, depth, true);
+        d3d9scene::FilledPolygon(d, whole, 0xffff0000);
+        clip(d, rectB, depth, true);
+        d3d9scene::FilledPolygon(d, whole, 0xff00ff00);
+        if (withDiamond) {
+            clip(d, diamond, depth, true);
+            d3d9scene::FilledPolygon(d, whole, 0xff0000ff);
+            clip(d, diamond, depth, false);
+        }
+        d3d9scene::FilledPolygon(d, whole, 0x80ffff00);
+        clip(d, rectB, depth, false);
+        clip(d, rectA, depth, false);
+        clip(d, rectC, depth, true);
+        d3d9scene::FilledPolygon(d, whole, 0xffff00ff);
+        clip(d, rectC, depth, false);
+        d3d9scene::FilledRect(d, {0, 70, 300, 80}, 0xff00ffff);
+        d->EndScene();
+    };
+
+    IDirect3D9* d3d = PlatformCreateDirect3D9Recording();
+    IDirect3DDevice9* reference = nullptr;
+    D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
+    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &pp, &reference), D3D_OK);
+    for (bool withDiamond : {true, false, true}) {
+        frame(device, withDiamond);
+        const std::vector<uint32_t> gl = Frame();
+        frame(reference, withDiamond);
+        std::vector<uint32_t> soft;
+        int w = 0, h = 0;
+        ASSERT_TRUE(PlatformReadBackBuffer(reference, soft, w, h));
+        ASSERT_EQ(gl.size(), soft.size());
+        int differing = 0;
+        for (size_t i = 0; i < gl.size(); ++i) {
+            if (!d3d9scene::Near(gl[i] & 0xffffff, soft[i] & 0xffffff, 3)) {
+                if (differing < 20)
+                    ADD_FAILURE() << "diamond " << withDiamond << ", pixel (" << i % d3d9scene::kWidth << ", "
+                                  << i / d3d9scene::kWidth << "): GL " << std::hex << (gl[i] & 0xffffff)
+                                  << ", software " << (soft[i] & 0xffffff);
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "diamond " << withDiamond;
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(reference->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    reference->Release();
+    d3d->Release();
 }
 
 TEST_P(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)

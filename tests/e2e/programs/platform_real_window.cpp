@@ -130,9 +130,15 @@ int main() {
         unsigned char pixel[4] = {};
         glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         Check(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 0, "cleared pixel read back");
-        GLint stencil = 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
-        Check(stencil >= 8, "8-bit stencil buffer");
+        // The device keeps its stencil buffer off screen; the window has
+        // neither depth nor stencil, which the software rasteriser fills
+        // fastest.
+        GLint alpha = 0, depth = -1, stencil = -1;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
+        Check(alpha == 8, "8-bit alpha");
+        Check(depth == GL_NONE && stencil == GL_NONE, "no depth or stencil buffer");
         SDL_GL_SwapWindow(sdl);
     }
 
