@@ -41,7 +41,8 @@ MASK_LANTERN="610,392 714,500"
 MASK_PANEL_BOAT="14,24 106,116"
 MASK_PANEL_LANTERN="14,204 106,296"
 MASK_HINT="150,690 874,740"
-# The sparkle of the last find, standing still under the "Well done" window.
+# The sparkle of a find at the bell, standing still under the "Well done"
+# window or the in-game menu.
 MASK_BELL_SPARKLE="780,460 925,610"
 # The saves list's dates and times, which differ from run to run.
 MASK_SAVE_TIMES="405,278 712,340"
@@ -241,6 +242,7 @@ MENU_CONTINUE=(512 398)
 MENU_CREDITS=(512 538)
 MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
+SAVES_FIRST=(480 293)
 NAME_INPUT=(512 368)
 NAME_START=(512 448)
 PAUSE_SAVE=(512 378)
@@ -357,16 +359,16 @@ for _ in $(seq 1 $((STEP_SECONDS * 10))); do
 done
 [ -s "$NEW_PROFILE/autosave.sav" ] || e2e_fail "finding the bell wrote no autosave"
 xdotool key --window "$WINDOW" Escape
-wait_screen paused_bell_found "${LEVEL_MASKS[@]}"
+wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
 wait_screen saves_autosave "$MASK_SAVE_TIMES"
-click_at "${SAVES_SLOT1[@]}"
+click_at "${SAVES_FIRST[@]}"
 wait_screen bell_found "${LEVEL_MASKS[@]}"
 check_arrow_cursor
 xdotool key --window "$WINDOW" Escape
-wait_screen paused_bell_found "${LEVEL_MASKS[@]}"
+wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
