@@ -1,8 +1,12 @@
-# Plays the sample game through with real X input: the menu, a new game
-# with a typed name, the harbour level, hovering over an object, finding
-# three objects, saving from the in-game menu, quitting through the menus,
-# starting again, continuing the saved game from the saves list, finding
-# the last two, the "Well done" window, the idle hint and the credits. Each
+# Plays the sample game through with real X input: the menu, the saves
+# list before there are saves, a new game with a name typed straight away,
+# the harbour level, hovering over an object, finding three objects,
+# saving from the in-game menu, quitting through the menus, starting again,
+# continuing the saved game from the saves list, finding the last two (the
+# last one's sparkle seen on screen), the "Well done" window, the idle hint
+# and the credits; then a third start with a new player whose
+# autosave, written with the pointer over a find, is continued and must
+# show the arrow cursor on the empty ground. Each
 # step waits until the window shows its reference picture (a few levels of
 # tolerance per channel; what moves by itself is masked), and the player's
 # files are checked along the way. At the end of each run the test checks
@@ -34,11 +38,14 @@ export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 # the level.
 MASK_BOAT="145,405 485,565"
 MASK_LANTERN="610,392 714,500"
-MASK_PANEL_BOAT="918,24 1010,116"
-MASK_PANEL_LANTERN="918,204 1010,296"
+MASK_PANEL_BOAT="14,24 106,116"
+MASK_PANEL_LANTERN="14,204 106,296"
 MASK_HINT="150,690 874,740"
-# The sparkle of the last find, standing still under the "Well done" window.
+# The sparkle of a find at the bell, standing still under the "Well done"
+# window or the in-game menu.
 MASK_BELL_SPARKLE="780,460 925,610"
+# The saves list's dates and times, which differ from run to run.
+MASK_SAVE_TIMES="405,278 712,340"
 LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
 
 # Where the pointer rests while a picture is compared (on the empty ground).
@@ -175,12 +182,67 @@ profile_folder() {
     ls -d "$PERSONAL"/Profiles/prof_* | sort -V | tail -n1
 }
 
+# The number of pixels in the rectangle "x0,y0 x1,y1" of the window's
+# picture that are bright in all three channels, as the sparkle's white and
+# pale stars and glints are under the dark veil of the "Well done" window:
+# there the sea, the ground and the quay stay below 40 in at least one
+# channel.
+sparkle_pixels() {
+    local image="$1" x0 y0 x1 y1
+    IFS=', ' read -r x0 y0 x1 y1 <<<"$2"
+    convert "$image" -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage -depth 8 txt:- \
+        | awk -F'[(),]' '!/^#/ { if ($3 + 0 >= 60 && $4 + 0 >= 60 && $5 + 0 >= 60) n++ } END { print n + 0 }'
+}
+
+# The last find's sparkle, standing still under the "Well done" window (the
+# game is paused there, the sparkle still playing): it must show around
+# where the bell was.
+check_sparkle() {
+    local shot="$E2E_DIR/sparkle.png" count=0 started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$STEP_SECONDS" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended while its sparkle was awaited"
+        e2e_capture_client "$TITLE" "$shot"
+        count="$(sparkle_pixels "$shot" "$MASK_BELL_SPARKLE")"
+        if [ "$count" -ge 40 ]; then
+            echo "sparkle: $count bright pixels around the last find"
+            return 0
+        fi
+        sleep 0.3
+    done
+    cp "$shot" "$E2E_BUILD/sample_playthrough-sparkle.png"
+    e2e_fail "no sparkle around the last find ($count bright pixels; kept in $E2E_BUILD/sample_playthrough-sparkle.png)"
+}
+
+# Fails unless the cursor at the resting point is the arrow: the window
+# around it must match the level's reference picture, which shows the
+# arrow there (the hand differs in most of its pixels).
+check_arrow_cursor() {
+    local shot="$E2E_DIR/cursor.png" area="34x22+$((POINTER[0] - 10))+$((POINTER[1] - 4))" diff=""
+    park_pointer
+    convert "$REFS/level.png" -crop "$area" +repage "$E2E_DIR/arrow.png"
+    local started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$STEP_SECONDS" ]; do
+        e2e_capture_client "$TITLE" "$shot"
+        convert "$shot" -crop "$area" +repage "$E2E_DIR/cursor-area.png"
+        diff="$(compare -metric AE -fuzz "$FUZZ" "$E2E_DIR/cursor-area.png" "$E2E_DIR/arrow.png" null: 2>&1 || true)"
+        diff="${diff%% *}"
+        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le 8 ]; then
+            echo "cursor: the arrow"
+            return 0
+        fi
+        sleep 0.3
+    done
+    cp "$shot" "$E2E_BUILD/sample_playthrough-cursor.png"
+    e2e_fail "the cursor on the empty ground is not the arrow ($diff pixels differ; kept in $E2E_BUILD/sample_playthrough-cursor.png)"
+}
+
 # Window points of the menus and the scene.
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_CREDITS=(512 538)
 MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
+SAVES_FIRST=(480 293)
 NAME_INPUT=(512 368)
 NAME_START=(512 448)
 PAUSE_SAVE=(512 378)
@@ -195,9 +257,14 @@ BELL=(852 534)
 # First run: a new game, three objects found, saved, quit through the menus.
 start_game 1
 wait_screen menu
+# Before any save, "Continue" says there is none.
+click_at "${MENU_CONTINUE[@]}"
+wait_screen saves_none
+xdotool key --window "$WINDOW" Escape
+wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
-click_at "${NAME_INPUT[@]}"
+# The name field has the keys from the start: no click on it first.
 xdotool type --delay 60 "Ada"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
@@ -243,7 +310,7 @@ check_sound 1 "$LEVEL_AT" "$FIRST_FIND_AT" "$FIRST_FIND_AT" "$(awk -v t="$FIRST_
 start_game 2
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
-wait_screen saves
+wait_screen saves "$MASK_SAVE_TIMES"
 click_at "${SAVES_SLOT1[@]}"
 wait_screen three_found "$MASK_HINT"
 CONTINUED_AT="$(game_seconds)"
@@ -253,6 +320,7 @@ FIND_AT="$(game_seconds)"
 click_at "${CRATE[@]}"
 click_at "${BELL[@]}"
 wait_screen well_done "$MASK_BELL_SPARKLE"
+check_sparkle
 # The autosave, older than the save the game went on from, now holds the
 # last finds.
 [ "$PROFILE/autosave.sav" -nt "$PROFILE/slot1.sav" ] || e2e_fail "the last finds did not reach the autosave"
@@ -271,4 +339,38 @@ iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep 
 grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "the save is gone"
 check_sound 2 "$CONTINUED_AT" "$FIND_AT" "$FIND_AT" "$(awk -v t="$FIND_AT" 'BEGIN { print t + 4 }')"
+
+# Third run: a new player finds the bell and keeps the pointer on it until
+# the autosave is written (the hand cursor showing); continuing that
+# autosave from the main menu shows the arrow where the pointer now rests.
+start_game 3
+wait_screen menu
+click_at "${MENU_NEW[@]}"
+wait_screen name
+xdotool type --delay 60 "Bea"
+click_at "${NAME_START[@]}"
+wait_screen level "${LEVEL_MASKS[@]}"
+click_at "${BELL[@]}"
+NEW_PROFILE="$(profile_folder)"
+[ "$NEW_PROFILE" != "$PROFILE" ] || e2e_fail "the new player got no profile folder of its own"
+for _ in $(seq 1 $((STEP_SECONDS * 10))); do
+    [ -s "$NEW_PROFILE/autosave.sav" ] && break
+    sleep 0.1
+done
+[ -s "$NEW_PROFILE/autosave.sav" ] || e2e_fail "finding the bell wrote no autosave"
+xdotool key --window "$WINDOW" Escape
+wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
+click_at "${PAUSE_MAIN_MENU[@]}"
+wait_screen menu
+click_at "${MENU_CONTINUE[@]}"
+wait_screen saves_autosave "$MASK_SAVE_TIMES"
+click_at "${SAVES_FIRST[@]}"
+wait_screen bell_found "${LEVEL_MASKS[@]}"
+check_arrow_cursor
+xdotool key --window "$WINDOW" Escape
+wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
+click_at "${PAUSE_MAIN_MENU[@]}"
+wait_screen menu
+click_at "${MENU_QUIT[@]}"
+wait_exit 3
 echo "sample playthrough: ok"

@@ -48,3 +48,89 @@ function music.stop()
     music.sound = nil
     music.current = nil
 end
+
+-- A short notice at the top of the screen (a text ID of the strings
+-- spreadsheet), gone after the given seconds. A saved game made while one
+-- shows does not bring it back: the application's on_load_state closes it.
+function screens.notice(textId, seconds)
+    screens.close("notice")
+    guiPack.load("notice")
+    textControl.setTextID(screens.control("notice", "text"), textId)
+    screens.noticeRun = (screens.noticeRun or 0) + 1
+    utility.scheduleCommand(seconds, "screens.endNotice(" .. screens.noticeRun .. ")")
+end
+
+function screens.endNotice(run)
+    if run == screens.noticeRun then
+        screens.close("notice")
+    end
+end
+
+-- When each save of the current player was made. A save file holds nothing
+-- the scripts can read without loading it, so the game notes the time of
+-- every save it asks for in a small file of its own, "savetimes.txt", in
+-- the player's folder (Profiles/<folder>/ in the personal folder).
+saveTimes = saveTimes or {}
+-- The personal_folder_name of config.xml.
+saveTimes.PERSONAL_FOLDER = "QuorvaneSample"
+saveTimes.FILE = "savetimes.txt"
+
+-- The current player's folder, with a slash at the end; nil without one.
+-- The personal folder lies in $XDG_DATA_HOME (an absolute path), else in
+-- ~/.local/share.
+function saveTimes.folder()
+    local current = profile.getCurrent()
+    if current == nil then
+        return nil
+    end
+    local data = os.getenv("XDG_DATA_HOME")
+    if data == nil or string.sub(data, 1, 1) ~= "/" then
+        local home = os.getenv("HOME")
+        if home == nil or string.sub(home, 1, 1) ~= "/" then
+            return nil
+        end
+        data = home .. "/.local/share"
+    end
+    for index = 0, profile.getCount() - 1 do
+        if profile.getDisplayName(index) == current then
+            return data .. "/" .. saveTimes.PERSONAL_FOLDER .. "/Profiles/" .. profile.getDirectoryName(index) .. "/"
+        end
+    end
+    return nil
+end
+
+-- The noted times by save name ("2026-03-14 18:05"); empty when there are
+-- none or the file cannot be read.
+function saveTimes.read()
+    local times = {}
+    local folder = saveTimes.folder()
+    local file = folder and io.open(folder .. saveTimes.FILE, "r")
+    if file then
+        for line in file:lines() do
+            local name, time = string.match(line, "^([%w_]+)\t(.+)$")
+            if name then
+                times[name] = time
+            end
+        end
+        file:close()
+    end
+    return times
+end
+
+-- Notes the time of a save asked for now. A file that cannot be written
+-- only costs the list its times.
+function saveTimes.note(name)
+    local folder = saveTimes.folder()
+    if folder == nil then
+        return
+    end
+    local times = saveTimes.read()
+    times[name] = os.date("%Y-%m-%d %H:%M")
+    local file = io.open(folder .. saveTimes.FILE, "w")
+    if file then
+        for saved, time in pairs(times) do
+            file:write(saved, "\t", time, "\n")
+        end
+        file:close()
+    end
+end

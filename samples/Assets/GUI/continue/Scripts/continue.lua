@@ -1,6 +1,7 @@
--- The saved games of the current player, listed by name; a click on one
--- loads it. The main menu's "Continue" and the in-game menu's "Load" open
--- this screen.
+-- The saved games of the current player, listed by name with the date and
+-- time each was made; a click on one loads it. Without any, the screen says
+-- so. The main menu's "Continue" and the in-game menu's "Load" open this
+-- screen.
 continueScreen = continueScreen or {}
 
 -- The saves the game makes, each with the text ID of its name in the list.
@@ -17,12 +18,18 @@ function continueScreen.fill()
     local saves = list()
     listBox.clearItems(saves)
     continueScreen.shown = {}
+    local times = saveTimes.read()
     for _, save in ipairs(SAVES) do
         if game.isSaveExists(save.name) then
-            listBox.addItem(saves, utility.getStringByID(save.text))
+            local text = utility.getStringByID(save.text)
+            if times[save.name] then
+                text = text .. "    " .. times[save.name]
+            end
+            listBox.addItem(saves, text)
             table.insert(continueScreen.shown, save.name)
         end
     end
+    gui.setVisible(screens.control("continue", "none"), #continueScreen.shown == 0)
 end
 
 -- The loaded game brings its own screens and music, and runs unpaused.

@@ -14,9 +14,12 @@ function inGame.close()
     game.setPaused(false)
 end
 
+-- The game is written at the end of the frame; a notice tells the player.
 function inGame.save()
     inGame.close()
     game.saveState(inGame.SLOT)
+    saveTimes.note(inGame.SLOT)
+    screens.notice("game_saved", 2)
 end
 
 -- The saves list and the options open over this menu, the game still paused.

@@ -1,5 +1,6 @@
 -- The options: full screen on or off, the sound and music volumes, and the
--- language. Leaving the screen keeps them in the player's settings.xml.
+-- language. They belong to the current player, whose name the screen
+-- shows; leaving the screen keeps them in the player's settings.xml.
 -- The language is the one config.xml names: the screen shows it, and the
 -- game reads it only at start.
 options = options or {}
@@ -36,6 +37,10 @@ end
 
 -- On opening, the controls show the settings as they are.
 function options.fill()
+    local player = profile.getCurrent()
+    if player ~= nil then
+        textControl.setText(control("profile"), string.format(utility.getStringByID("options_profile"), player))
+    end
     showFullScreen()
     scrollBar.setValue(control("sound"), sound.getSoundVolume() * 100)
     scrollBar.setValue(control("music"), sound.getMusicVolume() / MUSIC_MAX * 100)

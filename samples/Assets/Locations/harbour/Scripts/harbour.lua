@@ -1,20 +1,31 @@
--- The harbour's hidden objects. The item panel at the right lists copies of
--- the objects still to find. A found object fades out where a sparkle plays
--- and a chime sounds, and leaves the panel; the game keeps each find in its
--- autosave. Music and the waves play under the location, a hint shows once
--- the player has been idle for a while, and finding the last object opens
--- the "Well done" window.
+-- The harbour's hidden objects. The item panel at the left lists copies of
+-- the objects still to find (at the left, so that their hints, which show
+-- to the right of the pointer, stay on screen). A found object fades out
+-- where a sparkle plays and a chime sounds, and leaves the panel; the game
+-- keeps each find in its autosave. Music and the waves play under the
+-- location, a hint shows once the player has been idle for a while, and
+-- finding the last object closes the panel and opens the "Well done"
+-- window.
 harbour = harbour or {}
 
 -- Seconds without any input before the hint shows.
 harbour.HINT_IDLE = 20
 -- Seconds between putting the last object away and the "Well done" window.
 harbour.WELL_DONE_DELAY = 1
+-- Seconds the sparkle of a find plays.
+harbour.SPARKLE = 3
 -- The objects to find (below the layer "objects"), in the panel's order.
 harbour.TO_FIND = {"boat", "crate", "lantern", "anchor", "bell"}
 
 local function path(name)
     return object.getIDByPath("harbour/" .. name)
+end
+
+-- Whether the harbour is still loaded. A scheduled command outlives the
+-- level: one that comes due after the player went back to the main menu
+-- finds nothing to do.
+local function isLoaded()
+    return path("hud/hint") ~= screens.NO_ID
 end
 
 -- Fills the panel with a copy of each object to find. A copy keeps its
@@ -47,7 +58,7 @@ end
 -- Runs when the hint may be due: once the player has been idle long
 -- enough; while the player is busy it looks again when that can be.
 function harbour.showHint()
-    if harbour.left == 0 then
+    if harbour.left == 0 or not isLoaded() then
         return
     end
     local idle = utility.getIdleTime()
@@ -70,9 +81,7 @@ function harbour.found(id)
     layoutWindow.location.deleteItem(harbour.panel, id)
     object.setVisible(path("hud/hint"), false)
 
-    local sparkle = path("objects/sparkle")
-    object.setWorldPosition(sparkle, object.getWorldPosition(id))
-    particleSystem.start(sparkle)
+    harbour.sparkle(id)
     sound.playSound("chime")
 
     local fade = object.playGlobalAnimation(id, "found")
@@ -80,13 +89,36 @@ function harbour.found(id)
     utility.scheduleCommand(animation.getDuration(fade), "harbour.put(" .. id .. ")")
 end
 
+-- The sparkle plays over the found object for a while. Each find starts a
+-- run of its own, so the end of an earlier one leaves a later one playing.
+function harbour.sparkle(id)
+    local sparkle = path("objects/sparkle")
+    object.setWorldPosition(sparkle, object.getWorldPosition(id))
+    particleSystem.start(sparkle)
+    harbour.sparkleRun = (harbour.sparkleRun or 0) + 1
+    utility.scheduleCommand(harbour.SPARKLE, "harbour.endSparkle(" .. harbour.sparkleRun .. ")")
+end
+
+function harbour.endSparkle(run)
+    if run == harbour.sparkleRun and isLoaded() then
+        particleSystem.stop(path("objects/sparkle"))
+    end
+end
+
 -- A found object is put away, and the game keeps the find in its autosave
 -- (when a player's profile is there to hold it). After the last one the
 -- "Well done" window follows.
 function harbour.put(id)
+    if not isLoaded() or not object.isIDValid(id) then
+        return
+    end
     object.setVisible(id, false)
+    if harbour.left == 0 then
+        screens.close("harbour_panel")
+    end
     if profile.getCurrent() ~= nil then
         game.saveState("autosave")
+        saveTimes.note("autosave")
     end
     if harbour.left == 0 and not harbour.finished then
         harbour.finished = true
@@ -97,7 +129,7 @@ end
 -- The game stands still under the "Well done" window; its button goes back
 -- to the main menu.
 function harbour.wellDone()
-    if not screens.isOpen("welldone") then
+    if isLoaded() and not screens.isOpen("welldone") then
         game.setPaused(true)
         guiPack.load("welldone")
     end
@@ -105,12 +137,18 @@ end
 
 -- After a saved game has loaded. A save keeps no scheduled commands, so
 -- what they were to do happens now: the objects found but not yet put away
--- go, and the hint waits again, or a finished game shows its window.
+-- go, a sparkle stops, and the hint waits again, or a finished game shows
+-- its window. The cursor of the save's moment goes too: the pointer is
+-- somewhere else now, and the object under it (if any) sets its own
+-- cursor again.
 function harbour.resume()
+    cursor.reset()
+    particleSystem.stop(path("objects/sparkle"))
     for id in pairs(harbour.collected) do
         object.setVisible(id, false)
     end
     if harbour.left == 0 then
+        screens.close("harbour_panel")
         harbour.wellDone()
     else
         harbour.waitForHint()
