@@ -36,20 +36,24 @@ bool RemoveLink(const std::string& path)
 }
 
 // Calls take(entry) for every entry matching the search path other than
-// "." and "..". Nothing matching is no error.
+// "." and "..". Nothing matching is no error; a folder that cannot be read,
+// or a walk that stops before its end, is: the caller must not take a
+// partial or empty list for the folder's contents.
 template <typename Take>
-void Enumerate(const std::string& searchPath, Take take)
+bool Enumerate(const std::string& searchPath, Take take)
 {
     WIN32_FIND_DATAA data{};
     HANDLE find = FindFirstFileA(searchPath.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         data.cFileName[MAX_PATH - 1] = '\0';
         if (!IsDotEntry(data.cFileName))
             take(data);
     } while (FindNextFileA(find, &data));
+    const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(find);
+    return complete;
 }
 
 } // namespace
@@ -165,11 +169,13 @@ bool CFileSystemSource::ListFiles(const std::string& folder, const std::string& 
     if (searchPath.size() < 2)
         return false;
     names.clear();
-    Enumerate(searchPath + pattern, [&names](const WIN32_FIND_DATAA& data) {
+    const bool listed = Enumerate(searchPath + pattern, [&names](const WIN32_FIND_DATAA& data) {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             names.push_back(data.cFileName);
     });
-    return true;
+    if (!listed)
+        names.clear();
+    return listed;
 }
 
 bool CFileSystemSource::ListDirectories(const std::string& folder, std::vector<std::string>& names)
@@ -178,11 +184,13 @@ bool CFileSystemSource::ListDirectories(const std::string& folder, std::vector<s
         return false;
     const std::string searchPath = NormalizePath(m_root + folder, true);
     names.clear();
-    Enumerate(searchPath + "*.*", [&names](const WIN32_FIND_DATAA& data) {
+    const bool listed = Enumerate(searchPath + "*.*", [&names](const WIN32_FIND_DATAA& data) {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             names.push_back(data.cFileName);
     });
-    return true;
+    if (!listed)
+        names.clear();
+    return listed;
 }
 
 bool CFileSystemSource::DeleteFile(const std::string& name)

@@ -124,7 +124,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     const std::vector<CGUIPack*> guis = m_levelGUIPacks;
     for (CLocationPack* pack : locations)
         if (!AddLocationPack(pack))
-            delete pack;
+            m_packsToDelete.Insert(pack); // the queue ignores a pack it holds already
     m_levelLocationPacks.clear();
 
     std::vector<CGUIPack*> added;
@@ -135,9 +135,13 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
             if (other && other != pack)
                 g_pGUIMan->RemoveGUIPack(other);
         }
+        // Only the packs loaded for this level are opened; a pack reused
+        // from the GUI manager is its own, open or waiting for deletion.
         for (CGUIPack* pack : guis) {
-            if (!packs.Contains(pack) && g_pGUIMan->AddGUIPack(pack))
+            if (IsOwnedGUIPack(pack) && g_pGUIMan->AddGUIPack(pack)) {
+                ReleaseOwnedGUIPack(pack);
                 added.push_back(pack);
+            }
         }
         for (CGUIPack* pack : guis)
             g_pGUIMan->MoveGUIPack(pack, nullptr);
@@ -148,16 +152,20 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
         return stillThisLevel() && g_pGUIMan && g_pGUIMan->GetPackRegistry().Contains(pack);
     };
 
-    if (g_pLuaMan)
-        g_pLuaMan->RunScriptFiles(m_levelScripts);
+    // A script may load another level, which replaces the script list:
+    // the run keeps to a copy and stops once the level is replaced.
+    if (g_pLuaMan) {
+        const std::vector<CScriptFile> scripts = m_levelScripts;
+        g_pLuaMan->RunScriptFiles(scripts, stillThisLevel);
+    }
     if (stillThisLevel())
         RunLevelHandler(m_onInit);
     for (CLocationPack* pack : locations)
         if (packIsLive(pack))
-            pack->OnInit();
+            pack->OnInit([&]() { return packIsLive(pack); });
     for (CGUIPack* pack : added)
         if (guiIsLive(pack))
-            pack->OnInit();
+            pack->OnInit([&]() { return guiIsLive(pack); });
     if (stillThisLevel())
         RunLevelHandler(m_onLoad);
     for (CLocationPack* pack : locations)
@@ -237,7 +245,8 @@ void CLevelMan::ParseGUIs(TiXmlElement* section)
             auto loaded = std::make_unique<CGUIPack>();
             if (!loaded->LoadGUIPackXml(GUI + "/" + name))
                 continue;
-            pack = loaded.release();
+            pack = loaded.get();
+            m_ownedGUIPacks.push_back(std::move(loaded));
             StepLoading();
         }
         pack->SetListener(this);
@@ -282,14 +291,31 @@ void CLevelMan::Clear()
 
 void CLevelMan::ReleaseGUIPacks()
 {
-    for (CGUIPack* pack : m_levelGUIPacks) {
+    for (CGUIPack* pack : m_levelGUIPacks)
         if (pack->GetListener() == this)
             pack->SetListener(nullptr);
-        // A pack loaded for the level but never opened belongs to no one else.
-        if (g_pGUIMan == nullptr || !g_pGUIMan->GetPackRegistry().Contains(pack))
-            delete pack;
-    }
     m_levelGUIPacks.clear();
+    // The packs that never reached the GUI manager belong to no one else.
+    for (const std::unique_ptr<CGUIPack>& pack : m_ownedGUIPacks)
+        if (pack->GetListener() == this)
+            pack->SetListener(nullptr);
+    m_ownedGUIPacks.clear();
+}
+
+bool CLevelMan::IsOwnedGUIPack(const CGUIPack* pack) const
+{
+    return std::any_of(m_ownedGUIPacks.begin(), m_ownedGUIPacks.end(),
+        [pack](const std::unique_ptr<CGUIPack>& owned) { return owned.get() == pack; });
+}
+
+void CLevelMan::ReleaseOwnedGUIPack(const CGUIPack* pack)
+{
+    const auto found = std::find_if(m_ownedGUIPacks.begin(), m_ownedGUIPacks.end(),
+        [pack](const std::unique_ptr<CGUIPack>& owned) { return owned.get() == pack; });
+    if (found == m_ownedGUIPacks.end())
+        return;
+    static_cast<void>(found->release());
+    m_ownedGUIPacks.erase(found);
 }
 
 void CLevelMan::OnPackDeInit(CPack* pack)
@@ -377,7 +403,9 @@ bool CLevelMan::LoadLocationPack(const std::string& name)
 
 bool CLevelMan::AddLocationPack(CLocationPack* pack)
 {
-    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack))
+    // A pack queued for deletion is no longer anyone's to register.
+    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack)
+        || m_packsToDelete.Contains(pack))
         return false;
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;
@@ -641,9 +669,15 @@ bool CLevelMan::Save(CStream* stream)
     for (const std::string* text : {&m_onInit, &m_onLoad, &m_onUpdate, &m_onSavingState, &m_onLoadState})
         if (!stream->WriteString(*text))
             return false;
-    if (!stream->WriteValue(static_cast<u32>(m_levelGUIPacks.size())))
-        return false;
+    // A pack the GUI manager has closed may still wait for deletion; its ID
+    // may already name another pack.
+    std::vector<CGUIPack*> openGUIPacks;
     for (CGUIPack* pack : m_levelGUIPacks)
+        if (g_pGUIMan && g_pGUIMan->GetPackRegistry().Contains(pack))
+            openGUIPacks.push_back(pack);
+    if (!stream->WriteValue(static_cast<u32>(openGUIPacks.size())))
+        return false;
+    for (CGUIPack* pack : openGUIPacks)
         if (!stream->WriteValue(static_cast<u32>(pack->GetId())))
             return false;
     return true;

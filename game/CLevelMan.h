@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     void SetLoaderScreen(const std::string& name);
     void DrawLoadingFrame();
     void ReleaseGUIPacks();
+    bool IsOwnedGUIPack(const CGUIPack* pack) const;
+    // The GUI manager has taken the pack: it is no longer owned here.
+    void ReleaseOwnedGUIPack(const CGUIPack* pack);
 
     // ---------------------------------------------- location packs
     bool LoadLocationPack(const std::string& name);
@@ -127,6 +131,10 @@ private:
     LoaderScreen* m_loaderScreen = nullptr;
     std::vector<CLocationPack*> m_levelLocationPacks;
     std::vector<CGUIPack*> m_levelGUIPacks;
+    // GUI packs loaded for the level and not yet handed to the GUI manager:
+    // owned here until the GUI manager takes one (then it alone owns it and
+    // deletes it when it closes it), deleted here otherwise.
+    std::vector<std::unique_ptr<CGUIPack>> m_ownedGUIPacks;
     CRegistry m_packRegistry;
     CLocationPack* m_currentPack = nullptr;
     CRegistry m_objectRegistry;

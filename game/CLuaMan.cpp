@@ -277,9 +277,12 @@ bool CLuaMan::ExecuteString(const std::string& text)
     return ok;
 }
 
-bool CLuaMan::RunScriptFiles(const std::vector<CScriptFile>& files)
+bool CLuaMan::RunScriptFiles(const std::vector<CScriptFile>& files, const std::function<bool()>& keepGoing)
 {
-    for (const CScriptFile& file : files) {
+    const std::vector<CScriptFile> snapshot = files;
+    for (const CScriptFile& file : snapshot) {
+        if (keepGoing && !keepGoing())
+            return true;
         if (!ExecuteString(file.GetText())) {
             Panic(Format("Error in %s file", file.GetFileName().c_str()));
             return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,7 +49,11 @@ public:
     bool ExecuteString(const std::string& text);
     bool Call(int nargs, int nresults);
     void ReportLuaError();
-    bool RunScriptFiles(const std::vector<CScriptFile>& files);
+    // Runs the files in order and stops at the first that fails (reported
+    // with its name). The run keeps to its own copy of the list, so a
+    // script may change the list it came from; when keepGoing is given it
+    // is asked before each file, and a false ends the run (true then).
+    bool RunScriptFiles(const std::vector<CScriptFile>& files, const std::function<bool()>& keepGoing = {});
 
     // Raw-copies every pair of the source table into the destination table.
     static void CopyTable(lua_State* L, int destination, int source);

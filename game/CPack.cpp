@@ -28,10 +28,12 @@ void CPack::Clear()
     m_scripts.clear();
 }
 
-bool CPack::OnInit()
+bool CPack::OnInit(const std::function<bool()>& keepGoing)
 {
-    if (g_pLuaMan && !g_pLuaMan->RunScriptFiles(m_scripts))
+    if (g_pLuaMan && !g_pLuaMan->RunScriptFiles(m_scripts, keepGoing))
         return false;
+    if (keepGoing && !keepGoing())
+        return true;
     return RunRootHandler("on_init");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ public:
 
     // Deletes the root and empties the script list.
     virtual void Clear();
-    // Runs the scripts, then, when they succeed, the root's on_init.
-    virtual bool OnInit();
+    // Runs the scripts, then, when they succeed, the root's on_init. When
+    // keepGoing is given it is asked before each script and before on_init:
+    // a false (a script replaced the level) ends the run, with true.
+    virtual bool OnInit(const std::function<bool()>& keepGoing = {});
     // Runs the root's on_load.
     virtual bool OnLoad();
 

@@ -19,6 +19,17 @@ const char* const kProfilesFolder = "Profiles";
 const char* const kProfileList = "profiles.bin";
 const char* const kSettingsFile = "settings.xml";
 constexpr u32 kListGrowStep = 512;
+const char* const kSavePattern = "*.sav";
+
+// Folder names as the store resolves them: without regard to case.
+std::string FolderKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
 } // namespace
 
 void FormatInto(std::string& out, const char* format, ...)
@@ -115,11 +126,11 @@ std::string CProfileMan::GetUniqueDirName()
     }
     std::set<u32> taken;
     for (const std::string& folder : folders)
-        taken.insert(NameHash(folder));
+        taken.insert(NameHash(FolderKey(folder)));
     std::string name;
     for (int i = 0; i < 10000; ++i) {
         FormatInto(name, "prof_%i", i);
-        if (!taken.count(NameHash(name)))
+        if (!taken.count(NameHash(FolderKey(name))))
             return name;
     }
     Panic("Error getting unique directory name");
@@ -134,7 +145,8 @@ bool CProfileMan::CreateProfile(const WString& displayName)
     // Without a free name there is no folder of its own to make.
     if (folder.empty())
         return false;
-    if (!m_profilesSource->MakeDirectory("", folder)) {
+    // A folder that is there already belongs to someone: it is no new one.
+    if (m_profilesSource->DirectoryExists(folder) || !m_profilesSource->MakeDirectory("", folder)) {
         Panic("Error creating profile directory");
         return false;
     }
@@ -206,6 +218,11 @@ bool CProfileMan::LoadProfiles()
         return false;
     std::unique_ptr<CMemoryStream> stream(m_profilesSource->Open(kProfileList));
     if (!stream) {
+        // A list that is there but cannot be read is no empty list.
+        if (m_profilesSource->FileExists(kProfileList) || m_profilesSource->DirectoryExists(kProfileList)) {
+            m_listComplete = false;
+            return false;
+        }
         m_listComplete = true;
         return true;
     }
@@ -244,10 +261,12 @@ bool CProfileMan::SaveProfiles()
     // Without a listing every profile would look gone: write nothing.
     if (m_profilesSource == nullptr || !m_profilesSource->ListDirectories("", folders))
         return false;
-    const std::set<std::string> present(folders.begin(), folders.end());
+    std::set<std::string> present;
+    for (const std::string& folder : folders)
+        present.insert(FolderKey(folder));
     std::vector<CProfile*> written;
     for (CProfile* profile : m_profiles)
-        if (present.count(profile->GetFolderName()))
+        if (present.count(FolderKey(profile->GetFolderName())))
             written.push_back(profile);
 
     CMemoryStream stream(nullptr, 0, kListGrowStep);
@@ -265,12 +284,22 @@ bool CProfileMan::SaveProfiles()
         return true;
     std::set<std::string> kept;
     for (CProfile* profile : written)
-        kept.insert(profile->GetFolderName());
+        kept.insert(FolderKey(profile->GetFolderName()));
     for (const std::string& folder : folders) {
-        if (kept.count(folder))
+        // A folder with a player's saves or settings may only have lost its
+        // record (a list damaged once and saved short): it stays.
+        if (kept.count(FolderKey(folder)) || HoldsPlayerData(folder))
             continue;
         if (!m_profilesSource->DeleteDirectory(folder))
             Panic("Error deleting directory");
     }
     return true;
+}
+
+bool CProfileMan::HoldsPlayerData(const std::string& folder)
+{
+    std::vector<std::string> saves;
+    if (!m_profilesSource->ListFiles(folder, kSavePattern, saves) || !saves.empty())
+        return true;
+    return m_profilesSource->FileExists(folder + "/" + kSettingsFile);
 }

@@ -68,6 +68,9 @@ public:
 
 private:
     CProfile* MakeProfile(const std::string& folderName, const WString& displayName);
+    // True when the folder holds a saved game or settings, or when that
+    // cannot be told: such a folder is never deleted as a stray.
+    bool HoldsPlayerData(const std::string& folder);
 
     std::unique_ptr<CFileSystemSource> m_profilesSource;
     std::vector<CProfile*> m_profiles;

@@ -64,7 +64,9 @@ bool CGUIMan::Init()
 
 bool CGUIMan::AddGUIPack(CPack* pack)
 {
-    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack))
+    // A closed pack waiting for deletion is no longer anyone's to open.
+    if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack)
+        || m_deferredPacks.Contains(pack))
         return false;
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;

@@ -49,9 +49,9 @@ public:
     bool DrawHint();
 
     // ----------------------------------------------------------- packs
-    // Opens the pack on top and registers it and its tree. False (the
-    // caller keeps the pack) for null, a pack without a root or one that
-    // is open already.
+    // Opens the pack on top and registers it and its tree; the GUI manager
+    // then owns it. False (the caller keeps the pack) for null, a pack
+    // without a root, one that is open already or one waiting for deletion.
     bool AddGUIPack(CPack* pack);
     // Closes the pack: it leaves the list and both registries and is
     // deleted at the next PostUpdate. False when it is not open.

@@ -89,5 +89,6 @@ void ResetMutexSimulation();
 void ResetUser();
 void ResetShell();
 void ResetModuleFileName();
+void ResetFileSimulation();
 
 }  // namespace win32

@@ -27,9 +27,19 @@
 #include <vector>
 
 #include "platform/win32/Internal.h"
+#include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"
 
 namespace {
+
+// A test's stand-in for a folder that cannot be read (sim::SetFindFailure).
+std::mutex gFindFailureLock;
+DWORD gFindFailure = ERROR_SUCCESS;
+
+DWORD FindFailure() {
+    std::lock_guard guard(gFindFailureLock);
+    return gFindFailure;
+}
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -462,6 +472,10 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    if (const DWORD failure = FindFailure(); failure != ERROR_SUCCESS) {
+        SetLastError(failure);
+        return INVALID_HANDLE_VALUE;
+    }
     const std::string spec = win32::WithSlashes(fileName);
     const auto slash = spec.rfind('/');
     std::string folder = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
@@ -722,3 +736,21 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
 }
 
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName) { return MoveFileExA(existingFileName, newFileName, 0); }
+
+namespace win32 {
+
+void ResetFileSimulation() {
+    std::lock_guard guard(gFindFailureLock);
+    gFindFailure = ERROR_SUCCESS;
+}
+
+}  // namespace win32
+
+namespace sim {
+
+void SetFindFailure(DWORD error) {
+    std::lock_guard guard(gFindFailureLock);
+    gFindFailure = error;
+}
+
+}  // namespace sim

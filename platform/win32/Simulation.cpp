@@ -12,6 +12,7 @@ void Reset() {
     win32::ResetUser();
     win32::ResetShell();
     win32::ResetModuleFileName();
+    win32::ResetFileSimulation();
 }
 
 }  // namespace sim

@@ -138,6 +138,12 @@ void FailNextResumeThread();
 // so its config.xml and assets, in a folder of its own.
 void SetModuleFileName(const std::string& path);
 
+// --------------------------------------------------------------- files
+// While set to an error other than ERROR_SUCCESS, every FindFirstFileA fails
+// with it, as Windows does for a folder that may not be read (for example
+// ERROR_ACCESS_DENIED). Works in both backends; Reset clears it.
+void SetFindFailure(DWORD error);
+
 // --------------------------------------------------------------- mutex
 // Makes the next CreateMutexA report this error instead of taking the lock:
 // ERROR_ALREADY_EXISTS (a handle is returned) or ERROR_ACCESS_DENIED (NULL).

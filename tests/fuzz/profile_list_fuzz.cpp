@@ -83,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!complete && (!fs::exists(g_profiles / "prof_0") || !fs::exists(g_profiles / "prof_1")))
         std::abort();
+    // Folders holding settings or a saved game are never deleted, whatever the list says.
+    if (!fs::exists(g_profiles / "prof_0" / "settings.xml") || !fs::exists(g_profiles / "prof_1" / "slot.sav"))
+        std::abort();
     return 0;
 }

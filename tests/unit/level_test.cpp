@@ -14,6 +14,7 @@
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
+#include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CGameObject.h"
 #include "sound/CSoundMan.h"
@@ -264,6 +265,92 @@ TEST_F(LevelTest, HandlerThatLoadsAnotherLevelEndsTheOldLoadSafely)
     EXPECT_EQ(Level().GetCurrentPack()->GetName(), "yard");
     m_app->Tick();
     EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 2u);
+}
+
+// A level script that loads another level ends the old level's script run:
+// nothing more of the old level runs, and each of the new level's scripts
+// runs once, whether its list is shorter or longer than the old one.
+TEST_F(LevelTest, ScriptThatLoadsAnotherLevelEndsTheOldLevelsScripts)
+{
+    m_game->WriteAsset("Levels/a/level.xml",
+        "<LEVEL name=\"a\" on_init=\"log = log .. ' a.init'\" on_load=\"log = log .. ' a.load'\">"
+        "<SCRIPTS><S name=\"a1.lua\"/><S name=\"b1.lua\"/><S name=\"b2.lua\"/></SCRIPTS></LEVEL>");
+    m_game->WriteAsset("Levels/a/Scripts/a1.lua", "log = log .. ' a1' level.load('two')");
+    m_game->WriteAsset("Levels/a/Scripts/b1.lua", "log = log .. ' b1'");
+    m_game->WriteAsset("Levels/a/Scripts/b2.lua", "log = log .. ' b2'");
+    // A location's scripts end the same way.
+    m_game->WriteAsset("Locations/jumper/location.xml",
+        "<PACK><LOCATION name=\"jumper\" on_init=\"log = log .. ' jumper.init'\"/>"
+        "<SCRIPTS><S name=\"j1.lua\"/><S name=\"j2.lua\"/></SCRIPTS></PACK>");
+    m_game->WriteAsset("Locations/jumper/Scripts/j1.lua", "log = log .. ' j1' level.load('two')");
+    m_game->WriteAsset("Locations/jumper/Scripts/j2.lua", "log = log .. ' j2'");
+    m_game->WriteAsset("Levels/b/level.xml",
+        "<LEVEL name=\"b\" on_load=\"log = log .. ' b.load'\"><LOCATIONS><LOCATION name=\"jumper\"/></LOCATIONS>"
+        "<SCRIPTS><S name=\"b1.lua\"/></SCRIPTS></LEVEL>");
+    m_game->WriteAsset("Levels/b/Scripts/b1.lua", "log = log .. ' b1'");
+    struct Case {
+        const char* level;
+        int scripts;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a", 1, " a1 t1 two.init yard.init two.load"},
+        {"a", 12, " a1 t1 t2 t3 t4 t5 t6 t7 t8 t9 t10 t11 t12 two.init yard.init two.load"},
+        {"b", 2, " b1 j1 t1 t2 two.init yard.init two.load"},
+    };
+    for (const Case& c : cases) {
+        std::string list;
+        for (int i = 1; i <= c.scripts; ++i) {
+            const std::string name = "t" + std::to_string(i);
+            list += "<S name=\"" + name + ".lua\"/>";
+            m_game->WriteAsset("Levels/two/Scripts/" + name + ".lua", "log = log .. ' " + name + "'");
+        }
+        m_game->WriteAsset("Levels/two/level.xml",
+            "<LEVEL name=\"two\" start_location=\"yard\" on_init=\"log = log .. ' two.init'\" "
+            "on_load=\"log = log .. ' two.load'\"><LOCATIONS><LOCATION name=\"yard\"/></LOCATIONS>"
+            "<SCRIPTS>" + list + "</SCRIPTS></LEVEL>");
+        ASSERT_TRUE(Level().LoadLevelFile(std::string("Levels/") + c.level, "")) << c.level << c.scripts;
+        EXPECT_EQ(TakeLog(), c.expected) << c.level << c.scripts;
+        EXPECT_EQ(Level().GetLevelName(), "two");
+        ASSERT_NE(Level().GetCurrentPack(), nullptr);
+        EXPECT_EQ(Level().GetCurrentPack()->GetName(), "yard");
+        m_app->Tick();
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+// A level's GUI pack belongs to the GUI manager once it is open: however the
+// GUI manager lets go of it while a level still lists it, the pack is
+// deleted once.
+TEST_F(LevelTest, LevelGUIPackClosedByTheGUIManagerIsDeletedOnce)
+{
+    m_game->WriteAsset("GUI/menu/gui.xml",
+        "<PACK><GUI><DESKTOP name=\"menu\" on_init=\"log = log .. ' menu.init'\"/></GUI></PACK>");
+    m_game->WriteAsset("Levels/withgui/level.xml",
+        "<LEVEL name=\"withgui\"><GUIS><G name=\"menu\"/></GUIS></LEVEL>");
+    struct Case {
+        const char* name;
+        void (*close)(CApplication& app);
+    };
+    const Case cases[] = {
+        {"level.unload", [](CApplication&) { g_pLuaMan->ExecuteString("level.unload()"); }},
+        {"guiPack.unload then level.load", [](CApplication&) {
+             g_pLuaMan->ExecuteString("guiPack.unload(guiPack.getIDByName('menu')) level.load('one')");
+         }},
+        {"start content over the level", [](CApplication& app) { app.LoadLevel("one"); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Level().LoadLevelFile("Levels/withgui", "")) << c.name;
+        EXPECT_EQ(TakeLog(), " menu.init") << c.name;
+        ASSERT_EQ(Level().GetLevelGUIPacks().size(), 1u) << c.name;
+        c.close(*m_app);
+        m_app->Tick();
+        m_app->Tick();
+        EXPECT_TRUE(Level().GetLevelGUIPacks().empty()) << c.name;
+        EXPECT_EQ(g_pGUIMan->GetPackRegistry().FindIdByName("menu"), CRegistry::NoId) << c.name;
+        TakeLog();
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(LevelTest, UnloadKeepsTheUpdateHandlerRunning)

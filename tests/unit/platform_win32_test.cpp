@@ -540,7 +540,7 @@ TEST(Crt, SplitPath) {
         EXPECT_STREQ(fname, c.fname) << c.path;
         EXPECT_STREQ(ext, c.ext) << c.path;
     }
-    // Parts may be skipped; too small a buffer empties everything.
+    // Any of the outputs may be skipped; too small a buffer empties everything.
     EXPECT_EQ(_splitpath_s("/a/b.c", nullptr, 0, dir, sizeof(dir), nullptr, 0, nullptr, 0), 0);
     EXPECT_STREQ(dir, "/a/");
     char tiny[3];

@@ -143,11 +143,12 @@ TEST_F(ProfileTest, ListFileRoundTripsAndDropsWhatIsGone)
     EXPECT_EQ(Profiles().GetProfile(0)->GetDisplayName(), WString(wide.begin(), wide.end()));
     EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().FindProfile(u"Bob"));
 
-    // Clearing and saving forgets every profile and deletes every folder.
+    // Clearing and saving forgets every profile and deletes every folder
+    // but the one that holds settings (Bob's, written when he was chosen).
     Profiles().DeleteAllProfiles();
     ASSERT_TRUE(Profiles().SaveProfiles());
     EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), ListBytes({}, u""));
-    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"prof_1"}));
 }
 
 TEST_F(ProfileTest, RecordsNamingAnythingButOneFolderAreSkipped)
@@ -210,4 +211,102 @@ TEST_F(ProfileTest, ShutdownWritesTheListAndTheNextStartChoosesTheCurrentProfile
     m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
     ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
     EXPECT_EQ(Profiles().GetCurrentProfile()->GetDisplayName(), u"Ann");
+}
+
+TEST_F(ProfileTest, UnreadableProfilesFolderWritesMakesAndDeletesNothing)
+{
+    ASSERT_TRUE(Profiles().CreateProfile(u"Ann"));
+    WriteBytes(Folder() / "prof_0" / "slot.sav", "state");
+    ASSERT_TRUE(Profiles().SaveProfiles());
+    const std::string list = ReadBytes(Folder() / "profiles.bin");
+    sim::ClearMessageBoxes();
+
+    sim::SetFindFailure(ERROR_ACCESS_DENIED);
+    std::vector<std::string> names{"old"};
+    EXPECT_FALSE(Profiles().GetProfilesSource()->ListDirectories("", names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(Profiles().SaveProfiles());
+    EXPECT_EQ(Profiles().GetUniqueDirName(), "");
+    EXPECT_FALSE(Profiles().CreateProfile(u"Bob"));
+    EXPECT_EQ(Profiles().GetCount(), 1u);
+    // Shutting down with the folder unreadable loses nothing either.
+    const fs::path folder = Folder();
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    const std::vector<std::string> boxes{
+        "Error retrieving directory list", "Error retrieving directory list", "Error saving profiles"};
+    EXPECT_EQ(BoxTexts(), boxes);
+    sim::SetFindFailure(ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(folder / "prof_0" / "slot.sav"));
+    EXPECT_EQ(ReadBytes(folder / "profiles.bin"), list);
+
+    // A list that is there but cannot be read is no empty list.
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    ASSERT_EQ(Profiles().GetCount(), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0"}));
+    fs::rename(Folder() / "profiles.bin", Folder() / "kept.bin");
+    fs::create_directories(Folder() / "profiles.bin");
+    EXPECT_FALSE(Profiles().LoadProfiles());
+    Profiles().SaveProfiles();
+    fs::remove(Folder() / "profiles.bin");
+    EXPECT_TRUE(fs::exists(Folder() / "prof_0" / "slot.sav"));
+}
+
+TEST_F(ProfileTest, FolderNamesCompareWithoutRegardToCase)
+{
+    // A record naming its folder in other letters keeps that folder.
+    fs::create_directories(Folder() / "prof_0");
+    WriteBytes(Folder() / "profiles.bin", ListBytes({{"PROF_0", u"Ann"}}, u""));
+    ASSERT_TRUE(Profiles().LoadProfiles());
+    ASSERT_EQ(Profiles().GetCount(), 1u);
+    ASSERT_TRUE(Profiles().SaveProfiles());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0"}));
+    EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), ListBytes({{"PROF_0", u"Ann"}}, u""));
+
+    // A new profile never gets a folder that is there in other letters.
+    fs::create_directories(Folder() / "PROF_1");
+    ASSERT_TRUE(Profiles().CreateProfile(u"Bob"));
+    EXPECT_EQ(Profiles().FindProfile(u"Bob")->GetFolderName(), "prof_2");
+}
+
+// A list damaged once is saved short; the next start reads that short list
+// whole. The folders it no longer names keep the players' saves and settings.
+TEST_F(ProfileTest, FoldersWithSavesOrSettingsOutliveADamagedList)
+{
+    struct Entry {
+        const char* name;
+        const char* file;
+        bool stays;
+    };
+    const Entry entries[] = {
+        {"prof_0", "slot.sav", true},
+        {"prof_1", "slot.sav", true},
+        {"prof_2", "settings.xml", true},
+        {"prof_3", "notes.txt", false},
+        {"prof_4", nullptr, false},
+    };
+    for (const Entry& entry : entries) {
+        fs::create_directories(Folder() / entry.name);
+        if (entry.file)
+            WriteBytes(Folder() / entry.name / entry.file, "data");
+    }
+    const std::string whole = ListBytes({{"prof_0", u"Ann"}, {"prof_1", u"Bob"}, {"prof_2", u"Cid"}}, u"");
+    // Cut inside Bob's record.
+    WriteBytes(Folder() / "profiles.bin", whole.substr(0, 4 + 4 + 6 + 4 + 6 + 4 + 3));
+    EXPECT_FALSE(Profiles().LoadProfiles());
+    ASSERT_TRUE(Profiles().SaveProfiles());
+    EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), ListBytes({{"prof_0", u"Ann"}}, u""));
+
+    // The next start reads the short list completely, and saves at the end.
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    ASSERT_EQ(Profiles().GetCount(), 1u);
+    ASSERT_TRUE(Profiles().SaveProfiles());
+    const fs::path folder = Folder();
+    m_app.reset();
+    for (const Entry& entry : entries)
+        EXPECT_EQ(fs::exists(folder / entry.name), entry.stays) << entry.name;
+    EXPECT_TRUE(fs::exists(folder / "prof_1" / "slot.sav"));
+    EXPECT_TRUE(BoxTexts().empty());
 }

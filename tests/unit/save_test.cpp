@@ -277,7 +277,7 @@ TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
         ASSERT_EQ(GameState(), before) << bytes.size();
         ASSERT_TRUE(SoundThreadSuspended());
     }
-    // Through the request the Part's message follows the record's own.
+    // Through the request, "Error loading state" follows the record's own message.
     WriteBytes(ProfileFolder() / "slot.sav", saved.substr(0, saved.size() / 2));
     sim::ClearMessageBoxes();
     g_pSaveMan->RequestLoad("slot");
