@@ -6,3 +6,14 @@
 // fails its operation and the game goes on.
 void Panic(const char* text);
 void Panic(const std::string& text);
+
+// While one lives, Panic on this thread shows nothing: for work done only
+// in case something else fails, whose own failure the caller handles
+// without telling the user.
+class CQuietPanic {
+public:
+    CQuietPanic();
+    ~CQuietPanic();
+    CQuietPanic(const CQuietPanic&) = delete;
+    CQuietPanic& operator=(const CQuietPanic&) = delete;
+};

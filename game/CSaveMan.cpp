@@ -192,15 +192,27 @@ bool CSaveMan::LoadState(CStream* stream)
     if (stream == nullptr || !stream->ReadString(loaderScreen))
         return false;
     // The game as it stands, so that a load failing part-way can be undone.
+    // It is taken silently: a game that cannot be written (a script global
+    // holding a C function, say) still loads, only without the way back.
     CMemoryStream snapshot(nullptr, 0, kStateGrowStep);
-    const bool haveSnapshot = WriteParts(&snapshot);
+    bool haveSnapshot = false;
+    {
+        CQuietPanic quiet;
+        haveSnapshot = WriteParts(&snapshot);
+    }
     m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(loaderScreen) : nullptr;
     m_progressStep = 0;
     m_stepCount = kLoadSteps;
     if (!ReadParts(stream, true)) {
         std::string ignored;
         snapshot.Seek(0, 0);
-        if (!haveSnapshot || !snapshot.ReadString(ignored) || !ReadParts(&snapshot, false)) {
+        bool restored = false;
+        if (haveSnapshot) {
+            // The load's own failure has been told; putting the game back is not news.
+            CQuietPanic quiet;
+            restored = snapshot.ReadString(ignored) && ReadParts(&snapshot, false);
+        }
+        if (!restored) {
             if (g_pApplication)
                 g_pApplication->LoadStartContent();
         }

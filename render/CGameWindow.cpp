@@ -29,7 +29,8 @@ DWORD CGameWindow::ExStyle() const
     return WS_EX_APPWINDOW | (m_popup ? WS_EX_TOPMOST : 0);
 }
 
-void CGameWindow::Create(const Rect& rect, const std::string& title, const std::string& className, WNDPROC windowProc)
+void CGameWindow::Create(const Rect& rect, const Rect& fallback, const std::string& title,
+    const std::string& className, WNDPROC windowProc)
 {
     m_windowRect = rect;
     m_clientRect = Rect();
@@ -54,6 +55,19 @@ void CGameWindow::Create(const Rect& rect, const std::string& title, const std::
         return;
     }
 
+    // A size the display cannot make (a damaged or hand-edited profile) must
+    // not keep the game from starting: the game's own size is tried next.
+    const bool sameSize = fallback.x == rect.x && fallback.y == rect.y && fallback.width == rect.width
+        && fallback.height == rect.height;
+    if (!MakeWindow(rect) && (sameSize || !MakeWindow(fallback))) {
+        Panic("Error creating window");
+        return;
+    }
+    m_created = true;
+}
+
+bool CGameWindow::MakeWindow(const Rect& rect)
+{
     m_clientRect = rect;
     RECT frame{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
     AdjustWindowRect(&frame, kDecoratedStyle, FALSE);
@@ -61,11 +75,7 @@ void CGameWindow::Create(const Rect& rect, const std::string& title, const std::
 
     m_window = CreateWindowExA(WS_EX_APPWINDOW, m_className.c_str(), m_title.c_str(), kDecoratedStyle, m_windowRect.x,
         m_windowRect.y, m_windowRect.width, m_windowRect.height, nullptr, nullptr, nullptr, nullptr);
-    if (!m_window) {
-        Panic("Error creating window");
-        return;
-    }
-    m_created = true;
+    return m_window != nullptr;
 }
 
 void CGameWindow::SetWindowRect(const Rect& rect)

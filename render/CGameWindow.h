@@ -21,7 +21,11 @@ public:
     CGameWindow(const CGameWindow&) = delete;
     CGameWindow& operator=(const CGameWindow&) = delete;
 
-    void Create(const Rect& rect, const std::string& title, const std::string& className, WNDPROC windowProc);
+    // Creates the window with a client area of `rect`. When the system cannot
+    // make a window that size, it is made once more with `fallback`'s; only
+    // when that fails too is the failure shown.
+    void Create(const Rect& rect, const Rect& fallback, const std::string& title, const std::string& className,
+        WNDPROC windowProc);
     void SetWindowRect(const Rect& rect);
     void SetClientRect(const Rect& rect);
     void SetDecorated(bool decorated);
@@ -41,6 +45,8 @@ public:
 
 private:
     DWORD Style() const;
+    // Creates the decorated window around a client area of `rect`.
+    bool MakeWindow(const Rect& rect);
     DWORD ExStyle() const;
 
     bool m_created = false;

@@ -85,7 +85,9 @@ bool CRenderer::Init()
 
     const CSettings settings = g_pConfigMan ? g_pConfigMan->GetSettings() : CSettings();
     const std::string title = g_pConfigMan ? WStringToString(g_pConfigMan->GetTitle(), AnsiCodePage()) : "";
-    m_window->Create({0, 0, settings.GetXRes(), settings.GetYRes()}, title, kWindowClassName, WindowProc);
+    const CSettings defaults = g_pConfigMan ? g_pConfigMan->GetDefaultSettings() : CSettings();
+    m_window->Create({0, 0, settings.GetXRes(), settings.GetYRes()}, {0, 0, defaults.GetXRes(), defaults.GetYRes()},
+        title, kWindowClassName, WindowProc);
 
     const DisplayMode configured = ConfiguredMode();
     if (!CreateDevice(configured, settings.IsFullscreen())) {

@@ -83,24 +83,27 @@ void CSmoothMaterial::SetAltTexture(CTexture* texture)
 
 void CSmoothMaterial::HoldNamedAltTexture()
 {
+    // The name is read before anything is released: letting go of the held
+    // texture empties `texture_alt`, and the texture it names may be the one
+    // held now.
+    const std::string id = m_textureAlt.Get();
+    CTexture* acquired = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(id) : nullptr;
     SetAltTexture(nullptr);
-    m_altTexture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(m_textureAlt.Get()) : nullptr;
+    // The acquired reference is the one kept.
+    m_altTexture = acquired;
+    m_textureAlt.SetValue(id);
 }
 
 void CSmoothMaterial::LoadXml(TiXmlElement* element)
 {
     CMaterial::LoadXml(element);
-    const std::string id = m_textureAlt.Get();
     HoldNamedAltTexture();
-    m_textureAlt.SetValue(id);
 }
 
 bool CSmoothMaterial::Load(CStream* stream)
 {
     const bool loaded = CMaterial::Load(stream);
-    const std::string id = m_textureAlt.Get();
     HoldNamedAltTexture();
-    m_textureAlt.SetValue(id);
     return loaded;
 }
 

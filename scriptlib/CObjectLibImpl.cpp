@@ -34,11 +34,15 @@ Vector2 Transformed(const Vector2& point, const Matrix3& matrix)
     return point * matrix;
 }
 
-Vector2 InverseTransformed(const Vector2& point, const Matrix3& matrix)
+// The point in the frame of `matrix`; false, with `point` left as it is,
+// when that frame is squashed to nothing and has no inverse.
+bool InverseTransform(Vector2& point, const Matrix3& matrix)
 {
     Matrix3 inverse = matrix;
-    inverse.Invert();
-    return point * inverse;
+    if (!inverse.Invert())
+        return false;
+    point = point * inverse;
+    return true;
 }
 
 // The cursor object of that name in the cursor manager, or null.
@@ -221,7 +225,11 @@ int CObjectLibImpl::getWorldPosition(lua_State* L, const char* library, CGameObj
 int CObjectLibImpl::setWorldPosition(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetPosition(InverseTransformed(CScriptLib::ReadVector(L, handles + 1), object->GetParentWorldMatrix()));
+    // Under a parent squashed to nothing no position reaches the point; the
+    // object stays where it is.
+    Vector2 position = CScriptLib::ReadVector(L, handles + 1);
+    if (InverseTransform(position, object->GetParentWorldMatrix()))
+        object->SetPosition(position);
     return 0;
 }
 
@@ -470,7 +478,10 @@ int CObjectLibImpl::setCursor(lua_State* L, const char* library, CGameObject* ob
 int CObjectLibImpl::worldToLocal(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    return CScriptLib::PushVector(L, InverseTransformed(CScriptLib::ReadVector(L, handles + 1), object->GetWorldMatrix()));
+    // An object squashed to nothing has no inside: the point comes back as given.
+    Vector2 point = CScriptLib::ReadVector(L, handles + 1);
+    InverseTransform(point, object->GetWorldMatrix());
+    return CScriptLib::PushVector(L, point);
 }
 
 int CObjectLibImpl::localToWorld(lua_State* L, const char* library, CGameObject* object, int handles)
@@ -482,10 +493,14 @@ int CObjectLibImpl::localToWorld(lua_State* L, const char* library, CGameObject*
 int CObjectLibImpl::screenToLocal(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    Vector2 point = CScriptLib::ReadVector(L, handles + 1);
+    const Vector2 screen = CScriptLib::ReadVector(L, handles + 1);
+    Vector2 point = screen;
     if (const CCamera* camera = CCameraLib::Camera())
         point = camera->ScreenToWorld(point);
-    return CScriptLib::PushVector(L, InverseTransformed(point, object->GetWorldMatrix()));
+    // An object squashed to nothing has no inside: the point comes back as given.
+    if (!InverseTransform(point, object->GetWorldMatrix()))
+        point = screen;
+    return CScriptLib::PushVector(L, point);
 }
 
 int CObjectLibImpl::localToScreen(lua_State* L, const char* library, CGameObject* object, int handles)

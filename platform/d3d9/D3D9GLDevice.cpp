@@ -10,6 +10,7 @@
 
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
+#include "platform/win32/SdlWindow.h"
 
 namespace {
 
@@ -433,6 +434,9 @@ void D3D9GLDevice::ApplyDisplayMode(const D3DPRESENT_PARAMETERS& pp)
         fullscreen_ = true;
     } else if (fullscreen_) {
         SDL_SetWindowFullscreen(window_, 0);
+        // SDL puts back the geometry from before the switch (the screen's);
+        // the window's own placement is the one asked for since.
+        PlatformRestoreWindowPlacement(window_);
         fullscreen_ = false;
     }
     SDL_GL_SetSwapInterval(VsyncWanted(pp) ? 1 : 0);

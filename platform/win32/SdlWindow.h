@@ -11,3 +11,10 @@
 struct SDL_Window;
 
 SDL_Window* PlatformGetSDLWindow(HWND hwnd);
+
+// Places the SDL window where its game window's record says (size, place,
+// frame), as the last SetWindowPos asked. SDL keeps a window's geometry from
+// before an exclusive full-screen switch and puts that back when the switch
+// ends; the Direct3D stand-in calls this after leaving full screen, so that
+// the window takes the placement the game asked for meanwhile.
+void PlatformRestoreWindowPlacement(SDL_Window* window);

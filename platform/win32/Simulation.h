@@ -48,6 +48,8 @@ void SetDisplayModes(const std::vector<DisplayMode>& modes);
 void SetForegroundWindow(HWND hwnd);
 
 // ------------------------------------------------------------ windows
+// CreateWindowExA fails, as SDL does, for a client area wider or taller
+// than 16384 pixels.
 struct WindowInfo {
     bool exists = false;
     std::string className;

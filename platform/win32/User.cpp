@@ -354,6 +354,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->topmost = (exStyle & WS_EX_TOPMOST) != 0;
     window->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     UpdateClient(*window);
+    // SDL refuses larger windows ("Window is too large"); the simulated
+    // desktop refuses them alike.
+    if (PlatformIsSimulated()
+        && (window->clientWidth > win32::kMaxWindowExtent || window->clientHeight > win32::kMaxWindowExtent)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (!PlatformIsSimulated() && !win32::SdlCreateWindow(*window)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

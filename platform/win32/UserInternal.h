@@ -59,6 +59,9 @@ void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void SetForeground(HWND hwnd);
 HWND Foreground();
 
+// The largest client width or height a window can be created with.
+constexpr int kMaxWindowExtent = 16384;
+
 // ---- real backend (UserSdl.cpp)
 bool SdlVideoReady();  // initialises SDL video on first use; false when there is no display
 bool SdlDesktop(DesktopFacts& facts);

@@ -266,6 +266,12 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd) {
     return window != nullptr ? window->sdlWindow : nullptr;
 }
 
+void PlatformRestoreWindowPlacement(SDL_Window* sdlWindow) {
+    if (sdlWindow == nullptr) return;
+    HWND__* window = win32::FindWindowRecord(win32::FindWindowBySdlId(SDL_GetWindowID(sdlWindow)));
+    if (window != nullptr) win32::SdlApplyPlacement(*window, win32::FrameOfStyle(window->style));
+}
+
 namespace win32 {
 
 bool SdlVideoReady() {

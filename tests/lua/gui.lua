@@ -45,6 +45,17 @@ assertSame({gui.getColor(caption)}, {10, 20, 30}, nil, "label colour")
 gui.setAlpha(ok, 300)
 assert(gui.getAlpha(ok) == 255)
 
+-- Under a control squashed to nothing a child keeps its place, and the
+-- conversions into it hand the point back as given.
+local innerScale = {gui.getScale(inner)}
+local okPosition = {gui.getPosition(ok)}
+gui.setScale(inner, 0, 0)
+gui.setWorldPosition(ok, 40, 50)
+assertSame({gui.getPosition(ok)}, okPosition, 0, "gui.setWorldPosition under a squashed parent")
+assertSame({gui.worldToLocal(inner, 7, 8)}, {7, 8}, 0, "gui.worldToLocal of a squashed control")
+assertSame({gui.screenToLocal(inner, 9, 10)}, {9, 10}, 0, "gui.screenToLocal of a squashed control")
+gui.setScale(inner, unpack(innerScale))
+
 -- unlink: a deep control becomes a child of its desktop at the same place.
 local x, y = gui.getWorldPosition(ok)
 gui.unlink(ok)

@@ -85,6 +85,18 @@ object.setPosition(inner, 5, 5)
 local sx, sy = object.localToScreen(group, 3, 4)
 assertSame({object.screenToLocal(group, sx, sy)}, {3, 4}, 1e-3, "screen round trip")
 
+-- A frame squashed to nothing has no inverse: the child stays where it is
+-- and the conversions into it hand the point back as given.
+local groupScale = {object.getScale(group)}
+for _, scale in ipairs({{0, 0}, {0, 3}, {2, 0}}) do
+    object.setScale(group, scale[1], scale[2])
+    object.setWorldPosition(inner, 40, 50)
+    assertSame({object.getPosition(inner)}, {5, 5}, 0, "setWorldPosition under a squashed parent")
+    assertSame({object.worldToLocal(group, 7, 8)}, {7, 8}, 0, "worldToLocal of a squashed object")
+    assertSame({object.screenToLocal(group, 9, 10)}, {9, 10}, 0, "screenToLocal of a squashed object")
+end
+object.setScale(group, unpack(groupScale))
+
 -- The hovered object is the front-most under the cursor: at world 0, 0 the
 -- label lies over the dot.
 local label = id("layer/label")

@@ -11,7 +11,10 @@
 #include "core/CGameMan.h"
 #include "core/CSingletonRegistry.h"
 #include "core/CTimeMan.h"
+#include "core/CFileSystemSource.h"
 #include "game/CLuaMan.h"
+#include "game/CProfile.h"
+#include "game/CProfileMan.h"
 
 extern "C" {
 #include <lua.h>
@@ -226,4 +229,35 @@ TEST_F(ApplicationTest, PausedFramesSkipScriptCommands)
     application.SetUserPaused(false);
     application.Tick();
     EXPECT_EQ(Global("ran"), "true");
+}
+
+// A profile's settings.xml asking for a window no display can make (damaged
+// or hand-edited) does not lock the player out: the window is made at the
+// game's own size, nothing is said about it, and the file stays as it is.
+TEST_F(ApplicationTest, AProfileWindowSizeTheDisplayCannotMakeFallsBackToTheGamesOwn)
+{
+    std::filesystem::path settings;
+    {
+        CApplication application({"quorvane"});
+        ASSERT_TRUE(g_pProfileMan->CreateProfile(u"Ann"));
+        g_pProfileMan->SetCurrentProfile(u"Ann");
+        settings = std::filesystem::path(g_pProfileMan->GetCurrentProfile()->GetSource()->GetRoot()) / "settings.xml";
+    }
+    apptest::ForgetWindowClass();
+    const std::string damaged = "<SETTINGS fullscreen=\"0\" xres=\"100000\" yres=\"100000\"/>";
+    apptest::WriteBytes(settings, damaged);
+    sim::ClearMessageBoxes();
+    {
+        CApplication application({"quorvane"});
+        ASSERT_NE(g_pProfileMan->GetCurrentProfile(), nullptr);
+        ASSERT_NE(g_pRenderer, nullptr);
+        EXPECT_TRUE(g_pRenderer->GetWindow()->IsCreated());
+        EXPECT_TRUE(g_pRenderer->IsDeviceReady());
+        const sim::WindowInfo window = sim::GetWindowInfo(Window());
+        EXPECT_EQ(window.clientWidth, 1024);
+        EXPECT_EQ(window.clientHeight, 768);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu"}));
+        EXPECT_EQ(apptest::ReadBytes(settings), damaged);
+    }
+    EXPECT_EQ(apptest::ReadBytes(settings), damaged);
 }

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/CConfigMan.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Simulation.h"
+#include "render/CGameWindow.h"
 #include "render/CRenderer.h"
 #include "render/IRendererListener.h"
 #include "support/RenderTestUtil.h"
@@ -526,4 +528,46 @@ TEST_F(RendererTest, ClipStackTurnsStencilTestingOnAndOff)
     g_pRenderer->DrawFilledRect(PixelRect(0, 0, 10, 10), Color(255, 255, 255, 255));
     EXPECT_EQ(Recorder()->Draws().back().renderStates[D3DRS_STENCILENABLE], static_cast<DWORD>(FALSE));
     EXPECT_EQ(Recorder()->Draws()[3].renderStates[D3DRS_STENCILPASS], static_cast<DWORD>(D3DSTENCILOP_DECR));
+}
+
+TEST(GameWindow, ASizeTheSystemCannotMakeIsMadeOnceMoreAtTheFallbackSize)
+{
+    constexpr int kTooLarge = 100000;
+    const struct {
+        const char* label;
+        CGameWindow::Rect rect;
+        CGameWindow::Rect fallback;
+        bool created;
+        int clientWidth, clientHeight;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"fits", {0, 0, 800, 600}, {0, 0, 1024, 768}, true, 800, 600, {}},
+        {"too large", {0, 0, kTooLarge, kTooLarge}, {0, 0, 1024, 768}, true, 1024, 768, {}},
+        {"too wide", {0, 0, kTooLarge, 600}, {0, 0, 1024, 768}, true, 1024, 768, {}},
+        {"fallback too large", {0, 0, kTooLarge, 600}, {0, 0, 1024, kTooLarge}, false, 0, 0,
+            {"Error creating window"}},
+        {"both the same", {0, 0, kTooLarge, kTooLarge}, {0, 0, kTooLarge, kTooLarge}, false, 0, 0,
+            {"Error creating window"}},
+    };
+    for (const auto& c : cases) {
+        sim::Reset();
+        {
+            CGameWindow window;
+            window.Create(c.rect, c.fallback, "Game", "Game_Window_Test", DefWindowProcA);
+            EXPECT_EQ(window.IsCreated(), c.created) << c.label;
+            EXPECT_EQ(window.GetHandle() != nullptr, c.created) << c.label;
+            EXPECT_EQ(sim::Windows().size(), c.created ? 1u : 0u) << c.label;
+            std::vector<std::string> boxes;
+            for (const auto& box : sim::MessageBoxes())
+                boxes.push_back(box.text);
+            EXPECT_EQ(boxes, c.boxes) << c.label;
+            if (c.created) {
+                const sim::WindowInfo info = sim::GetWindowInfo(window.GetHandle());
+                EXPECT_EQ(info.clientWidth, c.clientWidth) << c.label;
+                EXPECT_EQ(info.clientHeight, c.clientHeight) << c.label;
+                EXPECT_EQ(window.GetClientRect().width, c.clientWidth) << c.label;
+                EXPECT_EQ(window.GetClientRect().height, c.clientHeight) << c.label;
+            }
+        }
+    }
 }

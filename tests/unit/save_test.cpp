@@ -286,3 +286,43 @@ TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
     EXPECT_EQ(BoxTexts().back(), "Error loading state");
     EXPECT_EQ(LuaValue("kept"), "changed");
 }
+
+TEST_F(SaveTest, AGameWithoutARecordOfItsOwnLoadsWithoutExtraMessages)
+{
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    const std::string saved = ReadBytes(ProfileFolder() / "slot.sav");
+    const std::string snapshotMessages[] = {"Attempt to persist a C function", "Serialization error"};
+    auto toldAboutTheSnapshot = [&] {
+        for (const std::string& text : BoxTexts())
+            for (const std::string& message : snapshotMessages)
+                if (text.find(message) != std::string::npos)
+                    return true;
+        return false;
+    };
+
+    // A C function in a global: the running game cannot be written, so the
+    // load has no way back, yet a good save loads without a word.
+    g_pLuaMan->ExecuteString("held = coroutine.wrap(function() end)");
+    TakeLog();
+    sim::ClearMessageBoxes();
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_EQ(TakeLog(), " lamp.save level.saving lamp.load level.loaded app.loaded");
+    EXPECT_EQ(Global("held"), "nil");
+
+    // A damaged save: only the load's own messages, and without a snapshot
+    // the start content comes back in place of a partly loaded game.
+    g_pLuaMan->ExecuteString("held = coroutine.wrap(function() end)");
+    Lamp()->SetPosition(Vector2(5.0f, 6.0f));
+    WriteBytes(ProfileFolder() / "slot.sav", saved.substr(0, saved.size() / 2));
+    sim::ClearMessageBoxes();
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), "Error loading state");
+    EXPECT_FALSE(toldAboutTheSnapshot()) << BoxTexts().front();
+    ASSERT_NE(Lamp(), nullptr);
+    EXPECT_EQ(Lamp()->GetPosition(), Vector2(0.0f, 0.0f));
+}

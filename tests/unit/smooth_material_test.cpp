@@ -9,14 +9,19 @@
 #include <memory>
 #include <vector>
 
+#include <tinyxml.h>
+
+#include "core/CFileSystemSource.h"
 #include "core/CMaterialProperty.h"
 #include "core/CMemoryStream.h"
+#include "core/CStore.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
 #include "render/CSmoothMaterial.h"
 #include "render/CTexture.h"
+#include "render/CTextureMan.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CFrameSequenceAnimation.h"
@@ -64,7 +69,27 @@ protected:
     {
         m_sprites.clear();
         m_textures.clear();
+        delete g_pTextureMan;
+        g_pTextureMan = nullptr;
+        g_pStore = nullptr;
+        m_store.reset();
         StopRenderer();
+    }
+
+    // A texture manager whose list holds "a" (red) and "b" (blue).
+    void StartTextureMan()
+    {
+        std::string list = "<TEXTURES>";
+        for (const auto& [id, colour] : {std::pair<const char*, u32>{"a", kRed}, {"b", kBlue}}) {
+            m_folder.Write(std::string(id) + ".png", EncodePng(2, 2, std::vector<u32>(4, colour)));
+            list += std::string("<T ID=\"") + id + "\" path=\"" + id + ".png\"/>";
+        }
+        m_folder.Write("textures.xml", list + "</TEXTURES>");
+        m_store = std::make_unique<CStore>();
+        m_store->AddSource(new CFileSystemSource(m_folder.Path().string()));
+        g_pStore = m_store.get();
+        g_pTextureMan = new CTextureMan();
+        ASSERT_TRUE(g_pTextureMan->Init());
     }
 
     CTexture* Solid(u32 argb, int size = 2)
@@ -104,6 +129,7 @@ protected:
     }
 
     TempFolder m_folder{"smooth_material_test"};
+    std::unique_ptr<CStore> m_store;
     std::vector<std::unique_ptr<CTexture>> m_textures;
     std::vector<std::unique_ptr<CSprite>> m_sprites;
 };
@@ -179,6 +205,33 @@ TEST_F(SmoothMaterialTest, TheRenderTargetTakesTheFirstTexturesSizeAndCloneKeeps
     std::unique_ptr<CMaterial> loaded(CreateMaterialByTypeId(1));
     ASSERT_TRUE(loaded->Load(&stream));
     EXPECT_EQ(static_cast<CSmoothMaterial*>(loaded.get())->GetSmoothFactor(), 0.25f);
+}
+
+TEST_F(SmoothMaterialTest, TheSecondTextureNamedInXmlOrARecordIsHeldAndDrawn)
+{
+    StartTextureMan();
+    TiXmlDocument document;
+    document.Parse("<SPRITE name=\"s\" default_type=\"SMOOTHMATERIAL\" default_texture=\"a\""
+                   " default_texture_alt=\"b\" default_smooth_factor=\"1\"/>");
+    ASSERT_NE(document.RootElement(), nullptr);
+    CSprite* fromXml = SmoothSprite(100, 100);
+    fromXml->GetDefaultMaterialProperty().LoadXml(document.RootElement());
+    ASSERT_EQ(fromXml->GetDefaultMaterial()->GetTypeName(), "SMOOTHMATERIAL");
+    EXPECT_EQ(Smooth(fromXml)->GetAltTextureProperty().Get(), "b");
+
+    // The same material read back from its record, into a sprite whose
+    // material held nothing before.
+    CMemoryStream stream(nullptr, 0, 64);
+    ASSERT_TRUE(fromXml->GetDefaultMaterialProperty().Save(&stream));
+    stream.Seek(0, 0);
+    CSprite* fromRecord = SmoothSprite(300, 100);
+    ASSERT_TRUE(fromRecord->GetDefaultMaterialProperty().Load(&stream));
+    ASSERT_EQ(fromRecord->GetDefaultMaterial()->GetTypeName(), "SMOOTHMATERIAL");
+    EXPECT_EQ(Smooth(fromRecord)->GetAltTextureProperty().Get(), "b");
+
+    const Pixels p = DrawFrame();
+    EXPECT_PIXEL(p, 100, 100, kBlue);
+    EXPECT_PIXEL(p, 300, 100, kBlue);
 }
 
 TEST_F(SmoothMaterialTest, ADeviceResetRebuildsTheTargetWithoutLeakingIt)
