@@ -19,6 +19,7 @@
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
+#include "support/DamageTest.h"
 #include "support/GUITestUtil.h"
 #include "support/RenderTestUtil.h"
 
@@ -380,13 +381,23 @@ TEST_F(GUIManagerTest, SavedPartRoundTripsAndRefusesEveryTruncation)
         EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr) << what;
     };
 
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        CMemoryStream cut(bytes.data(), static_cast<u32>(length), 16);
-        EXPECT_FALSE(g_pGUIMan->Load(&cut)) << length;
-    }
     CMemoryStream whole(bytes.data(), static_cast<u32>(bytes.size()), 16);
     ASSERT_TRUE(g_pGUIMan->Load(&whole));
     check("loaded");
+    // A refused record may leave what it read before the damage (the save
+    // manager brings the whole game back); the good record then loads as
+    // before.
+    damagetest::Reader reader;
+    reader.load = [&](const std::string& damaged) {
+        CMemoryStream stream(damaged.data(), static_cast<u32>(damaged.size()), 16);
+        return g_pGUIMan->Load(&stream);
+    };
+    reader.check = [&](bool) {
+        CMemoryStream good(bytes.data(), static_cast<u32>(bytes.size()), 16);
+        ASSERT_TRUE(g_pGUIMan->Load(&good));
+        check("loaded again");
+    };
+    damagetest::ExpectDamageRefused(bytes, reader);
     m_app.Tick();
     Hover(320, 300);
     EXPECT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));
