@@ -47,9 +47,16 @@ test.advance(0)
 test.advance(1)
 assertSame({sprite.getTextureRect(dot)}, {5, 5, 20, 20}, 1e-3, "rectangle half way")
 assert(object.isAnimationPlaying(dot))
+-- Two frames of 0.75 seconds each, blended over half a frame on either
+-- side of a change: the first texture stays the main one until a quarter
+-- into the second frame (1.125 seconds), then the second takes over.
 sprite.animateTexture(dot, "crate", "lantern", 1.5)
 test.advance(0)
-assert(sprite.getTexture(dot) ~= nil)
+assert(sprite.getTexture(dot) == "crate", "first frame")
+test.advance(1)
+assert(sprite.getTexture(dot) == "crate", "blending into the second frame")
+test.advance(0.2)
+assert(sprite.getTexture(dot) == "lantern", "second frame")
 test.advance(2)
 test.advance(0)
 assert(not object.isAnimationPlaying(dot))

@@ -31,6 +31,7 @@
 #include "scene/CFrameSequenceAnimation.h"
 #include "scene/CPropertyAnimation.h"
 #include "scene/CSprite.h"
+#include "support/ClockTest.h"
 #include "support/RenderTestUtil.h"
 
 using namespace rendertest;
@@ -77,18 +78,12 @@ private:
     std::vector<std::string>& m_log;
 };
 
-class AnimationKindsTest : public ::testing::Test {
+class AnimationKindsTest : public ClockTest {
 protected:
     void SetUp() override
     {
-        sim::Reset();
+        ClockTest::SetUp();
         sim::ClearMessageBoxes();
-        g_pTimeMan = &m_time;
-        ASSERT_TRUE(m_time.Init());
-        m_time.Reset();
-        m_time.SetPaused(false);
-        m_time.Update();
-        g_pAnimationMan = m_animations.get();
         m_target = std::make_unique<Target>();
         m_target->Refresh();
     }
@@ -101,9 +96,7 @@ protected:
             StopRenderer();
         g_pStore = nullptr;
         m_store.reset();
-        m_animations.reset();
-        g_pAnimationMan = nullptr;
-        g_pTimeMan = nullptr;
+        ClockTest::TearDown();
     }
     // A texture manager whose list holds the textures "a", "b" and "c".
     void StartTextures()
@@ -121,11 +114,6 @@ protected:
         g_pStore = m_store.get();
         g_pTextureMan = new CTextureMan();
         ASSERT_TRUE(g_pTextureMan->Init());
-    }
-    void Advance(double seconds)
-    {
-        sim::AdvanceClockSeconds(seconds);
-        m_time.Update();
     }
     template <typename T>
     T* Add(CAnimationSet& set, const std::string& tag, const std::string& name)
@@ -159,8 +147,6 @@ protected:
     }
 
     TempFolder m_folder{"animation_kinds_test"};
-    CTimeMan m_time;
-    std::unique_ptr<CAnimationMan> m_animations = std::make_unique<CAnimationMan>();
     std::unique_ptr<CStore> m_store;
     std::unique_ptr<Target> m_target;
 };

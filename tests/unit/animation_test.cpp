@@ -37,6 +37,7 @@
 #include "scene/CVector2PropertyAnimation.h"
 #include "scene/CVector2PropertyKey.h"
 #include "scene/ScriptHandler.h"
+#include "support/ClockTest.h"
 
 namespace {
 
@@ -95,30 +96,12 @@ public:
     CColorProperty tint{"tint", Color(), Color()};
 };
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public ClockTest {
 protected:
-    void SetUp() override
-    {
-        sim::Reset();
-        g_pTimeMan = &timeMan;
-        ASSERT_TRUE(timeMan.Init());
-        timeMan.Reset();
-        timeMan.SetPaused(false);
-        timeMan.Update();
-        g_pAnimationMan = animationMan.get();
-    }
     void TearDown() override
     {
         target.reset();
-        animationMan.reset();
-        g_pAnimationMan = nullptr;
-        g_pTimeMan = nullptr;
-    }
-
-    void Advance(double seconds)
-    {
-        sim::AdvanceClockSeconds(seconds);
-        timeMan.Update();
+        ClockTest::TearDown();
     }
 
     template <typename T>
@@ -138,8 +121,6 @@ protected:
         return texts;
     }
 
-    CTimeMan timeMan;
-    std::unique_ptr<CAnimationMan> animationMan = std::make_unique<CAnimationMan>();
     std::unique_ptr<Target> target = std::make_unique<Target>();
 };
 

@@ -34,6 +34,7 @@
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
 #include "scene/IGameObjectListener.h"
+#include "support/ClockTest.h"
 
 extern "C" {
 #include <lua.h>
@@ -62,23 +63,11 @@ public:
     std::vector<std::string> names;
 };
 
-class GameObjectTest : public ::testing::Test {
+class GameObjectTest : public ClockTest {
 protected:
-    void SetUp() override
-    {
-        sim::Reset();
-        g_pTimeMan = &timeMan;
-        ASSERT_TRUE(timeMan.Init());
-        timeMan.Reset();
-        timeMan.SetPaused(false);
-        timeMan.Update();
-        g_pAnimationMan = animationMan.get();
-    }
     void TearDown() override
     {
-        animationMan.reset();
-        g_pAnimationMan = nullptr;
-        g_pTimeMan = nullptr;
+        ClockTest::TearDown();
         if (g_pLuaMan == lua.get())
             g_pLuaMan = nullptr;
         lua.reset();
@@ -146,8 +135,6 @@ protected:
     }
     static Vector2 WorldOrigin(const CGameObject* object) { return Vector2(0, 0) * object->GetWorldMatrix(); }
 
-    CTimeMan timeMan;
-    std::unique_ptr<CAnimationMan> animationMan = std::make_unique<CAnimationMan>();
     std::unique_ptr<CLuaMan> lua;
 };
 
@@ -508,8 +495,7 @@ TEST_F(GameObjectTest, UpdateAllReachesHiddenObjectsAndSurvivesChildrenLeaving)
     a->SetDuration(2.0f);
     a->MakeActive();
     a->Play();
-    sim::AdvanceClockSeconds(0.5);
-    timeMan.Update();
+    Advance(0.5);
     root.UpdateAll();
     EXPECT_NEAR(inner->GetAngle(), 0.5f, 1e-5);
 
@@ -813,8 +799,7 @@ TEST_F(GameObjectTest, XmlLoadsTheSubtreeAndStartsAnimations)
     EXPECT_TRUE(spin->IsPlaying());
     EXPECT_TRUE(spin->IsActive());
     EXPECT_FALSE(idle->IsPlaying());
-    sim::AdvanceClockSeconds(1.0);
-    timeMan.Update();
+    Advance(1.0);
     layer->UpdateAll();
     EXPECT_NEAR(layer->GetAngle(), 2.0f, 1e-5);
 

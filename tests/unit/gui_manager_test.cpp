@@ -19,6 +19,7 @@
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
+#include "support/DamageTest.h"
 #include "support/GUITestUtil.h"
 #include "support/RenderTestUtil.h"
 
@@ -195,7 +196,7 @@ TEST_F(GUIManagerTest, EnterAndEscapeGoToTheTopDesktopFirst)
     EXPECT_FALSE(g_pGUIMan->OnKeyUp(27));
 }
 
-TEST_F(GUIManagerTest, PackStackOperations)
+TEST_F(GUIManagerTest, AddingAnOpenNullEmptyOrMissingPackFails)
 {
     ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
     ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
@@ -206,15 +207,31 @@ TEST_F(GUIManagerTest, PackStackOperations)
     CGUIPack empty;
     EXPECT_FALSE(g_pGUIMan->AddGUIPack(&empty));
     EXPECT_FALSE(g_pGUIMan->LoadGUIPack("missing"));
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{lower, upper}));
+}
 
+TEST_F(GUIManagerTest, MovingAPackPutsItBelowAnotherOrOnTop)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    CPack* lower = PackNamed("lower");
+    CPack* upper = PackNamed("upper");
     EXPECT_FALSE(g_pGUIMan->MoveGUIPack(upper, upper));
     EXPECT_FALSE(g_pGUIMan->MoveGUIPack(nullptr, upper));
     EXPECT_TRUE(g_pGUIMan->MoveGUIPack(upper, lower));
     EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper, lower}));
     EXPECT_TRUE(g_pGUIMan->MoveGUIPack(upper, nullptr));
     EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{lower, upper}));
+}
 
-    // Loading a pack of an open pack's name replaces it.
+TEST_F(GUIManagerTest, LoadingAPackOfAnOpenPacksNameReplacesIt)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    CPack* lower = PackNamed("lower");
+    CPack* upper = PackNamed("upper");
+    ASSERT_TRUE(g_pGUIMan->MoveGUIPack(upper, lower));
+
     ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
     CPack* newLower = PackNamed("lower");
     EXPECT_NE(newLower, nullptr);
@@ -222,21 +239,36 @@ TEST_F(GUIManagerTest, PackStackOperations)
     // A closed pack waiting for deletion is not moved back into the list.
     EXPECT_FALSE(g_pGUIMan->MoveGUIPack(lower, nullptr));
     m_app.Tick();
+    EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper, newLower}));
+}
 
-    // Closing the pack of the focused input clears the focus; the pack is
-    // neither drawn nor picked, but stays whole until the post-update.
+TEST_F(GUIManagerTest, ClosingThePackOfTheFocusedInputClearsTheFocus)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    CPack* upper = PackNamed("upper");
+    CPack* lower = PackNamed("lower");
+    m_app.Tick();
+
+    // The pack is neither drawn nor picked, but stays whole until the
+    // post-update.
     auto* input = Find<CGUIInput>("lower", "I");
     g_pGUIMan->SetFocus(input);
     const u32 inputId = static_cast<u32>(input->GetId());
-    EXPECT_TRUE(g_pGUIMan->RemoveGUIPack(newLower));
-    EXPECT_FALSE(g_pGUIMan->RemoveGUIPack(newLower));
+    EXPECT_TRUE(g_pGUIMan->RemoveGUIPack(lower));
+    EXPECT_FALSE(g_pGUIMan->RemoveGUIPack(lower));
     EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr);
     EXPECT_EQ(g_pGUIMan->GetControlRegistry().Get(inputId), nullptr);
     EXPECT_EQ(input->GetId(), -1);
     EXPECT_EQ(input->GetTextProperty().Get(), u"");
     m_app.Tick();
     EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper}));
+}
 
+TEST_F(GUIManagerTest, ClearClosesEveryPackAndEmptiesTheRegistries)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("upper"));
     g_pGUIMan->Clear();
     EXPECT_TRUE(g_pGUIMan->GetPacks().empty());
     EXPECT_EQ(g_pGUIMan->GetPackRegistry().GetCount(), 0u);
@@ -380,13 +412,23 @@ TEST_F(GUIManagerTest, SavedPartRoundTripsAndRefusesEveryTruncation)
         EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr) << what;
     };
 
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        CMemoryStream cut(bytes.data(), static_cast<u32>(length), 16);
-        EXPECT_FALSE(g_pGUIMan->Load(&cut)) << length;
-    }
     CMemoryStream whole(bytes.data(), static_cast<u32>(bytes.size()), 16);
     ASSERT_TRUE(g_pGUIMan->Load(&whole));
     check("loaded");
+    // A refused record may leave what it read before the damage (the save
+    // manager brings the whole game back); the good record then loads as
+    // before.
+    damagetest::Reader reader;
+    reader.load = [&](const std::string& damaged) {
+        CMemoryStream stream(damaged.data(), static_cast<u32>(damaged.size()), 16);
+        return g_pGUIMan->Load(&stream);
+    };
+    reader.check = [&](bool) {
+        CMemoryStream good(bytes.data(), static_cast<u32>(bytes.size()), 16);
+        ASSERT_TRUE(g_pGUIMan->Load(&good));
+        check("loaded again");
+    };
+    damagetest::ExpectDamageRefused(bytes, reader);
     m_app.Tick();
     Hover(320, 300);
     EXPECT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));

@@ -20,6 +20,7 @@
 #include "sound/CSoundMan.h"
 #include "sound/CSoundUpdateThread.h"
 #include "support/AppTestUtil.h"
+#include "support/DamageTest.h"
 
 extern "C" {
 #include <lua.h>
@@ -410,10 +411,25 @@ TEST_F(LevelTest, DamagedSavedPartFailsAtEveryTruncation)
     ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
     CMemoryStream saved(nullptr, 0, 256);
     ASSERT_TRUE(Level().Save(&saved));
-    for (u32 length = 0; length < saved.GetSize(); length += 7) {
-        CMemoryStream cut(saved.GetBuffer(), length, 64);
-        EXPECT_FALSE(Level().Load(&cut)) << length;
-    }
+    const std::string good(reinterpret_cast<const char*>(saved.GetBuffer()), saved.GetSize());
+    TakeLog();
+    // A refused part runs no script and may leave what it read before the
+    // damage (the save manager brings the whole game back); the good part
+    // then loads into the same level, which saves the same bytes again.
+    damagetest::Reader reader;
+    reader.load = [&](const std::string& bytes) {
+        CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
+        return Level().Load(&stream);
+    };
+    reader.check = [&](bool) {
+        EXPECT_EQ(TakeLog(), "");
+        CMemoryStream whole(good.data(), static_cast<u32>(good.size()), 64);
+        ASSERT_TRUE(Level().Load(&whole));
+        CMemoryStream again(nullptr, 0, 256);
+        ASSERT_TRUE(Level().Save(&again));
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(again.GetBuffer()), again.GetSize()), good);
+    };
+    damagetest::ExpectDamageRefused(good, reader);
     // A location record whose root is no location fails the part.
     CMemoryStream wrong(nullptr, 0, 64);
     wrong.WriteValue(u32(1));

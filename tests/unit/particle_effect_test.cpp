@@ -180,20 +180,78 @@ TEST_F(ParticleEffectTest, EmitterSettingsPassThroughInTheLibraryUnits)
     ASSERT_TRUE(file.Load(Stream(Build(effect)).get()));
     CMagicEmitter& emitter = *file.GetEmitters()[0];
 
+    const HM_EMITTER handle = emitter.GetHandle();
+
+    // The tint goes over packed as the library has it; alpha is dropped.
     emitter.SetTint(Color(10, 20, 30, 77));
     EXPECT_EQ(Color(10, 20, 30, 255), emitter.GetTint());
-    EXPECT_EQ(10 + 20 * 256 + 30 * 65536, Magic_GetTint(emitter.GetHandle()));
+    EXPECT_EQ(10 + 20 * 256 + 30 * 65536, Magic_GetTint(handle));
 
+    // Times are milliseconds on both sides: the timeline stands where it
+    // was set, an update step of 100 moves it by 100, and a repeating
+    // emitter (loop mode 1) passing interval 2 at 3000 jumps back to
+    // interval 1 at 500.
+    emitter.SetLoopMode(MAGIC_LOOP_REPEAT);
     emitter.SetInterval2(3000.0);
+    EXPECT_DOUBLE_EQ(3000.0, Magic_GetInterval2(handle));
     emitter.SetPosition(2500.0);
+    EXPECT_DOUBLE_EQ(2500.0, Magic_GetPosition(handle));
     EXPECT_DOUBLE_EQ(2500.0, emitter.GetPosition());
+    EXPECT_TRUE(emitter.Update(100.0));
+    EXPECT_DOUBLE_EQ(2600.0, emitter.GetPosition());
+    EXPECT_TRUE(emitter.Update(500.0));
+    EXPECT_DOUBLE_EQ(600.0, emitter.GetPosition());
     EXPECT_DOUBLE_EQ(3000.0, emitter.GetInterval2());
-    emitter.SetScale(2.5f);
-    EXPECT_FLOAT_EQ(2.5f, emitter.GetScale());
-    emitter.SetLoopMode(2);
-    EXPECT_EQ(2, emitter.GetLoopMode());
+
+    // Loop mode 2 keeps emitting past interval 2; loop mode 0 ends there
+    // once the particles are gone.
+    emitter.SetLoopMode(MAGIC_LOOP_FOREVER);
+    EXPECT_EQ(MAGIC_LOOP_FOREVER, emitter.GetLoopMode());
+    emitter.SetPosition(2900.0);
+    EXPECT_TRUE(emitter.Update(60000.0));
+    EXPECT_DOUBLE_EQ(62900.0, emitter.GetPosition());
+    emitter.SetLoopMode(MAGIC_LOOP_ONCE);
+    EXPECT_EQ(MAGIC_LOOP_ONCE, Magic_GetLoopMode(handle));
+    emitter.SetPosition(2900.0);
+    EXPECT_FALSE(emitter.Update(60000.0));
+
+    // The scale is a plain factor on every particle's size: a copy scaled
+    // by 2.5 replays the same run with particles 2.5 times as large.
+    emitter.SetLoopMode(MAGIC_LOOP_REPEAT);
+    emitter.SetRandomMode(false);
+    std::unique_ptr<CMagicEmitter> scaled = emitter.Duplicate();
+    ASSERT_NE(nullptr, scaled);
+    scaled->SetScale(2.5f);
+    EXPECT_FLOAT_EQ(2.5f, Magic_GetScale(scaled->GetHandle()));
+    EXPECT_FLOAT_EQ(2.5f, scaled->GetScale());
+    emitter.Restart();
+    scaled->Restart();
+    auto sizes = [](CMagicEmitter& of) {
+        std::vector<float> sizes;
+        CMagicParticleTypes& types = of.GetChildren()[0]->GetParticleTypes();
+        CMagicParticleType* type = types.Lock(0);
+        if (type != nullptr)
+            for (CMagicParticle* p = &type->GetFirstParticle(); p->IsValid(); p = &p->Next())
+                sizes.push_back(p->GetRecord()->size);
+        types.Unlock();
+        return sizes;
+    };
+    const std::vector<float> plain = sizes(emitter), large = sizes(*scaled);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(plain.size(), large.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_NEAR(plain[i] * 2.5f, large[i], 1e-3f * large[i]) << i;
+
+    // Interrupted, the emitter makes no new particles and ends once the
+    // live ones are gone.
     emitter.SetInterrupt(true);
+    EXPECT_TRUE(Magic_IsInterrupt(handle));
     EXPECT_TRUE(emitter.IsInterrupt());
+    const size_t live = sizes(emitter).size();
+    emitter.Update(10.0);
+    EXPECT_LE(sizes(emitter).size(), live);
+    EXPECT_FALSE(emitter.Update(60000.0));
+    EXPECT_TRUE(sizes(emitter).empty());
 }
 
 TEST_F(ParticleEffectTest, ParticleTypesAnswerNeutrallyWhileUnlocked)

@@ -19,6 +19,7 @@
 #include "game/CProfileMan.h"
 #include "platform/win32/Simulation.h"
 #include "support/AppTestUtil.h"
+#include "support/DamageTest.h"
 
 namespace fs = std::filesystem;
 using apptest::BoxTexts;
@@ -171,13 +172,20 @@ TEST_F(ProfileTest, DamagedListNeverLeadsToDeletedFolders)
     const std::string whole = ListBytes({{"prof_0", u"Ann"}, {"prof_1", u"Bob"}}, u"Bob");
     fs::create_directories(Folder() / "prof_0");
     fs::create_directories(Folder() / "prof_1");
-    for (size_t length = 1; length < whole.size(); ++length) {
-        WriteBytes(Folder() / "profiles.bin", whole.substr(0, length));
-        EXPECT_FALSE(Profiles().LoadProfiles()) << length;
-        // Writing the partial list back keeps every folder.
-        EXPECT_TRUE(Profiles().SaveProfiles()) << length;
-        EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"})) << length;
-    }
+    damagetest::Reader reader;
+    // Cut lists only: the list has no check of its own, so a flipped byte in
+    // a folder name reads as a list without that folder.
+    reader.flip = false;
+    reader.load = [&](const std::string& bytes) {
+        WriteBytes(Folder() / "profiles.bin", bytes);
+        return Profiles().LoadProfiles();
+    };
+    // Writing the partial list back keeps every folder.
+    reader.check = [&](bool) {
+        EXPECT_TRUE(Profiles().SaveProfiles());
+        EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"}));
+    };
+    damagetest::ExpectDamageRefused(whole, reader);
     // A manager whose start fails on the damaged list writes nothing when it goes.
     WriteBytes(Folder() / "profiles.bin", whole.substr(0, 9));
     {

@@ -25,6 +25,7 @@
 #include "sound/CSoundMan.h"
 #include "sound/CSoundUpdateThread.h"
 #include "support/AppTestUtil.h"
+#include "support/DamageTest.h"
 
 extern "C" {
 #include <lua.h>
@@ -253,30 +254,27 @@ TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
     Lamp()->SetPosition(Vector2(5.0f, 6.0f));
     const std::string before = GameState();
 
-    std::vector<std::string> damaged;
-    for (size_t length = 0; length < saved.size(); length += 1 + length / 64)
-        damaged.push_back(saved.substr(0, length));
-    for (size_t at = 0; at < saved.size(); at += 1 + at / 32) {
-        std::string flipped = saved;
-        flipped[at] = static_cast<char>(flipped[at] ^ 0xA5);
-        damaged.push_back(flipped);
-    }
-    for (const std::string& bytes : damaged) {
+    damagetest::Reader reader;
+    reader.load = [&](const std::string& bytes) {
         CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
         sim::ClearMessageBoxes();
-        if (g_pSaveMan->LoadState(&stream)) {
+        return g_pSaveMan->LoadState(&stream);
+    };
+    reader.check = [&](bool accepted) {
+        if (accepted) {
             // A flip inside a value may still give a readable game.
             g_pSaveMan->RequestLoad("slot");
             g_pSaveMan->ProcessRequest();
             g_pLuaMan->ExecuteString("kept = 'changed'");
             Lamp()->SetPosition(Vector2(5.0f, 6.0f));
             ASSERT_EQ(GameState(), before);
-            continue;
+            return;
         }
-        ASSERT_EQ(Global("log"), "") << bytes.size();
-        ASSERT_EQ(GameState(), before) << bytes.size();
+        ASSERT_EQ(Global("log"), "");
+        ASSERT_EQ(GameState(), before);
         ASSERT_TRUE(SoundThreadSuspended());
-    }
+    };
+    damagetest::ExpectDamageRefused(saved, reader);
     // Through the request, "Error loading state" follows the record's own message.
     WriteBytes(ProfileFolder() / "slot.sav", saved.substr(0, saved.size() / 2));
     sim::ClearMessageBoxes();
