@@ -55,8 +55,12 @@ function harbour.showHint()
         harbour.waitForHint(harbour.HINT_IDLE - idle)
         return
     end
-    -- The hint's dark band fades in under its text.
+    -- The hint's dark band fades in under its text; the player may have
+    -- left the harbour for the menus meanwhile.
     local hint = path("hud/hint")
+    if not object.isIDValid(hint) then
+        return
+    end
     object.setVisible(hint, true)
     sprite.animateColor(hint, 0, 0, 0, 0, 0, 0, 0, 150, 1)
 end
