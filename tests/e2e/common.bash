@@ -53,6 +53,17 @@ e2e_close_and_wait() {
 }
 
 e2e_cleanup() {
+    local status=$?
+    # A failed test shows what the game said.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        local err
+        for err in "$E2E_DIR"/*.err; do
+            [ -s "$err" ] && { echo "--- $(basename "$err"):"; tail -n 40 "$err"; } >&2
+        done
+        if [ -n "${E2E_PID:-}" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+            echo "--- the game had ended" >&2
+        fi
+    fi
     if [ -n "${E2E_PID:-}" ]; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
@@ -168,6 +179,9 @@ start_game() {
         "$E2E_DIR/game/quorvane" "$@" 2>"$E2E_DIR/game-$E2E_RUN.err" &
     E2E_PID=$!
     e2e_wait_window "$E2E_TITLE" 120 || e2e_fail "no window titled '$E2E_TITLE': $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+    # The window is the game's for good once a frame is presented in it (a
+    # window may be made again for the OpenGL context before that).
+    wait_frames 1
     WINDOW=""
     for _ in $(seq 1 100); do
         WINDOW="$(xdotool search --name "^$E2E_TITLE\$" 2>/dev/null | head -n1)" || true
@@ -197,7 +211,7 @@ wait_frames() {
 
 # The window's size, e.g. 1024x768.
 window_size() {
-    xwininfo -name "$E2E_TITLE" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+    xwininfo -name "$E2E_TITLE" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
 # Moves the pointer to a point of the game's 1024x768 frame (full screen
