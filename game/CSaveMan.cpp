@@ -1,5 +1,7 @@
 #include "game/CSaveMan.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/CApplication.h"
@@ -162,22 +164,40 @@ bool CSaveMan::SaveState(CStream* stream)
     return true;
 }
 
-bool CSaveMan::ReadParts(CStream* stream, bool progress)
+bool CSaveMan::ReadParts(CStream* stream, bool progress, u32 count, u32* touched)
 {
     SoundThreadRun soundThread;
     ISerializable* const parts[] = {g_pTimeMan, g_pInput, g_pLuaMan, g_pGUIMan, g_pLevelMan, g_pAnimationMan};
-    for (ISerializable* part : parts) {
+    constexpr u32 kAnimationPart = 5;
+    u32 reached = 0;
+    const auto touch = [&reached, touched](u32 parts) {
+        reached = std::max(reached, parts);
+        if (touched != nullptr)
+            *touched = reached;
+    };
+    for (u32 index = 0; index < std::size(parts); ++index) {
+        if (index >= count)
+            return true;
+        ISerializable* part = parts[index];
         if (progress)
             ShowLoadProgress();
-        if (part == g_pGUIMan && g_pAnimationMan)
+        touch(index + 1);
+        if (part == g_pGUIMan && g_pAnimationMan) {
+            // The animations go with the interface; their own part brings
+            // them back.
+            touch(kAnimationPart + 1);
             g_pAnimationMan->GetRegistry().Clear();
+        }
         if (part == nullptr || !part->Deserialize(stream))
             return false;
         ++m_progressStep;
     }
+    if (count < kPartCount)
+        return true;
     if (progress)
         ShowLoadProgress();
     soundThread.Suspend();
+    touch(kPartCount);
     if (g_pSoundMan == nullptr || !g_pSoundMan->Deserialize(stream))
         return false;
     ++m_progressStep;
@@ -203,14 +223,17 @@ bool CSaveMan::LoadState(CStream* stream)
     m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(loaderScreen) : nullptr;
     m_progressStep = 0;
     m_stepCount = kLoadSteps;
-    if (!ReadParts(stream, true)) {
+    u32 touched = 0;
+    if (!ReadParts(stream, true, kPartCount, &touched)) {
+        // Only the parts the failed load reached go back to how they were;
+        // the later ones it never changed.
         std::string ignored;
         snapshot.Seek(0, 0);
         bool restored = false;
         if (haveSnapshot) {
             // The load's own failure has been told; putting the game back is not news.
             CQuietPanic quiet;
-            restored = snapshot.ReadString(ignored) && ReadParts(&snapshot, false);
+            restored = snapshot.ReadString(ignored) && ReadParts(&snapshot, false, touched);
         }
         if (!restored) {
             if (g_pApplication)

@@ -51,9 +51,15 @@ private:
     std::string FileName(const std::string& name) const { return m_prefix + name + ".sav"; }
     // The state file without any handler: parts 1 to 8.
     bool WriteParts(CStream* stream);
-    // Reads parts 2 to 8 after the loader-screen name; with progress,
-    // loading frames are drawn around them.
-    bool ReadParts(CStream* stream, bool progress);
+    // Reads parts 2 to 8 after the loader-screen name, or only the first
+    // `count` of them; with progress, loading frames are drawn around them.
+    // `touched` (when given) receives how many of them, counted from the
+    // first, the reading may have changed in the running game.
+    bool ReadParts(CStream* stream, bool progress, u32 count = kPartCount, u32* touched = nullptr);
+
+    // The parts after the loader-screen name: time, input, scripts,
+    // interface, level, animations, sound.
+    static constexpr u32 kPartCount = 7;
 
     std::string m_prefix;
     bool m_pending = false;

@@ -20,6 +20,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick sox python3 python3-xlib
+    stress-ng
 )
 
 missing=()
@@ -65,5 +66,9 @@ if [ ! -f "$LUA_DIR/src/lstate.h" ]; then
     rm -rf "$work"
     echo "setup: Lua 5.1 source in $LUA_DIR"
 fi
-# The saved-game reader and the script libraries need deep C stacks.
-sed -i 's/^#define LUAI_MAXCSTACK\t8000$/#define LUAI_MAXCSTACK\t32767/' "$LUA_DIR/src/luaconf.h"
+# The saved-game reader and the script libraries need deep C stacks. (The
+# header is rewritten only when it still has the small stack: a rewrite
+# would rebuild Lua and relink everything on each run.)
+if grep -q "$(printf '^#define LUAI_MAXCSTACK\t8000$')" "$LUA_DIR/src/luaconf.h"; then
+    sed -i 's/^#define LUAI_MAXCSTACK\t8000$/#define LUAI_MAXCSTACK\t32767/' "$LUA_DIR/src/luaconf.h"
+fi

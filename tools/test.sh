@@ -59,9 +59,4 @@ env -u DISPLAY \
     LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
     ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j "$JOBS" --timeout 300 -L unit
 
-CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300)
-if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "${CTEST[@]}"
-else
-    "${CTEST[@]}"
-fi
+bash tools/run-ctest.sh "$BUILD"

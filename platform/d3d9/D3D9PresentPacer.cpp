@@ -43,13 +43,14 @@ void D3D9PresentPacer::Configure(bool paced, int refreshRate)
 
 void D3D9PresentPacer::Present(const std::function<void()>& swap)
 {
-    const Nanoseconds before = now_();
     swap();
     const Nanoseconds after = now_();
     if (!paced_)
         return;
-    const bool swapWaited = after - before >= period_ / 2;
-    if (presented_ && !swapWaited) {
+    // A swap that waited for the retrace ends a period after the previous
+    // present (or later) and needs no sleep. One that ends sooner did not
+    // wait, however long it took: a busy machine slows a swap down too.
+    if (presented_) {
         const Nanoseconds due = last_ + period_;
         if (after < due) {
             sleepUntil_(due);

@@ -4,8 +4,9 @@
 // at the display's pace. Where the swap returns at once (Xvfb, some remote
 // desktops and compositors, drivers that ignore the swap interval), the
 // pacer sleeps until one refresh period has passed since the previous
-// present. A swap that took half a period or more waited for the retrace
-// itself and gets no extra sleep.
+// present. A swap that waited for the retrace itself ends a period after the
+// previous present and gets no extra sleep; a slow swap that ends sooner
+// (a busy machine) did not wait and does.
 #include <cstdint>
 #include <functional>
 

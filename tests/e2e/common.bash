@@ -34,10 +34,10 @@ e2e_config_without_logos() {
 
 # Asks the window with the given title to close, again every 2 s (a request
 # that arrives while start-up logos show is ignored), until $E2E_PID ends
-# (up to 30 s); then sets E2E_EXIT to its exit status and clears E2E_PID.
+# (up to 120 s); then sets E2E_EXIT to its exit status and clears E2E_PID.
 e2e_close_and_wait() {
     local title="$1"
-    for _ in $(seq 1 15); do
+    for _ in $(seq 1 60); do
         /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$title" >/dev/null 2>&1 || true
         for _ in $(seq 1 20); do
             kill -0 "$E2E_PID" 2>/dev/null || break 2
@@ -53,6 +53,17 @@ e2e_close_and_wait() {
 }
 
 e2e_cleanup() {
+    local status=$?
+    # A failed test shows what the game said.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+        local err
+        for err in "$E2E_DIR"/*.err; do
+            [ -s "$err" ] && { echo "--- $(basename "$err"):"; tail -n 40 "$err"; } >&2
+        done
+        if [ -n "${E2E_PID:-}" ] && ! kill -0 "$E2E_PID" 2>/dev/null; then
+            echo "--- the game had ended" >&2
+        fi
+    fi
     if [ -n "${E2E_PID:-}" ]; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
@@ -66,9 +77,9 @@ e2e_fail() {
 }
 
 # Waits until a window titled like the argument is mapped (up to the
-# seconds given second, default 20).
+# seconds given second, default 120).
 e2e_wait_window() {
-    local title="$1" seconds="${2:-20}"
+    local title="$1" seconds="${2:-120}"
     for _ in $(seq 1 $((seconds * 10))); do
         if xwininfo -root -tree 2>/dev/null | grep -q "$title"; then
             return 0
@@ -79,12 +90,12 @@ e2e_wait_window() {
 }
 
 # Starts a helper program in the background and waits until it prints
-# READY (it has presented a frame). Its output lands in $E2E_DIR/out.txt
+# READY (it has presented a frame), up to 120 s. Its output lands in $E2E_DIR/out.txt
 # and err.txt.
 e2e_start_until_ready() {
     "$@" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
     E2E_PID=$!
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 1200); do
         grep -q READY "$E2E_DIR/out.txt" 2>/dev/null && break
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early: $(cat "$E2E_DIR/err.txt")"
         sleep 0.1
@@ -132,4 +143,164 @@ e2e_run_gl_tests() {
     if ! echo "$output" | grep -Eq "^\[  PASSED  \] [1-9][0-9]* test"; then
         e2e_fail "$1 ran none of its tests"
     fi
+}
+
+# --- Driving the game: one way to start it, click it and wait for a picture.
+#
+# E2E_TITLE is the game window's title. start_game starts the game folder's
+# program; click_at clicks a point of the game's 1024x768 frame; wait_picture
+# waits until the window shows a reference picture of E2E_REFS. The game's
+# presented frames are counted (the build's swap_counter, preloaded), so that
+# a click waits for the game to have seen the pointer, however slowly the
+# machine runs.
+E2E_TITLE="${E2E_TITLE:-Quorvane: The Lantern Keeper}"
+E2E_NAME="$(basename "$0" .sh)"
+E2E_REFS="${E2E_REFS:-$E2E_SRC/tests/e2e/reference/$E2E_NAME}"
+E2E_FUZZ="${E2E_FUZZ:-2%}"             # about five levels of 255 per channel
+E2E_STRAY_PIXELS="${E2E_STRAY_PIXELS:-300}" # antialiased edges a level further off
+E2E_STEP_SECONDS="${E2E_STEP_SECONDS:-180}" # the longest wait for a picture
+E2E_FULL_SCREEN="${E2E_FULL_SCREEN:-1280x1024}" # the X screen of e2e_own_display
+
+# Starts the game as run $1 (further arguments go to the program) and waits
+# for its window; sets E2E_RUN, E2E_PID and WINDOW (the X window id). Its
+# stderr lands in $E2E_DIR/game-$1.err; with ALSOFT_DRIVERS=wave the sound
+# goes to $E2E_DIR/sound-$1.wav.
+start_game() {
+    E2E_RUN="$1"
+    shift
+    local counter="$E2E_BUILD/libswap_counter.so"
+    [ -f "$counter" ] || e2e_fail "missing frame counter: $counter"
+    if [ "${ALSOFT_DRIVERS:-}" = wave ]; then
+        export ALSOFT_CONF="${ALSOFT_CONF:-$E2E_DIR/alsoft.conf}"
+        printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$E2E_RUN.wav" >"$ALSOFT_CONF"
+    fi
+    rm -f "$E2E_DIR/frames-$E2E_RUN"
+    SWAP_COUNT_FILE="$E2E_DIR/frames-$E2E_RUN" LD_PRELOAD="$counter" \
+        "$E2E_DIR/game/quorvane" "$@" 2>"$E2E_DIR/game-$E2E_RUN.err" &
+    E2E_PID=$!
+    e2e_wait_window "$E2E_TITLE" 120 || e2e_fail "no window titled '$E2E_TITLE': $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+    # The window is the game's for good once a frame is presented in it (a
+    # window may be made again for the OpenGL context before that).
+    wait_frames 1
+    WINDOW=""
+    for _ in $(seq 1 100); do
+        WINDOW="$(xdotool search --name "^$E2E_TITLE\$" 2>/dev/null | head -n1)" || true
+        [ -n "$WINDOW" ] && break
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || e2e_fail "xdotool does not find the window"
+}
+
+# The frames the running game has presented so far.
+game_frames() {
+    local count
+    count="$(head -c 20 "$E2E_DIR/frames-$E2E_RUN" 2>/dev/null || true)"
+    echo $((10#${count:-0}))
+}
+
+# Waits until the game has presented the given number of further frames
+# (default 2), up to E2E_STEP_SECONDS.
+wait_frames() {
+    local want=$(($(game_frames) + ${1:-2})) started=$SECONDS
+    while [ "$(game_frames)" -lt "$want" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame for $E2E_STEP_SECONDS s"
+        sleep 0.05
+    done
+}
+
+# The window's size, e.g. 1024x768.
+window_size() {
+    xwininfo -name "$E2E_TITLE" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Moves the pointer to a point of the game's 1024x768 frame (full screen
+# stretches that frame over the whole screen) and waits until the game has
+# drawn frames with it there.
+point_at() {
+    local x="$1" y="$2"
+    if [ "$(window_size)" = "$E2E_FULL_SCREEN" ]; then
+        x=$((x * ${E2E_FULL_SCREEN%x*} / 1024))
+        y=$((y * ${E2E_FULL_SCREEN#*x} / 768))
+    fi
+    xdotool mousemove --window "$WINDOW" "$x" "$y"
+    wait_frames 3
+}
+
+# Clicks the left button at a point of the game's frame. The game takes a
+# press where its last frame saw the pointer, so the click waits until the
+# game has drawn frames with the pointer there (and at least 0.6 s, the time
+# a screen takes to come in).
+click_at() {
+    point_at "$1" "$2"
+    sleep 0.6
+    xdotool click 1
+}
+
+# Draws the given rectangles ("x0,y0 x1,y1") black into the image.
+mask_image() {
+    local image="$1"
+    shift
+    local rect args=()
+    for rect in "$@"; do
+        args+=(-draw "rectangle $rect")
+    done
+    [ "${#args[@]}" -eq 0 ] || mogrify -fill black "${args[@]}" "$image"
+}
+
+# Where the pointer rests while a picture is compared: POINTER=(x y) in the
+# game's frame, by default its top-left corner.
+# Waits until the window shows the reference picture $E2E_REFS/$1.png, the
+# rectangles given after the name masked in both (what moves by itself).
+# With E2E_UPDATE_REFERENCES=1 a missing reference is taken from the window
+# after SETTLE_SECONDS (default 4).
+wait_picture() {
+    local name="$1"
+    shift
+    local ref="$E2E_REFS/$name.png" shot="$E2E_DIR/shot.png" expected="$E2E_DIR/expected.png" size diff=""
+    if [ -n "${POINTER[*]:-}" ]; then
+        point_at "${POINTER[@]}"
+    else
+        point_at 1 1
+    fi
+    size="$(window_size)"
+    if [ ! -f "$ref" ]; then
+        [ "${E2E_UPDATE_REFERENCES:-}" = 1 ] || e2e_fail "no reference picture $ref"
+        sleep "${SETTLE_SECONDS:-4}"
+        mkdir -p "$E2E_REFS"
+        e2e_capture_client "$E2E_TITLE" "$ref" "$size"
+        echo "wrote reference $ref"
+    fi
+    cp "$ref" "$expected"
+    mask_image "$expected" "$@"
+    local started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        e2e_capture_client "$E2E_TITLE" "$shot" "$size"
+        mask_image "$shot" "$@"
+        diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
+        diff="${diff%% *}"
+        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]; then
+            echo "step $name: ok"
+            return 0
+        fi
+        sleep 0.3
+    done
+    cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
+    e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
+}
+
+# Waits for the game to end by itself (up to E2E_STEP_SECONDS) and checks
+# that it exited with 0 and reported nothing on stderr.
+wait_exit() {
+    local started=$SECONDS
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game did not end"
+        sleep 0.1
+    done
+    local status=0
+    wait "$E2E_PID" || status=$?
+    E2E_PID=""
+    [ "$status" -eq 0 ] || e2e_fail "the game exited with $status: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+    [ ! -s "$E2E_DIR/game-$E2E_RUN.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 }

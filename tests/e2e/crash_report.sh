@@ -1,8 +1,10 @@
 # A crash of the real program: SIGSEGV, SIGFPE and SIGABRT (one run each)
 # end it with that signal after the report: "Dump.txt" and "Dump.dmp" in the
 # personal folder, the dump readable by tools' dumpreader, and the box's text
-# on stderr.
+# on stderr. (On an X server of its own, so that no other test's window is
+# taken for the program's.)
 source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 READER="$E2E_BUILD/dumpreader"

@@ -13,12 +13,14 @@ unset ENGINE_PLATFORM
 export ENGINE_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-if [ -n "${DISPLAY:-}" ]; then
-    "$program" >"$log" 2>&1
-else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" >"$log" 2>&1
-fi
+# Personal data and the instance lock in folders of this run's own.
+run_dir="$(mktemp -d)"
+chmod 700 "$run_dir"
+export XDG_RUNTIME_DIR="$run_dir" XDG_DATA_HOME="$run_dir"
+trap 'rm -f "$log"; rm -rf "$run_dir"' EXIT
+# Always on an X server of its own: another test's window or pointer moves
+# on a shared one would change focus and enter/leave events under it.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$program" >"$log" 2>&1
 status=$?
 cat "$log"
 [ $status -eq 0 ] || exit 1

@@ -8,10 +8,8 @@ e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 
-TITLE="Quorvane: The Lantern Keeper"
-"$E2E_DIR/game/quorvane" level=harbour 2>"$E2E_DIR/game.err" &
-E2E_PID=$!
-e2e_wait_window "$TITLE" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
+TITLE="$E2E_TITLE"
+start_game 1 level=harbour
 
 # The mean colour of a box of the client area, as "r,g,b" in 0..255.
 mean_of() {
@@ -20,15 +18,31 @@ mean_of() {
 # The lantern hangs above the crate: 64x96 around (662, 446) on the screen.
 LANTERN="40x60+642+416"
 
-shown=""
-for _ in $(seq 1 100); do
+# Waits (up to E2E_STEP_SECONDS) until the command given succeeds, the game
+# running; a capture of the window lies in $E2E_DIR/$1.png each time.
+wait_until() {
+    local shot="$1" started=$SECONDS
+    shift
+    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        e2e_capture_client "$TITLE" "$E2E_DIR/$shot.png"
+        "$@" && return 0
+        wait_frames 2
+    done
+    return 1
+}
+
+# Whether the harbour shows and has settled: not black, and the sky the same
+# after a few more frames.
+settled() {
+    local sky
+    sky="$(mean_of "$E2E_DIR/before.png" 200x100+0+0)"
+    [ "$(mean_of "$E2E_DIR/before.png" 1024x768+0+0)" != "0,0,0" ] || return 1
+    wait_frames 10
     e2e_capture_client "$TITLE" "$E2E_DIR/before.png"
-    [ "$(mean_of "$E2E_DIR/before.png" 1024x768+0+0)" != "0,0,0" ] && shown=1 && break
-    sleep 0.1
-done
-[ -n "$shown" ] || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game.err")"
-sleep 1
-e2e_capture_client "$TITLE" "$E2E_DIR/before.png"
+    [ "$(mean_of "$E2E_DIR/before.png" 200x100+0+0)" = "$sky" ]
+}
+wait_until before settled || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 before="$(mean_of "$E2E_DIR/before.png" "$LANTERN")"
 sky="$(mean_of "$E2E_DIR/before.png" 200x100+0+0)"
 [ "$before" != "$sky" ] || e2e_fail "no lantern in front of the sky ($before)"
@@ -45,53 +59,35 @@ near() {
 BESIDE="40x60+560+416"
 near "$before" "$(mean_of "$E2E_DIR/before.png" "$BESIDE")" && e2e_fail "the lantern looks like the sky ($before)"
 
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" click 662 446 || e2e_fail "could not click the lantern"
+click_at 662 446
 # The handler fades the lantern out and hides it: the sky shows through.
-gone=""
-for _ in $(seq 1 50); do
-    sleep 0.2
-    e2e_capture_client "$TITLE" "$E2E_DIR/after.png"
-    after="$(mean_of "$E2E_DIR/after.png" "$LANTERN")"
-    near "$after" "$(mean_of "$E2E_DIR/after.png" "$BESIDE")" && gone=1 && break
-done
-[ -n "$gone" ] || e2e_fail "the lantern did not go after the click ($before, now $after)"
+lantern_gone() {
+    after="$(mean_of "$E2E_DIR/$1.png" "$LANTERN")"
+    near "$after" "$(mean_of "$E2E_DIR/$1.png" "$BESIDE")"
+}
+wait_until after lantern_gone after || e2e_fail "the lantern did not go after the click ($before, now $after)"
 # The rest of the scene stays: the sky is where it was.
 [ "$(mean_of "$E2E_DIR/after.png" 200x100+0+0)" = "$sky" ] || e2e_fail "the sky changed"
 
 SAVE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_0/autosave.sav"
-for _ in $(seq 1 50); do
-    [ -s "$SAVE" ] && break
-    sleep 0.1
-done
-[ -s "$SAVE" ] || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game.err")"
+saved() { [ -s "$SAVE" ]; }
+wait_until after saved || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 [ -s "$XDG_DATA_HOME/QuorvaneSample/Profiles/profiles.bin" ] || e2e_fail "no profile list"
 
 # (A close request is asked for again until the game ends: on a loaded
 # machine the first one is now and then not acted on.)
 close_game() {
     e2e_close_and_wait "$TITLE"
-    [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT: $(cat "$E2E_DIR/game.err")"
+    [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 }
 close_game
 
 # Started again, the harbour has its lantern until Enter loads the autosave.
-"$E2E_DIR/game/quorvane" level=harbour 2>"$E2E_DIR/game.err" &
-E2E_PID=$!
-e2e_wait_window "$TITLE" || e2e_fail "no window after the restart: $(cat "$E2E_DIR/game.err")"
-back=""
-for _ in $(seq 1 100); do
-    e2e_capture_client "$TITLE" "$E2E_DIR/again.png"
-    near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before" && back=1 && break
-    sleep 0.1
-done
-[ -n "$back" ] || e2e_fail "the restarted harbour has no lantern"
+start_game 2 level=harbour
+lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
+wait_until again lantern_back || e2e_fail "the restarted harbour has no lantern"
 /usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"
-loaded=""
-for _ in $(seq 1 50); do
-    sleep 0.2
-    e2e_capture_client "$TITLE" "$E2E_DIR/loaded.png"
-    near "$(mean_of "$E2E_DIR/loaded.png" "$LANTERN")" "$(mean_of "$E2E_DIR/loaded.png" "$BESIDE")" && loaded=1 && break
-done
-[ -n "$loaded" ] || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game.err")"
+wait_until loaded lantern_gone loaded \
+    || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 close_game
 echo "sample level: ok"

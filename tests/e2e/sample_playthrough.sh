@@ -21,12 +21,10 @@ e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 
-TITLE="Quorvane: The Lantern Keeper"
-REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
+E2E_TITLE="Quorvane: The Lantern Keeper"
+TITLE="$E2E_TITLE"
+REFS="$E2E_REFS"
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
-FUZZ="2%"          # about five levels of 255 per channel
-STRAY_PIXELS=300   # antialiased edges that may land a level further off
-STEP_SECONDS=60
 
 # The game mixes into a wave file instead of a sound device.
 export ALSOFT_DRIVERS=wave
@@ -51,125 +49,55 @@ LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTER
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
 
-start_game() {
-    local run="$1"
-    printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$run.wav" >"$ALSOFT_CONF"
-    STARTED_AT="$(date +%s.%N)"
-    "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game-$run.err" &
-    E2E_PID=$!
-    e2e_wait_window "$TITLE" 60 || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game-$run.err")"
-    WINDOW="$(xdotool search --name "^$TITLE\$" | head -n1)"
-    [ -n "$WINDOW" ] || e2e_fail "xdotool does not find the window"
-}
-
-# Moves the pointer to the window point, lets the game see it there (it
-# takes a press where its last frame saw the pointer), then presses and
-# releases the left button.
-click_at() {
-    xdotool mousemove --window "$WINDOW" "$1" "$2"
-    sleep 0.6
-    xdotool click 1
-}
-
 # Keeps the game's own cursor at one place for the pictures.
 park_pointer() {
-    xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
+    point_at "${POINTER[@]}"
 }
 
-# Seconds since the game started, which is about the time in its wave
-# output (the wave writer keeps pace with the clock).
-game_seconds() {
-    awk -v now="$(date +%s.%N)" -v start="$STARTED_AT" 'BEGIN { printf "%.2f", now - start }'
-}
-
-# Draws the given rectangles black into the image.
-mask_image() {
-    local image="$1"
-    shift
-    local rect args=()
-    for rect in "$@"; do
-        args+=(-draw "rectangle $rect")
-    done
-    [ "${#args[@]}" -eq 0 ] || mogrify -fill black "${args[@]}" "$image"
-}
-
-# Waits until the window shows the reference picture named by the first
-# argument, the rectangles given after it masked in both. A missing
-# reference is taken after SETTLE_SECONDS (default 4).
+# Waits until the window shows the named reference picture (see
+# wait_picture), the pointer resting at POINTER.
 wait_screen() {
-    local name="$1"
+    wait_picture "$@"
+}
+
+# The RMS of each tenth of a second of the wave file, one a line, after the
+# sox filter given after the file (e.g. "sinc 1940-2010").
+levels() {
+    local wave="$1"
     shift
-    local ref="$REFS/$name.png" shot="$E2E_DIR/shot.png" expected="$E2E_DIR/expected.png" diff=""
-    park_pointer
-    if [ ! -f "$ref" ]; then
-        [ "${E2E_UPDATE_REFERENCES:-}" = 1 ] || e2e_fail "no reference picture $ref"
-        sleep "${SETTLE_SECONDS:-4}"
-        mkdir -p "$REFS"
-        e2e_capture_client "$TITLE" "$ref"
-        echo "wrote reference $ref"
-    fi
-    cp "$ref" "$expected"
-    mask_image "$expected" "$@"
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$STEP_SECONDS" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR"/game-*.err)"
-        e2e_capture_client "$TITLE" "$shot"
-        mask_image "$shot" "$@"
-        diff="$(compare -metric AE -fuzz "$FUZZ" "$shot" "$expected" null: 2>&1 || true)"
-        diff="${diff%% *}"
-        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$STRAY_PIXELS" ]; then
-            echo "step $name: ok"
-            return 0
-        fi
-        sleep 0.3
-    done
-    cp "$shot" "$E2E_BUILD/sample_playthrough-$name.png"
-    e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/sample_playthrough-$name.png)"
+    sox "$wave" -t dat -c 1 -r 8000 - "$@" 2>/dev/null \
+        | awk '!/^;/ { sum += $2 * $2; if (++n == 800) { printf "%.5f\n", sqrt(sum / n); sum = 0; n = 0 } }'
 }
 
-# Waits for the game to end by itself and checks it ended well and quietly.
-wait_exit() {
-    local run="$1"
-    for _ in $(seq 1 300); do
-        kill -0 "$E2E_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the game did not quit from its menu"
-    set +e
-    wait "$E2E_PID"
-    local status=$?
-    set -e
-    E2E_PID=""
-    [ "$status" -eq 0 ] || e2e_fail "the game exited with $status: $(cat "$E2E_DIR/game-$run.err")"
-    [ ! -s "$E2E_DIR/game-$run.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game-$run.err")"
-}
-
-# The loudest tenth of a second (RMS) of the wave file between the two times
-# (seconds), after the sox filter given after them (e.g. "sinc 1940-2010").
-loudest() {
-    local wave="$1" from="$2" to="$3"
-    shift 3
-    sox "$wave" -t dat -c 1 -r 8000 - trim "$from" "=$to" "$@" 2>/dev/null \
-        | awk '!/^;/ { sum += $2 * $2; if (++n == 800) { rms = sqrt(sum / n); if (rms > top) top = rms; sum = 0; n = 0 } }
-               END { printf "%.5f", top + 0 }'
-}
-
-# Fails unless the run's wave output holds the music from the first time to
-# the last, the chime's band quiet under it up to the second time (before
-# any find), and the chime between the third and fourth time. The music's
-# drone lies below 150 Hz; the chime's upper note (B6) rings near 1976 Hz, a
-# band taken out of the music.
+# Fails unless the run's wave output holds the music and the chime, the
+# chime found by its own signature in the whole file: its upper note (B6)
+# rings near 1976 Hz, a band taken out of the music (whose drone lies below
+# 150 Hz). From the start of the file up to the first chime that band is
+# quiet, and the music plays in the last seconds before it. (On a busy
+# machine the wave writer falls behind the clock and catches up, so the
+# clock cannot say where in the file a find lies; the file itself can.)
 check_sound() {
-    local run="$1" quiet_from="$2" quiet_to="$3" chime_from="$4" chime_to="$5" wave="$E2E_DIR/sound-$1.wav"
-    local music before chime
+    local run="$1" wave="$E2E_DIR/sound-$1.wav" report
     [ -s "$wave" ] || e2e_fail "run $run wrote no wave output"
-    music="$(loudest "$wave" "$quiet_from" "$chime_to" sinc -150)"
-    before="$(loudest "$wave" "$quiet_from" "$quiet_to" sinc 1940-2010)"
-    chime="$(loudest "$wave" "$chime_from" "$chime_to" sinc 1940-2010)"
-    echo "run $run sound: music $music, chime band before a find $before, after $chime"
-    awk -v m="$music" 'BEGIN { exit !(m > 0.01) }' || e2e_fail "run $run: no music heard ($music)"
+    paste <(levels "$wave" sinc -150) <(levels "$wave" sinc 1940-2010) >"$E2E_DIR/levels-$run.txt"
+    # Prints the first chime's time, the loudest music in the 3 s before
+    # it, the loudest of the chime's band before it and the chime's level.
+    report="$(awk '{ music[NR] = $1; band[NR] = $2 }
+        END {
+            for (i = 1; i <= NR; ++i) if (band[i] > 0.008) { chime = i; break }
+            if (!chime) { printf "none"; exit }
+            for (i = chime - 30; i <= chime - 2; ++i) if (i >= 1 && music[i] > m) m = music[i]
+            for (i = 1; i <= chime - 2; ++i) if (band[i] > b) b = band[i]
+            for (i = chime; i <= chime + 5 && i <= NR; ++i) if (band[i] > c) c = band[i]
+            printf "%.1f %.5f %.5f %.5f", (chime - 1) / 10, m, b, c
+        }' "$E2E_DIR/levels-$run.txt")"
+    [ "$report" != none ] || e2e_fail "run $run: no chime heard after a find"
+    local at music before chime
+    read -r at music before chime <<<"$report"
+    echo "run $run sound: the chime at ${at} s of the wave output; before it music $music, chime band $before; chime $chime"
+    awk -v t="$at" 'BEGIN { exit !(t >= 3) }' || e2e_fail "run $run: the chime rang at ${at} s, before any music"
+    awk -v m="$music" 'BEGIN { exit !(m > 0.01) }' || e2e_fail "run $run: no music heard before the chime ($music)"
     awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "run $run: the chime's band is not quiet under the music ($before)"
-    awk -v c="$chime" 'BEGIN { exit !(c > 0.008) }' || e2e_fail "run $run: no chime heard after a find ($chime)"
 }
 
 # The number of profile folders.
@@ -268,7 +196,6 @@ wait_screen name
 xdotool type --delay 60 "Ada"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
-LEVEL_AT="$(game_seconds)"
 # The profile list holds the typed name (in UTF-16), and the new profile
 # its settings.
 iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep -aq "Ada" \
@@ -281,7 +208,6 @@ POINTER=("${BELL[@]}")
 wait_screen hover "${LEVEL_MASKS[@]}"
 POINTER=(1000 750)
 
-FIRST_FIND_AT="$(game_seconds)"
 click_at "${BOAT[@]}"
 click_at "${LANTERN[@]}"
 click_at "${ANCHOR[@]}"
@@ -303,7 +229,7 @@ click_at "${MENU_QUIT[@]}"
 wait_exit 1
 grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
 PROFILES="$(profile_count)"
-check_sound 1 "$LEVEL_AT" "$FIRST_FIND_AT" "$FIRST_FIND_AT" "$(awk -v t="$FIRST_FIND_AT" 'BEGIN { print t + 4 }')"
+check_sound 1
 
 # Second run: continue the saved game; what was found stays found, and the
 # panel lists the two objects left.
@@ -313,10 +239,8 @@ click_at "${MENU_CONTINUE[@]}"
 wait_screen saves "$MASK_SAVE_TIMES"
 click_at "${SAVES_SLOT1[@]}"
 wait_screen three_found "$MASK_HINT"
-CONTINUED_AT="$(game_seconds)"
 # Left alone, the level shows its hint.
 SETTLE_SECONDS=24 wait_screen idle_hint
-FIND_AT="$(game_seconds)"
 click_at "${CRATE[@]}"
 click_at "${BELL[@]}"
 wait_screen well_done "$MASK_BELL_SPARKLE"
@@ -338,7 +262,7 @@ iconv -f UTF-16LE -t UTF-8 "$PERSONAL/Profiles/profiles.bin" 2>/dev/null | grep 
     || e2e_fail "the profile list lost the player"
 grep -q 'music_volume=' "$PROFILE/settings.xml" || e2e_fail "the profile's settings hold no volumes"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "the save is gone"
-check_sound 2 "$CONTINUED_AT" "$FIND_AT" "$FIND_AT" "$(awk -v t="$FIND_AT" 'BEGIN { print t + 4 }')"
+check_sound 2
 
 # Third run: a new player finds the bell and keeps the pointer on it until
 # the autosave is written (the hand cursor showing); continuing that

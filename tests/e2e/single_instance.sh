@@ -1,5 +1,8 @@
-# A second copy of the program refuses to start while the first runs.
+# A second copy of the program refuses to start while the first runs. (On an
+# X server of its own, so that no other test's window is taken for the
+# first copy's.)
 source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 
@@ -8,7 +11,7 @@ E2E_PID=$!
 e2e_wait_window "Quorvane" 60 || e2e_fail "the first copy opened no window"
 
 set +e
-"$E2E_DIR/game/quorvane" 2>"$E2E_DIR/second.err"
+timeout 300 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/second.err"
 code=$?
 set -e
 [ "$code" -eq 0 ] || e2e_fail "second copy exited with $code"

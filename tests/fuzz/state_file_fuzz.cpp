@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     fuzz::UseSimulatedPlatform();
     sim::SetInstantSleep(true);
     StartGame();
+    // From here on the sound update thread, let run while a state is saved
+    // or loaded, sleeps between its passes for real instead of spinning on
+    // its lock against the loading thread.
+    sim::SetInstantSleep(false);
     // STATE_FILE_SEED=path writes the running game's own state file there,
     // the seed of the corpus.
     if (const char* seed = std::getenv("STATE_FILE_SEED")) {
@@ -87,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     sim::ClearMessageBoxes();
+    sim::ClearSleepLog();
     if (size > (1u << 16))
         return 0;
     CMemoryStream stream(data, static_cast<u32>(size), 64);

@@ -494,9 +494,10 @@ TEST(Clock, SimulatedCounterMovesOnlyWhenTold) {
     sim::SetInstantSleep(true);
     const auto start = std::chrono::steady_clock::now();
     SleepEx(50, FALSE);
-    Sleep(250);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-    EXPECT_EQ(sim::SleepLog(), (std::vector<DWORD>{50, 250}));
+    Sleep(20000);
+    // Far from the 20 s a real sleep would take, also on a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(sim::SleepLog(), (std::vector<DWORD>{50, 20000}));
 }
 
 // -------------------------------------------------------------- C runtime

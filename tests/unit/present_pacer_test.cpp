@@ -57,6 +57,10 @@ TEST(PresentPacer, SleepsOutThePeriodOnlyWhenTheSwapDidNotWait)
         {"unknown rate counts as 60 Hz", true, 0, {{0, 0}, {0, 0}}, {0, kPeriod60}},
         {"75 Hz", true, 75, {{0, 0}, {3 * kMs, 1 * kMs}}, {0, 13333333 - 4 * kMs}},
         {"swap waited for the retrace", true, 60, {{0, kPeriod60}, {2 * kMs, kPeriod60 - 2 * kMs}}, {0, 0}},
+        // A swap slowed down by a busy machine, not by the retrace: it ends
+        // before the period is out, and the present still keeps the pace.
+        {"slow swap that did not wait", true, 60, {{0, 0}, {2 * kMs, 9 * kMs}, {1 * kMs, 12 * kMs}},
+            {0, kPeriod60 - 11 * kMs, kPeriod60 - 13 * kMs - kMs / 10}},
         {"frame longer than a period", true, 60, {{0, 0}, {20 * kMs, 0}, {2 * kMs, 0}},
             {0, 0, kPeriod60 - 2 * kMs}},
         {"immediate interval", false, 60, {{0, 0}, {1 * kMs, 0}, {1 * kMs, 0}}, {0, 0, 0}},

@@ -1,6 +1,12 @@
 // End to end: the sound manager plays a WAV and an Ogg through OpenAL Soft's
 // wave-file writer, and the written audio holds each sound for its length,
-// with silence around it. Real time drives the sounds here.
+// with silence around it. Real time drives the sounds here; the pauses
+// between them are measured on the device's own clock (the audio it has
+// mixed), since on a busy machine the writer falls behind real time and
+// catches up.
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -139,16 +145,32 @@ protected:
         m_last = now;
         m_man->Update();
     }
+    // Seconds of audio the device has mixed, that is, written to the file.
+    static double MixedSeconds()
+    {
+        ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+        if (device == nullptr || !alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+            return -1;
+        const auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        ALCint64SOFT nanoseconds = 0;
+        get(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+        return static_cast<double>(nanoseconds) / 1e9;
+    }
+    // Runs frames until the device has mixed the given seconds of audio more.
     void RunFor(double seconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end)
+        const double start = MixedSeconds();
+        ASSERT_GE(start, 0) << "no device clock";
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (MixedSeconds() < start + seconds) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the device mixes no audio";
             Frame();
+        }
     }
     void PlayToTheEnd(CSound* sound, u32 priority)
     {
         ASSERT_TRUE(m_man->Play(sound, priority));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (sound->IsPlaying()) {
             ASSERT_LT(std::chrono::steady_clock::now(), limit);
             Frame();

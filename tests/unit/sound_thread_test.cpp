@@ -138,7 +138,14 @@ TEST_F(SoundThreadTest, MainThreadCallsWhileTheThreadRunsDoNotOverlapItsPasses)
     m_man->GetUpdateThread()->Resume();
     const auto start = std::chrono::steady_clock::now();
     int rounds = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
+    // At least 400 ms, and on a busy machine on until both sides have had
+    // their turns (up to a minute).
+    const auto enough = [&] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed >= std::chrono::seconds(60)
+            || (elapsed >= std::chrono::milliseconds(400) && rounds > 10 && Passes() > 10u);
+    };
+    while (!enough()) {
         auto sound = std::make_unique<CSound>();
         sound->SetDataID(rounds % 2 ? "long" : "short");
         m_man->RegisterSound(sound.get());
