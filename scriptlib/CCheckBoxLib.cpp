@@ -20,8 +20,8 @@ CGameObject* CCheckBoxLib::FindCheckBox(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::CheckBox);
 }
 
-const luaL_Reg CheckBoxLibFunctions[] = {
-    {"getChecked", P::GetBool<"getChecked", "checked">},
-    {"setChecked", P::SetBool<"setChecked", "checked">},
-    {nullptr, nullptr},
+const CLibRow CheckBoxLibFunctions[] = {
+    {"getChecked", LibCall<P::GetBool<"getChecked", "checked">>},
+    {"setChecked", LibCall<P::SetBool<"setChecked", "checked">>},
+    {},
 };

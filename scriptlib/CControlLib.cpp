@@ -20,8 +20,8 @@ CGameObject* CControlLib::FindControl(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::Control);
 }
 
-const luaL_Reg ControlLibFunctions[] = {
-    {"getEnabled", P::GetBool<"getEnabled", "enabled">},
-    {"setEnabled", P::SetBool<"setEnabled", "enabled">},
-    {nullptr, nullptr},
+const CLibRow ControlLibFunctions[] = {
+    {"getEnabled", LibCall<P::GetBool<"getEnabled", "enabled">>},
+    {"setEnabled", LibCall<P::SetBool<"setEnabled", "enabled">>},
+    {},
 };

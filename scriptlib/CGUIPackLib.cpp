@@ -60,20 +60,20 @@ CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
     return pack != nullptr && pack->GetRoot() != nullptr ? pack : nullptr;
 }
 
-const luaL_Reg GUIPackLibFunctions[] = {
-    {"getIDByName", Impl::getIDByName},
-    {"getObjectIDByPath", Impl::getObjectIDByPath},
-    {"load", Impl::load},
-    {"unload", unload},
-    {"bringToFront", bringToFront},
-    {"sendToBack", sendToBack},
-    {"getVisible", Impl::getVisible},
-    {"setVisible", Impl::setVisible},
-    {"getHintTextColor", Impl::getHintTextColor},
-    {"setHintTextColor", Impl::setHintTextColor},
-    {"getHintBackColor", Impl::getHintBackColor},
-    {"setHintBackColor", Impl::setHintBackColor},
-    {"getHintFont", Impl::getHintFont},
-    {"setHintFont", Impl::setHintFont},
-    {nullptr, nullptr},
+const CLibRow GUIPackLibFunctions[] = {
+    {"getIDByName", LibCall<Impl::getIDByName>},
+    {"getObjectIDByPath", LibCall<Impl::getObjectIDByPath>},
+    {"load", LibCall<Impl::load>},
+    {"unload", LibCall<unload>},
+    {"bringToFront", LibCall<bringToFront>},
+    {"sendToBack", LibCall<sendToBack>},
+    {"getVisible", LibCall<Impl::getVisible>},
+    {"setVisible", LibCall<Impl::setVisible>},
+    {"getHintTextColor", LibCall<Impl::getHintTextColor>},
+    {"setHintTextColor", LibCall<Impl::setHintTextColor>},
+    {"getHintBackColor", LibCall<Impl::getHintBackColor>},
+    {"setHintBackColor", LibCall<Impl::setHintBackColor>},
+    {"getHintFont", LibCall<Impl::getHintFont>},
+    {"setHintFont", LibCall<Impl::setHintFont>},
+    {},
 };

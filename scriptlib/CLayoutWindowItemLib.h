@@ -27,7 +27,7 @@ class CLayoutWindowItemLib {
 public:
     static constexpr const char* Library = Traits::Library;
 
-    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, -1)); }
+    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, -1)); }
 
     // The object of this side under the ID at the argument in the window
     // of argument 1; without a window a "Panic" box tells so, and null.
@@ -155,70 +155,70 @@ private:
 // the binding of the object operations that the location side tests for
 // an object itself (with its name); Plain that of the others.
 #define LAYOUT_WINDOW_OBJECT_FUNCTIONS(Tested, Plain)                                                                   \
-    {"getName", Tested<CObjectLibImpl::getName, 2, "getName">}, {"getPosition", Tested<CObjectLibImpl::getPosition, 2, "getPosition">},          \
-        {"setPosition", Tested<CObjectLibImpl::setPosition, 4, "setPosition">}, {"getAngle", Tested<CObjectLibImpl::getAngle, 2, "getAngle">},    \
-        {"setAngle", Tested<CObjectLibImpl::setAngle, 3, "setAngle">}, {"getScale", Tested<CObjectLibImpl::getScale, 2, "getScale">},          \
-        {"setScale", Tested<CObjectLibImpl::setScale, 4, "setScale">}, {"getSize", Tested<CObjectLibImpl::getSize, 2, "getSize">},            \
-        {"setSize", Tested<CObjectLibImpl::setSize, 4, "setSize">}, {"getVisible", Tested<CObjectLibImpl::getVisible, 2, "getVisible">},        \
-        {"setVisible", Tested<CObjectLibImpl::setVisible, 3, "setVisible">},                                                          \
-        {"isLuaHandlersEnabled", Plain<CObjectLibImpl::isLuaHandlersEnabled, 2>},                                       \
-        {"setLuaHandlersEnabled", Plain<CObjectLibImpl::setLuaHandlersEnabled, 3>},                                     \
-        {"getHintText", Plain<CObjectLibImpl::getHintText, 2>}, {"setHintText", Plain<CObjectLibImpl::setHintText, 3>}, \
-        {"getHintTextID", Plain<CObjectLibImpl::getHintTextID, 2>},                                                     \
-        {"setHintTextID", Plain<CObjectLibImpl::setHintTextID, 3>},                                                     \
-        {"getAnimationByName", Tested<CObjectLibImpl::getAnimationByName, 3, "getAnimationByName">},                                          \
-        {"playGlobalAnimation", Tested<CObjectLibImpl::playGlobalAnimation, 3, "playGlobalAnimation">},                                        \
-        {"isAnimationPlaying", Tested<CObjectLibImpl::isAnimationPlaying, 2, "isAnimationPlaying">},                                          \
-        {"move", Tested<CObjectLibImpl::move, 7, "move">}, {"rotate", Tested<CObjectLibImpl::rotate, 5, "rotate">},                      \
-        {"scale", Tested<CObjectLibImpl::scale, 7, "scale">}, {"size", Tested<CObjectLibImpl::size, 7, "size">}
+    {"getName", LibCall<Tested<CObjectLibImpl::getName, 2, "getName">>}, {"getPosition", LibCall<Tested<CObjectLibImpl::getPosition, 2, "getPosition">>},          \
+        {"setPosition", LibCall<Tested<CObjectLibImpl::setPosition, 4, "setPosition">>}, {"getAngle", LibCall<Tested<CObjectLibImpl::getAngle, 2, "getAngle">>},    \
+        {"setAngle", LibCall<Tested<CObjectLibImpl::setAngle, 3, "setAngle">>}, {"getScale", LibCall<Tested<CObjectLibImpl::getScale, 2, "getScale">>},          \
+        {"setScale", LibCall<Tested<CObjectLibImpl::setScale, 4, "setScale">>}, {"getSize", LibCall<Tested<CObjectLibImpl::getSize, 2, "getSize">>},            \
+        {"setSize", LibCall<Tested<CObjectLibImpl::setSize, 4, "setSize">>}, {"getVisible", LibCall<Tested<CObjectLibImpl::getVisible, 2, "getVisible">>},        \
+        {"setVisible", LibCall<Tested<CObjectLibImpl::setVisible, 3, "setVisible">>},                                                          \
+        {"isLuaHandlersEnabled", LibCall<Plain<CObjectLibImpl::isLuaHandlersEnabled, 2>>},                                       \
+        {"setLuaHandlersEnabled", LibCall<Plain<CObjectLibImpl::setLuaHandlersEnabled, 3>>},                                     \
+        {"getHintText", LibCall<Plain<CObjectLibImpl::getHintText, 2>>}, {"setHintText", LibCall<Plain<CObjectLibImpl::setHintText, 3>>}, \
+        {"getHintTextID", LibCall<Plain<CObjectLibImpl::getHintTextID, 2>>},                                                     \
+        {"setHintTextID", LibCall<Plain<CObjectLibImpl::setHintTextID, 3>>},                                                     \
+        {"getAnimationByName", LibCall<Tested<CObjectLibImpl::getAnimationByName, 3, "getAnimationByName">>},                                          \
+        {"playGlobalAnimation", LibCall<Tested<CObjectLibImpl::playGlobalAnimation, 3, "playGlobalAnimation">>},                                        \
+        {"isAnimationPlaying", LibCall<Tested<CObjectLibImpl::isAnimationPlaying, 2, "isAnimationPlaying">>},                                          \
+        {"move", LibCall<Tested<CObjectLibImpl::move, 7, "move">>}, {"rotate", LibCall<Tested<CObjectLibImpl::rotate, 5, "rotate">>},                      \
+        {"scale", LibCall<Tested<CObjectLibImpl::scale, 7, "scale">>}, {"size", LibCall<Tested<CObjectLibImpl::size, 7, "size">>}
 
 #define LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite)                                                                          \
-    {"getTexture", Sprite<CSpriteLibImpl::getTexture, 2, 3>}, {"setTexture", Sprite<CSpriteLibImpl::setTexture, 3, 4>}, \
-        {"getTextureRect", Sprite<CSpriteLibImpl::getTextureRect, 2, 3>},                                               \
-        {"setTextureRect", Sprite<CSpriteLibImpl::setTextureRect, 6, 7>},                                               \
-        {"getColor", Sprite<CSpriteLibImpl::getColor, 2, 3>}, {"setColor", Sprite<CSpriteLibImpl::setColor, 5, 6>},    \
-        {"getAlpha", Sprite<CSpriteLibImpl::getAlpha, 2, 3>}, {"setAlpha", Sprite<CSpriteLibImpl::setAlpha, 3, 4>},    \
-        {"animateColor", Sprite<CSpriteLibImpl::animateColor, 11>},                                                     \
-        {"animateTexture", Sprite<CSpriteLibImpl::animateTexture, 5>},                                                  \
-        {"animateTexRect", Sprite<CSpriteLibImpl::animateTexRect, 11>}
+    {"getTexture", LibCall<Sprite<CSpriteLibImpl::getTexture, 2, 3>>}, {"setTexture", LibCall<Sprite<CSpriteLibImpl::setTexture, 3, 4>>}, \
+        {"getTextureRect", LibCall<Sprite<CSpriteLibImpl::getTextureRect, 2, 3>>},                                               \
+        {"setTextureRect", LibCall<Sprite<CSpriteLibImpl::setTextureRect, 6, 7>>},                                               \
+        {"getColor", LibCall<Sprite<CSpriteLibImpl::getColor, 2, 3>>}, {"setColor", LibCall<Sprite<CSpriteLibImpl::setColor, 5, 6>>},    \
+        {"getAlpha", LibCall<Sprite<CSpriteLibImpl::getAlpha, 2, 3>>}, {"setAlpha", LibCall<Sprite<CSpriteLibImpl::setAlpha, 3, 4>>},    \
+        {"animateColor", LibCall<Sprite<CSpriteLibImpl::animateColor, 11>>},                                                     \
+        {"animateTexture", LibCall<Sprite<CSpriteLibImpl::animateTexture, 5>>},                                                  \
+        {"animateTexRect", LibCall<Sprite<CSpriteLibImpl::animateTexRect, 11>>}
 
 #define LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, SetSpace)                                                           \
-    {"start", Particles<CParticleSystemLibImpl::start, 2>}, {"stop", Particles<CParticleSystemLibImpl::stop, 2>},      \
-        {"isPlaying", Particles<CParticleSystemLibImpl::isPlaying, 2>},                                                 \
-        {"getRandomStartDelay", Particles<CParticleSystemLibImpl::getRandomStartDelay, 2>},                             \
-        {"setRandomStartDelay", Particles<CParticleSystemLibImpl::setRandomStartDelay, 3>},                             \
-        {"getInterrupt", Particles<CParticleSystemLibImpl::getInterrupt, 2>},                                           \
-        {"setInterrupt", Particles<CParticleSystemLibImpl::setInterrupt, 3>},                                           \
-        {"getSpacePath", Particles<CParticleSystemLibImpl::getSpacePath, 2>},                                           \
-        {"setSpacePath", Particles<CParticleSystemLibImpl::setSpacePath, 3>}, {"setSpace", SetSpace},                   \
-        {"getParticleSystem", Particles<CParticleSystemLibImpl::getParticleSystem, 2>},                                 \
-        {"setParticleSystem", Particles<CParticleSystemLibImpl::setParticleSystem, 3>},                                 \
-        {"getEmitter", Particles<CParticleSystemLibImpl::getEmitter, 2>},                                               \
-        {"setEmitter", Particles<CParticleSystemLibImpl::setEmitter, 3>},                                               \
-        {"getEmitterScale", Particles<CParticleSystemLibImpl::getEmitterScale, 2>},                                     \
-        {"setEmitterScale", Particles<CParticleSystemLibImpl::setEmitterScale, 3>},                                     \
-        {"getMoveParticlesTogether", Particles<CParticleSystemLibImpl::getMoveParticlesTogether, 2>},                   \
-        {"setMoveParticlesTogether", Particles<CParticleSystemLibImpl::setMoveParticlesTogether, 3>},                   \
-        {"getRotateParticlesTogether", Particles<CParticleSystemLibImpl::getRotateParticlesTogether, 2>},               \
-        {"setRotateParticlesTogether", Particles<CParticleSystemLibImpl::setRotateParticlesTogether, 3>},               \
-        {"getProgress", Particles<CParticleSystemLibImpl::getProgress, 2>},                                             \
-        {"setProgress", Particles<CParticleSystemLibImpl::setProgress, 3>},                                             \
-        {"getInterval1", Particles<CParticleSystemLibImpl::getInterval1, 2>},                                           \
-        {"setInterval1", Particles<CParticleSystemLibImpl::setInterval1, 3>},                                           \
-        {"getInterval2", Particles<CParticleSystemLibImpl::getInterval2, 2>},                                           \
-        {"setInterval2", Particles<CParticleSystemLibImpl::setInterval2, 3>},                                           \
-        {"getRandom", Particles<CParticleSystemLibImpl::getRandom, 2>},                                                 \
-        {"setRandom", Particles<CParticleSystemLibImpl::setRandom, 3>},                                                 \
-        {"getLoopMode", Particles<CParticleSystemLibImpl::getLoopMode, 2>},                                             \
-        {"setLoopMode", Particles<CParticleSystemLibImpl::setLoopMode, 3>},                                             \
-        {"getColorMode", Particles<CParticleSystemLibImpl::getColorMode, 2>},                                           \
-        {"setColorMode", Particles<CParticleSystemLibImpl::setColorMode, 3>},                                           \
-        {"getTint", Particles<CParticleSystemLibImpl::getTint, 2>}, {"setTint", Particles<CParticleSystemLibImpl::setTint, 5>}, \
-        {"getTintStrength", Particles<CParticleSystemLibImpl::getTintStrength, 2>},                                     \
-        {"setTintStrength", Particles<CParticleSystemLibImpl::setTintStrength, 3>}
+    {"start", LibCall<Particles<CParticleSystemLibImpl::start, 2>>}, {"stop", LibCall<Particles<CParticleSystemLibImpl::stop, 2>>},      \
+        {"isPlaying", LibCall<Particles<CParticleSystemLibImpl::isPlaying, 2>>},                                                 \
+        {"getRandomStartDelay", LibCall<Particles<CParticleSystemLibImpl::getRandomStartDelay, 2>>},                             \
+        {"setRandomStartDelay", LibCall<Particles<CParticleSystemLibImpl::setRandomStartDelay, 3>>},                             \
+        {"getInterrupt", LibCall<Particles<CParticleSystemLibImpl::getInterrupt, 2>>},                                           \
+        {"setInterrupt", LibCall<Particles<CParticleSystemLibImpl::setInterrupt, 3>>},                                           \
+        {"getSpacePath", LibCall<Particles<CParticleSystemLibImpl::getSpacePath, 2>>},                                           \
+        {"setSpacePath", LibCall<Particles<CParticleSystemLibImpl::setSpacePath, 3>>}, {"setSpace", LibCall<SetSpace>},                   \
+        {"getParticleSystem", LibCall<Particles<CParticleSystemLibImpl::getParticleSystem, 2>>},                                 \
+        {"setParticleSystem", LibCall<Particles<CParticleSystemLibImpl::setParticleSystem, 3>>},                                 \
+        {"getEmitter", LibCall<Particles<CParticleSystemLibImpl::getEmitter, 2>>},                                               \
+        {"setEmitter", LibCall<Particles<CParticleSystemLibImpl::setEmitter, 3>>},                                               \
+        {"getEmitterScale", LibCall<Particles<CParticleSystemLibImpl::getEmitterScale, 2>>},                                     \
+        {"setEmitterScale", LibCall<Particles<CParticleSystemLibImpl::setEmitterScale, 3>>},                                     \
+        {"getMoveParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::getMoveParticlesTogether, 2>>},                   \
+        {"setMoveParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::setMoveParticlesTogether, 3>>},                   \
+        {"getRotateParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::getRotateParticlesTogether, 2>>},               \
+        {"setRotateParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::setRotateParticlesTogether, 3>>},               \
+        {"getProgress", LibCall<Particles<CParticleSystemLibImpl::getProgress, 2>>},                                             \
+        {"setProgress", LibCall<Particles<CParticleSystemLibImpl::setProgress, 3>>},                                             \
+        {"getInterval1", LibCall<Particles<CParticleSystemLibImpl::getInterval1, 2>>},                                           \
+        {"setInterval1", LibCall<Particles<CParticleSystemLibImpl::setInterval1, 3>>},                                           \
+        {"getInterval2", LibCall<Particles<CParticleSystemLibImpl::getInterval2, 2>>},                                           \
+        {"setInterval2", LibCall<Particles<CParticleSystemLibImpl::setInterval2, 3>>},                                           \
+        {"getRandom", LibCall<Particles<CParticleSystemLibImpl::getRandom, 2>>},                                                 \
+        {"setRandom", LibCall<Particles<CParticleSystemLibImpl::setRandom, 3>>},                                                 \
+        {"getLoopMode", LibCall<Particles<CParticleSystemLibImpl::getLoopMode, 2>>},                                             \
+        {"setLoopMode", LibCall<Particles<CParticleSystemLibImpl::setLoopMode, 3>>},                                             \
+        {"getColorMode", LibCall<Particles<CParticleSystemLibImpl::getColorMode, 2>>},                                           \
+        {"setColorMode", LibCall<Particles<CParticleSystemLibImpl::setColorMode, 3>>},                                           \
+        {"getTint", LibCall<Particles<CParticleSystemLibImpl::getTint, 2>>}, {"setTint", LibCall<Particles<CParticleSystemLibImpl::setTint, 5>>}, \
+        {"getTintStrength", LibCall<Particles<CParticleSystemLibImpl::getTintStrength, 2>>},                                     \
+        {"setTintStrength", LibCall<Particles<CParticleSystemLibImpl::setTintStrength, 3>>}
 
 #define LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl)                                                                              \
-    {"getItemIndex", Impl::getItemIndex}, {"addItem", Impl::addItem}, {"deleteItem", Impl::deleteItem},                \
-        {"addChildFromLocation", Impl::addChildFromLocation}, {"addChildFromGUI", Impl::addChildFromGUI},              \
-        {"deleteChildLocation", Impl::deleteChildLocation}, {"deleteChildGUI", Impl::deleteChildGUI},                  \
-        {"clearChilds", Impl::clearChilds}
+    {"getItemIndex", LibCall<Impl::getItemIndex>}, {"addItem", LibCall<Impl::addItem>}, {"deleteItem", LibCall<Impl::deleteItem>},                \
+        {"addChildFromLocation", LibCall<Impl::addChildFromLocation>}, {"addChildFromGUI", LibCall<Impl::addChildFromGUI>},              \
+        {"deleteChildLocation", LibCall<Impl::deleteChildLocation>}, {"deleteChildGUI", LibCall<Impl::deleteChildGUI>},                  \
+        {"clearChilds", LibCall<Impl::clearChilds>}

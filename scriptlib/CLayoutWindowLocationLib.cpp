@@ -46,10 +46,10 @@ int CLayoutWindowLocationLib::deleteItem(lua_State* L)
     return Impl::deleteItem(L);
 }
 
-const luaL_Reg LayoutWindowLocationLibFunctions[] = {
+const CLibRow LayoutWindowLocationLibFunctions[] = {
     LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl),
     LAYOUT_WINDOW_OBJECT_FUNCTIONS(TestedItem, Item),
     LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite),
     LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, Impl::setSpace),
-    {nullptr, nullptr},
+    {},
 };

@@ -28,7 +28,7 @@ CGUIListBox* ListBox(lua_State* L, int count, const char* function)
 // negative values name no item.
 u32 ReadIndex(lua_State* L, int index)
 {
-    return static_cast<u32>(CLuaMan::getInt(L, index, -1));
+    return static_cast<u32>(CScriptLib::ReadInt(L, index, -1));
 }
 
 WString ReadText(lua_State* L, int index)
@@ -44,7 +44,7 @@ int getScrollVisible(lua_State* L)
 
 int setScrollVisible(lua_State* L)
 {
-    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CLuaMan::getBool(L, 2, false));
+    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CScriptLib::ReadBool(L, 2, false));
     return 0;
 }
 
@@ -141,26 +141,26 @@ CGameObject* CListBoxLib::FindListBox(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ListBox);
 }
 
-const luaL_Reg ListBoxLibFunctions[] = {
-    {"getItemHeight", P::GetFloat<"getItemHeight", "item_height">},
-    {"setItemHeight", P::SetFloat<"setItemHeight", "item_height">},
-    {"getScrollPosition", P::GetFloat<"getScrollPosition", "scroll_position">},
-    {"setScrollPosition", P::SetFloat<"setScrollPosition", "scroll_position">},
-    {"getScrollVisible", getScrollVisible},
-    {"setScrollVisible", setScrollVisible},
-    {"getMultiselect", P::GetBool<"getMultiselect", "multiselect">},
-    {"setMultiselect", P::SetBool<"setMultiselect", "multiselect">},
-    {"getItemCount", getItemCount},
-    {"getItemIndex", getItemIndex},
-    {"getItem", getItem},
-    {"setItem", setItem},
-    {"addItem", addItem},
-    {"deleteItem", deleteItem},
-    {"clearItems", clearItems},
-    {"getSelectedItemCount", getSelectedItemCount},
-    {"isItemSelected", isItemSelected},
-    {"selectItem", selectItem},
-    {"deselectItem", deselectItem},
-    {"clearSelection", clearSelection},
-    {nullptr, nullptr},
+const CLibRow ListBoxLibFunctions[] = {
+    {"getItemHeight", LibCall<P::GetFloat<"getItemHeight", "item_height">>},
+    {"setItemHeight", LibCall<P::SetFloat<"setItemHeight", "item_height">>},
+    {"getScrollPosition", LibCall<P::GetFloat<"getScrollPosition", "scroll_position">>},
+    {"setScrollPosition", LibCall<P::SetFloat<"setScrollPosition", "scroll_position">>},
+    {"getScrollVisible", LibCall<getScrollVisible>},
+    {"setScrollVisible", LibCall<setScrollVisible>},
+    {"getMultiselect", LibCall<P::GetBool<"getMultiselect", "multiselect">>},
+    {"setMultiselect", LibCall<P::SetBool<"setMultiselect", "multiselect">>},
+    {"getItemCount", LibCall<getItemCount>},
+    {"getItemIndex", LibCall<getItemIndex>},
+    {"getItem", LibCall<getItem>},
+    {"setItem", LibCall<setItem>},
+    {"addItem", LibCall<addItem>},
+    {"deleteItem", LibCall<deleteItem>},
+    {"clearItems", LibCall<clearItems>},
+    {"getSelectedItemCount", LibCall<getSelectedItemCount>},
+    {"isItemSelected", LibCall<isItemSelected>},
+    {"selectItem", LibCall<selectItem>},
+    {"deselectItem", LibCall<deselectItem>},
+    {"clearSelection", LibCall<clearSelection>},
+    {},
 };

@@ -186,7 +186,7 @@ int CObjectLibImpl::getClass(lua_State* L, const char* library, CGameObject* obj
 int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    const int mask = CLuaMan::getIntTrunc(L, handles + 1, -1);
+    const int mask = CScriptLib::ReadIntTrunc(L, handles + 1, -1);
     if (mask == -1)
         return CScriptLib::Fail(L, library, __func__, "invalid object class");
     lua_pushboolean(L, (object->GetClassMask() & static_cast<u32>(mask)) != 0);
@@ -235,7 +235,7 @@ int CObjectLibImpl::getAngle(lua_State* L, const char* library, CGameObject* obj
 int CObjectLibImpl::setAngle(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f)));
+    object->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
@@ -275,7 +275,7 @@ int CObjectLibImpl::getVisible(lua_State* L, const char* library, CGameObject* o
 int CObjectLibImpl::setVisible(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetVisible(CLuaMan::getBool(L, handles + 1, false));
+    object->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
@@ -289,7 +289,7 @@ int CObjectLibImpl::getNearThanParent(lua_State* L, const char* library, CGameOb
 int CObjectLibImpl::setNearThanParent(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetNearThanParent(CLuaMan::getBool(L, handles + 1, false));
+    object->SetNearThanParent(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
@@ -303,7 +303,7 @@ int CObjectLibImpl::getClickAlways(lua_State* L, const char* library, CGameObjec
 int CObjectLibImpl::setClickAlways(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetClickAlways(CLuaMan::getBool(L, handles + 1, false));
+    object->SetClickAlways(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
@@ -317,7 +317,7 @@ int CObjectLibImpl::isLuaHandlersEnabled(lua_State* L, const char* library, CGam
 int CObjectLibImpl::setLuaHandlersEnabled(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    object->SetLuaHandlersEnabled(CLuaMan::getBool(L, handles + 1, true));
+    object->SetLuaHandlersEnabled(CScriptLib::ReadBool(L, handles + 1, true));
     return 0;
 }
 
@@ -588,7 +588,7 @@ int CObjectLibImpl::AnimateVector(lua_State* L, const char* library, const char*
         return CScriptLib::Fail(L, library, function, ObjectNotFound);
     const Vector2 from = CScriptLib::ReadVector(L, handles + 1);
     const Vector2 to = CScriptLib::ReadVector(L, handles + 3);
-    const float duration = CLuaMan::getFloat(L, handles + 5, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 5, 0.0f);
     AnimateProperty(object, AnimationTypeName::Vector2Property, property, duration, "tmp",
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, to));
     return 0;
@@ -612,9 +612,9 @@ int CObjectLibImpl::size(lua_State* L, const char* library, CGameObject* object,
 int CObjectLibImpl::rotate(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     REQUIRE_OBJECT(object);
-    const float from = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f));
-    const float to = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 2, 0.0f));
-    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
+    const float from = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    const float to = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 2, 0.0f));
+    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     AnimateProperty(object, AnimationTypeName::FloatProperty, "angle", duration, "tmp",
         std::make_unique<CFloatPropertyKey>(0.0f, from), std::make_unique<CFloatPropertyKey>(duration, to));
     return 0;

@@ -101,7 +101,7 @@ public:
 
     static int setVisible(lua_State* L)
     {
-        FindRoot(L, 2, __func__)->SetVisible(CLuaMan::getBool(L, 2, false));
+        FindRoot(L, 2, __func__)->SetVisible(CScriptLib::ReadBool(L, 2, false));
         return 0;
     }
 

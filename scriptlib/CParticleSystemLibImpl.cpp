@@ -17,7 +17,7 @@ int GetFloat(lua_State* L, CParticleSystem* system, Accessor<CFloatProperty> pro
 
 int SetFloat(lua_State* L, CParticleSystem* system, int handles, Accessor<CFloatProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getFloat(L, handles + 1, 0.0f));
+    (system->*property)().Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
@@ -29,7 +29,7 @@ int GetBool(lua_State* L, CParticleSystem* system, Accessor<CBoolProperty> prope
 
 int SetBool(lua_State* L, CParticleSystem* system, int handles, Accessor<CBoolProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getBool(L, handles + 1, false));
+    (system->*property)().Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
@@ -52,7 +52,7 @@ int GetInt(lua_State* L, CParticleSystem* system, Accessor<CIntProperty> propert
 
 int SetInt(lua_State* L, CParticleSystem* system, int handles, Accessor<CIntProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getIntTrunc(L, handles + 1, 0));
+    (system->*property)().Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
     return 0;
 }
 } // namespace
@@ -104,7 +104,7 @@ int CParticleSystemLibImpl::getInterrupt(lua_State* L, const char* library, CPar
 int CParticleSystemLibImpl::setInterrupt(lua_State* L, const char* library, CParticleSystem* system, int handles)
 {
     REQUIRE_SYSTEM(system);
-    system->SetInterrupt(CLuaMan::getBool(L, handles + 1, false));
+    system->SetInterrupt(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 

@@ -25,10 +25,10 @@ CPolygon* CPolygonLib::FindPolygon(lua_State* L, int index)
     return static_cast<CPolygon*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Polygon));
 }
 
-const luaL_Reg PolygonLibFunctions[] = {
-    {"getColor", Colors::getColor},
-    {"setColor", Colors::setColor},
-    {"getAlpha", Colors::getAlpha},
-    {"setAlpha", Colors::setAlpha},
-    {nullptr, nullptr},
+const CLibRow PolygonLibFunctions[] = {
+    {"getColor", LibCall<Colors::getColor>},
+    {"setColor", LibCall<Colors::setColor>},
+    {"getAlpha", LibCall<Colors::getAlpha>},
+    {"setAlpha", LibCall<Colors::setAlpha>},
+    {},
 };

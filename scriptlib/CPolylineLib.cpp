@@ -18,17 +18,17 @@ CPolyline* CPolylineLib::FindPolyline(lua_State* L, int index)
     return static_cast<CPolyline*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Polyline));
 }
 
-const luaL_Reg PolylineLibFunctions[] = {
-    {"getColor", Colors::getColor},
-    {"setColor", Colors::setColor},
-    {"getAlpha", Colors::getAlpha},
-    {"setAlpha", Colors::setAlpha},
-    {"clearVertices", Lines::clearVertices},
-    {"addVertex", Lines::addVertex},
-    {"insertVertex", Lines::insertVertex},
-    {"deleteVertex", Lines::deleteVertex},
-    {"getVertex", Lines::getVertex},
-    {"setVertex", Lines::setVertex},
-    {"getVertexCount", Lines::getVertexCount},
-    {nullptr, nullptr},
+const CLibRow PolylineLibFunctions[] = {
+    {"getColor", LibCall<Colors::getColor>},
+    {"setColor", LibCall<Colors::setColor>},
+    {"getAlpha", LibCall<Colors::getAlpha>},
+    {"setAlpha", LibCall<Colors::setAlpha>},
+    {"clearVertices", LibCall<Lines::clearVertices>},
+    {"addVertex", LibCall<Lines::addVertex>},
+    {"insertVertex", LibCall<Lines::insertVertex>},
+    {"deleteVertex", LibCall<Lines::deleteVertex>},
+    {"getVertex", LibCall<Lines::getVertex>},
+    {"setVertex", LibCall<Lines::setVertex>},
+    {"getVertexCount", LibCall<Lines::getVertexCount>},
+    {},
 };

@@ -53,7 +53,7 @@ struct CPropertyLibImpl {
     static int SetFloat(lua_State* L)
     {
         if (auto* property = PropertyOf<CFloatProperty>(Find(L, 2, Function.text), Name.text))
-            property->Set(CLuaMan::getFloat(L, 2, 0.0f));
+            property->Set(CScriptLib::ReadFloat(L, 2, 0.0f));
         return 0;
     }
 
@@ -69,7 +69,7 @@ struct CPropertyLibImpl {
     static int SetBool(lua_State* L)
     {
         if (auto* property = PropertyOf<CBoolProperty>(Find(L, 2, Function.text), Name.text))
-            property->Set(CLuaMan::getBool(L, 2, false));
+            property->Set(CScriptLib::ReadBool(L, 2, false));
         return 0;
     }
 

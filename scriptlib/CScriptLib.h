@@ -1,14 +1,18 @@
 #pragma once
-// What every script library shares: the argument-count test, the lookup of
-// a target by registry ID with a class test, the readers of the common
-// value kinds, the result pushers and the one failure path.
+// What every script library shares: the one boundary between Lua and a
+// library function, the argument-count test, the lookup of a target by
+// registry ID with a class test, the readers of every argument kind, the
+// result pushers and the one failure path.
 //
-// Lua raises errors with longjmp, which skips C++ destructors. A library
-// function therefore raises (Fail, CheckCount) only from a frame that holds
-// no object with a destructor: read strings inside an inner block, decide
-// there, and raise after the block has closed.
+// A library function is a body behind a boundary: a table row is
+// {"name", LibCall<body>}, and the row type admits nothing else. The body
+// raises its failures (CheckCount, Fail) as a C++ exception; the boundary
+// catches it, so every destructor of the body has run, and only then raises
+// the Lua error from a frame that holds nothing to destroy. Lua raises with
+// longjmp, so no body calls lua_error or luaL_error itself.
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 #include "core/Color.h"
@@ -29,11 +33,19 @@ public:
 
     // Raises "Invalid number of arguments" unless the stack holds min to
     // max arguments.
-    static void CheckCount(lua_State* L, int min, int max);
+    static void CheckCount(lua_State* L, int min, int max)
+    {
+        const int count = lua_gettop(L);
+        if (count < min || count > max)
+            FailCount();
+    }
     static void CheckCount(lua_State* L, int count) { CheckCount(L, count, count); }
-    // Raises "<library>.<function> failed: <reason>" with the script
-    // position in front; never returns.
-    static int Fail(lua_State* L, const char* library, const char* function, const char* reason);
+    [[noreturn]] static void FailCount();
+    // Raises "<library>.<function> failed: <reason>" (the script position
+    // is put in front at the boundary).
+    [[noreturn]] static int Fail(lua_State* L, const char* library, const char* function, const char* reason);
+    // At the boundary: pushes the script position and the failure's text.
+    static void PushFailure(lua_State* L, const char* text);
 
     // The registry entry under the ID at the argument (integer reader,
     // default -1); null for a free slot or an ID past the slots.
@@ -42,6 +54,28 @@ public:
     // holds the class bit; null otherwise or without registry.
     static CGameObject* FindObject(lua_State* L, CRegistry* registry, int index, u32 classBit);
 
+    // ---------------------------------------------------------- readers
+    // A number argument (or a string that converts) is accepted; any other
+    // value, a missing argument or a null state gives the default, or
+    // leaves out untouched and returns false. A default is taken by const
+    // reference, so that a modifiable variable as the last argument picks
+    // the out form.
+    //
+    // Truncated toward zero to 64 bits with the low 32 bits kept.
+    static int ReadInt(lua_State* L, int index, const int& defaultValue);
+    static bool ReadInt(lua_State* L, int index, int& out);
+    // Truncated toward zero to 32 bits (-2147483648 out of range).
+    static int ReadIntTrunc(lua_State* L, int index, const int& defaultValue);
+    static bool ReadUInt(lua_State* L, int index, u32& out);
+    // The nearest float.
+    static float ReadFloat(lua_State* L, int index, const float& defaultValue);
+    static bool ReadFloat(lua_State* L, int index, float& out);
+    // Only a boolean is accepted.
+    static bool ReadBool(lua_State* L, int index, const bool& defaultValue);
+    static bool ReadBool(lua_State* L, int index, bool& out);
+    // A string or a number (which becomes its text in its own stack slot),
+    // up to its first zero byte.
+    static bool ReadString(lua_State* L, int index, std::string& out);
     // A colour component: truncated toward zero and clamped to 0..255.
     static u8 ReadColorComponent(lua_State* L, int index);
     // Three components at index, index + 1, index + 2 with the given alpha.
@@ -63,10 +97,54 @@ public:
     // Degrees and radians, in double precision with pi as its float value.
     static float DegToRad(float degrees);
     static float RadToDeg(float radians);
-    // Truncated toward zero to 32 bits; NaN and values outside the range
-    // give -2147483648.
-    static i32 TruncToInt(double value);
 };
+
+// A library function as a table row holds it: a body behind the boundary.
+// Only LibCall makes one.
+class CLibFunction {
+public:
+    constexpr CLibFunction() = default;
+    lua_CFunction Get() const { return m_call; }
+
+private:
+    template <lua_CFunction Body>
+    friend struct CLibBoundary;
+    constexpr explicit CLibFunction(lua_CFunction call) : m_call(call) {}
+
+    lua_CFunction m_call = nullptr;
+};
+
+// One row of a library's table; a table ends with an empty row.
+struct CLibRow {
+    const char* name = nullptr;
+    CLibFunction function;
+};
+
+// The failure a body raises.
+class CScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The boundary: runs the body; a failure it raised becomes the Lua error
+// once the catch has closed, with nothing left to destroy on this frame.
+template <lua_CFunction Body>
+struct CLibBoundary {
+    static int Call(lua_State* L)
+    {
+        try {
+            return Body(L);
+        } catch (const std::exception& error) {
+            CScriptLib::PushFailure(L, error.what());
+        }
+        return lua_error(L);
+    }
+
+    static constexpr CLibFunction Function{&Call};
+};
+
+template <lua_CFunction Body>
+inline constexpr CLibFunction LibCall = CLibBoundary<Body>::Function;
 
 // A text usable as a template argument: a function or property name.
 template <size_t N>

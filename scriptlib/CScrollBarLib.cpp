@@ -20,18 +20,18 @@ CGameObject* CScrollBarLib::FindScrollBar(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ScrollBar);
 }
 
-const luaL_Reg ScrollBarLibFunctions[] = {
-    {"getMin", P::GetFloat<"getMin", "min">},
-    {"setMin", P::SetFloat<"setMin", "min">},
-    {"getMax", P::GetFloat<"getMax", "max">},
-    {"setMax", P::SetFloat<"setMax", "max">},
-    {"getValue", P::GetFloat<"getValue", "value">},
-    {"setValue", P::SetFloat<"setValue", "value">},
-    {"getLargeChange", P::GetFloat<"getLargeChange", "large_change">},
-    {"setLargeChange", P::SetFloat<"setLargeChange", "large_change">},
-    {"getSmallChange", P::GetFloat<"getSmallChange", "small_change">},
-    {"setSmallChange", P::SetFloat<"setSmallChange", "small_change">},
-    {"getBtnSize", P::GetFloat<"getBtnSize", "btn_size">},
-    {"setBtnSize", P::SetFloat<"setBtnSize", "btn_size">},
-    {nullptr, nullptr},
+const CLibRow ScrollBarLibFunctions[] = {
+    {"getMin", LibCall<P::GetFloat<"getMin", "min">>},
+    {"setMin", LibCall<P::SetFloat<"setMin", "min">>},
+    {"getMax", LibCall<P::GetFloat<"getMax", "max">>},
+    {"setMax", LibCall<P::SetFloat<"setMax", "max">>},
+    {"getValue", LibCall<P::GetFloat<"getValue", "value">>},
+    {"setValue", LibCall<P::SetFloat<"setValue", "value">>},
+    {"getLargeChange", LibCall<P::GetFloat<"getLargeChange", "large_change">>},
+    {"setLargeChange", LibCall<P::SetFloat<"setLargeChange", "large_change">>},
+    {"getSmallChange", LibCall<P::GetFloat<"getSmallChange", "small_change">>},
+    {"setSmallChange", LibCall<P::SetFloat<"setSmallChange", "small_change">>},
+    {"getBtnSize", LibCall<P::GetFloat<"getBtnSize", "btn_size">>},
+    {"setBtnSize", LibCall<P::SetFloat<"setBtnSize", "btn_size">>},
+    {},
 };

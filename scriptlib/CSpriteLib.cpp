@@ -20,17 +20,17 @@ CSprite* CSpriteLib::FindSprite(lua_State* L, int index)
 
 using I = CSpriteLibImpl;
 
-const luaL_Reg SpriteLibFunctions[] = {
-    {"getTexture", Target<I::getTexture, 1, 2>},
-    {"setTexture", Target<I::setTexture, 2, 3>},
-    {"getTextureRect", Target<I::getTextureRect, 1, 2>},
-    {"setTextureRect", Target<I::setTextureRect, 5, 6>},
-    {"getColor", Target<I::getColor, 1, 2>},
-    {"setColor", Target<I::setColor, 4, 5>},
-    {"getAlpha", Target<I::getAlpha, 1, 2>},
-    {"setAlpha", Target<I::setAlpha, 2, 3>},
-    {"animateColor", Target<I::animateColor, 10>},
-    {"animateTexture", Target<I::animateTexture, 4>},
-    {"animateTexRect", Target<I::animateTexRect, 10>},
-    {nullptr, nullptr},
+const CLibRow SpriteLibFunctions[] = {
+    {"getTexture", LibCall<Target<I::getTexture, 1, 2>>},
+    {"setTexture", LibCall<Target<I::setTexture, 2, 3>>},
+    {"getTextureRect", LibCall<Target<I::getTextureRect, 1, 2>>},
+    {"setTextureRect", LibCall<Target<I::setTextureRect, 5, 6>>},
+    {"getColor", LibCall<Target<I::getColor, 1, 2>>},
+    {"setColor", LibCall<Target<I::setColor, 4, 5>>},
+    {"getAlpha", LibCall<Target<I::getAlpha, 1, 2>>},
+    {"setAlpha", LibCall<Target<I::setAlpha, 2, 3>>},
+    {"animateColor", LibCall<Target<I::animateColor, 10>>},
+    {"animateTexture", LibCall<Target<I::animateTexture, 4>>},
+    {"animateTexRect", LibCall<Target<I::animateTexRect, 10>>},
+    {},
 };

@@ -19,8 +19,8 @@ constexpr const char* NotFoundLower = "sprite not found";
 
 RectF ReadRect(lua_State* L, int index)
 {
-    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
-        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
+    return RectF(CScriptLib::ReadFloat(L, index, 0.0f), CScriptLib::ReadFloat(L, index + 1, 0.0f),
+        CScriptLib::ReadFloat(L, index + 2, 0.0f), CScriptLib::ReadFloat(L, index + 3, 0.0f));
 }
 
 // A colour of four components (r, g, b, a) from the index on.
@@ -38,7 +38,7 @@ CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int hand
 {
     i32 state = 0;
     if (CScriptLib::HasOptional(L, handles, fixedValues))
-        state = ClampMaterialIndex(CLuaMan::getIntTrunc(L, handles + fixedValues + 1, 0));
+        state = ClampMaterialIndex(CScriptLib::ReadIntTrunc(L, handles + fixedValues + 1, 0));
     CMaterialProperty* property = sprite->GetMaterialProperty(state);
     return property != nullptr ? property->GetMaterial() : nullptr;
 }
@@ -147,7 +147,7 @@ int CSpriteLibImpl::animateColor(lua_State* L, const char* library, CSprite* spr
     REQUIRE_SPRITE(sprite, NotFound);
     const Color from = ReadColorWithAlpha(L, handles + 1);
     const Color to = ReadColorWithAlpha(L, handles + 5);
-    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
     CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::ColorProperty, "default/color", duration, nullptr,
         std::make_unique<CColorPropertyKey>(0.0f, from), std::make_unique<CColorPropertyKey>(duration, to));
     return 0;
@@ -158,7 +158,7 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* s
     REQUIRE_SPRITE(sprite, NotFound);
     const RectF from = ReadRect(L, handles + 1);
     const RectF to = ReadRect(L, handles + 5);
-    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
     // Entered into the sprite's animation set like every script-made
     // animation, so that it follows material changes and dies with the sprite.
     CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::RectFProperty, "default/texrect", duration, nullptr,
@@ -169,7 +169,7 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* s
 int CSpriteLibImpl::animateTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
 {
     REQUIRE_SPRITE(sprite, NotFound);
-    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
     CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());
     if (frames == nullptr)

@@ -19,21 +19,21 @@ CGameObject* CTextControlLib::FindTextControl(lua_State* L, int index)
 
 using I = CTextControlLibImpl;
 
-const luaL_Reg TextControlLibFunctions[] = {
-    {"getFont", Target<I::getFont, 1>},
-    {"setFont", Target<I::setFont, 2>},
-    {"getText", Target<I::getText, 1>},
-    {"setText", Target<I::setText, 2>},
-    {"getTextID", Target<I::getTextID, 1>},
-    {"setTextID", Target<I::setTextID, 2>},
-    {"getTextColor", Target<I::getTextColor, 1>},
-    {"setTextColor", Target<I::setTextColor, 4>},
-    {"getTextColorDisabled", Target<I::getTextColorDisabled, 1>},
-    {"setTextColorDisabled", Target<I::setTextColorDisabled, 4>},
-    {"getAligment", Target<I::getAligment, 1>},
-    {"setAligment", Target<I::setAligment, 2>},
-    {"applyStyle", Target<I::applyStyle, 2>},
-    {"getWrap", Target<I::getWrap, 1>},
-    {"setWrap", Target<I::setWrap, 2>},
-    {nullptr, nullptr},
+const CLibRow TextControlLibFunctions[] = {
+    {"getFont", LibCall<Target<I::getFont, 1>>},
+    {"setFont", LibCall<Target<I::setFont, 2>>},
+    {"getText", LibCall<Target<I::getText, 1>>},
+    {"setText", LibCall<Target<I::setText, 2>>},
+    {"getTextID", LibCall<Target<I::getTextID, 1>>},
+    {"setTextID", LibCall<Target<I::setTextID, 2>>},
+    {"getTextColor", LibCall<Target<I::getTextColor, 1>>},
+    {"setTextColor", LibCall<Target<I::setTextColor, 4>>},
+    {"getTextColorDisabled", LibCall<Target<I::getTextColorDisabled, 1>>},
+    {"setTextColorDisabled", LibCall<Target<I::setTextColorDisabled, 4>>},
+    {"getAligment", LibCall<Target<I::getAligment, 1>>},
+    {"setAligment", LibCall<Target<I::setAligment, 2>>},
+    {"applyStyle", LibCall<Target<I::applyStyle, 2>>},
+    {"getWrap", LibCall<Target<I::getWrap, 1>>},
+    {"setWrap", LibCall<Target<I::setWrap, 2>>},
+    {},
 };

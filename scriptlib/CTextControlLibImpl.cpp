@@ -173,7 +173,7 @@ int CTextControlLibImpl::setAligment(lua_State* L, const char* library, CGameObj
 {
     REQUIRE_CONTROL(control);
     if (CIntProperty* aligment = Find<CIntProperty>(control, "aligment"))
-        aligment->Set(BottomRowFlag(CLuaMan::getIntTrunc(L, handles + 1, 0)));
+        aligment->Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
     return 0;
 }
 
@@ -189,7 +189,7 @@ int CTextControlLibImpl::setWrap(lua_State* L, const char* library, CGameObject*
 {
     REQUIRE_CONTROL(control);
     if (CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap"))
-        wrap->Set(CLuaMan::getBool(L, handles + 1, false));
+        wrap->Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 

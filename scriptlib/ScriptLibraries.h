@@ -1,37 +1,35 @@
 #pragma once
-// The function lists of the 28 script libraries, each a null-terminated
-// list of {script name, native function}. Each list is defined beside its
-// library class (scriptlib/<class>.cpp) and registered by the script
-// manager under the library's name.
-extern "C" {
-#include <lauxlib.h>
-}
+// The function lists of the 28 script libraries, each a list of rows
+// {script name, function behind its boundary} ended by an empty row. Each
+// list is defined beside its library class (scriptlib/<class>.cpp) and
+// registered by the script manager under the library's name.
+#include "scriptlib/CScriptLib.h"
 
-extern const luaL_Reg ObjectLibFunctions[];  // object
-extern const luaL_Reg SpriteLibFunctions[];  // sprite
-extern const luaL_Reg TextLibFunctions[];  // text
-extern const luaL_Reg PolygonLibFunctions[];  // polygon
-extern const luaL_Reg PolylineLibFunctions[];  // polyline
-extern const luaL_Reg ParticleSystemLibFunctions[];  // particleSystem
-extern const luaL_Reg CameraLibFunctions[];  // camera
-extern const luaL_Reg UtilityLibFunctions[];  // utility
-extern const luaL_Reg GUILibFunctions[];  // gui
-extern const luaL_Reg CursorLibFunctions[];  // cursor
-extern const luaL_Reg ControlLibFunctions[];  // control
-extern const luaL_Reg TextControlLibFunctions[];  // textControl
-extern const luaL_Reg CheckBoxLibFunctions[];  // checkBox
-extern const luaL_Reg ScrollBarLibFunctions[];  // scrollBar
-extern const luaL_Reg ProgressBarLibFunctions[];  // progressBar
-extern const luaL_Reg ListBoxLibFunctions[];  // listBox
-extern const luaL_Reg ScrollableWindowLibFunctions[];  // scrollableWindow
-extern const luaL_Reg LayoutWindowLibFunctions[];  // layoutWindow
-extern const luaL_Reg LayoutWindowLocationLibFunctions[];  // layoutWindow.location
-extern const luaL_Reg LayoutWindowGUILibFunctions[];  // layoutWindow.gui
-extern const luaL_Reg LevelLibFunctions[];  // level
-extern const luaL_Reg LocationLibFunctions[];  // location
-extern const luaL_Reg GUIPackLibFunctions[];  // guiPack
-extern const luaL_Reg AnimationLibFunctions[];  // animation
-extern const luaL_Reg SoundLibFunctions[];  // sound
-extern const luaL_Reg SystemLibFunctions[];  // system
-extern const luaL_Reg GameLibFunctions[];  // game
-extern const luaL_Reg ProfileLibFunctions[];  // profile
+extern const CLibRow ObjectLibFunctions[];  // object
+extern const CLibRow SpriteLibFunctions[];  // sprite
+extern const CLibRow TextLibFunctions[];  // text
+extern const CLibRow PolygonLibFunctions[];  // polygon
+extern const CLibRow PolylineLibFunctions[];  // polyline
+extern const CLibRow ParticleSystemLibFunctions[];  // particleSystem
+extern const CLibRow CameraLibFunctions[];  // camera
+extern const CLibRow UtilityLibFunctions[];  // utility
+extern const CLibRow GUILibFunctions[];  // gui
+extern const CLibRow CursorLibFunctions[];  // cursor
+extern const CLibRow ControlLibFunctions[];  // control
+extern const CLibRow TextControlLibFunctions[];  // textControl
+extern const CLibRow CheckBoxLibFunctions[];  // checkBox
+extern const CLibRow ScrollBarLibFunctions[];  // scrollBar
+extern const CLibRow ProgressBarLibFunctions[];  // progressBar
+extern const CLibRow ListBoxLibFunctions[];  // listBox
+extern const CLibRow ScrollableWindowLibFunctions[];  // scrollableWindow
+extern const CLibRow LayoutWindowLibFunctions[];  // layoutWindow
+extern const CLibRow LayoutWindowLocationLibFunctions[];  // layoutWindow.location
+extern const CLibRow LayoutWindowGUILibFunctions[];  // layoutWindow.gui
+extern const CLibRow LevelLibFunctions[];  // level
+extern const CLibRow LocationLibFunctions[];  // location
+extern const CLibRow GUIPackLibFunctions[];  // guiPack
+extern const CLibRow AnimationLibFunctions[];  // animation
+extern const CLibRow SoundLibFunctions[];  // sound
+extern const CLibRow SystemLibFunctions[];  // system
+extern const CLibRow GameLibFunctions[];  // game
+extern const CLibRow ProfileLibFunctions[];  // profile
