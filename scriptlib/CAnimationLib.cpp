@@ -94,7 +94,7 @@ CAnimation* CAnimationLib::FindAnimation(lua_State* L, int index)
     return entry != nullptr ? static_cast<CAnimation*>(entry) : nullptr;
 }
 
-const CLibRow AnimationLibFunctions[] = {
+const CLibRow AnimationLibRows[] = {
     {"play", LibCall<play>},
     {"resume", LibCall<resume>},
     {"stop", LibCall<stop>},
@@ -106,3 +106,5 @@ const CLibRow AnimationLibFunctions[] = {
     {"getName", LibCall<getName>},
     {},
 };
+
+const CLibRow* const AnimationLibFunctions = AnimationLibRows;

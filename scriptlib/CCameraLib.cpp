@@ -100,7 +100,7 @@ CCamera* CCameraLib::Camera()
     return g_pRenderer != nullptr ? g_pRenderer->GetCamera() : nullptr;
 }
 
-const CLibRow CameraLibFunctions[] = {
+const CLibRow CameraLibRows[] = {
     {"getPosition", LibCall<getPosition>},
     {"setPosition", LibCall<setPosition>},
     {"getAngle", LibCall<getAngle>},
@@ -113,3 +113,5 @@ const CLibRow CameraLibFunctions[] = {
     {"worldToScreen", LibCall<worldToScreen>},
     {},
 };
+
+const CLibRow* const CameraLibFunctions = CameraLibRows;

@@ -188,7 +188,7 @@ int getPosition(lua_State* L)
 
 } // namespace
 
-const CLibRow CursorLibFunctions[] = {
+const CLibRow CursorLibRows[] = {
     {"isStandard", LibCall<isStandard>},
     {"setStandard", LibCall<setStandard>},
     {"setFromLocation", LibCall<setFromLocation>},
@@ -206,3 +206,5 @@ const CLibRow CursorLibFunctions[] = {
     {"getPosition", LibCall<getPosition>},
     {},
 };
+
+const CLibRow* const CursorLibFunctions = CursorLibRows;

@@ -101,7 +101,7 @@ int isActive(lua_State* L)
 
 } // namespace
 
-const CLibRow GameLibFunctions[] = {
+const CLibRow GameLibRows[] = {
     {"saveState", LibCall<saveState>},
     {"loadState", LibCall<loadState>},
     {"isSaveExists", LibCall<isSaveExists>},
@@ -114,3 +114,5 @@ const CLibRow GameLibFunctions[] = {
     {"isActive", LibCall<isActive>},
     {},
 };
+
+const CLibRow* const GameLibFunctions = GameLibRows;

@@ -130,12 +130,43 @@ public:
         return 0;
     }
 
-    // setSpace takes its space object from the same side of the window.
+    // setSpace takes its space object from the same side of the window;
+    // both are looked up (each lookup tells of a missing window) before the
+    // particle system is tested.
     static int setSpace(lua_State* L)
     {
         CScriptLib::CheckCount(L, 3);
-        return CParticleSystemLibImpl::setSpace(L, Library, FindParticleSystemItem(L, 2), FindItem(L, 3));
+        CParticleSystem* system = FindParticleSystemItem(L, 2);
+        CGameObject* space = FindItem(L, 3);
+        if (system == nullptr)
+            CScriptLib::Fail(L, Library, __func__, CParticleSystemRows<ParticleItem>::System.notFound);
+        return CParticleSystemLibImpl::setSpace(L, Library, system, space);
     }
+
+    // The targets of this side: an object (its reason is the library's),
+    // a sprite and a particle system, each named by the window (argument
+    // 1) and its ID (argument 2).
+    [[maybe_unused]] static constexpr CLibTarget<CGameObject> ObjectItem(const char* notFound)
+    {
+        return {Library, nullptr, 0xFFFFFFFFu, notFound, 2, FindItem};
+    }
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{Library, nullptr, ClassMask::Sprite, nullptr, 2, FindSpriteItem};
+    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{
+        Library, nullptr, ClassMask::ParticleSystem, nullptr, 2, FindParticleSystemItem};
+
+    // The item functions, then the sprite and particle rows.
+    [[maybe_unused]] static constexpr std::array ItemRows{
+        CLibRow{"getItemIndex", LibCall<getItemIndex>},
+        CLibRow{"addItem", LibCall<addItem>},
+        CLibRow{"deleteItem", LibCall<deleteItem>},
+        CLibRow{"addChildFromLocation", LibCall<addChildFromLocation>},
+        CLibRow{"addChildFromGUI", LibCall<addChildFromGUI>},
+        CLibRow{"deleteChildLocation", LibCall<deleteChildLocation>},
+        CLibRow{"deleteChildGUI", LibCall<deleteChildGUI>},
+        CLibRow{"clearChilds", LibCall<clearChilds>},
+    };
+    [[maybe_unused]] static constexpr auto SharedRows = JoinRows(CSpriteRows<SpriteItem>::Rows,
+        CParticleSystemRows<ParticleItem>::Rows, std::array{CLibRow{"setSpace", LibCall<setSpace>}});
 
 private:
     static constexpr const char* WindowNotFound = "Layout window not found";
@@ -149,76 +180,3 @@ private:
         return 0;
     }
 };
-
-// The rows of the shared operations in the two libraries' tables, in table
-// order, over the library's binding templates (handle count 2). Tested is
-// the binding of the object operations that the location side tests for
-// an object itself (with its name); Plain that of the others.
-#define LAYOUT_WINDOW_OBJECT_FUNCTIONS(Tested, Plain)                                                                   \
-    {"getName", LibCall<Tested<CObjectLibImpl::getName, 2, "getName">>}, {"getPosition", LibCall<Tested<CObjectLibImpl::getPosition, 2, "getPosition">>},          \
-        {"setPosition", LibCall<Tested<CObjectLibImpl::setPosition, 4, "setPosition">>}, {"getAngle", LibCall<Tested<CObjectLibImpl::getAngle, 2, "getAngle">>},    \
-        {"setAngle", LibCall<Tested<CObjectLibImpl::setAngle, 3, "setAngle">>}, {"getScale", LibCall<Tested<CObjectLibImpl::getScale, 2, "getScale">>},          \
-        {"setScale", LibCall<Tested<CObjectLibImpl::setScale, 4, "setScale">>}, {"getSize", LibCall<Tested<CObjectLibImpl::getSize, 2, "getSize">>},            \
-        {"setSize", LibCall<Tested<CObjectLibImpl::setSize, 4, "setSize">>}, {"getVisible", LibCall<Tested<CObjectLibImpl::getVisible, 2, "getVisible">>},        \
-        {"setVisible", LibCall<Tested<CObjectLibImpl::setVisible, 3, "setVisible">>},                                                          \
-        {"isLuaHandlersEnabled", LibCall<Plain<CObjectLibImpl::isLuaHandlersEnabled, 2>>},                                       \
-        {"setLuaHandlersEnabled", LibCall<Plain<CObjectLibImpl::setLuaHandlersEnabled, 3>>},                                     \
-        {"getHintText", LibCall<Plain<CObjectLibImpl::getHintText, 2>>}, {"setHintText", LibCall<Plain<CObjectLibImpl::setHintText, 3>>}, \
-        {"getHintTextID", LibCall<Plain<CObjectLibImpl::getHintTextID, 2>>},                                                     \
-        {"setHintTextID", LibCall<Plain<CObjectLibImpl::setHintTextID, 3>>},                                                     \
-        {"getAnimationByName", LibCall<Tested<CObjectLibImpl::getAnimationByName, 3, "getAnimationByName">>},                                          \
-        {"playGlobalAnimation", LibCall<Tested<CObjectLibImpl::playGlobalAnimation, 3, "playGlobalAnimation">>},                                        \
-        {"isAnimationPlaying", LibCall<Tested<CObjectLibImpl::isAnimationPlaying, 2, "isAnimationPlaying">>},                                          \
-        {"move", LibCall<Tested<CObjectLibImpl::move, 7, "move">>}, {"rotate", LibCall<Tested<CObjectLibImpl::rotate, 5, "rotate">>},                      \
-        {"scale", LibCall<Tested<CObjectLibImpl::scale, 7, "scale">>}, {"size", LibCall<Tested<CObjectLibImpl::size, 7, "size">>}
-
-#define LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite)                                                                          \
-    {"getTexture", LibCall<Sprite<CSpriteLibImpl::getTexture, 2, 3>>}, {"setTexture", LibCall<Sprite<CSpriteLibImpl::setTexture, 3, 4>>}, \
-        {"getTextureRect", LibCall<Sprite<CSpriteLibImpl::getTextureRect, 2, 3>>},                                               \
-        {"setTextureRect", LibCall<Sprite<CSpriteLibImpl::setTextureRect, 6, 7>>},                                               \
-        {"getColor", LibCall<Sprite<CSpriteLibImpl::getColor, 2, 3>>}, {"setColor", LibCall<Sprite<CSpriteLibImpl::setColor, 5, 6>>},    \
-        {"getAlpha", LibCall<Sprite<CSpriteLibImpl::getAlpha, 2, 3>>}, {"setAlpha", LibCall<Sprite<CSpriteLibImpl::setAlpha, 3, 4>>},    \
-        {"animateColor", LibCall<Sprite<CSpriteLibImpl::animateColor, 11>>},                                                     \
-        {"animateTexture", LibCall<Sprite<CSpriteLibImpl::animateTexture, 5>>},                                                  \
-        {"animateTexRect", LibCall<Sprite<CSpriteLibImpl::animateTexRect, 11>>}
-
-#define LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, SetSpace)                                                           \
-    {"start", LibCall<Particles<CParticleSystemLibImpl::start, 2>>}, {"stop", LibCall<Particles<CParticleSystemLibImpl::stop, 2>>},      \
-        {"isPlaying", LibCall<Particles<CParticleSystemLibImpl::isPlaying, 2>>},                                                 \
-        {"getRandomStartDelay", LibCall<Particles<CParticleSystemLibImpl::getRandomStartDelay, 2>>},                             \
-        {"setRandomStartDelay", LibCall<Particles<CParticleSystemLibImpl::setRandomStartDelay, 3>>},                             \
-        {"getInterrupt", LibCall<Particles<CParticleSystemLibImpl::getInterrupt, 2>>},                                           \
-        {"setInterrupt", LibCall<Particles<CParticleSystemLibImpl::setInterrupt, 3>>},                                           \
-        {"getSpacePath", LibCall<Particles<CParticleSystemLibImpl::getSpacePath, 2>>},                                           \
-        {"setSpacePath", LibCall<Particles<CParticleSystemLibImpl::setSpacePath, 3>>}, {"setSpace", LibCall<SetSpace>},                   \
-        {"getParticleSystem", LibCall<Particles<CParticleSystemLibImpl::getParticleSystem, 2>>},                                 \
-        {"setParticleSystem", LibCall<Particles<CParticleSystemLibImpl::setParticleSystem, 3>>},                                 \
-        {"getEmitter", LibCall<Particles<CParticleSystemLibImpl::getEmitter, 2>>},                                               \
-        {"setEmitter", LibCall<Particles<CParticleSystemLibImpl::setEmitter, 3>>},                                               \
-        {"getEmitterScale", LibCall<Particles<CParticleSystemLibImpl::getEmitterScale, 2>>},                                     \
-        {"setEmitterScale", LibCall<Particles<CParticleSystemLibImpl::setEmitterScale, 3>>},                                     \
-        {"getMoveParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::getMoveParticlesTogether, 2>>},                   \
-        {"setMoveParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::setMoveParticlesTogether, 3>>},                   \
-        {"getRotateParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::getRotateParticlesTogether, 2>>},               \
-        {"setRotateParticlesTogether", LibCall<Particles<CParticleSystemLibImpl::setRotateParticlesTogether, 3>>},               \
-        {"getProgress", LibCall<Particles<CParticleSystemLibImpl::getProgress, 2>>},                                             \
-        {"setProgress", LibCall<Particles<CParticleSystemLibImpl::setProgress, 3>>},                                             \
-        {"getInterval1", LibCall<Particles<CParticleSystemLibImpl::getInterval1, 2>>},                                           \
-        {"setInterval1", LibCall<Particles<CParticleSystemLibImpl::setInterval1, 3>>},                                           \
-        {"getInterval2", LibCall<Particles<CParticleSystemLibImpl::getInterval2, 2>>},                                           \
-        {"setInterval2", LibCall<Particles<CParticleSystemLibImpl::setInterval2, 3>>},                                           \
-        {"getRandom", LibCall<Particles<CParticleSystemLibImpl::getRandom, 2>>},                                                 \
-        {"setRandom", LibCall<Particles<CParticleSystemLibImpl::setRandom, 3>>},                                                 \
-        {"getLoopMode", LibCall<Particles<CParticleSystemLibImpl::getLoopMode, 2>>},                                             \
-        {"setLoopMode", LibCall<Particles<CParticleSystemLibImpl::setLoopMode, 3>>},                                             \
-        {"getColorMode", LibCall<Particles<CParticleSystemLibImpl::getColorMode, 2>>},                                           \
-        {"setColorMode", LibCall<Particles<CParticleSystemLibImpl::setColorMode, 3>>},                                           \
-        {"getTint", LibCall<Particles<CParticleSystemLibImpl::getTint, 2>>}, {"setTint", LibCall<Particles<CParticleSystemLibImpl::setTint, 5>>}, \
-        {"getTintStrength", LibCall<Particles<CParticleSystemLibImpl::getTintStrength, 2>>},                                     \
-        {"setTintStrength", LibCall<Particles<CParticleSystemLibImpl::setTintStrength, 3>>}
-
-#define LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl)                                                                              \
-    {"getItemIndex", LibCall<Impl::getItemIndex>}, {"addItem", LibCall<Impl::addItem>}, {"deleteItem", LibCall<Impl::deleteItem>},                \
-        {"addChildFromLocation", LibCall<Impl::addChildFromLocation>}, {"addChildFromGUI", LibCall<Impl::addChildFromGUI>},              \
-        {"deleteChildLocation", LibCall<Impl::deleteChildLocation>}, {"deleteChildGUI", LibCall<Impl::deleteChildGUI>},                  \
-        {"clearChilds", LibCall<Impl::clearChilds>}

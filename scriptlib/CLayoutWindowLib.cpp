@@ -17,6 +17,9 @@ struct LayoutWindowTraits {
     static CGameObject* Find(lua_State* L, int index) { return CLayoutWindowLib::FindLayoutWindow(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", nullptr, 0, "layoutWindow not found", 1, [](lua_State* L, int index) { return static_cast<CGUILayoutWindow*>(CLayoutWindowLib::FindLayoutWindow(L, index)); }};
+
 using P = CPropertyLibImpl<LayoutWindowTraits>;
 
 CGUILayoutWindow* Window(lua_State* L, int count, const char* function)
@@ -74,17 +77,17 @@ CGUILayoutWindow* CLayoutWindowLib::FindLayoutWindow(lua_State* L, int index)
     return static_cast<CGUILayoutWindow*>(CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
 }
 
-const CLibRow LayoutWindowLibFunctions[] = {
-    {"getVerticalLayout", LibCall<P::GetBool<"getVerticalLayout", "vertical">>},
-    {"setVerticalLayout", LibCall<P::SetBool<"setVerticalLayout", "vertical">>},
+const CLibRow LayoutWindowLibRows[] = {
+    GetProperty<"getVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
+    SetProperty<"setVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
     {"getRowSize", LibCall<getRowSize>},
     {"setRowSize", LibCall<setRowSize>},
-    {"getItemSize", LibCall<P::GetVector<"getItemSize", "item_size">>},
-    {"setItemSize", LibCall<P::SetVector<"setItemSize", "item_size">>},
-    {"getItemOffset", LibCall<P::GetVector<"getItemOffset", "item_offset">>},
-    {"setItemOffset", LibCall<P::SetVector<"setItemOffset", "item_offset">>},
-    {"getContentOffset", LibCall<P::GetVector<"getContentOffset", "content_offset">>},
-    {"setContentOffset", LibCall<P::SetVector<"setContentOffset", "content_offset">>},
+    GetProperty<"getItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
+    SetProperty<"setItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
+    GetProperty<"getItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
+    SetProperty<"setItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
+    GetProperty<"getContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
+    SetProperty<"setContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
     {"addItem", LibCall<CLayoutWindowGUILib::addItem>},
     {"deleteItem", LibCall<CLayoutWindowGUILib::deleteItem>},
     {"addItemLocation", LibCall<CLayoutWindowLocationLib::addItem>},
@@ -94,3 +97,5 @@ const CLibRow LayoutWindowLibFunctions[] = {
     {"scrollToItem", LibCall<scrollToItem>},
     {},
 };
+
+const CLibRow* const LayoutWindowLibFunctions = LayoutWindowLibRows;

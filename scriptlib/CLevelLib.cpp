@@ -44,7 +44,7 @@ int setLoaderScreen(lua_State* L)
 
 } // namespace
 
-const CLibRow LevelLibFunctions[] = {
+const CLibRow LevelLibRows[] = {
     {"load", LibCall<load>},
     {"unload", LibCall<unload>},
     {"getCurrentName", LibCall<getCurrentName>},
@@ -52,3 +52,5 @@ const CLibRow LevelLibFunctions[] = {
     {"setLoaderScreen", LibCall<setLoaderScreen>},
     {},
 };
+
+const CLibRow* const LevelLibFunctions = LevelLibRows;

@@ -16,6 +16,9 @@ struct ListBoxTraits {
     static CGameObject* Find(lua_State* L, int index) { return CListBoxLib::FindListBox(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIListBox> Target{"listBox", nullptr, 0, "Listbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUIListBox*>(CListBoxLib::FindListBox(L, index)); }};
+
 using P = CPropertyLibImpl<ListBoxTraits>;
 
 // Count test and lookup; raises on either failure.
@@ -141,15 +144,15 @@ CGameObject* CListBoxLib::FindListBox(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ListBox);
 }
 
-const CLibRow ListBoxLibFunctions[] = {
-    {"getItemHeight", LibCall<P::GetFloat<"getItemHeight", "item_height">>},
-    {"setItemHeight", LibCall<P::SetFloat<"setItemHeight", "item_height">>},
-    {"getScrollPosition", LibCall<P::GetFloat<"getScrollPosition", "scroll_position">>},
-    {"setScrollPosition", LibCall<P::SetFloat<"setScrollPosition", "scroll_position">>},
+const CLibRow ListBoxLibRows[] = {
+    GetProperty<"getItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
+    SetProperty<"setItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
+    GetProperty<"getScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
+    SetProperty<"setScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
     {"getScrollVisible", LibCall<getScrollVisible>},
     {"setScrollVisible", LibCall<setScrollVisible>},
-    {"getMultiselect", LibCall<P::GetBool<"getMultiselect", "multiselect">>},
-    {"setMultiselect", LibCall<P::SetBool<"setMultiselect", "multiselect">>},
+    GetProperty<"getMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
+    SetProperty<"setMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
     {"getItemCount", LibCall<getItemCount>},
     {"getItemIndex", LibCall<getItemIndex>},
     {"getItem", LibCall<getItem>},
@@ -164,3 +167,5 @@ const CLibRow ListBoxLibFunctions[] = {
     {"clearSelection", LibCall<clearSelection>},
     {},
 };
+
+const CLibRow* const ListBoxLibFunctions = ListBoxLibRows;

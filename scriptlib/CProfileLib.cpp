@@ -116,7 +116,7 @@ int getDisplayName(lua_State* L)
 
 } // namespace
 
-const CLibRow ProfileLibFunctions[] = {
+const CLibRow ProfileLibRows[] = {
     {"exists", LibCall<exists>},
     {"create", LibCall<create>},
     {"delete", LibCall<delete_>},
@@ -130,3 +130,5 @@ const CLibRow ProfileLibFunctions[] = {
     {"getDisplayName", LibCall<getDisplayName>},
     {},
 };
+
+const CLibRow* const ProfileLibFunctions = ProfileLibRows;

@@ -16,6 +16,9 @@ struct ProgressBarTraits {
     static CGameObject* Find(lua_State* L, int index) { return CProgressBarLib::FindProgressBar(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", nullptr, 0, "Progressbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIProgressBar*>(CProgressBarLib::FindProgressBar(L, index)); }};
+
 using P = CPropertyLibImpl<ProgressBarTraits>;
 
 // Count test and lookup, then the progress material; raises on either
@@ -83,17 +86,17 @@ CGameObject* CProgressBarLib::FindProgressBar(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ProgressBar);
 }
 
-const CLibRow ProgressBarLibFunctions[] = {
-    {"getMin", LibCall<P::GetFloat<"getMin", "min">>},
-    {"setMin", LibCall<P::SetFloat<"setMin", "min">>},
-    {"getMax", LibCall<P::GetFloat<"getMax", "max">>},
-    {"setMax", LibCall<P::SetFloat<"setMax", "max">>},
-    {"getProgress", LibCall<P::GetFloat<"getProgress", "progress">>},
-    {"setProgress", LibCall<P::SetFloat<"setProgress", "progress">>},
-    {"getVertical", LibCall<P::GetBool<"getVertical", "vertical">>},
-    {"setVertical", LibCall<P::SetBool<"setVertical", "vertical">>},
-    {"getStretch", LibCall<P::GetBool<"getStretch", "stretch">>},
-    {"setStretch", LibCall<P::SetBool<"setStretch", "stretch">>},
+const CLibRow ProgressBarLibRows[] = {
+    GetProperty<"getMin", Target, &CGUIProgressBar::GetMinProperty>,
+    SetProperty<"setMin", Target, &CGUIProgressBar::GetMinProperty>,
+    GetProperty<"getMax", Target, &CGUIProgressBar::GetMaxProperty>,
+    SetProperty<"setMax", Target, &CGUIProgressBar::GetMaxProperty>,
+    GetProperty<"getProgress", Target, &CGUIProgressBar::GetProgressProperty>,
+    SetProperty<"setProgress", Target, &CGUIProgressBar::GetProgressProperty>,
+    GetProperty<"getVertical", Target, &CGUIProgressBar::GetVerticalProperty>,
+    SetProperty<"setVertical", Target, &CGUIProgressBar::GetVerticalProperty>,
+    GetProperty<"getStretch", Target, &CGUIProgressBar::GetStretchProperty>,
+    SetProperty<"setStretch", Target, &CGUIProgressBar::GetStretchProperty>,
     {"getProgressTexture", LibCall<getProgressTexture>},
     {"setProgressTexture", LibCall<setProgressTexture>},
     {"getProgressTexRect", LibCall<getProgressTexRect>},
@@ -104,3 +107,5 @@ const CLibRow ProgressBarLibFunctions[] = {
     {"setProgressAlpha", LibCall<setProgressAlpha>},
     {},
 };
+
+const CLibRow* const ProgressBarLibFunctions = ProgressBarLibRows;

@@ -1,19 +1,44 @@
 #pragma once
-// What every script library shares: the one boundary between Lua and a
-// library function, the argument-count test, the lookup of a target by
-// registry ID with a class test, the readers of every argument kind, the
-// result pushers and the one failure path.
+// The binding layer every script library is built on: the one boundary
+// between Lua and a library function, the argument-count test, the lookup
+// of a target by registry ID with a class test, the readers of every
+// argument kind, the result pushers, the one failure path and the one
+// binder.
 //
-// A library function is a body behind a boundary: a table row is
-// {"name", LibCall<body>}, and the row type admits nothing else. The body
-// raises its failures (CheckCount, Fail) as a C++ exception; the boundary
-// catches it, so every destructor of the body has run, and only then raises
-// the Lua error from a frame that holds nothing to destroy. Lua raises with
-// longjmp, so no body calls lua_error or luaL_error itself.
+// A library function is a body behind a boundary: a table row holds
+// LibCall<body> (or Bind<...>, below), and the row type admits nothing
+// else. The body raises its failures (CheckCount, Fail) as a C++
+// exception; the boundary catches it, so every destructor of the body has
+// run, and only then raises the Lua error from a frame that holds nothing
+// to destroy. Lua raises with longjmp, so no body calls lua_error or
+// luaL_error itself.
+//
+// A library describes its target once (CLibTarget: its name, registry,
+// class bit, "not found" reason and handle count). Bind<"name", Target,
+// Operation, values> is a whole row: the script name, typed once, the
+// count test (handles plus values), the lookup, the failure, then the
+// operation. The operations shared by several libraries come with their
+// rows (CObjectRows, CSpriteRows, CParticleSystemRows, CTextControlRows,
+// CPolylineRows), and LibTable composes a library's table from them and its
+// own rows. A new shared operation is one function and one row; for the
+// object rows (object, gui and the layout windows' items), e.g. hasParent:
+//
+//     // CObjectLibImpl.h, in the class and in CObjectRows::Placement
+//     static int hasParent(lua_State* L, const char* library, CGameObject* object, int handles);
+//     Bind<"hasParent", Target, I::hasParent, 0>,
+//
+//     // CObjectLibImpl.cpp
+//     int CObjectLibImpl::hasParent(lua_State* L, const char*, CGameObject* object, int)
+//     {
+//         lua_pushboolean(L, object->GetParent() != nullptr);
+//         return 1;
+//     }
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "core/Color.h"
 #include "core/Types.h"
@@ -153,58 +178,131 @@ struct CLibName {
     constexpr CLibName(const char (&name)[N]) { std::copy_n(name, N, text); }
 };
 
-// The binding of a shared operation into a library: count test, target
-// lookup, then the operation with the library's name and handle count.
-template <typename Target>
-using CLibOperation = int (*)(lua_State* L, const char* library, Target* target, int handles);
+// ----------------------------------------------------------------- binding
+// What a library's functions act on, given once per library (and once for
+// each family of shared operations it takes in): the library's name for
+// failure texts, the registry its IDs index and the class bit its targets
+// carry, the reason given when there is none, and how many arguments name
+// the target (its values follow them). A target found otherwise than by
+// registry ID (an item inside a layout window) names its own finder.
+template <class Target>
+struct CLibTarget {
+    const char* library;
+    CRegistry* (*registry)() = nullptr;
+    u32 classBit = 0xFFFFFFFFu;
+    const char* notFound = nullptr;
+    int handles = 1;
+    // The target named by the argument at the index (the last handle), or null.
+    Target* (*find)(lua_State* L, int index) = nullptr;
 
-template <typename Target>
-using CLibFinder = Target* (*)(lua_State* L, int index);
-
-template <const char* Library, typename Target, CLibFinder<Target> Find, CLibOperation<Target> Operation, int MinArgs,
-    int MaxArgs = MinArgs>
-int BindTarget(lua_State* L)
-{
-    CScriptLib::CheckCount(L, MinArgs, MaxArgs);
-    return Operation(L, Library, Find(L, 1), 1);
-}
-
-// The same for the libraries whose handle is two arguments (a layout window
-// and an object inside it): the finder reads argument 2 and the operation
-// reads its values from argument 3 on.
-template <const char* Library, typename Target, CLibFinder<Target> Find, CLibOperation<Target> Operation, int MinArgs,
-    int MaxArgs = MinArgs>
-int BindItem(lua_State* L)
-{
-    CScriptLib::CheckCount(L, MinArgs, MaxArgs);
-    return Operation(L, Library, Find(L, 2), 2);
-}
-
-// The colour functions of the shape libraries over the colour property that
-// Property finds (after the count test; it raises when there is no object).
-// setColor sets alpha 255; setAlpha keeps the colour.
-template <class ColorProperty, ColorProperty* (*Property)(lua_State* L, int count, const char* function)>
-struct CColorLibFunctions {
-    static int getColor(lua_State* L) { return CScriptLib::PushColor(L, Property(L, 1, __func__)->Get()); }
-
-    static int setColor(lua_State* L)
+    // The same target with another reason for its absence.
+    constexpr CLibTarget WithReason(const char* reason) const
     {
-        Property(L, 4, __func__)->Set(CScriptLib::ReadColor(L, 2, 255));
+        CLibTarget target = *this;
+        target.notFound = reason;
+        return target;
+    }
+
+    Target* Find(lua_State* L, int index) const
+    {
+        if constexpr (std::is_base_of_v<CGameObject, Target>) {
+            if (find == nullptr)
+                return static_cast<Target*>(CScriptLib::FindObject(L, registry(), index, classBit));
+        }
+        return find(L, index);
+    }
+};
+
+// The operations the binder runs. A target operation reads its values
+// after the handles; a pair operation receives the target and the object
+// named by the argument after it (null when there is none); a registry
+// operation the target and the library's registry; a lookup operation only
+// the registry (it names no target).
+template <class Target>
+using CLibOperation = int (*)(lua_State* L, const char* library, Target* target, int handles);
+template <class Target>
+using CLibPairOperation = int (*)(lua_State* L, const char* library, Target* target, Target* other);
+template <class Target>
+using CLibRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry, Target* target);
+using CLibLookupOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
+
+// The one binder: the count test (the handles plus MinValues to MaxValues
+// values), the lookup, the failure with the target's reason, then the
+// operation.
+template <CLibName Name, const auto& Target, auto Operation, int MinValues, int MaxValues>
+int BoundOperation(lua_State* L)
+{
+    using T = std::remove_pointer_t<decltype(Target.find(L, 0))>;
+    CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
+    if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
+        return Operation(L, Target.library, Target.registry());
+    } else {
+        T* target = Target.Find(L, Target.handles);
+        if (target == nullptr)
+            CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
+        if constexpr (std::is_convertible_v<decltype(Operation), CLibOperation<T>>)
+            return Operation(L, Target.library, target, Target.handles);
+        else if constexpr (std::is_convertible_v<decltype(Operation), CLibPairOperation<T>>)
+            return Operation(L, Target.library, target, Target.Find(L, Target.handles + 1));
+        else
+            return Operation(L, Target.library, Target.registry(), target);
+    }
+}
+
+// The table row of an operation: its script name typed once, the target,
+// the operation and the number of values it takes.
+template <CLibName Name, const auto& Target, auto Operation, int MinValues, int MaxValues = MinValues>
+inline constexpr CLibRow Bind{Name.text, LibCall<&BoundOperation<Name, Target, Operation, MinValues, MaxValues>>};
+
+// Row lists one after the other.
+template <size_t... Counts>
+constexpr std::array<CLibRow, (Counts + ... + 0)> JoinRows(const std::array<CLibRow, Counts>&... parts)
+{
+    std::array<CLibRow, (Counts + ... + 0)> rows{};
+    size_t next = 0;
+    ((std::copy(parts.begin(), parts.end(), rows.begin() + next), next += Counts), ...);
+    return rows;
+}
+
+// A library's table: its row lists (shared families and its own rows) one
+// after the other, then the empty row that ends it.
+template <size_t... Counts>
+constexpr auto LibTable(const std::array<CLibRow, Counts>&... parts)
+{
+    return JoinRows(parts..., std::array<CLibRow, 1>{});
+}
+
+// The colour operations of the shape libraries over the colour property a
+// member function of their target gives. setColor sets alpha 255; setAlpha
+// keeps the colour.
+template <auto Property>
+struct CColorOperations;
+
+template <class Target, class ColorProperty, ColorProperty& (Target::*Property)()>
+struct CColorOperations<Property> {
+    static int getColor(lua_State* L, const char*, Target* target, int)
+    {
+        return CScriptLib::PushColor(L, (target->*Property)().Get());
+    }
+
+    static int setColor(lua_State* L, const char*, Target* target, int handles)
+    {
+        (target->*Property)().Set(CScriptLib::ReadColor(L, handles + 1, 255));
         return 0;
     }
 
-    static int getAlpha(lua_State* L)
+    static int getAlpha(lua_State* L, const char*, Target* target, int)
     {
-        lua_pushnumber(L, Property(L, 1, __func__)->Get().a);
+        lua_pushnumber(L, (target->*Property)().Get().a);
         return 1;
     }
 
-    static int setAlpha(lua_State* L)
+    static int setAlpha(lua_State* L, const char*, Target* target, int handles)
     {
-        auto* property = Property(L, 2, __func__);
-        Color color = property->Get();
-        color.a = CScriptLib::ReadColorComponent(L, 2);
-        property->Set(color);
+        ColorProperty& property = (target->*Property)();
+        Color color = property.Get();
+        color.a = CScriptLib::ReadColorComponent(L, handles + 1);
+        property.Set(color);
         return 0;
     }
 };

@@ -20,6 +20,9 @@ struct ScrollableWindowTraits {
     static CGameObject* Find(lua_State* L, int index) { return CScrollableWindowLib::FindScrollableWindow(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", nullptr, 0, "Scrollable window not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollableWindow*>(CScrollableWindowLib::FindScrollableWindow(L, index)); }};
+
 using P = CPropertyLibImpl<ScrollableWindowTraits>;
 
 CGUIScrollableWindow* Window(lua_State* L, int count, const char* function)
@@ -72,18 +75,20 @@ void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2&
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, end));
 }
 
-const CLibRow ScrollableWindowLibFunctions[] = {
-    {"getContentSize", LibCall<P::GetVector<"getContentSize", "content_size">>},
-    {"setContentSize", LibCall<P::SetVector<"setContentSize", "content_size">>},
-    {"getScrollPosition", LibCall<P::GetVector<"getScrollPosition", "scroll_position">>},
-    {"setScrollPosition", LibCall<P::SetVector<"setScrollPosition", "scroll_position">>},
+const CLibRow ScrollableWindowLibRows[] = {
+    GetProperty<"getContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    SetProperty<"setContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    GetProperty<"getScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
+    SetProperty<"setScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
     {"getScrollSize", LibCall<getScrollSize>},
     {"getShowScroll", LibCall<getShowScroll>},
     {"setShowScroll", LibCall<setShowScroll>},
-    {"getScrollWidth", LibCall<P::GetFloat<"getScrollWidth", "scroll_width">>},
-    {"setScrollWidth", LibCall<P::SetFloat<"setScrollWidth", "scroll_width">>},
-    {"getScrollBtnSize", LibCall<P::GetFloat<"getScrollBtnSize", "scroll_btn_size">>},
-    {"setScrollBtnSize", LibCall<P::SetFloat<"setScrollBtnSize", "scroll_btn_size">>},
+    GetProperty<"getScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    SetProperty<"setScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    GetProperty<"getScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
+    SetProperty<"setScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
     {"scroll", LibCall<scroll>},
     {},
 };
+
+const CLibRow* const ScrollableWindowLibFunctions = ScrollableWindowLibRows;

@@ -325,7 +325,7 @@ CSound* CSoundLib::FindSound(lua_State* L, int index)
     return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
 }
 
-const CLibRow SoundLibFunctions[] = {
+const CLibRow SoundLibRows[] = {
     {"getSystemVolume", LibCall<getSystemVolume>},
     {"setSystemVolume", LibCall<setSystemVolume>},
     {"getSoundVolume", LibCall<getSoundVolume>},
@@ -357,3 +357,5 @@ const CLibRow SoundLibFunctions[] = {
     {"setLoop", LibCall<setLoop>},
     {},
 };
+
+const CLibRow* const SoundLibFunctions = SoundLibRows;

@@ -14,8 +14,6 @@
 #include "scriptlib/CObjectLibImpl.h"
 
 namespace {
-constexpr const char* NotFound = "Sprite not found";
-constexpr const char* NotFoundLower = "sprite not found";
 
 RectF ReadRect(lua_State* L, int index)
 {
@@ -29,10 +27,6 @@ Color ReadColorWithAlpha(lua_State* L, int index)
     return CScriptLib::ReadColor(L, index, CScriptLib::ReadColorComponent(L, index + 3));
 }
 } // namespace
-
-#define REQUIRE_SPRITE(sprite, reason)                                                                                 \
-    if ((sprite) == nullptr)                                                                                           \
-    return CScriptLib::Fail(L, library, __func__, reason)
 
 CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int handles, int fixedValues)
 {
@@ -84,67 +78,58 @@ void CSpriteLibImpl::SetAlphaOf(lua_State* L, CMaterial* material, int index)
     material->GetColorProperty().Set(color);
 }
 
-int CSpriteLibImpl::getTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFoundLower);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     if (material == nullptr || material->GetTexture() == nullptr)
         return 0;
     return CScriptLib::PushString(L, material->GetTexture()->GetID());
 }
 
-int CSpriteLibImpl::setTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetTextureOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getTextureRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     return PushTexRectOf(L, StateMaterial(L, sprite, handles, 0));
 }
 
-int CSpriteLibImpl::setTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setTextureRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetTexRectOf(L, StateMaterial(L, sprite, handles, 4), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     return CScriptLib::PushColor(L, material != nullptr ? material->GetColor() : Color());
 }
 
-int CSpriteLibImpl::setColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetColorOf(L, StateMaterial(L, sprite, handles, 3), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getAlpha(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFoundLower);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     lua_pushnumber(L, material != nullptr ? material->GetColor().a : 0);
     return 1;
 }
 
-int CSpriteLibImpl::setAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setAlpha(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetAlphaOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::animateColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const Color from = ReadColorWithAlpha(L, handles + 1);
     const Color to = ReadColorWithAlpha(L, handles + 5);
     const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
@@ -153,9 +138,8 @@ int CSpriteLibImpl::animateColor(lua_State* L, const char* library, CSprite* spr
     return 0;
 }
 
-int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateTexRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const RectF from = ReadRect(L, handles + 1);
     const RectF to = ReadRect(L, handles + 5);
     const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
@@ -166,9 +150,8 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* s
     return 0;
 }
 
-int CSpriteLibImpl::animateTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
     CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());

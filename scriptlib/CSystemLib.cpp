@@ -139,7 +139,7 @@ int resetSettings(lua_State* L)
 
 } // namespace
 
-const CLibRow SystemLibFunctions[] = {
+const CLibRow SystemLibRows[] = {
     {"exit", LibCall<exit>},
     {"getDesktopResolution", LibCall<getDesktopResolution>},
     {"getWindowResolution", LibCall<getWindowResolution>},
@@ -154,3 +154,5 @@ const CLibRow SystemLibFunctions[] = {
     {"resetSettings", LibCall<resetSettings>},
     {},
 };
+
+const CLibRow* const SystemLibFunctions = SystemLibRows;

@@ -216,7 +216,7 @@ bool CUtilityLib::IsPlainFileName(const std::string& name)
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
-const CLibRow UtilityLibFunctions[] = {
+const CLibRow UtilityLibRows[] = {
     {"getTime", LibCall<getTime>},
     {"getIdleTime", LibCall<getIdleTime>},
     {"degToRad", LibCall<degToRad>},
@@ -239,3 +239,5 @@ const CLibRow UtilityLibFunctions[] = {
     {"findObject", LibCall<findObject>},
     {},
 };
+
+const CLibRow* const UtilityLibFunctions = UtilityLibRows;

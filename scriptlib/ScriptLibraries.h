@@ -5,31 +5,31 @@
 // registered by the script manager under the library's name.
 #include "scriptlib/CScriptLib.h"
 
-extern const CLibRow ObjectLibFunctions[];  // object
-extern const CLibRow SpriteLibFunctions[];  // sprite
-extern const CLibRow TextLibFunctions[];  // text
-extern const CLibRow PolygonLibFunctions[];  // polygon
-extern const CLibRow PolylineLibFunctions[];  // polyline
-extern const CLibRow ParticleSystemLibFunctions[];  // particleSystem
-extern const CLibRow CameraLibFunctions[];  // camera
-extern const CLibRow UtilityLibFunctions[];  // utility
-extern const CLibRow GUILibFunctions[];  // gui
-extern const CLibRow CursorLibFunctions[];  // cursor
-extern const CLibRow ControlLibFunctions[];  // control
-extern const CLibRow TextControlLibFunctions[];  // textControl
-extern const CLibRow CheckBoxLibFunctions[];  // checkBox
-extern const CLibRow ScrollBarLibFunctions[];  // scrollBar
-extern const CLibRow ProgressBarLibFunctions[];  // progressBar
-extern const CLibRow ListBoxLibFunctions[];  // listBox
-extern const CLibRow ScrollableWindowLibFunctions[];  // scrollableWindow
-extern const CLibRow LayoutWindowLibFunctions[];  // layoutWindow
-extern const CLibRow LayoutWindowLocationLibFunctions[];  // layoutWindow.location
-extern const CLibRow LayoutWindowGUILibFunctions[];  // layoutWindow.gui
-extern const CLibRow LevelLibFunctions[];  // level
-extern const CLibRow LocationLibFunctions[];  // location
-extern const CLibRow GUIPackLibFunctions[];  // guiPack
-extern const CLibRow AnimationLibFunctions[];  // animation
-extern const CLibRow SoundLibFunctions[];  // sound
-extern const CLibRow SystemLibFunctions[];  // system
-extern const CLibRow GameLibFunctions[];  // game
-extern const CLibRow ProfileLibFunctions[];  // profile
+extern const CLibRow* const ObjectLibFunctions;  // object
+extern const CLibRow* const SpriteLibFunctions;  // sprite
+extern const CLibRow* const TextLibFunctions;  // text
+extern const CLibRow* const PolygonLibFunctions;  // polygon
+extern const CLibRow* const PolylineLibFunctions;  // polyline
+extern const CLibRow* const ParticleSystemLibFunctions;  // particleSystem
+extern const CLibRow* const CameraLibFunctions;  // camera
+extern const CLibRow* const UtilityLibFunctions;  // utility
+extern const CLibRow* const GUILibFunctions;  // gui
+extern const CLibRow* const CursorLibFunctions;  // cursor
+extern const CLibRow* const ControlLibFunctions;  // control
+extern const CLibRow* const TextControlLibFunctions;  // textControl
+extern const CLibRow* const CheckBoxLibFunctions;  // checkBox
+extern const CLibRow* const ScrollBarLibFunctions;  // scrollBar
+extern const CLibRow* const ProgressBarLibFunctions;  // progressBar
+extern const CLibRow* const ListBoxLibFunctions;  // listBox
+extern const CLibRow* const ScrollableWindowLibFunctions;  // scrollableWindow
+extern const CLibRow* const LayoutWindowLibFunctions;  // layoutWindow
+extern const CLibRow* const LayoutWindowLocationLibFunctions;  // layoutWindow.location
+extern const CLibRow* const LayoutWindowGUILibFunctions;  // layoutWindow.gui
+extern const CLibRow* const LevelLibFunctions;  // level
+extern const CLibRow* const LocationLibFunctions;  // location
+extern const CLibRow* const GUIPackLibFunctions;  // guiPack
+extern const CLibRow* const AnimationLibFunctions;  // animation
+extern const CLibRow* const SoundLibFunctions;  // sound
+extern const CLibRow* const SystemLibFunctions;  // system
+extern const CLibRow* const GameLibFunctions;  // game
+extern const CLibRow* const ProfileLibFunctions;  // profile
