@@ -69,6 +69,24 @@ i32 TruncToInt(double value)
     return static_cast<i32>(value);
 }
 
+int TruncToIntLow32(double value)
+{
+    if (std::isnan(value) || value >= 9223372036854775808.0 || value <= -9223372036854775808.0)
+        return 0;
+    const i64 wide = static_cast<i64>(value);
+    return static_cast<int>(static_cast<u32>(static_cast<u64>(wide)));
+}
+
+float ToFloat(double value)
+{
+    const double limit = 3.4028235677973366e38;
+    if (value >= limit)
+        return HUGE_VALF;
+    if (value <= -limit)
+        return -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
 int ClampInt(int v, int lo, int hi)
 {
     if (v < lo)

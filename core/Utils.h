@@ -20,6 +20,12 @@ int ClampInt(int v, int lo, int hi);
 // Truncated toward zero to 32 bits; NaN and values outside the range give
 // -2147483648 (what the processor's own conversion gives).
 i32 TruncToInt(double value);
+// Truncated toward zero to 64 bits with the low 32 bits kept; NaN and
+// magnitudes of 2^63 or more give 0.
+int TruncToIntLow32(double value);
+// The nearest float; beyond the largest float plus half a step the
+// infinity of that sign.
+float ToFloat(double value);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FormatV(std::string& out, const char* format, va_list args);

@@ -53,40 +53,6 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
     }
 }
 
-bool ReadNumber(lua_State* L, int index, lua_Number& out)
-{
-    if (L == nullptr || !lua_isnumber(L, index))
-        return false;
-    out = lua_tonumber(L, index);
-    return true;
-}
-
-// Truncated toward zero to 64 bits, low 32 bits kept; NaN and magnitudes
-// of 2^63 or more give 0.
-int ToIntLow32(double value)
-{
-    if (std::isnan(value) || value >= 9223372036854775808.0 || value <= -9223372036854775808.0)
-        return 0;
-    const i64 wide = static_cast<i64>(value);
-    return static_cast<int>(static_cast<u32>(static_cast<u64>(wide)));
-}
-
-float ToFloat(double value)
-{
-    // Beyond the largest float plus half a step the nearest float is infinity.
-    const double limit = 3.4028235677973366e38;
-    if (value >= limit)
-        return HUGE_VALF;
-    if (value <= -limit)
-        return -HUGE_VALF;
-    return static_cast<float>(value);
-}
-
-lua_State* ManagerState()
-{
-    return g_pLuaMan != nullptr ? g_pLuaMan->GetState() : nullptr;
-}
-
 }  // namespace
 
 CLuaMan::CLuaMan()
@@ -206,8 +172,17 @@ void CLuaMan::RegisterTypeConstants(lua_State* L)
 
 void CLuaMan::RegisterLibraries(lua_State* L) const
 {
-    for (const CLuaLibraryEntry& library : m_libraries)
-        luaL_register(L, library.name.c_str(), library.functions);
+    // Each function enters its library's table behind its boundary, in row
+    // order, as luaL_register would enter it.
+    static const luaL_Reg NoFunctions[] = {{nullptr, nullptr}};
+    for (const CLuaLibraryEntry& library : m_libraries) {
+        luaL_register(L, library.name.c_str(), NoFunctions);
+        for (const CLibRow* row = library.functions; row->name != nullptr; ++row) {
+            lua_pushcfunction(L, row->function.Get());
+            lua_setfield(L, -2, row->name);
+        }
+        lua_pop(L, 1);
+    }
 }
 
 void CLuaMan::CopyTable(lua_State* L, int destination, int source)
@@ -493,135 +468,3 @@ bool CLuaMan::Load(CStream* stream)
     return true;
 }
 
-// --------------------------------------------------------- argument readers
-
-int CLuaMan::getInt(lua_State* L, int index, const int& defaultValue)
-{
-    lua_Number value;
-    return ReadNumber(L, index, value) ? ToIntLow32(value) : defaultValue;
-}
-
-bool CLuaMan::getInt(lua_State* L, int index, int& out)
-{
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = ToIntLow32(value);
-    return true;
-}
-
-int CLuaMan::getIntTrunc(lua_State* L, int index, const int& defaultValue)
-{
-    lua_Number value;
-    return ReadNumber(L, index, value) ? TruncToInt(value) : defaultValue;
-}
-
-bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
-{
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = static_cast<u32>(TruncToInt(value));
-    return true;
-}
-
-float CLuaMan::getFloat(lua_State* L, int index, const float& defaultValue)
-{
-    lua_Number value;
-    return ReadNumber(L, index, value) ? ToFloat(value) : defaultValue;
-}
-
-bool CLuaMan::getFloat(lua_State* L, int index, float& out)
-{
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = ToFloat(value);
-    return true;
-}
-
-bool CLuaMan::getBool(lua_State* L, int index, const bool& defaultValue)
-{
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return defaultValue;
-    return lua_toboolean(L, index) != 0;
-}
-
-bool CLuaMan::getBool(lua_State* L, int index, bool& out)
-{
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return false;
-    out = lua_toboolean(L, index) != 0;
-    return true;
-}
-
-bool CLuaMan::getString(lua_State* L, int index, std::string& out)
-{
-    if (L == nullptr || !lua_isstring(L, index))
-        return false;
-    // A number becomes its text in its own stack slot.
-    out = lua_tostring(L, index);
-    return true;
-}
-
-int CLuaMan::getInt(int index, const int& defaultValue)
-{
-    lua_Number value;
-    return ReadNumber(ManagerState(), index, value) ? ToIntLow32(value) : defaultValue;
-}
-
-bool CLuaMan::getInt(int index, int& out)
-{
-    lua_Number value;
-    if (!ReadNumber(ManagerState(), index, value))
-        return false;
-    out = ToIntLow32(value);
-    return true;
-}
-
-int CLuaMan::getIntTrunc(int index, const int& defaultValue)
-{
-    return getIntTrunc(ManagerState(), index, defaultValue);
-}
-
-bool CLuaMan::getUInt(int index, u32& out)
-{
-    return getUInt(ManagerState(), index, out);
-}
-
-float CLuaMan::getFloat(int index, const float& defaultValue)
-{
-    lua_Number value;
-    return ReadNumber(ManagerState(), index, value) ? ToFloat(value) : defaultValue;
-}
-
-bool CLuaMan::getFloat(int index, float& out)
-{
-    lua_Number value;
-    if (!ReadNumber(ManagerState(), index, value))
-        return false;
-    out = ToFloat(value);
-    return true;
-}
-
-bool CLuaMan::getBool(int index, const bool& defaultValue)
-{
-    lua_State* L = ManagerState();
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return defaultValue;
-    return lua_toboolean(L, index) != 0;
-}
-
-bool CLuaMan::getBool(int index, bool& out)
-{
-    lua_State* L = ManagerState();
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return false;
-    out = lua_toboolean(L, index) != 0;
-    return true;
-}
-
-bool CLuaMan::getString(int index, std::string& out)
-{
-    return getString(ManagerState(), index, out);
-}

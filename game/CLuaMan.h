@@ -16,17 +16,19 @@ extern "C" {
 }
 
 class CStream;
+struct CLibRow;
 
 // One engine script library: its global name and its function list.
 struct CLuaLibraryEntry {
     std::string name;
-    const luaL_Reg* functions;
+    const CLibRow* functions;
 };
 
 // Owner of the game's one Lua state: builds it with the standard libraries,
 // the engine's script libraries and the type constants, runs script files
-// and handler texts, keeps the deferred command lists, reads the arguments
-// of script calls, and saves and loads the whole state.
+// and handler texts, keeps the deferred command lists, and saves and loads
+// the whole state. The arguments of script calls are read by the script
+// libraries' readers (CScriptLib).
 class CLuaMan : public CSingleton, public ISerializable {
 public:
     CLuaMan();
@@ -69,31 +71,6 @@ public:
     void UpdateCommands();
 
     lua_State* GetState() const { return m_state; }
-
-    // Argument readers of script calls. The forms without a state read the
-    // manager's main state; library functions called from a coroutine must
-    // pass the state they were called with. A default is taken by const
-    // reference, so that a modifiable variable as the last argument picks
-    // the out form (which returns whether the argument was accepted).
-    static int getInt(lua_State* L, int index, const int& defaultValue);
-    static bool getInt(lua_State* L, int index, int& out);
-    static int getIntTrunc(lua_State* L, int index, const int& defaultValue);
-    static bool getUInt(lua_State* L, int index, u32& out);
-    static float getFloat(lua_State* L, int index, const float& defaultValue);
-    static bool getFloat(lua_State* L, int index, float& out);
-    static bool getBool(lua_State* L, int index, const bool& defaultValue);
-    static bool getBool(lua_State* L, int index, bool& out);
-    static bool getString(lua_State* L, int index, std::string& out);
-
-    static int getInt(int index, const int& defaultValue);
-    static bool getInt(int index, int& out);
-    static int getIntTrunc(int index, const int& defaultValue);
-    static bool getUInt(int index, u32& out);
-    static float getFloat(int index, const float& defaultValue);
-    static bool getFloat(int index, float& out);
-    static bool getBool(int index, const bool& defaultValue);
-    static bool getBool(int index, bool& out);
-    static bool getString(int index, std::string& out);
 
 private:
     struct ScheduledCommand {

@@ -25,6 +25,7 @@ public:
 
     const Color& GetBackColor() const { return m_backColor.Get(); }
     void SetBackColor(const Color& color) { m_backColor.Set(color); }
+    CColorProperty& GetBackColorProperty() { return m_backColor; }
     bool IsFilled() const { return m_fill.Get(); }
     void SetFill(bool fill) { m_fill.Set(fill); }
 

@@ -21,6 +21,7 @@ public:
 
     const Color& GetColor() const { return m_color.Get(); }
     void SetColor(const Color& color) { m_color.Set(color); }
+    CColorProperty& GetColorProperty() { return m_color; }
 
 private:
     CColorProperty m_color;

@@ -53,7 +53,7 @@ int stop(lua_State* L)
 int setProgress(lua_State* L)
 {
     CAnimation* animation = Animation(L, 2, __func__);
-    animation->SetProgress(CLuaMan::getFloat(L, 2, 0.0f));
+    animation->SetProgress(CScriptLib::ReadFloat(L, 2, 0.0f));
     return 0;
 }
 
@@ -72,7 +72,7 @@ int getDuration(lua_State* L)
 int setLoop(lua_State* L)
 {
     CAnimation* animation = Animation(L, 2, __func__);
-    animation->GetLoopProperty().Set(CLuaMan::getBool(L, 2, false));
+    animation->GetLoopProperty().Set(CScriptLib::ReadBool(L, 2, false));
     return 0;
 }
 
@@ -94,15 +94,17 @@ CAnimation* CAnimationLib::FindAnimation(lua_State* L, int index)
     return entry != nullptr ? static_cast<CAnimation*>(entry) : nullptr;
 }
 
-const luaL_Reg AnimationLibFunctions[] = {
-    {"play", play},
-    {"resume", resume},
-    {"stop", stop},
-    {"setProgress", setProgress},
-    {"getProgress", getProgress},
-    {"getDuration", getDuration},
-    {"setLoop", setLoop},
-    {"getLoop", getLoop},
-    {"getName", getName},
-    {nullptr, nullptr},
+const CLibRow AnimationLibRows[] = {
+    {"play", LibCall<play>},
+    {"resume", LibCall<resume>},
+    {"stop", LibCall<stop>},
+    {"setProgress", LibCall<setProgress>},
+    {"getProgress", LibCall<getProgress>},
+    {"getDuration", LibCall<getDuration>},
+    {"setLoop", LibCall<setLoop>},
+    {"getLoop", LibCall<getLoop>},
+    {"getName", LibCall<getName>},
+    {},
 };
+
+const CLibRow* const AnimationLibFunctions = AnimationLibRows;

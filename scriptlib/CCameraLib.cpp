@@ -40,7 +40,7 @@ int setAngle(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
     if (CCamera* camera = CCameraLib::Camera())
-        camera->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, 1, 0.0f)));
+        camera->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, 1, 0.0f)));
     return 0;
 }
 
@@ -55,7 +55,7 @@ int getZoom(lua_State* L)
 int setZoom(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    const float scale = 100.0f / AtLeastOne(CLuaMan::getFloat(L, 1, 0.0f));
+    const float scale = 100.0f / AtLeastOne(CScriptLib::ReadFloat(L, 1, 0.0f));
     if (CCamera* camera = CCameraLib::Camera())
         camera->SetScale(Vector2(scale, scale));
     return 0;
@@ -71,7 +71,7 @@ int getViewSize(lua_State* L)
 int setViewSize(lua_State* L)
 {
     CScriptLib::CheckCount(L, 2);
-    const Vector2 size(AtLeastOne(CLuaMan::getFloat(L, 1, 0.0f)), AtLeastOne(CLuaMan::getFloat(L, 2, 0.0f)));
+    const Vector2 size(AtLeastOne(CScriptLib::ReadFloat(L, 1, 0.0f)), AtLeastOne(CScriptLib::ReadFloat(L, 2, 0.0f)));
     if (CCamera* camera = CCameraLib::Camera())
         camera->SetViewSize(size);
     return 0;
@@ -100,16 +100,18 @@ CCamera* CCameraLib::Camera()
     return g_pRenderer != nullptr ? g_pRenderer->GetCamera() : nullptr;
 }
 
-const luaL_Reg CameraLibFunctions[] = {
-    {"getPosition", getPosition},
-    {"setPosition", setPosition},
-    {"getAngle", getAngle},
-    {"setAngle", setAngle},
-    {"getZoom", getZoom},
-    {"setZoom", setZoom},
-    {"getViewSize", getViewSize},
-    {"setViewSize", setViewSize},
-    {"screenToWorld", screenToWorld},
-    {"worldToScreen", worldToScreen},
-    {nullptr, nullptr},
+const CLibRow CameraLibRows[] = {
+    {"getPosition", LibCall<getPosition>},
+    {"setPosition", LibCall<setPosition>},
+    {"getAngle", LibCall<getAngle>},
+    {"setAngle", LibCall<setAngle>},
+    {"getZoom", LibCall<getZoom>},
+    {"setZoom", LibCall<setZoom>},
+    {"getViewSize", LibCall<getViewSize>},
+    {"setViewSize", LibCall<setViewSize>},
+    {"screenToWorld", LibCall<screenToWorld>},
+    {"worldToScreen", LibCall<worldToScreen>},
+    {},
 };
+
+const CLibRow* const CameraLibFunctions = CameraLibRows;

@@ -1,5 +1,6 @@
 #include "scriptlib/CCheckBoxLib.h"
 
+#include "gui/CGUICheckBox.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CPropertyLibImpl.h"
@@ -12,6 +13,9 @@ struct CheckBoxTraits {
     static CGameObject* Find(lua_State* L, int index) { return CCheckBoxLib::FindCheckBox(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUICheckBox> Target{"checkBox", nullptr, 0, "Checkbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUICheckBox*>(CCheckBoxLib::FindCheckBox(L, index)); }};
+
 using P = CPropertyLibImpl<CheckBoxTraits>;
 } // namespace
 
@@ -20,8 +24,10 @@ CGameObject* CCheckBoxLib::FindCheckBox(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::CheckBox);
 }
 
-const luaL_Reg CheckBoxLibFunctions[] = {
-    {"getChecked", P::GetBool<"getChecked", "checked">},
-    {"setChecked", P::SetBool<"setChecked", "checked">},
-    {nullptr, nullptr},
+const CLibRow CheckBoxLibRows[] = {
+    GetProperty<"getChecked", Target, &CGUICheckBox::GetCheckedProperty>,
+    SetProperty<"setChecked", Target, &CGUICheckBox::GetCheckedProperty>,
+    {},
 };
+
+const CLibRow* const CheckBoxLibFunctions = CheckBoxLibRows;

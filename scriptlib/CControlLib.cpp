@@ -1,5 +1,6 @@
 #include "scriptlib/CControlLib.h"
 
+#include "gui/CGUIControl.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CPropertyLibImpl.h"
@@ -12,6 +13,9 @@ struct ControlTraits {
     static CGameObject* Find(lua_State* L, int index) { return CControlLib::FindControl(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIControl> Target{"control", nullptr, 0, "control not found", 1, [](lua_State* L, int index) { return static_cast<CGUIControl*>(CControlLib::FindControl(L, index)); }};
+
 using P = CPropertyLibImpl<ControlTraits>;
 } // namespace
 
@@ -20,8 +24,10 @@ CGameObject* CControlLib::FindControl(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::Control);
 }
 
-const luaL_Reg ControlLibFunctions[] = {
-    {"getEnabled", P::GetBool<"getEnabled", "enabled">},
-    {"setEnabled", P::SetBool<"setEnabled", "enabled">},
-    {nullptr, nullptr},
+const CLibRow ControlLibRows[] = {
+    GetProperty<"getEnabled", Target, &CGUIControl::GetEnabledProperty>,
+    SetProperty<"setEnabled", Target, &CGUIControl::GetEnabledProperty>,
+    {},
 };
+
+const CLibRow* const ControlLibFunctions = ControlLibRows;

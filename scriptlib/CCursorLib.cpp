@@ -28,7 +28,7 @@ CCursorMan& Cursors()
 // The optional "standard" flag after the fixed arguments.
 bool StandardSlot(lua_State* L, int fixedArgs)
 {
-    return lua_gettop(L) > fixedArgs && CLuaMan::getBool(L, fixedArgs + 1, false);
+    return lua_gettop(L) > fixedArgs && CScriptLib::ReadBool(L, fixedArgs + 1, false);
 }
 
 CGameObject* SlotObject(bool standard)
@@ -108,7 +108,7 @@ int isVisible(lua_State* L)
 int setVisible(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    Cursors().SetVisible(CLuaMan::getBool(L, 1, false));
+    Cursors().SetVisible(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
@@ -188,21 +188,23 @@ int getPosition(lua_State* L)
 
 } // namespace
 
-const luaL_Reg CursorLibFunctions[] = {
-    {"isStandard", isStandard},
-    {"setStandard", setStandard},
-    {"setFromLocation", setFromLocation},
-    {"setFromGUI", setFromGUI},
-    {"reset", reset},
-    {"isVisible", isVisible},
-    {"setVisible", setVisible},
-    {"getIDFromLocation", getIDFromLocation},
-    {"getIDFromGUI", getIDFromGUI},
-    {"getName", getName},
-    {"getAnimationByName", getAnimationByName},
-    {"isLocked", isLocked},
-    {"lock", lock},
-    {"unlock", unlock},
-    {"getPosition", getPosition},
-    {nullptr, nullptr},
+const CLibRow CursorLibRows[] = {
+    {"isStandard", LibCall<isStandard>},
+    {"setStandard", LibCall<setStandard>},
+    {"setFromLocation", LibCall<setFromLocation>},
+    {"setFromGUI", LibCall<setFromGUI>},
+    {"reset", LibCall<reset>},
+    {"isVisible", LibCall<isVisible>},
+    {"setVisible", LibCall<setVisible>},
+    {"getIDFromLocation", LibCall<getIDFromLocation>},
+    {"getIDFromGUI", LibCall<getIDFromGUI>},
+    {"getName", LibCall<getName>},
+    {"getAnimationByName", LibCall<getAnimationByName>},
+    {"isLocked", LibCall<isLocked>},
+    {"lock", LibCall<lock>},
+    {"unlock", LibCall<unlock>},
+    {"getPosition", LibCall<getPosition>},
+    {},
 };
+
+const CLibRow* const CursorLibFunctions = CursorLibRows;

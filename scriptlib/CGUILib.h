@@ -1,10 +1,6 @@
 #pragma once
 #include "scriptlib/CScriptLib.h"
 
-class CParticleSystem;
-class CPolyline;
-class CSprite;
-
 // The `gui` library: every object of the open GUI packs by ID.
 class CGUILib {
 public:
@@ -12,8 +8,4 @@ public:
     static CRegistry* Registry();
     // The GUI object under the ID at the argument, of any class, or null.
     static CGameObject* FindObject(lua_State* L, int index);
-    // The same limited to sprites, polylines and particle systems.
-    static CSprite* FindSprite(lua_State* L, int index);
-    static CPolyline* FindPolyline(lua_State* L, int index);
-    static CParticleSystem* FindParticleSystem(lua_State* L, int index);
 };

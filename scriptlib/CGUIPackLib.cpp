@@ -23,35 +23,34 @@ struct GUIPackTraits {
 
 using Impl = CPackLibImpl<GUIPackTraits>;
 
-CGUIPack* Pack(lua_State* L, const char* function)
-{
-    CScriptLib::CheckCount(L, 1);
-    CGUIPack* pack = CGUIPackLib::FindGUIPack(L, 1);
-    if (pack == nullptr)
-        CScriptLib::Fail(L, Library, function, GUIPackTraits::NotFound);
-    return pack;
-}
+constexpr CLibTarget<CGUIPack> Pack{Library, nullptr, 0, GUIPackTraits::NotFound, 1, CGUIPackLib::FindGUIPack};
 
-int unload(lua_State* L)
+int unload(lua_State*, const char*, CGUIPack* pack, int)
 {
-    g_pGUIMan->RemoveGUIPack(Pack(L, __func__));
+    g_pGUIMan->RemoveGUIPack(pack);
     return 0;
 }
 
-int bringToFront(lua_State* L)
+int bringToFront(lua_State*, const char*, CGUIPack* pack, int)
 {
-    g_pGUIMan->MoveGUIPack(Pack(L, __func__), nullptr);
+    g_pGUIMan->MoveGUIPack(pack, nullptr);
     return 0;
 }
 
-int sendToBack(lua_State* L)
+int sendToBack(lua_State*, const char*, CGUIPack* pack, int)
 {
-    CGUIPack* pack = Pack(L, __func__);
     const std::vector<CPack*>& packs = g_pGUIMan->GetPacks();
     if (!packs.empty())
         g_pGUIMan->MoveGUIPack(pack, packs.front());
     return 0;
 }
+
+constexpr auto Table = LibTable(Impl::Rows,
+    std::array{
+        Bind<"unload", Pack, unload, 0>,
+        Bind<"bringToFront", Pack, bringToFront, 0>,
+        Bind<"sendToBack", Pack, sendToBack, 0>,
+    });
 } // namespace
 
 CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
@@ -60,20 +59,4 @@ CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
     return pack != nullptr && pack->GetRoot() != nullptr ? pack : nullptr;
 }
 
-const luaL_Reg GUIPackLibFunctions[] = {
-    {"getIDByName", Impl::getIDByName},
-    {"getObjectIDByPath", Impl::getObjectIDByPath},
-    {"load", Impl::load},
-    {"unload", unload},
-    {"bringToFront", bringToFront},
-    {"sendToBack", sendToBack},
-    {"getVisible", Impl::getVisible},
-    {"setVisible", Impl::setVisible},
-    {"getHintTextColor", Impl::getHintTextColor},
-    {"setHintTextColor", Impl::setHintTextColor},
-    {"getHintBackColor", Impl::getHintBackColor},
-    {"setHintBackColor", Impl::setHintBackColor},
-    {"getHintFont", Impl::getHintFont},
-    {"setHintFont", Impl::setHintFont},
-    {nullptr, nullptr},
-};
+const CLibRow* const GUIPackLibFunctions = Table.data();

@@ -81,7 +81,7 @@ int isPaused(lua_State* L)
 int setPaused(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    g_pApplication->SetUserPaused(CLuaMan::getBool(L, 1, false));
+    g_pApplication->SetUserPaused(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
@@ -101,16 +101,18 @@ int isActive(lua_State* L)
 
 } // namespace
 
-const luaL_Reg GameLibFunctions[] = {
-    {"saveState", saveState},
-    {"loadState", loadState},
-    {"isSaveExists", isSaveExists},
-    {"deleteSave", deleteSave},
-    {"getLoaderScreen", getLoaderScreen},
-    {"unloadUnusedResources", unloadUnusedResources},
-    {"isPaused", isPaused},
-    {"setPaused", setPaused},
-    {"isActualPaused", isActualPaused},
-    {"isActive", isActive},
-    {nullptr, nullptr},
+const CLibRow GameLibRows[] = {
+    {"saveState", LibCall<saveState>},
+    {"loadState", LibCall<loadState>},
+    {"isSaveExists", LibCall<isSaveExists>},
+    {"deleteSave", LibCall<deleteSave>},
+    {"getLoaderScreen", LibCall<getLoaderScreen>},
+    {"unloadUnusedResources", LibCall<unloadUnusedResources>},
+    {"isPaused", LibCall<isPaused>},
+    {"setPaused", LibCall<setPaused>},
+    {"isActualPaused", LibCall<isActualPaused>},
+    {"isActive", LibCall<isActive>},
+    {},
 };
+
+const CLibRow* const GameLibFunctions = GameLibRows;

@@ -15,22 +15,13 @@ struct GUISideTraits {
 
 using Impl = CLayoutWindowItemLib<GUISideTraits>;
 
-template <CLibOperation<CGameObject> Operation, int Count>
-constexpr lua_CFunction Item = BindItem<Library, CGameObject, Impl::FindItem, Operation, Count>;
+constexpr CLibTarget<CGameObject> Item = Impl::ObjectItem("object not found");
+constexpr CLibTarget<CGameObject> TextItem{Library, nullptr, ClassMask::TextControl, nullptr, 2, Impl::FindTextControlItem};
 
-// The same for the rows that name their function (the location side tests
-// those objects itself).
-template <CLibOperation<CGameObject> Operation, int Count, CLibName>
-constexpr lua_CFunction NamedItem = Item<Operation, Count>;
+using Objects = CObjectRows<Item>;
 
-template <CLibOperation<CSprite> Operation, int Min, int Max = Min>
-constexpr lua_CFunction Sprite = BindItem<Library, CSprite, Impl::FindSpriteItem, Operation, Min, Max>;
-
-template <CLibOperation<CParticleSystem> Operation, int Count>
-constexpr lua_CFunction Particles = BindItem<Library, CParticleSystem, Impl::FindParticleSystemItem, Operation, Count>;
-
-template <CLibOperation<CGameObject> Operation, int Count>
-constexpr lua_CFunction Text = BindItem<Library, CGameObject, Impl::FindTextControlItem, Operation, Count>;
+constexpr auto Table = LibTable(Impl::ItemRows, Objects::Placement, Objects::Hint, Objects::Animation, Impl::SharedRows,
+    CTextControlRows<TextItem>::Rows);
 } // namespace
 
 int CLayoutWindowGUILib::addItem(lua_State* L)
@@ -43,27 +34,4 @@ int CLayoutWindowGUILib::deleteItem(lua_State* L)
     return Impl::deleteItem(L);
 }
 
-using T = CTextControlLibImpl;
-
-const luaL_Reg LayoutWindowGUILibFunctions[] = {
-    LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl),
-    LAYOUT_WINDOW_OBJECT_FUNCTIONS(NamedItem, Item),
-    LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite),
-    LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, Impl::setSpace),
-    {"getFont", Text<T::getFont, 2>},
-    {"setFont", Text<T::setFont, 3>},
-    {"getText", Text<T::getText, 2>},
-    {"setText", Text<T::setText, 3>},
-    {"getTextID", Text<T::getTextID, 2>},
-    {"setTextID", Text<T::setTextID, 3>},
-    {"getTextColor", Text<T::getTextColor, 2>},
-    {"setTextColor", Text<T::setTextColor, 5>},
-    {"getTextColorDisabled", Text<T::getTextColorDisabled, 2>},
-    {"setTextColorDisabled", Text<T::setTextColorDisabled, 5>},
-    {"getAligment", Text<T::getAligment, 2>},
-    {"setAligment", Text<T::setAligment, 3>},
-    {"getWrap", Text<T::getWrap, 2>},
-    {"setWrap", Text<T::setWrap, 3>},
-    {"applyStyle", Text<T::applyStyle, 3>},
-    {nullptr, nullptr},
-};
+const CLibRow* const LayoutWindowGUILibFunctions = Table.data();

@@ -27,7 +27,7 @@ class CLayoutWindowItemLib {
 public:
     static constexpr const char* Library = Traits::Library;
 
-    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, -1)); }
+    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, -1)); }
 
     // The object of this side under the ID at the argument in the window
     // of argument 1; without a window a "Panic" box tells so, and null.
@@ -130,12 +130,43 @@ public:
         return 0;
     }
 
-    // setSpace takes its space object from the same side of the window.
+    // setSpace takes its space object from the same side of the window;
+    // both are looked up (each lookup tells of a missing window) before the
+    // particle system is tested.
     static int setSpace(lua_State* L)
     {
         CScriptLib::CheckCount(L, 3);
-        return CParticleSystemLibImpl::setSpace(L, Library, FindParticleSystemItem(L, 2), FindItem(L, 3));
+        CParticleSystem* system = FindParticleSystemItem(L, 2);
+        CGameObject* space = FindItem(L, 3);
+        if (system == nullptr)
+            CScriptLib::Fail(L, Library, __func__, CParticleSystemRows<ParticleItem>::System.notFound);
+        return CParticleSystemLibImpl::setSpace(L, Library, system, space);
     }
+
+    // The targets of this side: an object (its reason is the library's),
+    // a sprite and a particle system, each named by the window (argument
+    // 1) and its ID (argument 2).
+    [[maybe_unused]] static constexpr CLibTarget<CGameObject> ObjectItem(const char* notFound)
+    {
+        return {Library, nullptr, 0xFFFFFFFFu, notFound, 2, FindItem};
+    }
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{Library, nullptr, ClassMask::Sprite, nullptr, 2, FindSpriteItem};
+    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{
+        Library, nullptr, ClassMask::ParticleSystem, nullptr, 2, FindParticleSystemItem};
+
+    // The item functions, then the sprite and particle rows.
+    [[maybe_unused]] static constexpr std::array ItemRows{
+        CLibRow{"getItemIndex", LibCall<getItemIndex>},
+        CLibRow{"addItem", LibCall<addItem>},
+        CLibRow{"deleteItem", LibCall<deleteItem>},
+        CLibRow{"addChildFromLocation", LibCall<addChildFromLocation>},
+        CLibRow{"addChildFromGUI", LibCall<addChildFromGUI>},
+        CLibRow{"deleteChildLocation", LibCall<deleteChildLocation>},
+        CLibRow{"deleteChildGUI", LibCall<deleteChildGUI>},
+        CLibRow{"clearChilds", LibCall<clearChilds>},
+    };
+    [[maybe_unused]] static constexpr auto SharedRows = JoinRows(CSpriteRows<SpriteItem>::Rows,
+        CParticleSystemRows<ParticleItem>::Rows, std::array{CLibRow{"setSpace", LibCall<setSpace>}});
 
 private:
     static constexpr const char* WindowNotFound = "Layout window not found";
@@ -149,76 +180,3 @@ private:
         return 0;
     }
 };
-
-// The rows of the shared operations in the two libraries' tables, in table
-// order, over the library's binding templates (handle count 2). Tested is
-// the binding of the object operations that the location side tests for
-// an object itself (with its name); Plain that of the others.
-#define LAYOUT_WINDOW_OBJECT_FUNCTIONS(Tested, Plain)                                                                   \
-    {"getName", Tested<CObjectLibImpl::getName, 2, "getName">}, {"getPosition", Tested<CObjectLibImpl::getPosition, 2, "getPosition">},          \
-        {"setPosition", Tested<CObjectLibImpl::setPosition, 4, "setPosition">}, {"getAngle", Tested<CObjectLibImpl::getAngle, 2, "getAngle">},    \
-        {"setAngle", Tested<CObjectLibImpl::setAngle, 3, "setAngle">}, {"getScale", Tested<CObjectLibImpl::getScale, 2, "getScale">},          \
-        {"setScale", Tested<CObjectLibImpl::setScale, 4, "setScale">}, {"getSize", Tested<CObjectLibImpl::getSize, 2, "getSize">},            \
-        {"setSize", Tested<CObjectLibImpl::setSize, 4, "setSize">}, {"getVisible", Tested<CObjectLibImpl::getVisible, 2, "getVisible">},        \
-        {"setVisible", Tested<CObjectLibImpl::setVisible, 3, "setVisible">},                                                          \
-        {"isLuaHandlersEnabled", Plain<CObjectLibImpl::isLuaHandlersEnabled, 2>},                                       \
-        {"setLuaHandlersEnabled", Plain<CObjectLibImpl::setLuaHandlersEnabled, 3>},                                     \
-        {"getHintText", Plain<CObjectLibImpl::getHintText, 2>}, {"setHintText", Plain<CObjectLibImpl::setHintText, 3>}, \
-        {"getHintTextID", Plain<CObjectLibImpl::getHintTextID, 2>},                                                     \
-        {"setHintTextID", Plain<CObjectLibImpl::setHintTextID, 3>},                                                     \
-        {"getAnimationByName", Tested<CObjectLibImpl::getAnimationByName, 3, "getAnimationByName">},                                          \
-        {"playGlobalAnimation", Tested<CObjectLibImpl::playGlobalAnimation, 3, "playGlobalAnimation">},                                        \
-        {"isAnimationPlaying", Tested<CObjectLibImpl::isAnimationPlaying, 2, "isAnimationPlaying">},                                          \
-        {"move", Tested<CObjectLibImpl::move, 7, "move">}, {"rotate", Tested<CObjectLibImpl::rotate, 5, "rotate">},                      \
-        {"scale", Tested<CObjectLibImpl::scale, 7, "scale">}, {"size", Tested<CObjectLibImpl::size, 7, "size">}
-
-#define LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite)                                                                          \
-    {"getTexture", Sprite<CSpriteLibImpl::getTexture, 2, 3>}, {"setTexture", Sprite<CSpriteLibImpl::setTexture, 3, 4>}, \
-        {"getTextureRect", Sprite<CSpriteLibImpl::getTextureRect, 2, 3>},                                               \
-        {"setTextureRect", Sprite<CSpriteLibImpl::setTextureRect, 6, 7>},                                               \
-        {"getColor", Sprite<CSpriteLibImpl::getColor, 2, 3>}, {"setColor", Sprite<CSpriteLibImpl::setColor, 5, 6>},    \
-        {"getAlpha", Sprite<CSpriteLibImpl::getAlpha, 2, 3>}, {"setAlpha", Sprite<CSpriteLibImpl::setAlpha, 3, 4>},    \
-        {"animateColor", Sprite<CSpriteLibImpl::animateColor, 11>},                                                     \
-        {"animateTexture", Sprite<CSpriteLibImpl::animateTexture, 5>},                                                  \
-        {"animateTexRect", Sprite<CSpriteLibImpl::animateTexRect, 11>}
-
-#define LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, SetSpace)                                                           \
-    {"start", Particles<CParticleSystemLibImpl::start, 2>}, {"stop", Particles<CParticleSystemLibImpl::stop, 2>},      \
-        {"isPlaying", Particles<CParticleSystemLibImpl::isPlaying, 2>},                                                 \
-        {"getRandomStartDelay", Particles<CParticleSystemLibImpl::getRandomStartDelay, 2>},                             \
-        {"setRandomStartDelay", Particles<CParticleSystemLibImpl::setRandomStartDelay, 3>},                             \
-        {"getInterrupt", Particles<CParticleSystemLibImpl::getInterrupt, 2>},                                           \
-        {"setInterrupt", Particles<CParticleSystemLibImpl::setInterrupt, 3>},                                           \
-        {"getSpacePath", Particles<CParticleSystemLibImpl::getSpacePath, 2>},                                           \
-        {"setSpacePath", Particles<CParticleSystemLibImpl::setSpacePath, 3>}, {"setSpace", SetSpace},                   \
-        {"getParticleSystem", Particles<CParticleSystemLibImpl::getParticleSystem, 2>},                                 \
-        {"setParticleSystem", Particles<CParticleSystemLibImpl::setParticleSystem, 3>},                                 \
-        {"getEmitter", Particles<CParticleSystemLibImpl::getEmitter, 2>},                                               \
-        {"setEmitter", Particles<CParticleSystemLibImpl::setEmitter, 3>},                                               \
-        {"getEmitterScale", Particles<CParticleSystemLibImpl::getEmitterScale, 2>},                                     \
-        {"setEmitterScale", Particles<CParticleSystemLibImpl::setEmitterScale, 3>},                                     \
-        {"getMoveParticlesTogether", Particles<CParticleSystemLibImpl::getMoveParticlesTogether, 2>},                   \
-        {"setMoveParticlesTogether", Particles<CParticleSystemLibImpl::setMoveParticlesTogether, 3>},                   \
-        {"getRotateParticlesTogether", Particles<CParticleSystemLibImpl::getRotateParticlesTogether, 2>},               \
-        {"setRotateParticlesTogether", Particles<CParticleSystemLibImpl::setRotateParticlesTogether, 3>},               \
-        {"getProgress", Particles<CParticleSystemLibImpl::getProgress, 2>},                                             \
-        {"setProgress", Particles<CParticleSystemLibImpl::setProgress, 3>},                                             \
-        {"getInterval1", Particles<CParticleSystemLibImpl::getInterval1, 2>},                                           \
-        {"setInterval1", Particles<CParticleSystemLibImpl::setInterval1, 3>},                                           \
-        {"getInterval2", Particles<CParticleSystemLibImpl::getInterval2, 2>},                                           \
-        {"setInterval2", Particles<CParticleSystemLibImpl::setInterval2, 3>},                                           \
-        {"getRandom", Particles<CParticleSystemLibImpl::getRandom, 2>},                                                 \
-        {"setRandom", Particles<CParticleSystemLibImpl::setRandom, 3>},                                                 \
-        {"getLoopMode", Particles<CParticleSystemLibImpl::getLoopMode, 2>},                                             \
-        {"setLoopMode", Particles<CParticleSystemLibImpl::setLoopMode, 3>},                                             \
-        {"getColorMode", Particles<CParticleSystemLibImpl::getColorMode, 2>},                                           \
-        {"setColorMode", Particles<CParticleSystemLibImpl::setColorMode, 3>},                                           \
-        {"getTint", Particles<CParticleSystemLibImpl::getTint, 2>}, {"setTint", Particles<CParticleSystemLibImpl::setTint, 5>}, \
-        {"getTintStrength", Particles<CParticleSystemLibImpl::getTintStrength, 2>},                                     \
-        {"setTintStrength", Particles<CParticleSystemLibImpl::setTintStrength, 3>}
-
-#define LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl)                                                                              \
-    {"getItemIndex", Impl::getItemIndex}, {"addItem", Impl::addItem}, {"deleteItem", Impl::deleteItem},                \
-        {"addChildFromLocation", Impl::addChildFromLocation}, {"addChildFromGUI", Impl::addChildFromGUI},              \
-        {"deleteChildLocation", Impl::deleteChildLocation}, {"deleteChildGUI", Impl::deleteChildGUI},                  \
-        {"clearChilds", Impl::clearChilds}

@@ -17,6 +17,9 @@ struct LayoutWindowTraits {
     static CGameObject* Find(lua_State* L, int index) { return CLayoutWindowLib::FindLayoutWindow(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", nullptr, 0, "layoutWindow not found", 1, [](lua_State* L, int index) { return static_cast<CGUILayoutWindow*>(CLayoutWindowLib::FindLayoutWindow(L, index)); }};
+
 using P = CPropertyLibImpl<LayoutWindowTraits>;
 
 CGUILayoutWindow* Window(lua_State* L, int count, const char* function)
@@ -33,7 +36,7 @@ int getRowSize(lua_State* L)
 int setRowSize(lua_State* L)
 {
     CGUILayoutWindow* window = Window(L, 2, __func__);
-    const i32 rowSize = CLuaMan::getIntTrunc(L, 2, 0);
+    const i32 rowSize = CScriptLib::ReadIntTrunc(L, 2, 0);
     window->GetRowSizeProperty().Set(rowSize);
     lua_pushnumber(L, rowSize);
     return 1;
@@ -56,9 +59,9 @@ int scrollToItem(lua_State* L)
     CGUILayoutWindow* window = Window(L, 4, __func__);
     u32 column = 0;
     u32 row = 0;
-    CLuaMan::getUInt(L, 2, column);
-    CLuaMan::getUInt(L, 3, row);
-    const float duration = CLuaMan::getFloat(L, 4, 0.0f);
+    CScriptLib::ReadUInt(L, 2, column);
+    CScriptLib::ReadUInt(L, 3, row);
+    const float duration = CScriptLib::ReadFloat(L, 4, 0.0f);
     const Vector2 size = window->GetItemSizeProperty().Get();
     const Vector2 offset = window->GetItemOffsetProperty().Get();
     const Vector2 content = window->GetContentOffsetProperty().Get();
@@ -74,23 +77,25 @@ CGUILayoutWindow* CLayoutWindowLib::FindLayoutWindow(lua_State* L, int index)
     return static_cast<CGUILayoutWindow*>(CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
 }
 
-const luaL_Reg LayoutWindowLibFunctions[] = {
-    {"getVerticalLayout", P::GetBool<"getVerticalLayout", "vertical">},
-    {"setVerticalLayout", P::SetBool<"setVerticalLayout", "vertical">},
-    {"getRowSize", getRowSize},
-    {"setRowSize", setRowSize},
-    {"getItemSize", P::GetVector<"getItemSize", "item_size">},
-    {"setItemSize", P::SetVector<"setItemSize", "item_size">},
-    {"getItemOffset", P::GetVector<"getItemOffset", "item_offset">},
-    {"setItemOffset", P::SetVector<"setItemOffset", "item_offset">},
-    {"getContentOffset", P::GetVector<"getContentOffset", "content_offset">},
-    {"setContentOffset", P::SetVector<"setContentOffset", "content_offset">},
-    {"addItem", CLayoutWindowGUILib::addItem},
-    {"deleteItem", CLayoutWindowGUILib::deleteItem},
-    {"addItemLocation", CLayoutWindowLocationLib::addItem},
-    {"deleteItemLocation", CLayoutWindowLocationLib::deleteItem},
-    {"clearItems", clearItems},
-    {"getItemsCount", getItemsCount},
-    {"scrollToItem", scrollToItem},
-    {nullptr, nullptr},
+const CLibRow LayoutWindowLibRows[] = {
+    GetProperty<"getVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
+    SetProperty<"setVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
+    {"getRowSize", LibCall<getRowSize>},
+    {"setRowSize", LibCall<setRowSize>},
+    GetProperty<"getItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
+    SetProperty<"setItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
+    GetProperty<"getItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
+    SetProperty<"setItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
+    GetProperty<"getContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
+    SetProperty<"setContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
+    {"addItem", LibCall<CLayoutWindowGUILib::addItem>},
+    {"deleteItem", LibCall<CLayoutWindowGUILib::deleteItem>},
+    {"addItemLocation", LibCall<CLayoutWindowLocationLib::addItem>},
+    {"deleteItemLocation", LibCall<CLayoutWindowLocationLib::deleteItem>},
+    {"clearItems", LibCall<clearItems>},
+    {"getItemsCount", LibCall<getItemsCount>},
+    {"scrollToItem", LibCall<scrollToItem>},
+    {},
 };
+
+const CLibRow* const LayoutWindowLibFunctions = LayoutWindowLibRows;

@@ -14,26 +14,13 @@ struct LocationSideTraits {
 
 using Impl = CLayoutWindowItemLib<LocationSideTraits>;
 
-template <CLibOperation<CGameObject> Operation, int Count>
-constexpr lua_CFunction Item = BindItem<Library, CGameObject, Impl::FindItem, Operation, Count>;
+// The placement and animation operations test for the item with their own
+// reason; the hint operations with the object's.
+constexpr CLibTarget<CGameObject> Item = Impl::ObjectItem("Item not found");
+constexpr CLibTarget<CGameObject> ItemObject = Impl::ObjectItem("object not found");
 
-// The object operations that test for the object here, with their own
-// reason, before the shared operation runs.
-template <CLibOperation<CGameObject> Operation, int Count, CLibName Name>
-int TestedItem(lua_State* L)
-{
-    CScriptLib::CheckCount(L, Count);
-    CGameObject* object = Impl::FindItem(L, 2);
-    if (object == nullptr)
-        return CScriptLib::Fail(L, Library, Name.text, "Item not found");
-    return Operation(L, Library, object, 2);
-}
-
-template <CLibOperation<CSprite> Operation, int Min, int Max = Min>
-constexpr lua_CFunction Sprite = BindItem<Library, CSprite, Impl::FindSpriteItem, Operation, Min, Max>;
-
-template <CLibOperation<CParticleSystem> Operation, int Count>
-constexpr lua_CFunction Particles = BindItem<Library, CParticleSystem, Impl::FindParticleSystemItem, Operation, Count>;
+constexpr auto Table = LibTable(Impl::ItemRows, CObjectRows<Item>::Placement, CObjectRows<ItemObject>::Hint,
+    CObjectRows<Item>::Animation, Impl::SharedRows);
 } // namespace
 
 int CLayoutWindowLocationLib::addItem(lua_State* L)
@@ -46,10 +33,4 @@ int CLayoutWindowLocationLib::deleteItem(lua_State* L)
     return Impl::deleteItem(L);
 }
 
-const luaL_Reg LayoutWindowLocationLibFunctions[] = {
-    LAYOUT_WINDOW_ITEM_FUNCTIONS(Impl),
-    LAYOUT_WINDOW_OBJECT_FUNCTIONS(TestedItem, Item),
-    LAYOUT_WINDOW_SPRITE_FUNCTIONS(Sprite),
-    LAYOUT_WINDOW_PARTICLE_FUNCTIONS(Particles, Impl::setSpace),
-    {nullptr, nullptr},
-};
+const CLibRow* const LayoutWindowLocationLibFunctions = Table.data();

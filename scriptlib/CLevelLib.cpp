@@ -44,11 +44,13 @@ int setLoaderScreen(lua_State* L)
 
 } // namespace
 
-const luaL_Reg LevelLibFunctions[] = {
-    {"load", load},
-    {"unload", unload},
-    {"getCurrentName", getCurrentName},
-    {"getLoaderScreen", getLoaderScreen},
-    {"setLoaderScreen", setLoaderScreen},
-    {nullptr, nullptr},
+const CLibRow LevelLibRows[] = {
+    {"load", LibCall<load>},
+    {"unload", LibCall<unload>},
+    {"getCurrentName", LibCall<getCurrentName>},
+    {"getLoaderScreen", LibCall<getLoaderScreen>},
+    {"setLoaderScreen", LibCall<setLoaderScreen>},
+    {},
 };
+
+const CLibRow* const LevelLibFunctions = LevelLibRows;

@@ -16,6 +16,9 @@ struct ListBoxTraits {
     static CGameObject* Find(lua_State* L, int index) { return CListBoxLib::FindListBox(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIListBox> Target{"listBox", nullptr, 0, "Listbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUIListBox*>(CListBoxLib::FindListBox(L, index)); }};
+
 using P = CPropertyLibImpl<ListBoxTraits>;
 
 // Count test and lookup; raises on either failure.
@@ -28,7 +31,7 @@ CGUIListBox* ListBox(lua_State* L, int count, const char* function)
 // negative values name no item.
 u32 ReadIndex(lua_State* L, int index)
 {
-    return static_cast<u32>(CLuaMan::getInt(L, index, -1));
+    return static_cast<u32>(CScriptLib::ReadInt(L, index, -1));
 }
 
 WString ReadText(lua_State* L, int index)
@@ -44,7 +47,7 @@ int getScrollVisible(lua_State* L)
 
 int setScrollVisible(lua_State* L)
 {
-    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CLuaMan::getBool(L, 2, false));
+    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CScriptLib::ReadBool(L, 2, false));
     return 0;
 }
 
@@ -141,26 +144,28 @@ CGameObject* CListBoxLib::FindListBox(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ListBox);
 }
 
-const luaL_Reg ListBoxLibFunctions[] = {
-    {"getItemHeight", P::GetFloat<"getItemHeight", "item_height">},
-    {"setItemHeight", P::SetFloat<"setItemHeight", "item_height">},
-    {"getScrollPosition", P::GetFloat<"getScrollPosition", "scroll_position">},
-    {"setScrollPosition", P::SetFloat<"setScrollPosition", "scroll_position">},
-    {"getScrollVisible", getScrollVisible},
-    {"setScrollVisible", setScrollVisible},
-    {"getMultiselect", P::GetBool<"getMultiselect", "multiselect">},
-    {"setMultiselect", P::SetBool<"setMultiselect", "multiselect">},
-    {"getItemCount", getItemCount},
-    {"getItemIndex", getItemIndex},
-    {"getItem", getItem},
-    {"setItem", setItem},
-    {"addItem", addItem},
-    {"deleteItem", deleteItem},
-    {"clearItems", clearItems},
-    {"getSelectedItemCount", getSelectedItemCount},
-    {"isItemSelected", isItemSelected},
-    {"selectItem", selectItem},
-    {"deselectItem", deselectItem},
-    {"clearSelection", clearSelection},
-    {nullptr, nullptr},
+const CLibRow ListBoxLibRows[] = {
+    GetProperty<"getItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
+    SetProperty<"setItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
+    GetProperty<"getScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
+    SetProperty<"setScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
+    {"getScrollVisible", LibCall<getScrollVisible>},
+    {"setScrollVisible", LibCall<setScrollVisible>},
+    GetProperty<"getMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
+    SetProperty<"setMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
+    {"getItemCount", LibCall<getItemCount>},
+    {"getItemIndex", LibCall<getItemIndex>},
+    {"getItem", LibCall<getItem>},
+    {"setItem", LibCall<setItem>},
+    {"addItem", LibCall<addItem>},
+    {"deleteItem", LibCall<deleteItem>},
+    {"clearItems", LibCall<clearItems>},
+    {"getSelectedItemCount", LibCall<getSelectedItemCount>},
+    {"isItemSelected", LibCall<isItemSelected>},
+    {"selectItem", LibCall<selectItem>},
+    {"deselectItem", LibCall<deselectItem>},
+    {"clearSelection", LibCall<clearSelection>},
+    {},
 };
+
+const CLibRow* const ListBoxLibFunctions = ListBoxLibRows;

@@ -23,14 +23,9 @@ struct LocationTraits {
 
 using Impl = CPackLibImpl<LocationTraits>;
 
-CLocationPack* Pack(lua_State* L, int count, const char* function)
-{
-    CScriptLib::CheckCount(L, count);
-    CLocationPack* pack = CLocationLib::FindLocation(L, 1);
-    if (pack == nullptr)
-        CScriptLib::Fail(L, Library, function, LocationTraits::NotFound);
-    return pack;
-}
+// unload and setCurrent take a location pack whether it is open or not.
+constexpr CLibTarget<CLocationPack> Location{Library, nullptr, 0, LocationTraits::NotFound, 1, CLocationLib::FindLocation};
+constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
 
 int getCurrentID(lua_State* L)
 {
@@ -41,15 +36,15 @@ int getCurrentID(lua_State* L)
     return CScriptLib::PushId(L, id);
 }
 
-int unload(lua_State* L)
+int unload(lua_State*, const char*, CLocationPack* pack, int)
 {
-    g_pLevelMan->RemoveLocationPack(Pack(L, 1, __func__));
+    g_pLevelMan->RemoveLocationPack(pack);
     return 0;
 }
 
-int setCurrent(lua_State* L)
+int setCurrent(lua_State*, const char*, CLocationPack* pack, int)
 {
-    g_pLevelMan->SetLocationPack(Pack(L, 1, __func__));
+    g_pLevelMan->SetLocationPack(pack);
     return 0;
 }
 
@@ -60,15 +55,20 @@ int clearClickQueue(lua_State* L)
     return 0;
 }
 
-int deleteFromClickQueue(lua_State* L)
+int deleteFromClickQueue(lua_State*, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = CObjectLib::FindObject(L, 1);
-    if (object == nullptr)
-        CScriptLib::Fail(L, Library, __func__, "object not found");
     g_pLevelMan->RemoveFromClickQueue(object);
     return 0;
 }
+
+constexpr auto Table = LibTable(Impl::Rows,
+    std::array{
+        CLibRow{"getCurrentID", LibCall<getCurrentID>},
+        Bind<"unload", Location, unload, 0>,
+        Bind<"setCurrent", Location, setCurrent, 0>,
+        CLibRow{"clearClickQueue", LibCall<clearClickQueue>},
+        Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
+    });
 } // namespace
 
 CLocationPack* CLocationLib::FindLocation(lua_State* L, int index)
@@ -76,22 +76,4 @@ CLocationPack* CLocationLib::FindLocation(lua_State* L, int index)
     return dynamic_cast<CLocationPack*>(CScriptLib::FindEntry(L, &g_pLevelMan->GetLocationRegistry(), index));
 }
 
-const luaL_Reg LocationLibFunctions[] = {
-    {"getIDByName", Impl::getIDByName},
-    {"getCurrentID", getCurrentID},
-    {"getObjectIDByPath", Impl::getObjectIDByPath},
-    {"load", Impl::load},
-    {"unload", unload},
-    {"setCurrent", setCurrent},
-    {"getVisible", Impl::getVisible},
-    {"setVisible", Impl::setVisible},
-    {"getHintTextColor", Impl::getHintTextColor},
-    {"setHintTextColor", Impl::setHintTextColor},
-    {"getHintBackColor", Impl::getHintBackColor},
-    {"setHintBackColor", Impl::setHintBackColor},
-    {"getHintFont", Impl::getHintFont},
-    {"setHintFont", Impl::setHintFont},
-    {"clearClickQueue", clearClickQueue},
-    {"deleteFromClickQueue", deleteFromClickQueue},
-    {nullptr, nullptr},
-};
+const CLibRow* const LocationLibFunctions = Table.data();

@@ -9,7 +9,4 @@ public:
     static CGameObject* FindObject(lua_State* L, int index);
     // The level manager's object registry, or null without a level manager.
     static CRegistry* Registry();
-
-    static int unlink(lua_State* L);
-    static int isUnderCursor(lua_State* L);
 };

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const char* ObjectNotFound = "object not found";
-
 CGameObject* FindAny(lua_State* L, CRegistry* registry, int index)
 {
     return CScriptLib::FindObject(L, registry, index, 0xFFFFFFFFu);
@@ -58,15 +56,10 @@ CStringProperty* HandlerProperty(CGameObject* object, const char* name)
 
 } // namespace
 
-#define REQUIRE_OBJECT(object)                                                                                         \
-    if ((object) == nullptr)                                                                                           \
-    return CScriptLib::Fail(L, library, __func__, ObjectNotFound)
-
 // ------------------------------------------------------------ registry form
 
 int CObjectLibImpl::getIDByPath(lua_State* L, const char*, CRegistry* registry)
 {
-    CScriptLib::CheckCount(L, 1);
     u32 id = CScriptLib::NoId;
     if (registry != nullptr)
         id = registry->FindIdByName(CScriptLib::ReadString(L, 1));
@@ -75,16 +68,12 @@ int CObjectLibImpl::getIDByPath(lua_State* L, const char*, CRegistry* registry)
 
 int CObjectLibImpl::isIDValid(lua_State* L, const char*, CRegistry* registry)
 {
-    CScriptLib::CheckCount(L, 1);
     lua_pushboolean(L, CScriptLib::FindEntry(L, registry, 1) != nullptr);
     return 1;
 }
 
-int CObjectLibImpl::link(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::link(lua_State* L, const char* library, CRegistry* registry, CGameObject* object)
 {
-    CScriptLib::CheckCount(L, 2);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     CGameObject* parent = FindAny(L, registry, 2);
     if (parent == nullptr)
         return CScriptLib::Fail(L, library, __func__, "parent not found");
@@ -92,38 +81,26 @@ int CObjectLibImpl::link(lua_State* L, const char* library, CRegistry* registry)
     return 1;
 }
 
-int CObjectLibImpl::bringToFront(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::bringToFront(lua_State*, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     object->BringToFront();
     return 0;
 }
 
-int CObjectLibImpl::sendToBack(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::sendToBack(lua_State*, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     object->SendToBack();
     return 0;
 }
 
-int CObjectLibImpl::setDepth(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::setDepth(lua_State* L, const char*, CRegistry* registry, CGameObject* object)
 {
-    CScriptLib::CheckCount(L, 2);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     object->SetDepth(FindAny(L, registry, 2));
     return 0;
 }
 
-int CObjectLibImpl::getParentID(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::getParentID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     CGameObject* parent = object->GetParent();
     if (parent == nullptr)
         return CScriptLib::Fail(L, library, __func__, "parent not found");
@@ -133,27 +110,17 @@ int CObjectLibImpl::getParentID(lua_State* L, const char* library, CRegistry* re
     return CScriptLib::PushId(L, id);
 }
 
-int CObjectLibImpl::getChildID(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::getChildID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object)
 {
-    CScriptLib::CheckCount(L, 2);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
-    u32 id = CScriptLib::NoId;
-    {
-        const CGameObject* child = object->FindObjectByPath(CScriptLib::ReadString(L, 2));
-        if (child != nullptr)
-            id = registry->FindIdByName(child->GetObjectPath());
-    }
+    const CGameObject* child = object->FindObjectByPath(CScriptLib::ReadString(L, 2));
+    const u32 id = child != nullptr ? registry->FindIdByName(child->GetObjectPath()) : CScriptLib::NoId;
     if (id == CScriptLib::NoId)
         return CScriptLib::Fail(L, library, __func__, "child not found");
     return CScriptLib::PushId(L, id);
 }
 
-int CObjectLibImpl::getChilds(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::getChilds(lua_State* L, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     const std::vector<CGameObject*>& children = object->GetChildren();
     lua_createtable(L, static_cast<int>(children.size()), 0);
     for (size_t i = 0; i < children.size(); ++i) {
@@ -163,68 +130,57 @@ int CObjectLibImpl::getChilds(lua_State* L, const char* library, CRegistry* regi
     return 1;
 }
 
-int CObjectLibImpl::getPath(lua_State* L, const char* library, CRegistry* registry)
+int CObjectLibImpl::getPath(lua_State* L, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CGameObject* object = FindAny(L, registry, 1);
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushString(L, object->GetObjectPath());
 }
 
 // -------------------------------------------------------------- target form
 
-int CObjectLibImpl::getType(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getType(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushnumber(L, object->GetTypeId());
     return 1;
 }
 
-int CObjectLibImpl::getClass(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getClass(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushnumber(L, object->GetClassMask());
     return 1;
 }
 
 int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    const int mask = CLuaMan::getIntTrunc(L, handles + 1, -1);
+    const int mask = CScriptLib::ReadIntTrunc(L, handles + 1, -1);
     if (mask == -1)
         return CScriptLib::Fail(L, library, __func__, "invalid object class");
     lua_pushboolean(L, (object->GetClassMask() & static_cast<u32>(mask)) != 0);
     return 1;
 }
 
-int CObjectLibImpl::getName(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getName(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushString(L, object->GetObjectName());
 }
 
-int CObjectLibImpl::getPosition(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getPosition(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushVector(L, object->GetPosition());
 }
 
-int CObjectLibImpl::setPosition(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setPosition(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->SetPosition(CScriptLib::ReadVector(L, handles + 1));
     return 0;
 }
 
-int CObjectLibImpl::getWorldPosition(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getWorldPosition(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushVector(L, Transformed(object->GetPosition(), object->GetParentWorldMatrix()));
 }
 
-int CObjectLibImpl::setWorldPosition(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setWorldPosition(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     // Under a parent squashed to nothing no position reaches the point; the
     // object stays where it is.
     Vector2 position = CScriptLib::ReadVector(L, handles + 1);
@@ -233,112 +189,96 @@ int CObjectLibImpl::setWorldPosition(lua_State* L, const char* library, CGameObj
     return 0;
 }
 
-int CObjectLibImpl::getAngle(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getAngle(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushnumber(L, CScriptLib::RadToDeg(object->GetAngle()));
     return 1;
 }
 
-int CObjectLibImpl::setAngle(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setAngle(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    object->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f)));
+    object->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
-int CObjectLibImpl::getScale(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getScale(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushVector(L, object->GetScale());
 }
 
-int CObjectLibImpl::setScale(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setScale(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->SetScale(CScriptLib::ReadVector(L, handles + 1));
     return 0;
 }
 
-int CObjectLibImpl::getSize(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getSize(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushVector(L, object->GetSize());
 }
 
-int CObjectLibImpl::setSize(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setSize(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->SetSize(CScriptLib::ReadVector(L, handles + 1));
     return 0;
 }
 
-int CObjectLibImpl::getVisible(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getVisible(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushboolean(L, object->IsVisible());
     return 1;
 }
 
-int CObjectLibImpl::setVisible(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setVisible(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    object->SetVisible(CLuaMan::getBool(L, handles + 1, false));
+    object->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int CObjectLibImpl::getNearThanParent(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getNearThanParent(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushboolean(L, object->IsNearThanParent());
     return 1;
 }
 
-int CObjectLibImpl::setNearThanParent(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setNearThanParent(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    object->SetNearThanParent(CLuaMan::getBool(L, handles + 1, false));
+    object->SetNearThanParent(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int CObjectLibImpl::getClickAlways(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getClickAlways(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushboolean(L, object->IsClickAlways());
     return 1;
 }
 
-int CObjectLibImpl::setClickAlways(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setClickAlways(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    object->SetClickAlways(CLuaMan::getBool(L, handles + 1, false));
+    object->SetClickAlways(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int CObjectLibImpl::isLuaHandlersEnabled(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::isLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     lua_pushboolean(L, object->AreLuaHandlersEnabled());
     return 1;
 }
 
-int CObjectLibImpl::setLuaHandlersEnabled(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    object->SetLuaHandlersEnabled(CLuaMan::getBool(L, handles + 1, true));
+    object->SetLuaHandlersEnabled(CScriptLib::ReadBool(L, handles + 1, true));
     return 0;
 }
 
-int CObjectLibImpl::containsPoint(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::containsPoint(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     lua_pushboolean(L, object->HitTest(CScriptLib::ReadVector(L, handles + 1)));
     return 1;
 }
 
 int CObjectLibImpl::containsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other)
 {
-    REQUIRE_OBJECT(object);
     if (other == nullptr)
         return CScriptLib::Fail(L, library, __func__, "other object not found");
     lua_pushboolean(L, other->Contains(object));
@@ -347,7 +287,6 @@ int CObjectLibImpl::containsObject(lua_State* L, const char* library, CGameObjec
 
 int CObjectLibImpl::intersectsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other)
 {
-    REQUIRE_OBJECT(object);
     if (other == nullptr)
         return CScriptLib::Fail(L, library, __func__, "other object not found");
     lua_pushboolean(L, other->Intersects(object));
@@ -356,108 +295,97 @@ int CObjectLibImpl::intersectsObject(lua_State* L, const char* library, CGameObj
 
 // ---------------------------------------------------------------- handlers
 
-int CObjectLibImpl::GetHandler(lua_State* L, const char* library, const char* function, CGameObject* object,
-    const char* property)
+int CObjectLibImpl::GetHandler(lua_State* L, CGameObject* object, const char* property)
 {
-    if (object == nullptr)
-        return CScriptLib::Fail(L, library, function, ObjectNotFound);
     const CStringProperty* handler = HandlerProperty(object, property);
     lua_pushstring(L, handler != nullptr ? handler->Get().c_str() : "");
     return 1;
 }
 
-int CObjectLibImpl::SetHandler(lua_State* L, const char* library, const char* function, CGameObject* object,
-    int handles, const char* property)
+int CObjectLibImpl::SetHandler(lua_State* L, CGameObject* object, int handles, const char* property)
 {
-    if (object == nullptr)
-        return CScriptLib::Fail(L, library, function, ObjectNotFound);
     CStringProperty* handler = HandlerProperty(object, property);
     if (handler != nullptr)
         handler->Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }
 
-int CObjectLibImpl::getOnClick(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getOnClick(lua_State* L, const char*, CGameObject* object, int)
 {
-    return GetHandler(L, library, __func__, object, "on_click");
+    return GetHandler(L, object, "on_click");
 }
 
-int CObjectLibImpl::setOnClick(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setOnClick(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return SetHandler(L, library, __func__, object, handles, "on_click");
+    return SetHandler(L, object, handles, "on_click");
 }
 
-int CObjectLibImpl::getOnMouseDown(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getOnMouseDown(lua_State* L, const char*, CGameObject* object, int)
 {
-    return GetHandler(L, library, __func__, object, "on_mouse_down");
+    return GetHandler(L, object, "on_mouse_down");
 }
 
-int CObjectLibImpl::setOnMouseDown(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setOnMouseDown(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return SetHandler(L, library, __func__, object, handles, "on_mouse_down");
+    return SetHandler(L, object, handles, "on_mouse_down");
 }
 
-int CObjectLibImpl::getOnMouseUp(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getOnMouseUp(lua_State* L, const char*, CGameObject* object, int)
 {
-    return GetHandler(L, library, __func__, object, "on_mouse_up");
+    return GetHandler(L, object, "on_mouse_up");
 }
 
-int CObjectLibImpl::setOnMouseUp(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setOnMouseUp(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return SetHandler(L, library, __func__, object, handles, "on_mouse_up");
+    return SetHandler(L, object, handles, "on_mouse_up");
 }
 
-int CObjectLibImpl::getOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getOnMouseEnter(lua_State* L, const char*, CGameObject* object, int)
 {
-    return GetHandler(L, library, __func__, object, "on_mouse_enter");
+    return GetHandler(L, object, "on_mouse_enter");
 }
 
-int CObjectLibImpl::setOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setOnMouseEnter(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return SetHandler(L, library, __func__, object, handles, "on_mouse_enter");
+    return SetHandler(L, object, handles, "on_mouse_enter");
 }
 
-int CObjectLibImpl::getOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getOnMouseLeave(lua_State* L, const char*, CGameObject* object, int)
 {
-    return GetHandler(L, library, __func__, object, "on_mouse_leave");
+    return GetHandler(L, object, "on_mouse_leave");
 }
 
-int CObjectLibImpl::setOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setOnMouseLeave(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return SetHandler(L, library, __func__, object, handles, "on_mouse_leave");
+    return SetHandler(L, object, handles, "on_mouse_leave");
 }
 
 // ------------------------------------------------------------ hint, cursor
 
-int CObjectLibImpl::getHintText(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushString(L, WStringToString(object->GetHintTextProperty().Get(), AnsiCodePage()));
 }
 
-int CObjectLibImpl::setHintText(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setHintText(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
     return 0;
 }
 
-int CObjectLibImpl::getHintTextID(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getHintTextID(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushString(L, object->GetHintTextIdProperty().Get());
 }
 
-int CObjectLibImpl::setHintTextID(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setHintTextID(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->GetHintTextIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }
 
-int CObjectLibImpl::getCursor(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::getCursor(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     const CGameObject* cursor = object->GetCursorObject();
     if (cursor == nullptr) {
         lua_pushnil(L);
@@ -466,33 +394,29 @@ int CObjectLibImpl::getCursor(lua_State* L, const char* library, CGameObject* ob
     return CScriptLib::PushString(L, cursor->GetObjectName());
 }
 
-int CObjectLibImpl::setCursor(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::setCursor(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     object->SetCursor(FindCursorObject(CScriptLib::ReadString(L, handles + 1)));
     return 0;
 }
 
 // ------------------------------------------------------ space conversions
 
-int CObjectLibImpl::worldToLocal(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::worldToLocal(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     // An object squashed to nothing has no inside: the point comes back as given.
     Vector2 point = CScriptLib::ReadVector(L, handles + 1);
     InverseTransform(point, object->GetWorldMatrix());
     return CScriptLib::PushVector(L, point);
 }
 
-int CObjectLibImpl::localToWorld(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::localToWorld(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     return CScriptLib::PushVector(L, Transformed(CScriptLib::ReadVector(L, handles + 1), object->GetWorldMatrix()));
 }
 
-int CObjectLibImpl::screenToLocal(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::screenToLocal(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     const Vector2 screen = CScriptLib::ReadVector(L, handles + 1);
     Vector2 point = screen;
     if (const CCamera* camera = CCameraLib::Camera())
@@ -503,9 +427,8 @@ int CObjectLibImpl::screenToLocal(lua_State* L, const char* library, CGameObject
     return CScriptLib::PushVector(L, point);
 }
 
-int CObjectLibImpl::localToScreen(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::localToScreen(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     Vector2 point = Transformed(CScriptLib::ReadVector(L, handles + 1), object->GetWorldMatrix());
     if (const CCamera* camera = CCameraLib::Camera())
         point = camera->WorldToScreen(point);
@@ -537,16 +460,14 @@ CAnimation* CObjectLibImpl::StartAnimation(std::unique_ptr<CAnimation> animation
     return stored;
 }
 
-int CObjectLibImpl::getAnimationByName(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::getAnimationByName(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, handles + 1));
     return CScriptLib::PushId(L, animation != nullptr ? static_cast<u32>(animation->GetId()) : CScriptLib::NoId);
 }
 
 int CObjectLibImpl::playGlobalAnimation(lua_State* L, const char* library, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
     CAnimation* copy = nullptr;
     bool found = false;
     {
@@ -566,9 +487,8 @@ int CObjectLibImpl::playGlobalAnimation(lua_State* L, const char* library, CGame
     return CScriptLib::PushId(L, copy != nullptr ? static_cast<u32>(copy->GetId()) : CScriptLib::NoId);
 }
 
-int CObjectLibImpl::isAnimationPlaying(lua_State* L, const char* library, CGameObject* object, int)
+int CObjectLibImpl::isAnimationPlaying(lua_State* L, const char*, CGameObject* object, int)
 {
-    REQUIRE_OBJECT(object);
     bool playing = false;
     for (const CAnimation* animation : object->GetAttachedAnimations().GetActive()) {
         if (animation->IsPlaying()) {
@@ -596,40 +516,36 @@ void CObjectLibImpl::AnimateProperty(CGameObject* object, const std::string& typ
     StartAnimation(std::move(animation));
 }
 
-int CObjectLibImpl::AnimateVector(lua_State* L, const char* library, const char* function, CGameObject* object,
-    int handles, const char* property)
+int CObjectLibImpl::AnimateVector(lua_State* L, CGameObject* object, int handles, const char* property)
 {
-    if (object == nullptr)
-        return CScriptLib::Fail(L, library, function, ObjectNotFound);
     const Vector2 from = CScriptLib::ReadVector(L, handles + 1);
     const Vector2 to = CScriptLib::ReadVector(L, handles + 3);
-    const float duration = CLuaMan::getFloat(L, handles + 5, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 5, 0.0f);
     AnimateProperty(object, AnimationTypeName::Vector2Property, property, duration, "tmp",
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, to));
     return 0;
 }
 
-int CObjectLibImpl::move(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::move(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return AnimateVector(L, library, __func__, object, handles, "position");
+    return AnimateVector(L, object, handles, "position");
 }
 
-int CObjectLibImpl::scale(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::scale(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return AnimateVector(L, library, __func__, object, handles, "scale");
+    return AnimateVector(L, object, handles, "scale");
 }
 
-int CObjectLibImpl::size(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::size(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    return AnimateVector(L, library, __func__, object, handles, "size");
+    return AnimateVector(L, object, handles, "size");
 }
 
-int CObjectLibImpl::rotate(lua_State* L, const char* library, CGameObject* object, int handles)
+int CObjectLibImpl::rotate(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    REQUIRE_OBJECT(object);
-    const float from = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f));
-    const float to = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 2, 0.0f));
-    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
+    const float from = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    const float to = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 2, 0.0f));
+    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     AnimateProperty(object, AnimationTypeName::FloatProperty, "angle", duration, "tmp",
         std::make_unique<CFloatPropertyKey>(0.0f, from), std::make_unique<CFloatPropertyKey>(duration, to));
     return 0;

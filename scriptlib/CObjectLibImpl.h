@@ -1,8 +1,9 @@
 #pragma once
 // The general operations on game objects that the object, gui and layout
-// window libraries share. Each takes the calling library's name (for its
-// failure text) and its target, found by the library; the registry form
-// instead receives the library's registry and reads its IDs itself.
+// window libraries share, and their rows. Each operation receives the
+// calling library's name (for its failure texts) and its target, found by
+// the binder; some receive the library's registry as well, to read or give
+// further IDs.
 #include <memory>
 
 #include "scriptlib/CScriptLib.h"
@@ -15,20 +16,20 @@ public:
     // ------------------------------------------------------ registry form
     static int getIDByPath(lua_State* L, const char* library, CRegistry* registry);
     static int isIDValid(lua_State* L, const char* library, CRegistry* registry);
-    static int link(lua_State* L, const char* library, CRegistry* registry);
-    static int bringToFront(lua_State* L, const char* library, CRegistry* registry);
-    static int sendToBack(lua_State* L, const char* library, CRegistry* registry);
-    static int setDepth(lua_State* L, const char* library, CRegistry* registry);
-    static int getParentID(lua_State* L, const char* library, CRegistry* registry);
-    static int getChildID(lua_State* L, const char* library, CRegistry* registry);
-    static int getChilds(lua_State* L, const char* library, CRegistry* registry);
-    static int getPath(lua_State* L, const char* library, CRegistry* registry);
+    static int link(lua_State* L, const char* library, CRegistry* registry, CGameObject* object);
+    static int setDepth(lua_State* L, const char* library, CRegistry* registry, CGameObject* object);
+    static int getParentID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object);
+    static int getChildID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object);
 
     // -------------------------------------------------------- target form
     static int getType(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getClass(lua_State* L, const char* library, CGameObject* object, int handles);
     static int checkClass(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getName(lua_State* L, const char* library, CGameObject* object, int handles);
+    static int bringToFront(lua_State* L, const char* library, CGameObject* object, int handles);
+    static int sendToBack(lua_State* L, const char* library, CGameObject* object, int handles);
+    static int getChilds(lua_State* L, const char* library, CGameObject* object, int handles);
+    static int getPath(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getPosition(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setPosition(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getWorldPosition(lua_State* L, const char* library, CGameObject* object, int handles);
@@ -69,7 +70,7 @@ public:
     static int screenToLocal(lua_State* L, const char* library, CGameObject* object, int handles);
     static int localToScreen(lua_State* L, const char* library, CGameObject* object, int handles);
 
-    // Two objects: the target and the other one, both found by the library.
+    // Two objects: the target and the other one (null when there is none).
     static int containsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
     static int intersectsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
 
@@ -96,27 +97,91 @@ public:
         const char* name, std::unique_ptr<CAnimationKey> first, std::unique_ptr<CAnimationKey> second);
 
 private:
-    static int GetHandler(lua_State* L, const char* library, const char* function, CGameObject* object,
-        const char* property);
-    static int SetHandler(lua_State* L, const char* library, const char* function, CGameObject* object, int handles,
-        const char* property);
-    static int AnimateVector(lua_State* L, const char* library, const char* function, CGameObject* object,
-        int handles, const char* property);
+    static int GetHandler(lua_State* L, CGameObject* object, const char* property);
+    static int SetHandler(lua_State* L, CGameObject* object, int handles, const char* property);
+    static int AnimateVector(lua_State* L, CGameObject* object, int handles, const char* property);
 };
 
-// Bindings of the registry form and of the two-object operations.
-using CRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
-using CPairOperation = int (*)(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
+// The rows of the shared object operations, for a library whose object
+// target is Target; the value counts follow its handles.
+template <const CLibTarget<CGameObject>& Target>
+struct CObjectRows {
+    using I = CObjectLibImpl;
 
-template <const char* Library, CRegistry* (*Registry)(), CRegistryOperation Operation>
-int BindRegistry(lua_State* L)
-{
-    return Operation(L, Library, Registry());
-}
+    // What an item of a layout window takes in as well.
+    [[maybe_unused]] static constexpr std::array Placement{
+        Bind<"getName", Target, I::getName, 0>,
+        Bind<"getPosition", Target, I::getPosition, 0>,
+        Bind<"setPosition", Target, I::setPosition, 2>,
+        Bind<"getAngle", Target, I::getAngle, 0>,
+        Bind<"setAngle", Target, I::setAngle, 1>,
+        Bind<"getScale", Target, I::getScale, 0>,
+        Bind<"setScale", Target, I::setScale, 2>,
+        Bind<"getSize", Target, I::getSize, 0>,
+        Bind<"setSize", Target, I::setSize, 2>,
+        Bind<"getVisible", Target, I::getVisible, 0>,
+        Bind<"setVisible", Target, I::setVisible, 1>,
+    };
 
-template <const char* Library, CLibFinder<CGameObject> Find, CPairOperation Operation>
-int BindPair(lua_State* L)
-{
-    CScriptLib::CheckCount(L, 2);
-    return Operation(L, Library, Find(L, 1), Find(L, 2));
-}
+    [[maybe_unused]] static constexpr std::array Hint{
+        Bind<"isLuaHandlersEnabled", Target, I::isLuaHandlersEnabled, 0>,
+        Bind<"setLuaHandlersEnabled", Target, I::setLuaHandlersEnabled, 1>,
+        Bind<"getHintText", Target, I::getHintText, 0>,
+        Bind<"setHintText", Target, I::setHintText, 1>,
+        Bind<"getHintTextID", Target, I::getHintTextID, 0>,
+        Bind<"setHintTextID", Target, I::setHintTextID, 1>,
+    };
+
+    [[maybe_unused]] static constexpr std::array Animation{
+        Bind<"getAnimationByName", Target, I::getAnimationByName, 1>,
+        Bind<"playGlobalAnimation", Target, I::playGlobalAnimation, 1>,
+        Bind<"isAnimationPlaying", Target, I::isAnimationPlaying, 0>,
+        Bind<"move", Target, I::move, 5>,
+        Bind<"rotate", Target, I::rotate, 3>,
+        Bind<"scale", Target, I::scale, 5>,
+        Bind<"size", Target, I::size, 5>,
+    };
+
+    // The rest, for the libraries of whole scenes (object and gui): IDs in
+    // the registry, the tree, hit tests, handlers, cursors and spaces.
+    [[maybe_unused]] static constexpr std::array Scene{
+        Bind<"getIDByPath", Target, I::getIDByPath, 0>,
+        Bind<"isIDValid", Target, I::isIDValid, 0>,
+        Bind<"getType", Target, I::getType, 0>,
+        Bind<"getClass", Target, I::getClass, 0>,
+        Bind<"checkClass", Target, I::checkClass, 1>,
+        Bind<"getWorldPosition", Target, I::getWorldPosition, 0>,
+        Bind<"setWorldPosition", Target, I::setWorldPosition, 2>,
+        Bind<"getNearThanParent", Target, I::getNearThanParent, 0>,
+        Bind<"setNearThanParent", Target, I::setNearThanParent, 1>,
+        Bind<"containsPoint", Target, I::containsPoint, 2>,
+        Bind<"containsObject", Target, I::containsObject, 1>,
+        Bind<"intersectsObject", Target, I::intersectsObject, 1>,
+        Bind<"link", Target, I::link, 1>,
+        Bind<"bringToFront", Target, I::bringToFront, 0>,
+        Bind<"sendToBack", Target, I::sendToBack, 0>,
+        Bind<"setDepth", Target, I::setDepth, 1>,
+        Bind<"getParentID", Target, I::getParentID, 0>,
+        Bind<"getChildID", Target, I::getChildID, 1>,
+        Bind<"getChilds", Target, I::getChilds, 0>,
+        Bind<"getPath", Target, I::getPath, 0>,
+        Bind<"getClickAlways", Target, I::getClickAlways, 0>,
+        Bind<"setClickAlways", Target, I::setClickAlways, 1>,
+        Bind<"getOnClick", Target, I::getOnClick, 0>,
+        Bind<"setOnClick", Target, I::setOnClick, 1>,
+        Bind<"getOnMouseDown", Target, I::getOnMouseDown, 0>,
+        Bind<"setOnMouseDown", Target, I::setOnMouseDown, 1>,
+        Bind<"getOnMouseUp", Target, I::getOnMouseUp, 0>,
+        Bind<"setOnMouseUp", Target, I::setOnMouseUp, 1>,
+        Bind<"getOnMouseEnter", Target, I::getOnMouseEnter, 0>,
+        Bind<"setOnMouseEnter", Target, I::setOnMouseEnter, 1>,
+        Bind<"getOnMouseLeave", Target, I::getOnMouseLeave, 0>,
+        Bind<"setOnMouseLeave", Target, I::setOnMouseLeave, 1>,
+        Bind<"getCursor", Target, I::getCursor, 0>,
+        Bind<"setCursor", Target, I::setCursor, 1>,
+        Bind<"worldToLocal", Target, I::worldToLocal, 2>,
+        Bind<"localToWorld", Target, I::localToWorld, 2>,
+        Bind<"screenToLocal", Target, I::screenToLocal, 2>,
+        Bind<"localToScreen", Target, I::localToScreen, 2>,
+    };
+};

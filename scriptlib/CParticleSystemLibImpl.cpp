@@ -4,7 +4,6 @@
 #include "scene/CParticleSystem.h"
 
 namespace {
-constexpr const char* NotFound = "Particle system not found";
 
 template <typename Property>
 using Accessor = Property& (CParticleSystem::*)();
@@ -17,7 +16,7 @@ int GetFloat(lua_State* L, CParticleSystem* system, Accessor<CFloatProperty> pro
 
 int SetFloat(lua_State* L, CParticleSystem* system, int handles, Accessor<CFloatProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getFloat(L, handles + 1, 0.0f));
+    (system->*property)().Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
@@ -29,7 +28,7 @@ int GetBool(lua_State* L, CParticleSystem* system, Accessor<CBoolProperty> prope
 
 int SetBool(lua_State* L, CParticleSystem* system, int handles, Accessor<CBoolProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getBool(L, handles + 1, false));
+    (system->*property)().Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
@@ -52,234 +51,194 @@ int GetInt(lua_State* L, CParticleSystem* system, Accessor<CIntProperty> propert
 
 int SetInt(lua_State* L, CParticleSystem* system, int handles, Accessor<CIntProperty> property)
 {
-    (system->*property)().Set(CLuaMan::getIntTrunc(L, handles + 1, 0));
+    (system->*property)().Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
     return 0;
 }
 } // namespace
 
-#define REQUIRE_SYSTEM(system)                                                                                         \
-    if ((system) == nullptr)                                                                                           \
-    return CScriptLib::Fail(L, library, __func__, NotFound)
-
-int CParticleSystemLibImpl::start(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::start(lua_State*, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     system->Start();
     return 0;
 }
 
-int CParticleSystemLibImpl::stop(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::stop(lua_State*, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     system->Stop();
     return 0;
 }
 
-int CParticleSystemLibImpl::isPlaying(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::isPlaying(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     lua_pushboolean(L, system->IsPlaying());
     return 1;
 }
 
-int CParticleSystemLibImpl::getRandomStartDelay(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getRandomStartDelay(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetRandomStartDelayProperty);
 }
 
-int CParticleSystemLibImpl::setRandomStartDelay(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setRandomStartDelay(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetRandomStartDelayProperty);
 }
 
-int CParticleSystemLibImpl::getInterrupt(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getInterrupt(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     lua_pushboolean(L, system->GetInterrupt());
     return 1;
 }
 
-int CParticleSystemLibImpl::setInterrupt(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setInterrupt(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
-    system->SetInterrupt(CLuaMan::getBool(L, handles + 1, false));
+    system->SetInterrupt(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int CParticleSystemLibImpl::getSpacePath(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getSpacePath(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetString(L, system, &CParticleSystem::GetSpacePathProperty);
 }
 
-int CParticleSystemLibImpl::setSpacePath(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setSpacePath(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetString(L, system, handles, &CParticleSystem::GetSpacePathProperty);
 }
 
-int CParticleSystemLibImpl::setSpace(lua_State* L, const char* library, CParticleSystem* system, CGameObject* space)
+int CParticleSystemLibImpl::setSpace(lua_State*, const char*, CParticleSystem* system, CGameObject* space)
 {
-    REQUIRE_SYSTEM(system);
     system->SetSpace(space);
     return 0;
 }
 
-int CParticleSystemLibImpl::getParticleSystem(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getParticleSystem(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetString(L, system, &CParticleSystem::GetParticleSystemProperty);
 }
 
-int CParticleSystemLibImpl::setParticleSystem(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setParticleSystem(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetString(L, system, handles, &CParticleSystem::GetParticleSystemProperty);
 }
 
-int CParticleSystemLibImpl::getEmitter(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getEmitter(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetString(L, system, &CParticleSystem::GetEmitterProperty);
 }
 
-int CParticleSystemLibImpl::setEmitter(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setEmitter(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetString(L, system, handles, &CParticleSystem::GetEmitterProperty);
 }
 
-int CParticleSystemLibImpl::getEmitterScale(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getEmitterScale(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetEmitterScaleProperty);
 }
 
-int CParticleSystemLibImpl::setEmitterScale(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setEmitterScale(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetEmitterScaleProperty);
 }
 
-int CParticleSystemLibImpl::getMoveParticlesTogether(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getMoveParticlesTogether(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetBool(L, system, &CParticleSystem::GetMoveParticlesTogetherProperty);
 }
 
-int CParticleSystemLibImpl::setMoveParticlesTogether(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setMoveParticlesTogether(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetBool(L, system, handles, &CParticleSystem::GetMoveParticlesTogetherProperty);
 }
 
-int CParticleSystemLibImpl::getRotateParticlesTogether(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getRotateParticlesTogether(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetBool(L, system, &CParticleSystem::GetRotateParticlesTogetherProperty);
 }
 
-int CParticleSystemLibImpl::setRotateParticlesTogether(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setRotateParticlesTogether(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetBool(L, system, handles, &CParticleSystem::GetRotateParticlesTogetherProperty);
 }
 
-int CParticleSystemLibImpl::getProgress(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getProgress(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetProgressProperty);
 }
 
-int CParticleSystemLibImpl::setProgress(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setProgress(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetProgressProperty);
 }
 
-int CParticleSystemLibImpl::getInterval1(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getInterval1(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetInterval1Property);
 }
 
-int CParticleSystemLibImpl::setInterval1(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setInterval1(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetInterval1Property);
 }
 
-int CParticleSystemLibImpl::getInterval2(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getInterval2(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetInterval2Property);
 }
 
-int CParticleSystemLibImpl::setInterval2(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setInterval2(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetInterval2Property);
 }
 
-int CParticleSystemLibImpl::getRandom(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getRandom(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetBool(L, system, &CParticleSystem::GetRandomProperty);
 }
 
-int CParticleSystemLibImpl::setRandom(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setRandom(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetBool(L, system, handles, &CParticleSystem::GetRandomProperty);
 }
 
-int CParticleSystemLibImpl::getLoopMode(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getLoopMode(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetInt(L, system, &CParticleSystem::GetLoopProperty);
 }
 
-int CParticleSystemLibImpl::setLoopMode(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setLoopMode(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetInt(L, system, handles, &CParticleSystem::GetLoopProperty);
 }
 
-int CParticleSystemLibImpl::getColorMode(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getColorMode(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetInt(L, system, &CParticleSystem::GetColorModeProperty);
 }
 
-int CParticleSystemLibImpl::setColorMode(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setColorMode(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetInt(L, system, handles, &CParticleSystem::GetColorModeProperty);
 }
 
-int CParticleSystemLibImpl::getTint(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getTint(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return CScriptLib::PushColor(L, system->GetTintProperty().Get());
 }
 
-int CParticleSystemLibImpl::setTint(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setTint(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     system->GetTintProperty().Set(CScriptLib::ReadColor(L, handles + 1, 255));
     return 0;
 }
 
-int CParticleSystemLibImpl::getTintStrength(lua_State* L, const char* library, CParticleSystem* system, int)
+int CParticleSystemLibImpl::getTintStrength(lua_State* L, const char*, CParticleSystem* system, int)
 {
-    REQUIRE_SYSTEM(system);
     return GetFloat(L, system, &CParticleSystem::GetTintStrengthProperty);
 }
 
-int CParticleSystemLibImpl::setTintStrength(lua_State* L, const char* library, CParticleSystem* system, int handles)
+int CParticleSystemLibImpl::setTintStrength(lua_State* L, const char*, CParticleSystem* system, int handles)
 {
-    REQUIRE_SYSTEM(system);
     return SetFloat(L, system, handles, &CParticleSystem::GetTintStrengthProperty);
 }

@@ -1,5 +1,4 @@
-#include "scriptlib/CPolygonLib.h"
-
+// The `polygon` library: the fill colour of scene polygons.
 #include "core/CColorProperty.h"
 #include "scene/CPolygon.h"
 #include "scene/GameObjectTypes.h"
@@ -7,28 +6,16 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-// Count test and lookup, then the fill colour; raises on either failure.
-CColorProperty* BackColor(lua_State* L, int count, const char* function)
-{
-    CScriptLib::CheckCount(L, count);
-    CPolygon* polygon = CPolygonLib::FindPolygon(L, 1);
-    if (polygon == nullptr)
-        CScriptLib::Fail(L, "polygon", function, "Polygon not found");
-    return static_cast<CColorProperty*>(polygon->GetProperties().FindProperty("back_color"));
-}
+constexpr CLibTarget<CPolygon> Polygon{"polygon", CObjectLib::Registry, ClassMask::Polygon, "Polygon not found"};
 
-using Colors = CColorLibFunctions<CColorProperty, BackColor>;
+using Colors = CColorOperations<&CPolygon::GetBackColorProperty>;
+
+constexpr auto Table = LibTable(std::array{
+    Bind<"getColor", Polygon, Colors::getColor, 0>,
+    Bind<"setColor", Polygon, Colors::setColor, 3>,
+    Bind<"getAlpha", Polygon, Colors::getAlpha, 0>,
+    Bind<"setAlpha", Polygon, Colors::setAlpha, 1>,
+});
 } // namespace
 
-CPolygon* CPolygonLib::FindPolygon(lua_State* L, int index)
-{
-    return static_cast<CPolygon*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Polygon));
-}
-
-const luaL_Reg PolygonLibFunctions[] = {
-    {"getColor", Colors::getColor},
-    {"setColor", Colors::setColor},
-    {"getAlpha", Colors::getAlpha},
-    {"setAlpha", Colors::setAlpha},
-    {nullptr, nullptr},
-};
+const CLibRow* const PolygonLibFunctions = Table.data();

@@ -1,5 +1,5 @@
-#include "scriptlib/CPolylineLib.h"
-
+// The `polyline` library: the line colour and the vertices (measured from
+// the pivot) of scene polylines.
 #include "scene/CPolyline.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CObjectLib.h"
@@ -7,28 +7,18 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr char Library[] = "polyline";
+constexpr CLibTarget<CPolyline> Polyline{"polyline", CObjectLib::Registry, ClassMask::Polyline};
 
-using Lines = CPolylineLibImpl<Library, CPolylineLib::FindPolyline, true>;
-using Colors = CColorLibFunctions<CColorProperty, Lines::LineColor>;
+using Rows = CPolylineRows<Polyline, true>;
+
+constexpr auto Table = LibTable(
+    std::array{
+        Bind<"getColor", Rows::Polyline, Rows::Colors::getColor, 0>,
+        Bind<"setColor", Rows::Polyline, Rows::Colors::setColor, 3>,
+        Bind<"getAlpha", Rows::Polyline, Rows::Colors::getAlpha, 0>,
+        Bind<"setAlpha", Rows::Polyline, Rows::Colors::setAlpha, 1>,
+    },
+    Rows::Vertices);
 } // namespace
 
-CPolyline* CPolylineLib::FindPolyline(lua_State* L, int index)
-{
-    return static_cast<CPolyline*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Polyline));
-}
-
-const luaL_Reg PolylineLibFunctions[] = {
-    {"getColor", Colors::getColor},
-    {"setColor", Colors::setColor},
-    {"getAlpha", Colors::getAlpha},
-    {"setAlpha", Colors::setAlpha},
-    {"clearVertices", Lines::clearVertices},
-    {"addVertex", Lines::addVertex},
-    {"insertVertex", Lines::insertVertex},
-    {"deleteVertex", Lines::deleteVertex},
-    {"getVertex", Lines::getVertex},
-    {"setVertex", Lines::setVertex},
-    {"getVertexCount", Lines::getVertexCount},
-    {nullptr, nullptr},
-};
+const CLibRow* const PolylineLibFunctions = Table.data();

@@ -1,33 +1,14 @@
 #pragma once
-// The vertex functions of the `polyline` and `gui` libraries over the
-// polyline that Find gives for argument 1. With FromPivot the script's
-// points are measured from the polyline's pivot (the `polyline` library);
-// without it they are the stored vertices as they are (the `gui` library).
-#include "core/CColorProperty.h"
-#include "core/CPropertySet.h"
-#include "game/CLuaMan.h"
+// The vertex operations of the `polyline` and `gui` libraries, and their
+// rows. With FromPivot the script's points are measured from the
+// polyline's pivot (the `polyline` library); without it they are the stored
+// vertices as they are (the `gui` library).
 #include "scene/CPolyline.h"
 #include "scriptlib/CScriptLib.h"
 
-template <const char* Library, CLibFinder<CPolyline> Find, bool FromPivot>
+template <bool FromPivot>
 struct CPolylineLibImpl {
-    // Count test and lookup; raises on either failure.
-    static CPolyline* Polyline(lua_State* L, int count, const char* function)
-    {
-        CScriptLib::CheckCount(L, count);
-        CPolyline* polyline = Find(L, 1);
-        if (polyline == nullptr)
-            CScriptLib::Fail(L, Library, function, "Polyline not found");
-        return polyline;
-    }
-
-    // Count test and lookup, then the line colour; raises on either failure.
-    static CColorProperty* LineColor(lua_State* L, int count, const char* function)
-    {
-        return static_cast<CColorProperty*>(Polyline(L, count, function)->GetProperties().FindProperty("color"));
-    }
-
-    static u32 ReadIndex(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, 0)); }
+    static u32 ReadIndex(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, 0)); }
 
     static Vector2 Origin(const CPolyline* polyline) { return FromPivot ? polyline->GetPivot() : Vector2(); }
 
@@ -37,49 +18,63 @@ struct CPolylineLibImpl {
         return CScriptLib::ReadVector(L, index) + Origin(polyline);
     }
 
-    static int clearVertices(lua_State* L)
+    static int clearVertices(lua_State*, const char*, CPolyline* polyline, int)
     {
-        Polyline(L, 1, __func__)->ClearVertices();
+        polyline->ClearVertices();
         return 0;
     }
 
-    static int addVertex(lua_State* L)
+    static int addVertex(lua_State* L, const char*, CPolyline* polyline, int handles)
     {
-        CPolyline* polyline = Polyline(L, 3, __func__);
-        polyline->AddVertex(ReadVertex(L, polyline, 2));
+        polyline->AddVertex(ReadVertex(L, polyline, handles + 1));
         return 0;
     }
 
-    static int insertVertex(lua_State* L)
+    static int insertVertex(lua_State* L, const char*, CPolyline* polyline, int handles)
     {
-        CPolyline* polyline = Polyline(L, 4, __func__);
-        polyline->InsertVertex(ReadIndex(L, 2), ReadVertex(L, polyline, 3));
+        polyline->InsertVertex(ReadIndex(L, handles + 1), ReadVertex(L, polyline, handles + 2));
         return 0;
     }
 
-    static int deleteVertex(lua_State* L)
+    static int deleteVertex(lua_State* L, const char*, CPolyline* polyline, int handles)
     {
-        CPolyline* polyline = Polyline(L, 2, __func__);
-        lua_pushboolean(L, polyline->DeleteVertex(ReadIndex(L, 2)));
+        lua_pushboolean(L, polyline->DeleteVertex(ReadIndex(L, handles + 1)));
         return 1;
     }
 
-    static int getVertex(lua_State* L)
+    static int getVertex(lua_State* L, const char*, CPolyline* polyline, int handles)
     {
-        CPolyline* polyline = Polyline(L, 2, __func__);
-        return CScriptLib::PushVector(L, polyline->GetVertex(ReadIndex(L, 2)) - Origin(polyline));
+        return CScriptLib::PushVector(L, polyline->GetVertex(ReadIndex(L, handles + 1)) - Origin(polyline));
     }
 
-    static int setVertex(lua_State* L)
+    static int setVertex(lua_State* L, const char*, CPolyline* polyline, int handles)
     {
-        CPolyline* polyline = Polyline(L, 4, __func__);
-        polyline->SetVertex(ReadIndex(L, 2), ReadVertex(L, polyline, 3));
+        polyline->SetVertex(ReadIndex(L, handles + 1), ReadVertex(L, polyline, handles + 2));
         return 0;
     }
 
-    static int getVertexCount(lua_State* L)
+    static int getVertexCount(lua_State* L, const char*, CPolyline* polyline, int)
     {
-        lua_pushnumber(L, Polyline(L, 1, __func__)->GetVertexCount());
+        lua_pushnumber(L, polyline->GetVertexCount());
         return 1;
     }
+};
+
+// The rows of the vertex operations for a library's polyline target, and
+// the operations on the line colour (each library names those rows itself).
+template <const CLibTarget<CPolyline>& Target, bool FromPivot>
+struct CPolylineRows {
+    using V = CPolylineLibImpl<FromPivot>;
+    using Colors = CColorOperations<&CPolyline::GetColorProperty>;
+    [[maybe_unused]] static constexpr CLibTarget<CPolyline> Polyline = Target.WithReason("Polyline not found");
+
+    [[maybe_unused]] static constexpr std::array Vertices{
+        Bind<"clearVertices", Polyline, V::clearVertices, 0>,
+        Bind<"addVertex", Polyline, V::addVertex, 2>,
+        Bind<"insertVertex", Polyline, V::insertVertex, 3>,
+        Bind<"deleteVertex", Polyline, V::deleteVertex, 1>,
+        Bind<"getVertex", Polyline, V::getVertex, 1>,
+        Bind<"setVertex", Polyline, V::setVertex, 3>,
+        Bind<"getVertexCount", Polyline, V::getVertexCount, 0>,
+    };
 };

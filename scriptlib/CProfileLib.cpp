@@ -25,7 +25,7 @@ int PushDisplayName(lua_State* L, const WString& name)
 const CProfile* ProfileAt(lua_State* L, const char* function)
 {
     CScriptLib::CheckCount(L, 1);
-    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CLuaMan::getInt(L, 1, -1)));
+    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CScriptLib::ReadInt(L, 1, -1)));
     if (profile == nullptr)
         CScriptLib::Fail(L, Library, function, "profile not found");
     return profile;
@@ -116,17 +116,19 @@ int getDisplayName(lua_State* L)
 
 } // namespace
 
-const luaL_Reg ProfileLibFunctions[] = {
-    {"exists", exists},
-    {"create", create},
-    {"delete", delete_},
-    {"save", save},
-    {"load", load},
-    {"clear", clear},
-    {"getCurrent", getCurrent},
-    {"setCurrent", setCurrent},
-    {"getCount", getCount},
-    {"getDirectoryName", getDirectoryName},
-    {"getDisplayName", getDisplayName},
-    {nullptr, nullptr},
+const CLibRow ProfileLibRows[] = {
+    {"exists", LibCall<exists>},
+    {"create", LibCall<create>},
+    {"delete", LibCall<delete_>},
+    {"save", LibCall<save>},
+    {"load", LibCall<load>},
+    {"clear", LibCall<clear>},
+    {"getCurrent", LibCall<getCurrent>},
+    {"setCurrent", LibCall<setCurrent>},
+    {"getCount", LibCall<getCount>},
+    {"getDirectoryName", LibCall<getDirectoryName>},
+    {"getDisplayName", LibCall<getDisplayName>},
+    {},
 };
+
+const CLibRow* const ProfileLibFunctions = ProfileLibRows;

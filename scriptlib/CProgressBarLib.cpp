@@ -16,6 +16,9 @@ struct ProgressBarTraits {
     static CGameObject* Find(lua_State* L, int index) { return CProgressBarLib::FindProgressBar(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", nullptr, 0, "Progressbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIProgressBar*>(CProgressBarLib::FindProgressBar(L, index)); }};
+
 using P = CPropertyLibImpl<ProgressBarTraits>;
 
 // Count test and lookup, then the progress material; raises on either
@@ -83,24 +86,26 @@ CGameObject* CProgressBarLib::FindProgressBar(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ProgressBar);
 }
 
-const luaL_Reg ProgressBarLibFunctions[] = {
-    {"getMin", P::GetFloat<"getMin", "min">},
-    {"setMin", P::SetFloat<"setMin", "min">},
-    {"getMax", P::GetFloat<"getMax", "max">},
-    {"setMax", P::SetFloat<"setMax", "max">},
-    {"getProgress", P::GetFloat<"getProgress", "progress">},
-    {"setProgress", P::SetFloat<"setProgress", "progress">},
-    {"getVertical", P::GetBool<"getVertical", "vertical">},
-    {"setVertical", P::SetBool<"setVertical", "vertical">},
-    {"getStretch", P::GetBool<"getStretch", "stretch">},
-    {"setStretch", P::SetBool<"setStretch", "stretch">},
-    {"getProgressTexture", getProgressTexture},
-    {"setProgressTexture", setProgressTexture},
-    {"getProgressTexRect", getProgressTexRect},
-    {"setProgressTexRect", setProgressTexRect},
-    {"getProgressColor", getProgressColor},
-    {"setProgressColor", setProgressColor},
-    {"getProgressAlpha", getProgressAlpha},
-    {"setProgressAlpha", setProgressAlpha},
-    {nullptr, nullptr},
+const CLibRow ProgressBarLibRows[] = {
+    GetProperty<"getMin", Target, &CGUIProgressBar::GetMinProperty>,
+    SetProperty<"setMin", Target, &CGUIProgressBar::GetMinProperty>,
+    GetProperty<"getMax", Target, &CGUIProgressBar::GetMaxProperty>,
+    SetProperty<"setMax", Target, &CGUIProgressBar::GetMaxProperty>,
+    GetProperty<"getProgress", Target, &CGUIProgressBar::GetProgressProperty>,
+    SetProperty<"setProgress", Target, &CGUIProgressBar::GetProgressProperty>,
+    GetProperty<"getVertical", Target, &CGUIProgressBar::GetVerticalProperty>,
+    SetProperty<"setVertical", Target, &CGUIProgressBar::GetVerticalProperty>,
+    GetProperty<"getStretch", Target, &CGUIProgressBar::GetStretchProperty>,
+    SetProperty<"setStretch", Target, &CGUIProgressBar::GetStretchProperty>,
+    {"getProgressTexture", LibCall<getProgressTexture>},
+    {"setProgressTexture", LibCall<setProgressTexture>},
+    {"getProgressTexRect", LibCall<getProgressTexRect>},
+    {"setProgressTexRect", LibCall<setProgressTexRect>},
+    {"getProgressColor", LibCall<getProgressColor>},
+    {"setProgressColor", LibCall<setProgressColor>},
+    {"getProgressAlpha", LibCall<getProgressAlpha>},
+    {"setProgressAlpha", LibCall<setProgressAlpha>},
+    {},
 };
+
+const CLibRow* const ProgressBarLibFunctions = ProgressBarLibRows;

@@ -1,8 +1,9 @@
 #pragma once
-// Getters and setters over a control's named properties, for the libraries
-// whose functions each read or set one property of their target: the
-// count test, the lookup with the library's reason, then the property's
-// Get or Set (so the control's setter runs).
+// The rows of the control libraries whose functions each read or set one
+// property of their target. A property is named by the target's member
+// function that gives it (a misspelt one does not compile); its Get or Set
+// runs, so the control's setter does. CPropertyLibImpl is the count test and
+// lookup for the libraries' other functions.
 //
 // Traits:
 //   static constexpr const char* Library;   library name in error texts
@@ -10,11 +11,55 @@
 //   static CGameObject* Find(lua_State* L, int index);
 #include "core/CBoolProperty.h"
 #include "core/CFloatProperty.h"
-#include "core/CPropertySet.h"
 #include "core/CVector2Property.h"
-#include "game/CLuaMan.h"
 #include "scene/CGameObject.h"
 #include "scriptlib/CScriptLib.h"
+
+template <auto Accessor>
+struct CPropertyOperations;
+
+template <class Target, class Property, Property& (Target::*Accessor)()>
+struct CPropertyOperations<Accessor> {
+    static constexpr bool IsBool = std::is_same_v<Property, CBoolProperty>;
+    static constexpr bool IsVector = std::is_same_v<Property, CVector2Property>;
+    static_assert(IsBool || IsVector || std::is_same_v<Property, CFloatProperty>);
+    // The values the setter takes.
+    static constexpr int Values = IsVector ? 2 : 1;
+
+    static int get(lua_State* L, const char*, Target* target, int)
+    {
+        const Property& property = (target->*Accessor)();
+        if constexpr (IsVector) {
+            return CScriptLib::PushVector(L, property.Get());
+        } else if constexpr (IsBool) {
+            lua_pushboolean(L, property.Get());
+            return 1;
+        } else {
+            lua_pushnumber(L, property.Get());
+            return 1;
+        }
+    }
+
+    static int set(lua_State* L, const char*, Target* target, int handles)
+    {
+        Property& property = (target->*Accessor)();
+        if constexpr (IsVector)
+            property.Set(CScriptLib::ReadVector(L, handles + 1));
+        else if constexpr (IsBool)
+            property.Set(CScriptLib::ReadBool(L, handles + 1, false));
+        else
+            property.Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+        return 0;
+    }
+};
+
+// The getter and setter rows of a property.
+template <CLibName Name, const auto& Target, auto Accessor>
+inline constexpr CLibRow GetProperty = Bind<Name, Target, CPropertyOperations<Accessor>::get, 0>;
+
+template <CLibName Name, const auto& Target, auto Accessor>
+inline constexpr CLibRow SetProperty =
+    Bind<Name, Target, CPropertyOperations<Accessor>::set, CPropertyOperations<Accessor>::Values>;
 
 template <class Traits>
 struct CPropertyLibImpl {
@@ -33,58 +78,5 @@ struct CPropertyLibImpl {
     static Target* Find(lua_State* L, int count, const char* function)
     {
         return Find<Target>(L, count, count, function);
-    }
-
-    template <class Property>
-    static Property* PropertyOf(CGameObject* object, const char* name)
-    {
-        return dynamic_cast<Property*>(object->GetProperties().FindProperty(name));
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int GetFloat(lua_State* L)
-    {
-        const auto* property = PropertyOf<CFloatProperty>(Find(L, 1, Function.text), Name.text);
-        lua_pushnumber(L, property != nullptr ? property->Get() : 0.0f);
-        return 1;
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int SetFloat(lua_State* L)
-    {
-        if (auto* property = PropertyOf<CFloatProperty>(Find(L, 2, Function.text), Name.text))
-            property->Set(CLuaMan::getFloat(L, 2, 0.0f));
-        return 0;
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int GetBool(lua_State* L)
-    {
-        const auto* property = PropertyOf<CBoolProperty>(Find(L, 1, Function.text), Name.text);
-        lua_pushboolean(L, property != nullptr && property->Get());
-        return 1;
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int SetBool(lua_State* L)
-    {
-        if (auto* property = PropertyOf<CBoolProperty>(Find(L, 2, Function.text), Name.text))
-            property->Set(CLuaMan::getBool(L, 2, false));
-        return 0;
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int GetVector(lua_State* L)
-    {
-        const auto* property = PropertyOf<CVector2Property>(Find(L, 1, Function.text), Name.text);
-        return CScriptLib::PushVector(L, property != nullptr ? property->Get() : Vector2());
-    }
-
-    template <CLibName Function, CLibName Name>
-    static int SetVector(lua_State* L)
-    {
-        if (auto* property = PropertyOf<CVector2Property>(Find(L, 3, Function.text), Name.text))
-            property->Set(CScriptLib::ReadVector(L, 2));
-        return 0;
     }
 };

@@ -5,7 +5,6 @@
 
 #include "core/CRegistry.h"
 #include "core/Utils.h"
-#include "game/CLuaMan.h"
 #include "scene/CGameObject.h"
 
 extern "C" {
@@ -16,26 +15,21 @@ namespace {
 // pi as the float 3.1415927, widened.
 constexpr double Pi = static_cast<double>(3.1415927f);
 
-// The nearest float; beyond the float range the infinity of that sign.
-float NearestFloat(double value)
+bool ReadNumber(lua_State* L, int index, lua_Number& out)
 {
-    const double limit = 3.4028235677973366e38;
-    if (value >= limit)
-        return HUGE_VALF;
-    if (value <= -limit)
-        return -HUGE_VALF;
-    return static_cast<float>(value);
+    if (L == nullptr || !lua_isnumber(L, index))
+        return false;
+    out = lua_tonumber(L, index);
+    return true;
 }
 } // namespace
 
-void CScriptLib::CheckCount(lua_State* L, int min, int max)
+void CScriptLib::FailCount()
 {
-    const int count = lua_gettop(L);
-    if (count < min || count > max)
-        luaL_error(L, "Invalid number of arguments");
+    throw CScriptError("Invalid number of arguments");
 }
 
-int CScriptLib::Fail(lua_State* L, const char* library, const char* function, const char* reason)
+int CScriptLib::Fail(lua_State*, const char* library, const char* function, const char* reason)
 {
     // The function name may be qualified ("CObjectLibImpl::getType"): keep
     // what follows the first "::".
@@ -46,14 +40,26 @@ int CScriptLib::Fail(lua_State* L, const char* library, const char* function, co
             break;
         }
     }
-    return luaL_error(L, "%s.%s failed: %s", library, name, reason);
+    std::string text = library;
+    text += '.';
+    text += name;
+    text += " failed: ";
+    text += reason;
+    throw CScriptError(text);
+}
+
+void CScriptLib::PushFailure(lua_State* L, const char* text)
+{
+    luaL_where(L, 1);
+    lua_pushstring(L, text);
+    lua_concat(L, 2);
 }
 
 CRegistryObject* CScriptLib::FindEntry(lua_State* L, CRegistry* registry, int index)
 {
     if (registry == nullptr)
         return nullptr;
-    const int id = CLuaMan::getInt(L, index, -1);
+    const int id = ReadInt(L, index, -1);
     return registry->Get(static_cast<u32>(id));
 }
 
@@ -67,9 +73,77 @@ CGameObject* CScriptLib::FindObject(lua_State* L, CRegistry* registry, int index
     return object;
 }
 
+int CScriptLib::ReadInt(lua_State* L, int index, const int& defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? TruncToIntLow32(value) : defaultValue;
+}
+
+bool CScriptLib::ReadInt(lua_State* L, int index, int& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = TruncToIntLow32(value);
+    return true;
+}
+
+int CScriptLib::ReadIntTrunc(lua_State* L, int index, const int& defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? TruncToInt(value) : defaultValue;
+}
+
+bool CScriptLib::ReadUInt(lua_State* L, int index, u32& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = static_cast<u32>(TruncToInt(value));
+    return true;
+}
+
+float CScriptLib::ReadFloat(lua_State* L, int index, const float& defaultValue)
+{
+    lua_Number value;
+    return ReadNumber(L, index, value) ? ToFloat(value) : defaultValue;
+}
+
+bool CScriptLib::ReadFloat(lua_State* L, int index, float& out)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = ToFloat(value);
+    return true;
+}
+
+bool CScriptLib::ReadBool(lua_State* L, int index, const bool& defaultValue)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return defaultValue;
+    return lua_toboolean(L, index) != 0;
+}
+
+bool CScriptLib::ReadBool(lua_State* L, int index, bool& out)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return false;
+    out = lua_toboolean(L, index) != 0;
+    return true;
+}
+
+bool CScriptLib::ReadString(lua_State* L, int index, std::string& out)
+{
+    if (L == nullptr || !lua_isstring(L, index))
+        return false;
+    out = lua_tostring(L, index);
+    return true;
+}
+
 u8 CScriptLib::ReadColorComponent(lua_State* L, int index)
 {
-    return static_cast<u8>(ClampInt(CLuaMan::getIntTrunc(L, index, 0), 0, 255));
+    return static_cast<u8>(ClampInt(ReadIntTrunc(L, index, 0), 0, 255));
 }
 
 Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
@@ -79,13 +153,13 @@ Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
 
 Vector2 CScriptLib::ReadVector(lua_State* L, int index)
 {
-    return Vector2(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f));
+    return Vector2(ReadFloat(L, index, 0.0f), ReadFloat(L, index + 1, 0.0f));
 }
 
 std::string CScriptLib::ReadString(lua_State* L, int index)
 {
     std::string text;
-    CLuaMan::getString(L, index, text);
+    ReadString(L, index, text);
     return text;
 }
 
@@ -128,17 +202,10 @@ int CScriptLib::PushIdList(lua_State* L, const u32* ids, size_t count)
 
 float CScriptLib::DegToRad(float degrees)
 {
-    return NearestFloat(static_cast<double>(degrees) * Pi / 180.0);
+    return ToFloat(static_cast<double>(degrees) * Pi / 180.0);
 }
 
 float CScriptLib::RadToDeg(float radians)
 {
-    return NearestFloat(static_cast<double>(radians) * 180.0 / Pi);
-}
-
-i32 CScriptLib::TruncToInt(double value)
-{
-    if (std::isnan(value) || value >= 2147483648.0 || value <= -2147483649.0)
-        return INT_MIN;
-    return static_cast<i32>(value);
+    return ToFloat(static_cast<double>(radians) * 180.0 / Pi);
 }

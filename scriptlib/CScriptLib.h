@@ -1,15 +1,44 @@
 #pragma once
-// What every script library shares: the argument-count test, the lookup of
-// a target by registry ID with a class test, the readers of the common
-// value kinds, the result pushers and the one failure path.
+// The binding layer every script library is built on: the one boundary
+// between Lua and a library function, the argument-count test, the lookup
+// of a target by registry ID with a class test, the readers of every
+// argument kind, the result pushers, the one failure path and the one
+// binder.
 //
-// Lua raises errors with longjmp, which skips C++ destructors. A library
-// function therefore raises (Fail, CheckCount) only from a frame that holds
-// no object with a destructor: read strings inside an inner block, decide
-// there, and raise after the block has closed.
+// A library function is a body behind a boundary: a table row holds
+// LibCall<body> (or Bind<...>, below), and the row type admits nothing
+// else. The body raises its failures (CheckCount, Fail) as a C++
+// exception; the boundary catches it, so every destructor of the body has
+// run, and only then raises the Lua error from a frame that holds nothing
+// to destroy. Lua raises with longjmp, so no body calls lua_error or
+// luaL_error itself.
+//
+// A library describes its target once (CLibTarget: its name, registry,
+// class bit, "not found" reason and handle count). Bind<"name", Target,
+// Operation, values> is a whole row: the script name, typed once, the
+// count test (handles plus values), the lookup, the failure, then the
+// operation. The operations shared by several libraries come with their
+// rows (CObjectRows, CSpriteRows, CParticleSystemRows, CTextControlRows,
+// CPolylineRows), and LibTable composes a library's table from them and its
+// own rows. A new shared operation is one function and one row; for the
+// object rows (object, gui and the layout windows' items), e.g. hasParent:
+//
+//     // CObjectLibImpl.h, in the class and in CObjectRows::Placement
+//     static int hasParent(lua_State* L, const char* library, CGameObject* object, int handles);
+//     Bind<"hasParent", Target, I::hasParent, 0>,
+//
+//     // CObjectLibImpl.cpp
+//     int CObjectLibImpl::hasParent(lua_State* L, const char*, CGameObject* object, int)
+//     {
+//         lua_pushboolean(L, object->GetParent() != nullptr);
+//         return 1;
+//     }
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "core/Color.h"
 #include "core/Types.h"
@@ -29,11 +58,19 @@ public:
 
     // Raises "Invalid number of arguments" unless the stack holds min to
     // max arguments.
-    static void CheckCount(lua_State* L, int min, int max);
+    static void CheckCount(lua_State* L, int min, int max)
+    {
+        const int count = lua_gettop(L);
+        if (count < min || count > max)
+            FailCount();
+    }
     static void CheckCount(lua_State* L, int count) { CheckCount(L, count, count); }
-    // Raises "<library>.<function> failed: <reason>" with the script
-    // position in front; never returns.
-    static int Fail(lua_State* L, const char* library, const char* function, const char* reason);
+    [[noreturn]] static void FailCount();
+    // Raises "<library>.<function> failed: <reason>" (the script position
+    // is put in front at the boundary).
+    [[noreturn]] static int Fail(lua_State* L, const char* library, const char* function, const char* reason);
+    // At the boundary: pushes the script position and the failure's text.
+    static void PushFailure(lua_State* L, const char* text);
 
     // The registry entry under the ID at the argument (integer reader,
     // default -1); null for a free slot or an ID past the slots.
@@ -42,6 +79,28 @@ public:
     // holds the class bit; null otherwise or without registry.
     static CGameObject* FindObject(lua_State* L, CRegistry* registry, int index, u32 classBit);
 
+    // ---------------------------------------------------------- readers
+    // A number argument (or a string that converts) is accepted; any other
+    // value, a missing argument or a null state gives the default, or
+    // leaves out untouched and returns false. A default is taken by const
+    // reference, so that a modifiable variable as the last argument picks
+    // the out form.
+    //
+    // Truncated toward zero to 64 bits with the low 32 bits kept.
+    static int ReadInt(lua_State* L, int index, const int& defaultValue);
+    static bool ReadInt(lua_State* L, int index, int& out);
+    // Truncated toward zero to 32 bits (-2147483648 out of range).
+    static int ReadIntTrunc(lua_State* L, int index, const int& defaultValue);
+    static bool ReadUInt(lua_State* L, int index, u32& out);
+    // The nearest float.
+    static float ReadFloat(lua_State* L, int index, const float& defaultValue);
+    static bool ReadFloat(lua_State* L, int index, float& out);
+    // Only a boolean is accepted.
+    static bool ReadBool(lua_State* L, int index, const bool& defaultValue);
+    static bool ReadBool(lua_State* L, int index, bool& out);
+    // A string or a number (which becomes its text in its own stack slot),
+    // up to its first zero byte.
+    static bool ReadString(lua_State* L, int index, std::string& out);
     // A colour component: truncated toward zero and clamped to 0..255.
     static u8 ReadColorComponent(lua_State* L, int index);
     // Three components at index, index + 1, index + 2 with the given alpha.
@@ -63,10 +122,54 @@ public:
     // Degrees and radians, in double precision with pi as its float value.
     static float DegToRad(float degrees);
     static float RadToDeg(float radians);
-    // Truncated toward zero to 32 bits; NaN and values outside the range
-    // give -2147483648.
-    static i32 TruncToInt(double value);
 };
+
+// A library function as a table row holds it: a body behind the boundary.
+// Only LibCall makes one.
+class CLibFunction {
+public:
+    constexpr CLibFunction() = default;
+    lua_CFunction Get() const { return m_call; }
+
+private:
+    template <lua_CFunction Body>
+    friend struct CLibBoundary;
+    constexpr explicit CLibFunction(lua_CFunction call) : m_call(call) {}
+
+    lua_CFunction m_call = nullptr;
+};
+
+// One row of a library's table; a table ends with an empty row.
+struct CLibRow {
+    const char* name = nullptr;
+    CLibFunction function;
+};
+
+// The failure a body raises.
+class CScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The boundary: runs the body; a failure it raised becomes the Lua error
+// once the catch has closed, with nothing left to destroy on this frame.
+template <lua_CFunction Body>
+struct CLibBoundary {
+    static int Call(lua_State* L)
+    {
+        try {
+            return Body(L);
+        } catch (const std::exception& error) {
+            CScriptLib::PushFailure(L, error.what());
+        }
+        return lua_error(L);
+    }
+
+    static constexpr CLibFunction Function{&Call};
+};
+
+template <lua_CFunction Body>
+inline constexpr CLibFunction LibCall = CLibBoundary<Body>::Function;
 
 // A text usable as a template argument: a function or property name.
 template <size_t N>
@@ -75,58 +178,131 @@ struct CLibName {
     constexpr CLibName(const char (&name)[N]) { std::copy_n(name, N, text); }
 };
 
-// The binding of a shared operation into a library: count test, target
-// lookup, then the operation with the library's name and handle count.
-template <typename Target>
-using CLibOperation = int (*)(lua_State* L, const char* library, Target* target, int handles);
+// ----------------------------------------------------------------- binding
+// What a library's functions act on, given once per library (and once for
+// each family of shared operations it takes in): the library's name for
+// failure texts, the registry its IDs index and the class bit its targets
+// carry, the reason given when there is none, and how many arguments name
+// the target (its values follow them). A target found otherwise than by
+// registry ID (an item inside a layout window) names its own finder.
+template <class Target>
+struct CLibTarget {
+    const char* library;
+    CRegistry* (*registry)() = nullptr;
+    u32 classBit = 0xFFFFFFFFu;
+    const char* notFound = nullptr;
+    int handles = 1;
+    // The target named by the argument at the index (the last handle), or null.
+    Target* (*find)(lua_State* L, int index) = nullptr;
 
-template <typename Target>
-using CLibFinder = Target* (*)(lua_State* L, int index);
-
-template <const char* Library, typename Target, CLibFinder<Target> Find, CLibOperation<Target> Operation, int MinArgs,
-    int MaxArgs = MinArgs>
-int BindTarget(lua_State* L)
-{
-    CScriptLib::CheckCount(L, MinArgs, MaxArgs);
-    return Operation(L, Library, Find(L, 1), 1);
-}
-
-// The same for the libraries whose handle is two arguments (a layout window
-// and an object inside it): the finder reads argument 2 and the operation
-// reads its values from argument 3 on.
-template <const char* Library, typename Target, CLibFinder<Target> Find, CLibOperation<Target> Operation, int MinArgs,
-    int MaxArgs = MinArgs>
-int BindItem(lua_State* L)
-{
-    CScriptLib::CheckCount(L, MinArgs, MaxArgs);
-    return Operation(L, Library, Find(L, 2), 2);
-}
-
-// The colour functions of the shape libraries over the colour property that
-// Property finds (after the count test; it raises when there is no object).
-// setColor sets alpha 255; setAlpha keeps the colour.
-template <class ColorProperty, ColorProperty* (*Property)(lua_State* L, int count, const char* function)>
-struct CColorLibFunctions {
-    static int getColor(lua_State* L) { return CScriptLib::PushColor(L, Property(L, 1, __func__)->Get()); }
-
-    static int setColor(lua_State* L)
+    // The same target with another reason for its absence.
+    constexpr CLibTarget WithReason(const char* reason) const
     {
-        Property(L, 4, __func__)->Set(CScriptLib::ReadColor(L, 2, 255));
+        CLibTarget target = *this;
+        target.notFound = reason;
+        return target;
+    }
+
+    Target* Find(lua_State* L, int index) const
+    {
+        if constexpr (std::is_base_of_v<CGameObject, Target>) {
+            if (find == nullptr)
+                return static_cast<Target*>(CScriptLib::FindObject(L, registry(), index, classBit));
+        }
+        return find(L, index);
+    }
+};
+
+// The operations the binder runs. A target operation reads its values
+// after the handles; a pair operation receives the target and the object
+// named by the argument after it (null when there is none); a registry
+// operation the target and the library's registry; a lookup operation only
+// the registry (it names no target).
+template <class Target>
+using CLibOperation = int (*)(lua_State* L, const char* library, Target* target, int handles);
+template <class Target>
+using CLibPairOperation = int (*)(lua_State* L, const char* library, Target* target, Target* other);
+template <class Target>
+using CLibRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry, Target* target);
+using CLibLookupOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
+
+// The one binder: the count test (the handles plus MinValues to MaxValues
+// values), the lookup, the failure with the target's reason, then the
+// operation.
+template <CLibName Name, const auto& Target, auto Operation, int MinValues, int MaxValues>
+int BoundOperation(lua_State* L)
+{
+    using T = std::remove_pointer_t<decltype(Target.find(L, 0))>;
+    CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
+    if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
+        return Operation(L, Target.library, Target.registry());
+    } else {
+        T* target = Target.Find(L, Target.handles);
+        if (target == nullptr)
+            CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
+        if constexpr (std::is_convertible_v<decltype(Operation), CLibOperation<T>>)
+            return Operation(L, Target.library, target, Target.handles);
+        else if constexpr (std::is_convertible_v<decltype(Operation), CLibPairOperation<T>>)
+            return Operation(L, Target.library, target, Target.Find(L, Target.handles + 1));
+        else
+            return Operation(L, Target.library, Target.registry(), target);
+    }
+}
+
+// The table row of an operation: its script name typed once, the target,
+// the operation and the number of values it takes.
+template <CLibName Name, const auto& Target, auto Operation, int MinValues, int MaxValues = MinValues>
+inline constexpr CLibRow Bind{Name.text, LibCall<&BoundOperation<Name, Target, Operation, MinValues, MaxValues>>};
+
+// Row lists one after the other.
+template <size_t... Counts>
+constexpr std::array<CLibRow, (Counts + ... + 0)> JoinRows(const std::array<CLibRow, Counts>&... parts)
+{
+    std::array<CLibRow, (Counts + ... + 0)> rows{};
+    size_t next = 0;
+    ((std::copy(parts.begin(), parts.end(), rows.begin() + next), next += Counts), ...);
+    return rows;
+}
+
+// A library's table: its row lists (shared families and its own rows) one
+// after the other, then the empty row that ends it.
+template <size_t... Counts>
+constexpr auto LibTable(const std::array<CLibRow, Counts>&... parts)
+{
+    return JoinRows(parts..., std::array<CLibRow, 1>{});
+}
+
+// The colour operations of the shape libraries over the colour property a
+// member function of their target gives. setColor sets alpha 255; setAlpha
+// keeps the colour.
+template <auto Property>
+struct CColorOperations;
+
+template <class Target, class ColorProperty, ColorProperty& (Target::*Property)()>
+struct CColorOperations<Property> {
+    static int getColor(lua_State* L, const char*, Target* target, int)
+    {
+        return CScriptLib::PushColor(L, (target->*Property)().Get());
+    }
+
+    static int setColor(lua_State* L, const char*, Target* target, int handles)
+    {
+        (target->*Property)().Set(CScriptLib::ReadColor(L, handles + 1, 255));
         return 0;
     }
 
-    static int getAlpha(lua_State* L)
+    static int getAlpha(lua_State* L, const char*, Target* target, int)
     {
-        lua_pushnumber(L, Property(L, 1, __func__)->Get().a);
+        lua_pushnumber(L, (target->*Property)().Get().a);
         return 1;
     }
 
-    static int setAlpha(lua_State* L)
+    static int setAlpha(lua_State* L, const char*, Target* target, int handles)
     {
-        auto* property = Property(L, 2, __func__);
-        Color color = property->Get();
-        color.a = CScriptLib::ReadColorComponent(L, 2);
-        property->Set(color);
+        ColorProperty& property = (target->*Property)();
+        Color color = property.Get();
+        color.a = CScriptLib::ReadColorComponent(L, handles + 1);
+        property.Set(color);
         return 0;
     }
 };

@@ -1,5 +1,6 @@
 #include "scriptlib/CScrollBarLib.h"
 
+#include "gui/CGUIScrollBar.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CPropertyLibImpl.h"
@@ -12,6 +13,9 @@ struct ScrollBarTraits {
     static CGameObject* Find(lua_State* L, int index) { return CScrollBarLib::FindScrollBar(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", nullptr, 0, "Scrollbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollBar*>(CScrollBarLib::FindScrollBar(L, index)); }};
+
 using P = CPropertyLibImpl<ScrollBarTraits>;
 } // namespace
 
@@ -20,18 +24,20 @@ CGameObject* CScrollBarLib::FindScrollBar(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ScrollBar);
 }
 
-const luaL_Reg ScrollBarLibFunctions[] = {
-    {"getMin", P::GetFloat<"getMin", "min">},
-    {"setMin", P::SetFloat<"setMin", "min">},
-    {"getMax", P::GetFloat<"getMax", "max">},
-    {"setMax", P::SetFloat<"setMax", "max">},
-    {"getValue", P::GetFloat<"getValue", "value">},
-    {"setValue", P::SetFloat<"setValue", "value">},
-    {"getLargeChange", P::GetFloat<"getLargeChange", "large_change">},
-    {"setLargeChange", P::SetFloat<"setLargeChange", "large_change">},
-    {"getSmallChange", P::GetFloat<"getSmallChange", "small_change">},
-    {"setSmallChange", P::SetFloat<"setSmallChange", "small_change">},
-    {"getBtnSize", P::GetFloat<"getBtnSize", "btn_size">},
-    {"setBtnSize", P::SetFloat<"setBtnSize", "btn_size">},
-    {nullptr, nullptr},
+const CLibRow ScrollBarLibRows[] = {
+    GetProperty<"getMin", Target, &CGUIScrollBar::GetMinProperty>,
+    SetProperty<"setMin", Target, &CGUIScrollBar::GetMinProperty>,
+    GetProperty<"getMax", Target, &CGUIScrollBar::GetMaxProperty>,
+    SetProperty<"setMax", Target, &CGUIScrollBar::GetMaxProperty>,
+    GetProperty<"getValue", Target, &CGUIScrollBar::GetValueProperty>,
+    SetProperty<"setValue", Target, &CGUIScrollBar::GetValueProperty>,
+    GetProperty<"getLargeChange", Target, &CGUIScrollBar::GetLargeChangeProperty>,
+    SetProperty<"setLargeChange", Target, &CGUIScrollBar::GetLargeChangeProperty>,
+    GetProperty<"getSmallChange", Target, &CGUIScrollBar::GetSmallChangeProperty>,
+    SetProperty<"setSmallChange", Target, &CGUIScrollBar::GetSmallChangeProperty>,
+    GetProperty<"getBtnSize", Target, &CGUIScrollBar::GetBtnSizeProperty>,
+    SetProperty<"setBtnSize", Target, &CGUIScrollBar::GetBtnSizeProperty>,
+    {},
 };
+
+const CLibRow* const ScrollBarLibFunctions = ScrollBarLibRows;

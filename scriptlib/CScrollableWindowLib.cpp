@@ -20,6 +20,9 @@ struct ScrollableWindowTraits {
     static CGameObject* Find(lua_State* L, int index) { return CScrollableWindowLib::FindScrollableWindow(L, index); }
 };
 
+// The target of the property rows.
+constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", nullptr, 0, "Scrollable window not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollableWindow*>(CScrollableWindowLib::FindScrollableWindow(L, index)); }};
+
 using P = CPropertyLibImpl<ScrollableWindowTraits>;
 
 CGUIScrollableWindow* Window(lua_State* L, int count, const char* function)
@@ -30,7 +33,7 @@ CGUIScrollableWindow* Window(lua_State* L, int count, const char* function)
 // The vertical bar when argument 2 is true, else the horizontal one.
 CGUIScrollBar* Bar(CGUIScrollableWindow* window, lua_State* L)
 {
-    return CLuaMan::getBool(L, 2, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
+    return CScriptLib::ReadBool(L, 2, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
 }
 
 int getScrollSize(lua_State* L)
@@ -46,7 +49,7 @@ int getShowScroll(lua_State* L)
 
 int setShowScroll(lua_State* L)
 {
-    Bar(Window(L, 3, __func__), L)->SetVisible(CLuaMan::getBool(L, 3, false));
+    Bar(Window(L, 3, __func__), L)->SetVisible(CScriptLib::ReadBool(L, 3, false));
     return 0;
 }
 
@@ -54,7 +57,7 @@ int scroll(lua_State* L)
 {
     CGUIScrollableWindow* window = Window(L, 6, __func__);
     CScrollableWindowLib::ScrollTo(
-        window, CScriptLib::ReadVector(L, 2), CScriptLib::ReadVector(L, 4), CLuaMan::getFloat(L, 6, 0.0f));
+        window, CScriptLib::ReadVector(L, 2), CScriptLib::ReadVector(L, 4), CScriptLib::ReadFloat(L, 6, 0.0f));
     return 0;
 }
 } // namespace
@@ -72,18 +75,20 @@ void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2&
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, end));
 }
 
-const luaL_Reg ScrollableWindowLibFunctions[] = {
-    {"getContentSize", P::GetVector<"getContentSize", "content_size">},
-    {"setContentSize", P::SetVector<"setContentSize", "content_size">},
-    {"getScrollPosition", P::GetVector<"getScrollPosition", "scroll_position">},
-    {"setScrollPosition", P::SetVector<"setScrollPosition", "scroll_position">},
-    {"getScrollSize", getScrollSize},
-    {"getShowScroll", getShowScroll},
-    {"setShowScroll", setShowScroll},
-    {"getScrollWidth", P::GetFloat<"getScrollWidth", "scroll_width">},
-    {"setScrollWidth", P::SetFloat<"setScrollWidth", "scroll_width">},
-    {"getScrollBtnSize", P::GetFloat<"getScrollBtnSize", "scroll_btn_size">},
-    {"setScrollBtnSize", P::SetFloat<"setScrollBtnSize", "scroll_btn_size">},
-    {"scroll", scroll},
-    {nullptr, nullptr},
+const CLibRow ScrollableWindowLibRows[] = {
+    GetProperty<"getContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    SetProperty<"setContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    GetProperty<"getScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
+    SetProperty<"setScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
+    {"getScrollSize", LibCall<getScrollSize>},
+    {"getShowScroll", LibCall<getShowScroll>},
+    {"setShowScroll", LibCall<setShowScroll>},
+    GetProperty<"getScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    SetProperty<"setScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    GetProperty<"getScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
+    SetProperty<"setScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
+    {"scroll", LibCall<scroll>},
+    {},
 };
+
+const CLibRow* const ScrollableWindowLibFunctions = ScrollableWindowLibRows;

@@ -53,8 +53,8 @@ CSound* NewSound(lua_State* L)
 // scheduled only when asked.
 bool Start(lua_State* L, CSound* sound, u32 priority, int fadeIndex, bool stopAnyway)
 {
-    const float fadeIn = CLuaMan::getFloat(L, fadeIndex, 0.0f);
-    const float fadeOut = CLuaMan::getFloat(L, fadeIndex + 1, 0.0f);
+    const float fadeIn = CScriptLib::ReadFloat(L, fadeIndex, 0.0f);
+    const float fadeOut = CScriptLib::ReadFloat(L, fadeIndex + 1, 0.0f);
     bool started = true;
     if (IsFade(fadeIn))
         g_pSoundMan->FadeIn(sound, priority, fadeIn);
@@ -118,7 +118,7 @@ int setSystemVolume(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
     if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetSystemVolume(CLuaMan::getFloat(L, 1, 0.0f));
+        g_pSoundMan->SetSystemVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
     return 0;
 }
 
@@ -132,7 +132,7 @@ int setSoundVolume(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
     if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetSoundVolume(CLuaMan::getFloat(L, 1, 0.0f));
+        g_pSoundMan->SetSoundVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
     return 0;
 }
 
@@ -146,7 +146,7 @@ int setMusicVolume(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
     if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetMusicVolume(CLuaMan::getFloat(L, 1, 0.0f));
+        g_pSoundMan->SetMusicVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
     return 0;
 }
 
@@ -156,7 +156,7 @@ int playSound(lua_State* L)
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) >= 2) {
         priority = 0;
-        CLuaMan::getUInt(L, 2, priority);
+        CScriptLib::ReadUInt(L, 2, priority);
     }
     return PlayNew(L, __func__, priority, 3);
 }
@@ -224,7 +224,7 @@ int play(lua_State* L)
     CSound* sound = Sound(L, 1, 4, __func__);
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) >= 2)
-        priority = static_cast<u32>(ClampInt(CLuaMan::getIntTrunc(L, 2, 0), 1, 4));
+        priority = static_cast<u32>(ClampInt(CScriptLib::ReadIntTrunc(L, 2, 0), 1, 4));
     Replay(L, sound, true, priority, 3);
     return 0;
 }
@@ -232,7 +232,7 @@ int play(lua_State* L)
 int stop(lua_State* L)
 {
     CSound* sound = Sound(L, 1, 2, __func__);
-    const float fadeOut = CLuaMan::getFloat(L, 2, 0.0f);
+    const float fadeOut = CScriptLib::ReadFloat(L, 2, 0.0f);
     if (lua_gettop(L) == 2 && IsFade(fadeOut))
         g_pSoundMan->FadeOut(sound, fadeOut);
     else
@@ -245,7 +245,7 @@ int resume(lua_State* L)
     CSound* sound = Sound(L, 1, 4, __func__);
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) >= 2)
-        priority = static_cast<u32>(CLuaMan::getIntTrunc(L, 2, 0));
+        priority = static_cast<u32>(CScriptLib::ReadIntTrunc(L, 2, 0));
     Replay(L, sound, false, priority, 3);
     return 0;
 }
@@ -271,7 +271,7 @@ int getPlayingMusic(lua_State* L)
 int getPlayingSound(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    const i32 priority = CLuaMan::getIntTrunc(L, 1, 0);
+    const i32 priority = CScriptLib::ReadIntTrunc(L, 1, 0);
     return PushSoundOrMinusOne(L, g_pSoundMan != nullptr ? g_pSoundMan->GetPlayingSound(priority) : nullptr);
 }
 
@@ -288,7 +288,7 @@ int getProgress(lua_State* L)
 int setProgress(lua_State* L)
 {
     CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetProgress(CLuaMan::getFloat(L, 2, 0.0f));
+    sound->SetProgress(CScriptLib::ReadFloat(L, 2, 0.0f));
     return 0;
 }
 
@@ -300,7 +300,7 @@ int getVolume(lua_State* L)
 int setVolume(lua_State* L)
 {
     CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetVolume(CLuaMan::getFloat(L, 2, 0.0f));
+    sound->SetVolume(CScriptLib::ReadFloat(L, 2, 0.0f));
     return 0;
 }
 
@@ -313,7 +313,7 @@ int getLoop(lua_State* L)
 int setLoop(lua_State* L)
 {
     CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetLoop(CLuaMan::getBool(L, 2, false));
+    sound->SetLoop(CScriptLib::ReadBool(L, 2, false));
     return 0;
 }
 } // namespace
@@ -322,38 +322,40 @@ CSound* CSoundLib::FindSound(lua_State* L, int index)
 {
     if (g_pSoundMan == nullptr)
         return nullptr;
-    return g_pSoundMan->GetSound(static_cast<u32>(CLuaMan::getInt(L, index, -1)));
+    return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
 }
 
-const luaL_Reg SoundLibFunctions[] = {
-    {"getSystemVolume", getSystemVolume},
-    {"setSystemVolume", setSystemVolume},
-    {"getSoundVolume", getSoundVolume},
-    {"setSoundVolume", setSoundVolume},
-    {"getMusicVolume", getMusicVolume},
-    {"setMusicVolume", setMusicVolume},
-    {"playSound", playSound},
-    {"playMusic", playMusic},
-    {"load", load},
-    {"isLoaded", isLoaded},
-    {"unload", unload},
-    {"unloadAll", unloadAll},
-    {"getIDFromLocation", getIDFromLocation},
-    {"getIDFromGUI", getIDFromGUI},
-    {"isValid", isValid},
-    {"play", play},
-    {"stop", stop},
-    {"resume", resume},
-    {"isPlaying", isPlaying},
-    {"playMusicByID", playMusicByID},
-    {"getPlayingMusic", getPlayingMusic},
-    {"getPlayingSound", getPlayingSound},
-    {"getDuration", getDuration},
-    {"getProgress", getProgress},
-    {"setProgress", setProgress},
-    {"getVolume", getVolume},
-    {"setVolume", setVolume},
-    {"getLoop", getLoop},
-    {"setLoop", setLoop},
-    {nullptr, nullptr},
+const CLibRow SoundLibRows[] = {
+    {"getSystemVolume", LibCall<getSystemVolume>},
+    {"setSystemVolume", LibCall<setSystemVolume>},
+    {"getSoundVolume", LibCall<getSoundVolume>},
+    {"setSoundVolume", LibCall<setSoundVolume>},
+    {"getMusicVolume", LibCall<getMusicVolume>},
+    {"setMusicVolume", LibCall<setMusicVolume>},
+    {"playSound", LibCall<playSound>},
+    {"playMusic", LibCall<playMusic>},
+    {"load", LibCall<load>},
+    {"isLoaded", LibCall<isLoaded>},
+    {"unload", LibCall<unload>},
+    {"unloadAll", LibCall<unloadAll>},
+    {"getIDFromLocation", LibCall<getIDFromLocation>},
+    {"getIDFromGUI", LibCall<getIDFromGUI>},
+    {"isValid", LibCall<isValid>},
+    {"play", LibCall<play>},
+    {"stop", LibCall<stop>},
+    {"resume", LibCall<resume>},
+    {"isPlaying", LibCall<isPlaying>},
+    {"playMusicByID", LibCall<playMusicByID>},
+    {"getPlayingMusic", LibCall<getPlayingMusic>},
+    {"getPlayingSound", LibCall<getPlayingSound>},
+    {"getDuration", LibCall<getDuration>},
+    {"getProgress", LibCall<getProgress>},
+    {"setProgress", LibCall<setProgress>},
+    {"getVolume", LibCall<getVolume>},
+    {"setVolume", LibCall<setVolume>},
+    {"getLoop", LibCall<getLoop>},
+    {"setLoop", LibCall<setLoop>},
+    {},
 };
+
+const CLibRow* const SoundLibFunctions = SoundLibRows;

@@ -1,5 +1,4 @@
-#include "scriptlib/CSpriteLib.h"
-
+// The `sprite` library: the material operations on scene sprites.
 #include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CObjectLib.h"
@@ -7,30 +6,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr char Library[] = "sprite";
+constexpr CLibTarget<CSprite> Sprite{"sprite", CObjectLib::Registry, ClassMask::Sprite};
 
-template <CLibOperation<CSprite> Operation, int Min, int Max = Min>
-constexpr lua_CFunction Target = BindTarget<Library, CSprite, CSpriteLib::FindSprite, Operation, Min, Max>;
+constexpr auto Table = LibTable(CSpriteRows<Sprite>::Rows);
 } // namespace
 
-CSprite* CSpriteLib::FindSprite(lua_State* L, int index)
-{
-    return static_cast<CSprite*>(CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::Sprite));
-}
-
-using I = CSpriteLibImpl;
-
-const luaL_Reg SpriteLibFunctions[] = {
-    {"getTexture", Target<I::getTexture, 1, 2>},
-    {"setTexture", Target<I::setTexture, 2, 3>},
-    {"getTextureRect", Target<I::getTextureRect, 1, 2>},
-    {"setTextureRect", Target<I::setTextureRect, 5, 6>},
-    {"getColor", Target<I::getColor, 1, 2>},
-    {"setColor", Target<I::setColor, 4, 5>},
-    {"getAlpha", Target<I::getAlpha, 1, 2>},
-    {"setAlpha", Target<I::setAlpha, 2, 3>},
-    {"animateColor", Target<I::animateColor, 10>},
-    {"animateTexture", Target<I::animateTexture, 4>},
-    {"animateTexRect", Target<I::animateTexRect, 10>},
-    {nullptr, nullptr},
-};
+const CLibRow* const SpriteLibFunctions = Table.data();

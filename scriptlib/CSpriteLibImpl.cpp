@@ -14,13 +14,11 @@
 #include "scriptlib/CObjectLibImpl.h"
 
 namespace {
-constexpr const char* NotFound = "Sprite not found";
-constexpr const char* NotFoundLower = "sprite not found";
 
 RectF ReadRect(lua_State* L, int index)
 {
-    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
-        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
+    return RectF(CScriptLib::ReadFloat(L, index, 0.0f), CScriptLib::ReadFloat(L, index + 1, 0.0f),
+        CScriptLib::ReadFloat(L, index + 2, 0.0f), CScriptLib::ReadFloat(L, index + 3, 0.0f));
 }
 
 // A colour of four components (r, g, b, a) from the index on.
@@ -30,15 +28,11 @@ Color ReadColorWithAlpha(lua_State* L, int index)
 }
 } // namespace
 
-#define REQUIRE_SPRITE(sprite, reason)                                                                                 \
-    if ((sprite) == nullptr)                                                                                           \
-    return CScriptLib::Fail(L, library, __func__, reason)
-
 CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int handles, int fixedValues)
 {
     i32 state = 0;
     if (CScriptLib::HasOptional(L, handles, fixedValues))
-        state = ClampMaterialIndex(CLuaMan::getIntTrunc(L, handles + fixedValues + 1, 0));
+        state = ClampMaterialIndex(CScriptLib::ReadIntTrunc(L, handles + fixedValues + 1, 0));
     CMaterialProperty* property = sprite->GetMaterialProperty(state);
     return property != nullptr ? property->GetMaterial() : nullptr;
 }
@@ -84,81 +78,71 @@ void CSpriteLibImpl::SetAlphaOf(lua_State* L, CMaterial* material, int index)
     material->GetColorProperty().Set(color);
 }
 
-int CSpriteLibImpl::getTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFoundLower);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     if (material == nullptr || material->GetTexture() == nullptr)
         return 0;
     return CScriptLib::PushString(L, material->GetTexture()->GetID());
 }
 
-int CSpriteLibImpl::setTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetTextureOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getTextureRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     return PushTexRectOf(L, StateMaterial(L, sprite, handles, 0));
 }
 
-int CSpriteLibImpl::setTextureRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setTextureRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetTexRectOf(L, StateMaterial(L, sprite, handles, 4), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     return CScriptLib::PushColor(L, material != nullptr ? material->GetColor() : Color());
 }
 
-int CSpriteLibImpl::setColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetColorOf(L, StateMaterial(L, sprite, handles, 3), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::getAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::getAlpha(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFoundLower);
     const CMaterial* material = StateMaterial(L, sprite, handles, 0);
     lua_pushnumber(L, material != nullptr ? material->GetColor().a : 0);
     return 1;
 }
 
-int CSpriteLibImpl::setAlpha(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::setAlpha(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     SetAlphaOf(L, StateMaterial(L, sprite, handles, 1), handles + 1);
     return 0;
 }
 
-int CSpriteLibImpl::animateColor(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const Color from = ReadColorWithAlpha(L, handles + 1);
     const Color to = ReadColorWithAlpha(L, handles + 5);
-    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
     CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::ColorProperty, "default/color", duration, nullptr,
         std::make_unique<CColorPropertyKey>(0.0f, from), std::make_unique<CColorPropertyKey>(duration, to));
     return 0;
 }
 
-int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateTexRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
     const RectF from = ReadRect(L, handles + 1);
     const RectF to = ReadRect(L, handles + 5);
-    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
     // Entered into the sprite's animation set like every script-made
     // animation, so that it follows material changes and dies with the sprite.
     CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::RectFProperty, "default/texrect", duration, nullptr,
@@ -166,10 +150,9 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char* library, CSprite* s
     return 0;
 }
 
-int CSpriteLibImpl::animateTexture(lua_State* L, const char* library, CSprite* sprite, int handles)
+int CSpriteLibImpl::animateTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    REQUIRE_SPRITE(sprite, NotFound);
-    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
+    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
     CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());
     if (frames == nullptr)

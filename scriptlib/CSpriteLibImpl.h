@@ -5,9 +5,9 @@ class CSprite;
 class CMaterial;
 
 // The material operations on sprites that the sprite, gui and layout
-// window libraries share. Getters and setters take an optional visual
-// state after their values; the animations always drive the default
-// material.
+// window libraries share, and their rows. Getters and setters take an
+// optional visual state after their values; the animations always drive
+// the default material.
 class CSpriteLibImpl {
 public:
     static int getTexture(lua_State* L, const char* library, CSprite* sprite, int handles);
@@ -36,4 +36,27 @@ private:
     // The material of the state given after the fixed values (the default
     // state when it is absent).
     static CMaterial* StateMaterial(lua_State* L, CSprite* sprite, int handles, int fixedValues);
+};
+
+// The rows of the sprite operations for a library's sprite target.
+template <const CLibTarget<CSprite>& Target>
+struct CSpriteRows {
+    using S = CSpriteLibImpl;
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> Sprite = Target.WithReason("Sprite not found");
+    // getTexture and getAlpha name a missing sprite in lower case.
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> Lower = Target.WithReason("sprite not found");
+
+    [[maybe_unused]] static constexpr std::array Rows{
+        Bind<"getTexture", Lower, S::getTexture, 0, 1>,
+        Bind<"setTexture", Sprite, S::setTexture, 1, 2>,
+        Bind<"getTextureRect", Sprite, S::getTextureRect, 0, 1>,
+        Bind<"setTextureRect", Sprite, S::setTextureRect, 4, 5>,
+        Bind<"getColor", Sprite, S::getColor, 0, 1>,
+        Bind<"setColor", Sprite, S::setColor, 3, 4>,
+        Bind<"getAlpha", Lower, S::getAlpha, 0, 1>,
+        Bind<"setAlpha", Sprite, S::setAlpha, 1, 2>,
+        Bind<"animateColor", Sprite, S::animateColor, 9>,
+        Bind<"animateTexture", Sprite, S::animateTexture, 3>,
+        Bind<"animateTexRect", Sprite, S::animateTexRect, 9>,
+    };
 };

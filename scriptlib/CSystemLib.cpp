@@ -60,8 +60,8 @@ int getWindowResolution(lua_State* L)
 int setWindowResolution(lua_State* L)
 {
     CScriptLib::CheckCount(L, 2);
-    const int width = CLuaMan::getIntTrunc(L, 1, 0);
-    const int height = CLuaMan::getIntTrunc(L, 2, 0);
+    const int width = CScriptLib::ReadIntTrunc(L, 1, 0);
+    const int height = CScriptLib::ReadIntTrunc(L, 2, 0);
     g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
     return 0;
 }
@@ -76,7 +76,7 @@ int isFullScreenMode(lua_State* L)
 int setFullScreenMode(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    g_pRenderer->SetFullscreen(CLuaMan::getBool(L, 1, false));
+    g_pRenderer->SetFullscreen(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
@@ -90,7 +90,7 @@ int getVideoModeCount(lua_State* L)
 int getVideoModeDesc(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    const int index = CLuaMan::getIntTrunc(L, 1, 0);
+    const int index = CScriptLib::ReadIntTrunc(L, 1, 0);
     const std::vector<DisplayMode>& modes = g_pRenderer->GetDisplayModes().GetModes();
     if (index < 0 || static_cast<size_t>(index) >= modes.size())
         CScriptLib::Fail(L, Library, __func__, "Invalid index");
@@ -139,18 +139,20 @@ int resetSettings(lua_State* L)
 
 } // namespace
 
-const luaL_Reg SystemLibFunctions[] = {
-    {"exit", exit},
-    {"getDesktopResolution", getDesktopResolution},
-    {"getWindowResolution", getWindowResolution},
-    {"setWindowResolution", setWindowResolution},
-    {"isFullScreenMode", isFullScreenMode},
-    {"setFullScreenMode", setFullScreenMode},
-    {"getVideoModeCount", getVideoModeCount},
-    {"getVideoModeDesc", getVideoModeDesc},
-    {"isSettingsExists", isSettingsExists},
-    {"saveSettings", saveSettings},
-    {"loadSettings", loadSettings},
-    {"resetSettings", resetSettings},
-    {nullptr, nullptr},
+const CLibRow SystemLibRows[] = {
+    {"exit", LibCall<exit>},
+    {"getDesktopResolution", LibCall<getDesktopResolution>},
+    {"getWindowResolution", LibCall<getWindowResolution>},
+    {"setWindowResolution", LibCall<setWindowResolution>},
+    {"isFullScreenMode", LibCall<isFullScreenMode>},
+    {"setFullScreenMode", LibCall<setFullScreenMode>},
+    {"getVideoModeCount", LibCall<getVideoModeCount>},
+    {"getVideoModeDesc", LibCall<getVideoModeDesc>},
+    {"isSettingsExists", LibCall<isSettingsExists>},
+    {"saveSettings", LibCall<saveSettings>},
+    {"loadSettings", LibCall<loadSettings>},
+    {"resetSettings", LibCall<resetSettings>},
+    {},
 };
+
+const CLibRow* const SystemLibFunctions = SystemLibRows;

@@ -12,7 +12,6 @@
 #include "scene/CGameObject.h"
 
 namespace {
-constexpr const char* NotFound = "text control not found";
 
 template <typename Property>
 Property* Find(CGameObject* control, const char* name)
@@ -45,76 +44,62 @@ void SetStringOf(lua_State* L, CGameObject* control, int handles, const char* na
 }
 } // namespace
 
-#define REQUIRE_CONTROL(control)                                                                                       \
-    if ((control) == nullptr)                                                                                          \
-    return CScriptLib::Fail(L, library, __func__, NotFound)
-
-int CTextControlLibImpl::getFont(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getFont(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     const CStringProperty* font = Find<CStringProperty>(control, "font");
     if (font == nullptr || font->Get().empty())
         return 0;
     return CScriptLib::PushString(L, font->Get());
 }
 
-int CTextControlLibImpl::setFont(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setFont(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     SetStringOf(L, control, handles, "font");
     return 0;
 }
 
-int CTextControlLibImpl::getText(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getText(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     const CWStringProperty* text = Find<CWStringProperty>(control, "text");
     return CScriptLib::PushString(L, text != nullptr ? WStringToString(text->Get(), AnsiCodePage()) : std::string());
 }
 
-int CTextControlLibImpl::setText(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setText(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     if (CWStringProperty* text = Find<CWStringProperty>(control, "text"))
         text->Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
     return 0;
 }
 
-int CTextControlLibImpl::getTextID(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getTextID(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     return PushStringOf(L, control, "text_id");
 }
 
-int CTextControlLibImpl::setTextID(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setTextID(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     SetStringOf(L, control, handles, "text_id");
     return 0;
 }
 
-int CTextControlLibImpl::getTextColor(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getTextColor(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     return PushColorOf(L, control, "text_color");
 }
 
-int CTextControlLibImpl::setTextColor(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setTextColor(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     SetColorOf(L, control, handles, "text_color");
     return 0;
 }
 
-int CTextControlLibImpl::getTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getTextColorDisabled(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     return PushColorOf(L, control, "text_color_disabled");
 }
 
-int CTextControlLibImpl::setTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setTextColorDisabled(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     SetColorOf(L, control, handles, "text_color_disabled");
     return 0;
 }
@@ -159,9 +144,8 @@ i32 CTextControlLibImpl::BottomRowFlag(i32 horizontal)
     return horizontal == 0 ? 512 : 1024;
 }
 
-int CTextControlLibImpl::getAligment(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     const CIntProperty* aligment = Find<CIntProperty>(control, "aligment");
     const i32 value = aligment != nullptr ? aligment->Get() : 0;
     lua_pushnumber(L, HorizontalOf(value));
@@ -169,33 +153,29 @@ int CTextControlLibImpl::getAligment(lua_State* L, const char* library, CGameObj
     return 2;
 }
 
-int CTextControlLibImpl::setAligment(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     if (CIntProperty* aligment = Find<CIntProperty>(control, "aligment"))
-        aligment->Set(BottomRowFlag(CLuaMan::getIntTrunc(L, handles + 1, 0)));
+        aligment->Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
     return 0;
 }
 
-int CTextControlLibImpl::getWrap(lua_State* L, const char* library, CGameObject* control, int)
+int CTextControlLibImpl::getWrap(lua_State* L, const char*, CGameObject* control, int)
 {
-    REQUIRE_CONTROL(control);
     const CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap");
     lua_pushboolean(L, wrap != nullptr && wrap->Get());
     return 1;
 }
 
-int CTextControlLibImpl::setWrap(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::setWrap(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     if (CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap"))
-        wrap->Set(CLuaMan::getBool(L, handles + 1, false));
+        wrap->Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int CTextControlLibImpl::applyStyle(lua_State* L, const char* library, CGameObject* control, int handles)
+int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    REQUIRE_CONTROL(control);
     const CTextStyle* style =
         g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1)) : nullptr;
     if (style == nullptr)

@@ -3,9 +3,9 @@
 
 // The text-control operations that the text, textControl and layout window
 // libraries share: font, text, text ID, the two text colours, alignment,
-// wrap and text style. Each takes the calling library's name, its text
-// control (or null) and the number of handle arguments before the values.
-// They work on the control's properties, so its setters run.
+// wrap and text style, and their rows. Each takes the calling library's
+// name, its text control and the number of handle arguments before the
+// values. They work on the control's properties, so its setters run.
 class CTextControlLibImpl {
 public:
     static int getFont(lua_State* L, const char* library, CGameObject* control, int handles);
@@ -29,4 +29,29 @@ public:
     static int VerticalOf(i32 aligment);
     // The bottom-row flag setAligment stores for a horizontal value.
     static i32 BottomRowFlag(i32 horizontal);
+};
+
+// The rows of the text-control operations for a library's text target.
+template <const CLibTarget<CGameObject>& Target>
+struct CTextControlRows {
+    using T = CTextControlLibImpl;
+    [[maybe_unused]] static constexpr CLibTarget<CGameObject> Control = Target.WithReason("text control not found");
+
+    [[maybe_unused]] static constexpr std::array Rows{
+        Bind<"getFont", Control, T::getFont, 0>,
+        Bind<"setFont", Control, T::setFont, 1>,
+        Bind<"getText", Control, T::getText, 0>,
+        Bind<"setText", Control, T::setText, 1>,
+        Bind<"getTextID", Control, T::getTextID, 0>,
+        Bind<"setTextID", Control, T::setTextID, 1>,
+        Bind<"getTextColor", Control, T::getTextColor, 0>,
+        Bind<"setTextColor", Control, T::setTextColor, 3>,
+        Bind<"getTextColorDisabled", Control, T::getTextColorDisabled, 0>,
+        Bind<"setTextColorDisabled", Control, T::setTextColorDisabled, 3>,
+        Bind<"getAligment", Control, T::getAligment, 0>,
+        Bind<"setAligment", Control, T::setAligment, 1>,
+        Bind<"getWrap", Control, T::getWrap, 0>,
+        Bind<"setWrap", Control, T::setWrap, 1>,
+        Bind<"applyStyle", Control, T::applyStyle, 1>,
+    };
 };

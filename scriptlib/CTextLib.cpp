@@ -1,39 +1,14 @@
-#include "scriptlib/CTextLib.h"
-
+// The `text` library: the text-control operations on text controls placed
+// in a location's scene.
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CObjectLib.h"
 #include "scriptlib/CTextControlLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr char Library[] = "text";
+constexpr CLibTarget<CGameObject> Text{"text", CObjectLib::Registry, ClassMask::TextControl};
 
-template <CLibOperation<CGameObject> Operation, int Count>
-constexpr lua_CFunction Target = BindTarget<Library, CGameObject, CTextLib::FindTextControl, Operation, Count>;
+constexpr auto Table = LibTable(CTextControlRows<Text>::Rows);
 } // namespace
 
-CGameObject* CTextLib::FindTextControl(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CObjectLib::Registry(), index, ClassMask::TextControl);
-}
-
-using I = CTextControlLibImpl;
-
-const luaL_Reg TextLibFunctions[] = {
-    {"getFont", Target<I::getFont, 1>},
-    {"setFont", Target<I::setFont, 2>},
-    {"getText", Target<I::getText, 1>},
-    {"setText", Target<I::setText, 2>},
-    {"getTextID", Target<I::getTextID, 1>},
-    {"setTextID", Target<I::setTextID, 2>},
-    {"getTextColor", Target<I::getTextColor, 1>},
-    {"setTextColor", Target<I::setTextColor, 4>},
-    {"getTextColorDisabled", Target<I::getTextColorDisabled, 1>},
-    {"setTextColorDisabled", Target<I::setTextColorDisabled, 4>},
-    {"getAligment", Target<I::getAligment, 1>},
-    {"setAligment", Target<I::setAligment, 2>},
-    {"getWrap", Target<I::getWrap, 1>},
-    {"setWrap", Target<I::setWrap, 2>},
-    {"applyStyle", Target<I::applyStyle, 2>},
-    {nullptr, nullptr},
-};
+const CLibRow* const TextLibFunctions = Table.data();

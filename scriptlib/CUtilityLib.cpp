@@ -39,13 +39,13 @@ int getIdleTime(lua_State* L)
 int degToRad(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    return PushNumber(L, CScriptLib::DegToRad(CLuaMan::getFloat(L, 1, 0.0f)));
+    return PushNumber(L, CScriptLib::DegToRad(CScriptLib::ReadFloat(L, 1, 0.0f)));
 }
 
 int radToDeg(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    return PushNumber(L, CScriptLib::RadToDeg(CLuaMan::getFloat(L, 1, 0.0f)));
+    return PushNumber(L, CScriptLib::RadToDeg(CScriptLib::ReadFloat(L, 1, 0.0f)));
 }
 
 int rand(lua_State* L)
@@ -58,7 +58,7 @@ int randIntRange(lua_State* L)
 {
     CScriptLib::CheckCount(L, 2);
     double result = 0.0;
-    if (!CUtilityLib::RandIntRange(CLuaMan::getIntTrunc(L, 1, 0), CLuaMan::getIntTrunc(L, 2, 0), result))
+    if (!CUtilityLib::RandIntRange(CScriptLib::ReadIntTrunc(L, 1, 0), CScriptLib::ReadIntTrunc(L, 2, 0), result))
         return CScriptLib::Fail(L, Library, __func__, "Min>Max");
     return PushNumber(L, result);
 }
@@ -66,8 +66,8 @@ int randIntRange(lua_State* L)
 int round(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1, 2);
-    const i32 digits = lua_gettop(L) == 2 ? ClampInt(CLuaMan::getIntTrunc(L, 2, 0), 0, 8) : 0;
-    return PushNumber(L, CUtilityLib::Round(CLuaMan::getFloat(L, 1, 0.0f), digits));
+    const i32 digits = lua_gettop(L) == 2 ? ClampInt(CScriptLib::ReadIntTrunc(L, 2, 0), 0, 8) : 0;
+    return PushNumber(L, CUtilityLib::Round(CScriptLib::ReadFloat(L, 1, 0.0f), digits));
 }
 
 int intersectsLines(lua_State* L)
@@ -101,7 +101,7 @@ int scheduleCommand(lua_State* L)
 {
     CScriptLib::CheckCount(L, 2);
     if (g_pLuaMan != nullptr)
-        g_pLuaMan->ScheduleCommand(CLuaMan::getFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
+        g_pLuaMan->ScheduleCommand(CScriptLib::ReadFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
     return 0;
 }
 
@@ -202,11 +202,11 @@ bool CUtilityLib::RandIntRange(i32 min, i32 max, double& result)
 double CUtilityLib::Round(float value, i32 digits)
 {
     if (digits <= 0)
-        return CScriptLib::TruncToInt(static_cast<double>(value) + 0.5);
+        return TruncToInt(static_cast<double>(value) + 0.5);
     i32 power = 1;
     for (i32 i = 0; i < digits; ++i)
         power *= 10;
-    return CScriptLib::TruncToInt(static_cast<double>(power) * value + 0.5) / static_cast<double>(power);
+    return TruncToInt(static_cast<double>(power) * value + 0.5) / static_cast<double>(power);
 }
 
 bool CUtilityLib::IsPlainFileName(const std::string& name)
@@ -216,26 +216,28 @@ bool CUtilityLib::IsPlainFileName(const std::string& name)
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
-const luaL_Reg UtilityLibFunctions[] = {
-    {"getTime", getTime},
-    {"getIdleTime", getIdleTime},
-    {"degToRad", degToRad},
-    {"radToDeg", radToDeg},
-    {"rand", rand},
-    {"randIntRange", randIntRange},
-    {"round", round},
-    {"intersectsLines", intersectsLines},
-    {"appendCommand", appendCommand},
-    {"deleteCommand", deleteCommand},
-    {"scheduleCommand", scheduleCommand},
-    {"deleteScheduledCommand", deleteScheduledCommand},
-    {"clearCommands", clearCommands},
-    {"clearScheduledCommands", clearScheduledCommands},
-    {"getStringByID", getStringByID},
-    {"fillGUIControlByCredits", fillGUIControlByCredits},
-    {"openLink", openLink},
-    {"getChilds", getChilds},
-    {"getParent", getParent},
-    {"findObject", findObject},
-    {nullptr, nullptr},
+const CLibRow UtilityLibRows[] = {
+    {"getTime", LibCall<getTime>},
+    {"getIdleTime", LibCall<getIdleTime>},
+    {"degToRad", LibCall<degToRad>},
+    {"radToDeg", LibCall<radToDeg>},
+    {"rand", LibCall<rand>},
+    {"randIntRange", LibCall<randIntRange>},
+    {"round", LibCall<round>},
+    {"intersectsLines", LibCall<intersectsLines>},
+    {"appendCommand", LibCall<appendCommand>},
+    {"deleteCommand", LibCall<deleteCommand>},
+    {"scheduleCommand", LibCall<scheduleCommand>},
+    {"deleteScheduledCommand", LibCall<deleteScheduledCommand>},
+    {"clearCommands", LibCall<clearCommands>},
+    {"clearScheduledCommands", LibCall<clearScheduledCommands>},
+    {"getStringByID", LibCall<getStringByID>},
+    {"fillGUIControlByCredits", LibCall<fillGUIControlByCredits>},
+    {"openLink", LibCall<openLink>},
+    {"getChilds", LibCall<getChilds>},
+    {"getParent", LibCall<getParent>},
+    {"findObject", LibCall<findObject>},
+    {},
 };
+
+const CLibRow* const UtilityLibFunctions = UtilityLibRows;

@@ -1,37 +1,35 @@
 #pragma once
-// The function lists of the 28 script libraries, each a null-terminated
-// list of {script name, native function}. Each list is defined beside its
-// library class (scriptlib/<class>.cpp) and registered by the script
-// manager under the library's name.
-extern "C" {
-#include <lauxlib.h>
-}
+// The function lists of the 28 script libraries, each a list of rows
+// {script name, function behind its boundary} ended by an empty row. Each
+// list is defined beside its library class (scriptlib/<class>.cpp) and
+// registered by the script manager under the library's name.
+#include "scriptlib/CScriptLib.h"
 
-extern const luaL_Reg ObjectLibFunctions[];  // object
-extern const luaL_Reg SpriteLibFunctions[];  // sprite
-extern const luaL_Reg TextLibFunctions[];  // text
-extern const luaL_Reg PolygonLibFunctions[];  // polygon
-extern const luaL_Reg PolylineLibFunctions[];  // polyline
-extern const luaL_Reg ParticleSystemLibFunctions[];  // particleSystem
-extern const luaL_Reg CameraLibFunctions[];  // camera
-extern const luaL_Reg UtilityLibFunctions[];  // utility
-extern const luaL_Reg GUILibFunctions[];  // gui
-extern const luaL_Reg CursorLibFunctions[];  // cursor
-extern const luaL_Reg ControlLibFunctions[];  // control
-extern const luaL_Reg TextControlLibFunctions[];  // textControl
-extern const luaL_Reg CheckBoxLibFunctions[];  // checkBox
-extern const luaL_Reg ScrollBarLibFunctions[];  // scrollBar
-extern const luaL_Reg ProgressBarLibFunctions[];  // progressBar
-extern const luaL_Reg ListBoxLibFunctions[];  // listBox
-extern const luaL_Reg ScrollableWindowLibFunctions[];  // scrollableWindow
-extern const luaL_Reg LayoutWindowLibFunctions[];  // layoutWindow
-extern const luaL_Reg LayoutWindowLocationLibFunctions[];  // layoutWindow.location
-extern const luaL_Reg LayoutWindowGUILibFunctions[];  // layoutWindow.gui
-extern const luaL_Reg LevelLibFunctions[];  // level
-extern const luaL_Reg LocationLibFunctions[];  // location
-extern const luaL_Reg GUIPackLibFunctions[];  // guiPack
-extern const luaL_Reg AnimationLibFunctions[];  // animation
-extern const luaL_Reg SoundLibFunctions[];  // sound
-extern const luaL_Reg SystemLibFunctions[];  // system
-extern const luaL_Reg GameLibFunctions[];  // game
-extern const luaL_Reg ProfileLibFunctions[];  // profile
+extern const CLibRow* const ObjectLibFunctions;  // object
+extern const CLibRow* const SpriteLibFunctions;  // sprite
+extern const CLibRow* const TextLibFunctions;  // text
+extern const CLibRow* const PolygonLibFunctions;  // polygon
+extern const CLibRow* const PolylineLibFunctions;  // polyline
+extern const CLibRow* const ParticleSystemLibFunctions;  // particleSystem
+extern const CLibRow* const CameraLibFunctions;  // camera
+extern const CLibRow* const UtilityLibFunctions;  // utility
+extern const CLibRow* const GUILibFunctions;  // gui
+extern const CLibRow* const CursorLibFunctions;  // cursor
+extern const CLibRow* const ControlLibFunctions;  // control
+extern const CLibRow* const TextControlLibFunctions;  // textControl
+extern const CLibRow* const CheckBoxLibFunctions;  // checkBox
+extern const CLibRow* const ScrollBarLibFunctions;  // scrollBar
+extern const CLibRow* const ProgressBarLibFunctions;  // progressBar
+extern const CLibRow* const ListBoxLibFunctions;  // listBox
+extern const CLibRow* const ScrollableWindowLibFunctions;  // scrollableWindow
+extern const CLibRow* const LayoutWindowLibFunctions;  // layoutWindow
+extern const CLibRow* const LayoutWindowLocationLibFunctions;  // layoutWindow.location
+extern const CLibRow* const LayoutWindowGUILibFunctions;  // layoutWindow.gui
+extern const CLibRow* const LevelLibFunctions;  // level
+extern const CLibRow* const LocationLibFunctions;  // location
+extern const CLibRow* const GUIPackLibFunctions;  // guiPack
+extern const CLibRow* const AnimationLibFunctions;  // animation
+extern const CLibRow* const SoundLibFunctions;  // sound
+extern const CLibRow* const SystemLibFunctions;  // system
+extern const CLibRow* const GameLibFunctions;  // game
+extern const CLibRow* const ProfileLibFunctions;  // profile

@@ -10,6 +10,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "game/CLuaMan.h"
+#include "scriptlib/CScriptLib.h"
 #include "platform/win32/Simulation.h"
 
 extern "C" {
@@ -273,40 +274,40 @@ TEST_F(LuaManTest, ArgumentReaders)
     lua_pushlstring(L, "ab\0c", 4);   // 10
     lua_pushnumber(L, 2147483648.0);  // 11
 
-    EXPECT_EQ(CLuaMan::getInt(1, 7), -1);
-    EXPECT_EQ(CLuaMan::getInt(2, 7), 0);
-    EXPECT_EQ(CLuaMan::getInt(3, 7), -1);
-    EXPECT_EQ(CLuaMan::getInt(4, 7), 0);
-    EXPECT_EQ(CLuaMan::getInt(5, 7), 0);
-    EXPECT_EQ(CLuaMan::getInt(6, 7), 12);
-    EXPECT_EQ(CLuaMan::getInt(7, 7), 7);
-    EXPECT_EQ(CLuaMan::getInt(20, 7), 7);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 1, 7), -1);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 2, 7), 0);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 3, 7), -1);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 4, 7), 0);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 5, 7), 0);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 6, 7), 12);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 7, 7), 7);
+    EXPECT_EQ(CScriptLib::ReadInt(L, 20, 7), 7);
     int out = 3;
-    EXPECT_FALSE(CLuaMan::getInt(7, out));
+    EXPECT_FALSE(CScriptLib::ReadInt(L, 7, out));
     EXPECT_EQ(out, 3);
 
-    EXPECT_EQ(CLuaMan::getIntTrunc(1, 7), INT_MIN);
-    EXPECT_EQ(CLuaMan::getIntTrunc(3, 7), -1);
-    EXPECT_EQ(CLuaMan::getIntTrunc(5, 7), INT_MIN);
+    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 1, 7), INT_MIN);
+    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 3, 7), -1);
+    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 5, 7), INT_MIN);
     u32 unsignedOut = 0;
-    EXPECT_TRUE(CLuaMan::getUInt(11, unsignedOut));
+    EXPECT_TRUE(CScriptLib::ReadUInt(L, 11, unsignedOut));
     EXPECT_EQ(unsignedOut, 0x80000000u);
 
-    EXPECT_FLOAT_EQ(CLuaMan::getFloat(3, 0.0f), -1.9f);
-    EXPECT_EQ(CLuaMan::getFloat(8, 2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(CScriptLib::ReadFloat(L, 3, 0.0f), -1.9f);
+    EXPECT_EQ(CScriptLib::ReadFloat(L, 8, 2.5f), 2.5f);
 
-    EXPECT_TRUE(CLuaMan::getBool(8, false));
-    EXPECT_FALSE(CLuaMan::getBool(9, false));  // the number 1 is no boolean
+    EXPECT_TRUE(CScriptLib::ReadBool(L, 8, false));
+    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, false));  // the number 1 is no boolean
     bool flag = false;
-    EXPECT_FALSE(CLuaMan::getBool(9, flag));
+    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, flag));
 
     std::string text = "old";
-    EXPECT_TRUE(CLuaMan::getString(9, text));
+    EXPECT_TRUE(CScriptLib::ReadString(L, 9, text));
     EXPECT_EQ(text, "5");
     EXPECT_EQ(lua_type(L, 9), LUA_TSTRING);
-    EXPECT_FALSE(CLuaMan::getString(7, text));
+    EXPECT_FALSE(CScriptLib::ReadString(L, 7, text));
     EXPECT_EQ(text, "5");
-    EXPECT_TRUE(CLuaMan::getString(10, text));
+    EXPECT_TRUE(CScriptLib::ReadString(L, 10, text));
     EXPECT_EQ(text, "ab");
     lua_settop(L, 0);
 }
