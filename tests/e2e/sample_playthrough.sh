@@ -127,7 +127,7 @@ sparkle_pixels() {
 # where the bell was.
 check_sparkle() {
     local shot="$E2E_DIR/sparkle.png" count=0 started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$STEP_SECONDS" ]; do
+    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended while its sparkle was awaited"
         e2e_capture_client "$TITLE" "$shot"
         count="$(sparkle_pixels "$shot" "$MASK_BELL_SPARKLE")"
@@ -149,10 +149,10 @@ check_arrow_cursor() {
     park_pointer
     convert "$REFS/level.png" -crop "$area" +repage "$E2E_DIR/arrow.png"
     local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$STEP_SECONDS" ]; do
+    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
         e2e_capture_client "$TITLE" "$shot"
         convert "$shot" -crop "$area" +repage "$E2E_DIR/cursor-area.png"
-        diff="$(compare -metric AE -fuzz "$FUZZ" "$E2E_DIR/cursor-area.png" "$E2E_DIR/arrow.png" null: 2>&1 || true)"
+        diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$E2E_DIR/cursor-area.png" "$E2E_DIR/arrow.png" null: 2>&1 || true)"
         diff="${diff%% *}"
         if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le 8 ]; then
             echo "cursor: the arrow"
@@ -277,7 +277,7 @@ wait_screen level "${LEVEL_MASKS[@]}"
 click_at "${BELL[@]}"
 NEW_PROFILE="$(profile_folder)"
 [ "$NEW_PROFILE" != "$PROFILE" ] || e2e_fail "the new player got no profile folder of its own"
-for _ in $(seq 1 $((STEP_SECONDS * 10))); do
+for _ in $(seq 1 $((E2E_STEP_SECONDS * 10))); do
     [ -s "$NEW_PROFILE/autosave.sav" ] && break
     sleep 0.1
 done
