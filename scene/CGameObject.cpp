@@ -11,7 +11,7 @@
 #include "core/Utils.h"
 #include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
