@@ -5,6 +5,7 @@
 #include "core/CInput.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
+// Included from a higher floor: the registry creates and deletes every manager in their fixed order.
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "game/CProfileMan.h"
