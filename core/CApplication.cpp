@@ -15,6 +15,7 @@
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+// Included from a higher floor: the application builds, starts and stops every manager, so it includes them all.
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"

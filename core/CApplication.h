@@ -6,6 +6,7 @@
 
 #include "core/CPropertySet.h"
 #include "core/Types.h"
+// Included from a higher floor: the application keeps the list of application scripts it hands to the script manager.
 #include "game/CScriptFile.h"
 #include "platform/win32/windows.h"
 

@@ -11,6 +11,7 @@
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
+// Included from a higher floor: the settings are read from and written to the current profile.
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 

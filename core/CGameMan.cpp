@@ -1,5 +1,6 @@
 #include "core/CGameMan.h"
 
+// Included from a higher floor: the frame loop routes input to the GUI and level managers and frees unused resources.
 #include "game/CLevelMan.h"
 #include "gui/CGUIMan.h"
 #include "render/CFontMan.h"

@@ -5,6 +5,7 @@
 #include "core/CApplication.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
+// Included from a higher floor: the mouse is read relative to the renderer's window.
 #include "render/CRenderer.h"
 
 CInput* g_pInput = nullptr;

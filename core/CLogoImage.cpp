@@ -1,5 +1,6 @@
 #include "core/CLogoImage.h"
 
+// Included from a higher floor: a logo image is drawn as a sprite through the renderer's camera.
 #include "render/CMaterial.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"

@@ -10,6 +10,7 @@
 #include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
+// Included from a higher floor: the logo screen draws its images before any other manager runs.
 #include "render/CRenderer.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/CPropertySet.h"
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
+// Included from a higher floor: a material property creates and owns the material it names.
 #include "render/CMaterial.h"
 
 // ---------------------------------------------------------------------------

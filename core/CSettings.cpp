@@ -11,6 +11,7 @@
 #include "core/CIntProperty.h"
 #include "core/CMemoryStream.h"
 #include "core/CStream.h"
+// Included from a higher floor: applying the settings resizes the window and sets the sound volumes.
 #include "render/CDisplayModes.h"
 #include "render/CRenderer.h"
 #include "sound/CSoundMan.h"

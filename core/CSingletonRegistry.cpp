@@ -5,6 +5,7 @@
 #include "core/CInput.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
+// Included from a higher floor: the registry creates and deletes every manager in their fixed order.
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "game/CProfileMan.h"
@@ -13,8 +14,8 @@
 #include "render/CFontMan.h"
 #include "render/CMagicParticleSystemMan.h"
 #include "render/CRenderer.h"
-#include "render/CSoundDataMan.h"
-#include "render/CTextMan.h"
+#include "sound/CSoundDataMan.h"
+#include "gui/CTextMan.h"
 #include "render/CTextureMan.h"
 #include "scene/CAnimationMan.h"
 #include "sound/CSoundMan.h"

@@ -7,6 +7,7 @@
 #include "core/CFileSystemSource.h"
 #include "core/CStore.h"
 #include "platform/dbghelp/dbghelp.h"
+// Included from a higher floor: a crash report first minimises a full-screen window.
 #include "render/CRenderer.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "game/CGUIPack.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
+// Included from a higher floor: a level removes GUI packs and shows its loader screen.
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "render/CFont.h"

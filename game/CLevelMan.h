@@ -11,7 +11,7 @@
 #include "core/ISerializable.h"
 #include "game/CScriptFile.h"
 #include "game/IPackListener.h"
-#include "gui/PtrSet.h"
+#include "core/PtrSet.h"
 #include "scene/IGameObjectListener.h"
 
 class CGameObject;

@@ -11,6 +11,7 @@
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
 #include "scene/GameObjectTypes.h"
+// Included from a higher floor: the script manager registers the script libraries.
 #include "scriptlib/ScriptLibraries.h"
 
 extern "C" {

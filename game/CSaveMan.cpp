@@ -16,6 +16,7 @@
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "core/CFileSystemSource.h"
+// Included from a higher floor: a save holds the GUI manager's state.
 #include "gui/CGUIMan.h"
 #include "scene/CAnimationMan.h"
 #include "sound/CSoundMan.h"

@@ -7,7 +7,7 @@
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
 #include "core/Math.h"
-#include "gui/PtrSet.h"
+#include "core/PtrSet.h"
 #include "scene/CCursorMan.h"
 
 class CGameObject;

@@ -6,7 +6,7 @@
 #include "core/Color.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 class CTexture;
 

@@ -4,7 +4,7 @@
 
 #include "core/Color.h"
 #include "core/Types.h"
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 
 class CMagicParticleTypes;
 

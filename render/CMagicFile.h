@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 #include "render/CreateEmitterTexture.h"
 
 class CMagicEmitter;

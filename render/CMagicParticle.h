@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Types.h"
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 
 // A cursor over the live particles of the locked particle type. It reads
 // the particle's colour and frame index, and asks the library for the

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 class CMagicEmitter;
 class CMagicFile;

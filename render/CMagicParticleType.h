@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Types.h"
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 #include "render/CMagicParticle.h"
 
 // The particle type that CMagicParticleTypes::Lock has locked: its frames

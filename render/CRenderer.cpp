@@ -1,5 +1,6 @@
 #include "render/CRenderer.h"
 
+// Included from a higher floor: the renderer owns the camera every scene is seen through.
 #include "scene/CCamera.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "render/CTextureMan.h"
+// Included from a higher floor: a material draws the sprite it is attached to.
 #include "scene/CSprite.h"
 
 namespace {

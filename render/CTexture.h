@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 // An image resource: decoded from an image file (PNG, JPEG, ...) in a
 // memory stream, handed to the renderer as a managed device texture, and

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "render/CResourceMan.h"
+#include "core/CResourceMan.h"
 
 class CTexture;
 

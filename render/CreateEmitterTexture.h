@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 #include "render/CTexture.h"
 
 // One frame of a particle type as the engine draws it: the library's frame

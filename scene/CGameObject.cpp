@@ -9,9 +9,11 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
+// Included from a higher floor: an object's end is reported to the GUI manager's
+// pointer roles, and controls find the cursor manager there.
 #include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"

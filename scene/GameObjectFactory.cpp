@@ -1,5 +1,6 @@
 #include "scene/GameObjectFactory.h"
 
+// Included from a higher floor: the object factory also makes the GUI control kinds.
 #include "gui/GUIControlFactory.h"
 #include "scene/CLayer.h"
 #include "scene/CLocation.h"

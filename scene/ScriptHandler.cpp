@@ -1,6 +1,7 @@
 #include "scene/ScriptHandler.h"
 
 #include "core/Utils.h"
+// Included from a higher floor: a handler's script runs in the script manager.
 #include "game/CLuaMan.h"
 
 std::string FormatHandlerText(const std::string& handler, i32 id)

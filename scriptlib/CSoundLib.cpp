@@ -4,7 +4,7 @@
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "render/CSoundDataMan.h"
+#include "sound/CSoundDataMan.h"
 #include "scene/CSoundObject.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/ScriptLibraries.h"

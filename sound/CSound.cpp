@@ -6,7 +6,7 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
-#include "render/CSoundDataMan.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CSoundData.h"
 #include "sound/CSoundLock.h"
 #include "sound/CSoundMan.h"

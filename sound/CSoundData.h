@@ -3,7 +3,7 @@
 
 #include "core/CMemoryStream.h"
 #include "core/Types.h"
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 enum SoundDataKind : i32 {
     SOUND_DATA_NONE = 0,

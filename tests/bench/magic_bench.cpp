@@ -1,7 +1,7 @@
 // The particle library's frame cost: 10,000 live particles updated and
 // read out (records and corners, as the particle-system draw does).
-#include "platform/magic/CEffectWriter.h"
-#include "platform/magic/magic.h"
+#include "magic/CEffectWriter.h"
+#include "magic/magic.h"
 
 #include <benchmark/benchmark.h>
 

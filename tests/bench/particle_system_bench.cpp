@@ -36,7 +36,7 @@
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/magic/CEffectWriter.h"
+#include "magic/CEffectWriter.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"

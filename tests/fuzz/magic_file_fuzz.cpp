@@ -1,8 +1,8 @@
 // Fuzz target: effect files opened from memory, then used the way the
 // engine uses them (folder walk, emitters, duplicates, textures, update,
 // particle read-out).
-#include "platform/magic/Crc32.h"
-#include "platform/magic/magic.h"
+#include "magic/Crc32.h"
+#include "magic/magic.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
-#include "platform/magic/Crc32.h"
+#include "magic/Crc32.h"
 #include "render/CMagicEmitter.h"
 #include "render/CMagicFile.h"
 #include "render/CMagicParticleSystem.h"

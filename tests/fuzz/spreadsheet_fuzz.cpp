@@ -6,7 +6,7 @@
 #include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "platform/win32/Simulation.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "render/ExcelXmlTable.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)

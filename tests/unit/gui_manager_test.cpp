@@ -18,7 +18,7 @@
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "support/DamageTest.h"
 #include "support/GUITestUtil.h"
 #include "support/RenderTestUtil.h"

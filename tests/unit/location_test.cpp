@@ -25,7 +25,7 @@
 #include "render/CMaterial.h"
 #include "render/CRenderer.h"
 #include "render/CSmoothMaterial.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "render/CTextureMan.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCompositeAnimation.h"

@@ -1,7 +1,7 @@
 // The particle library: effect files from memory, folders, emitters,
 // frames, duplicates, the timeline, the simulation and the lock rule.
-#include "platform/magic/CEffectWriter.h"
-#include "platform/magic/magic.h"
+#include "magic/CEffectWriter.h"
+#include "magic/magic.h"
 
 #include <gtest/gtest.h>
 

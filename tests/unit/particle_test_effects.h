@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/CMemoryStream.h"
-#include "platform/magic/CEffectWriter.h"
+#include "magic/CEffectWriter.h"
 #include "support/RenderTestUtil.h"
 
 namespace particletest {

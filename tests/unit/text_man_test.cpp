@@ -20,7 +20,7 @@
 #include "gui/CGUIMan.h"
 #include "gui/GUIControlFactory.h"
 #include "platform/win32/Simulation.h"
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
 #include "scene/CGameObject.h"

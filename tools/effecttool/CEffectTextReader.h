@@ -1,9 +1,9 @@
 #pragma once
-// Reads the text description of an effect (see platform/magic/FORMAT.md,
+// Reads the text description of an effect (see magic/FORMAT.md,
 // "Text description") into an effect description. Frame lines name PNG
 // files, relative to the description's folder; their bytes are embedded
 // as they are, after checking that they decode.
-#include "platform/magic/EffectData.h"
+#include "magic/EffectData.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // Prints an effect description as its text description, the form
 // CEffectTextReader reads. Frames are named frame_001.png, frame_002.png ...
 // in file order; the writer also hands out their bytes under those names.
-#include "platform/magic/EffectData.h"
+#include "magic/EffectData.h"
 
 #include <string>
 #include <utility>

@@ -7,8 +7,8 @@
 //
 // "unpack" writes <folder>/effect.txt and the frame images beside it;
 // building that description gives the same file again, byte for byte.
-#include "platform/magic/CEffectReader.h"
-#include "platform/magic/CEffectWriter.h"
+#include "magic/CEffectReader.h"
+#include "magic/CEffectWriter.h"
 #include "tools/effecttool/CEffectTextReader.h"
 #include "tools/effecttool/CEffectTextWriter.h"
 

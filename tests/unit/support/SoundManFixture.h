@@ -16,7 +16,7 @@
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
-#include "render/CSoundDataMan.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CSound.h"
 #include "sound/CSoundMan.h"
 #include "support/SoundTestUtil.h"

@@ -2,7 +2,7 @@
 // Writes an effect description as an effect file (FORMAT.md). The writer
 // stores what it is given; CEffectReader is the judge of validity, so a
 // tool reads its output back before keeping it.
-#include "platform/magic/EffectData.h"
+#include "magic/EffectData.h"
 
 #include <vector>
 

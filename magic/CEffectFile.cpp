@@ -1,4 +1,4 @@
-#include "platform/magic/CEffectFile.h"
+#include "magic/CEffectFile.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 #include "core/Panic.h"
 

@@ -3,7 +3,7 @@
 // effect file, and the texture record handed out for it. Frames are shared
 // by every emitter made from the same particle type and never change, so
 // the record stays valid while any of them lives.
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/magic/Crc32.h"
+#include "magic/Crc32.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "render/CResourceMan.h"
+#include "core/CResourceMan.h"
 
 #include <tinyxml.h>
 

@@ -1,7 +1,7 @@
-#include "platform/magic/CEffectWriter.h"
+#include "magic/CEffectWriter.h"
 
-#include "platform/magic/CEffectReader.h"
-#include "platform/magic/Crc32.h"
+#include "magic/CEffectReader.h"
+#include "magic/Crc32.h"
 
 #include <bit>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "render/CResourceMan.h"
+#include "core/CResourceMan.h"
 
 class CSoundData;
 

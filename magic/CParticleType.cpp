@@ -1,4 +1,4 @@
-#include "platform/magic/CParticleType.h"
+#include "magic/CParticleType.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // A running emitter made from a file's emitter: its settings, its timeline
 // and its sub-emitters, which hold the particles. Copying it gives an
 // independent duplicate (sub-emitter handles are given out anew).
-#include "platform/magic/CSubEmitter.h"
+#include "magic/CSubEmitter.h"
 
 #include <string>
 #include <vector>

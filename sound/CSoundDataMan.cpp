@@ -1,4 +1,4 @@
-#include "render/CSoundDataMan.h"
+#include "sound/CSoundDataMan.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/magic/CRandom.h"
+#include "magic/CRandom.h"
 
 namespace magic {
 

@@ -1,4 +1,4 @@
-#include "platform/magic/CEmitter.h"
+#include "magic/CEmitter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The library's state behind the Magic_* calls: open files, running
 // emitters and their sub-emitters by handle, the one locked particle type
 // with the iteration over its particles, and the corner buffer.
-#include "platform/magic/CEffectFile.h"
-#include "platform/magic/CEmitter.h"
+#include "magic/CEffectFile.h"
+#include "magic/CEmitter.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "render/CTextMan.h"
+#include "gui/CTextMan.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
-#include "platform/magic/CFrame.h"
+#include "magic/CFrame.h"
 
-#include "platform/magic/Crc32.h"
+#include "magic/Crc32.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The Magic_* calls: each finds its object by handle and hands over to it.
-#include "platform/magic/magic.h"
+#include "magic/magic.h"
 
-#include "platform/magic/CEffectReader.h"
-#include "platform/magic/CLibrary.h"
+#include "magic/CEffectReader.h"
+#include "magic/CLibrary.h"
 
 #include <cmath>
 

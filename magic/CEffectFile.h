@@ -1,8 +1,8 @@
 #pragma once
 // An open effect file: its description, its folders numbered for the find
 // records, and the current folder that finds and emitter loads work in.
-#include "platform/magic/EffectData.h"
-#include "platform/magic/magic.h"
+#include "magic/EffectData.h"
+#include "magic/magic.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A sub-emitter of a running emitter: an offset from the emitter and the
 // particle types it emits. Its handle belongs to its emitter.
-#include "platform/magic/CParticleType.h"
+#include "magic/CParticleType.h"
 
 #include <string>
 #include <vector>

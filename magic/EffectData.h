@@ -2,7 +2,7 @@
 // The contents of an effect file as plain values: what the reader produces,
 // the writer stores and the runtime emitters are made from. The binary
 // layout is described in FORMAT.md.
-#include "platform/magic/CFrame.h"
+#include "magic/CFrame.h"
 
 #include <cstdint>
 #include <memory>

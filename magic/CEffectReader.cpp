@@ -1,6 +1,6 @@
-#include "platform/magic/CEffectReader.h"
+#include "magic/CEffectReader.h"
 
-#include "platform/magic/Crc32.h"
+#include "magic/Crc32.h"
 
 #include <bit>
 #include <cmath>

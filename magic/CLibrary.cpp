@@ -1,4 +1,4 @@
-#include "platform/magic/CLibrary.h"
+#include "magic/CLibrary.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 
 #include "core/CSingleton.h"
 #include "core/Types.h"
-#include "render/CResource.h"
+#include "core/CResource.h"
 
 // Base of the resource managers (textures, fonts, particle effects, sound
 // data). A manager reads its resource list, an XML file of entries

@@ -2,7 +2,7 @@
 // Reads an effect file (FORMAT.md) from memory into its plain description,
 // checking every length, count and value. Never reads past the length the
 // file declares, nor past the buffer's size when that is known.
-#include "platform/magic/EffectData.h"
+#include "magic/EffectData.h"
 
 #include <cstddef>
 #include <string>

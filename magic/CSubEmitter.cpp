@@ -1,4 +1,4 @@
-#include "platform/magic/CSubEmitter.h"
+#include "magic/CSubEmitter.h"
 
 #include <algorithm>
 #include <cmath>

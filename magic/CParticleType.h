@@ -3,9 +3,9 @@
 // the texture ID the caller stores with it, and a fixed pool of live
 // particles reserved when the type is made. Updating and emitting never
 // allocate.
-#include "platform/magic/CRandom.h"
-#include "platform/magic/EffectData.h"
-#include "platform/magic/magic.h"
+#include "magic/CRandom.h"
+#include "magic/EffectData.h"
+#include "magic/magic.h"
 
 #include <array>
 #include <vector>
