@@ -3,14 +3,24 @@
 functions, from the sources themselves:
 
 - the libraries and their order: scriptlib/ScriptLibraries.h;
-- each library's functions: its registration table (`<X>LibFunctions[]`,
-  with the LAYOUT_WINDOW_* macros expanded);
-- the argument counts: the counts written in the registration (`Target<f, 1, 2>`)
-  or the count test (`CheckCount(L, n)`, helpers called with `(L, n, __func__`)
-  in the function's body;
-- the number of results: the function's `return` statements;
-- the failure texts: the reasons its body passes to the failure path and the
-  "<library>.<function> failed: ..." texts the Lua tests expect;
+- each library's functions: the row list its `<X>LibFunctions` points at,
+  followed through `LibTable`/`JoinRows` into the shared row families
+  (`CObjectRows<Target>::Placement`, `CSpriteRows<Target>::Rows`...), which
+  are looked up in the class they name (through `using` aliases); a row is
+  `{"name", LibCall<body>}`, `Bind<"name", Target, Operation, min, max>` or
+  `GetProperty`/`SetProperty<"name", Target, &Class::Accessor>`;
+- the argument counts: for a `Bind` row its target's handle count (the fifth
+  field of its `CLibTarget`, 1 when left out; a `WithReason` copy keeps it,
+  a family's `Target` stands for the library's target it was given) plus
+  the values written in the row; for a property row the handles plus one
+  value, two for a `CVector2Property`; for a `LibCall` row the count test
+  (`CheckCount(L, n)`, helpers called with `(L, n, __func__`) in its body
+  or a helper's, `?` when none is found;
+- the number of results: the `return` statements of the body or operation
+  (a property getter gives one value, two for a vector);
+- the failure texts: the "<library>.<function> failed: ..." texts the Lua
+  tests expect, the target's "not found" reason for a `Bind` or property
+  row, and the reasons the body passes to the failure path;
 - an example: the first call of the function in the Lua tests.
 
   python3 tools/make-script-reference.py            writes docs/script-functions.md
@@ -40,41 +50,124 @@ def lua_tests():
 
 
 def libraries(src):
-    return re.findall(r"extern const luaL_Reg (\w+)\[\];\s*//\s*([\w.]+)", src["ScriptLibraries.h"])
+    return re.findall(r"extern const CLibRow\* const (\w+);\s*//\s*([\w.]+)", src["ScriptLibraries.h"])
 
 
-def macros(src):
-    """#define NAME(params) body, with continuation lines joined."""
-    result = {}
-    for text in src.values():
-        for m in re.finditer(r"#define (\w+)\(([^)]*)\)((?:[^\n]*\\\n)*[^\n]*)", text):
-            result[m.group(1)] = ([p.strip() for p in m.group(2).split(",")], m.group(3).replace("\\\n", "\n"))
-    return result
+def balanced(text, start):
+    """The text from start (just after an opening bracket) to its closing one."""
+    depth, i = 1, start
+    while depth and i < len(text):
+        depth += {"{": 1, "(": 1, "}": -1, ")": -1}.get(text[i], 0)
+        i += 1
+    return text[start:i - 1]
 
 
-def table(src, symbol):
-    for name, text in src.items():
-        m = re.search(r"const luaL_Reg " + symbol + r"\[\] = \{(.*?)\{nullptr, nullptr\}", text, re.S)
-        if m:
-            return name, m.group(1)
-    raise SystemExit("make-script-reference: no table " + symbol)
+def split_top(text):
+    """The comma-separated parts of the text outside brackets (<> included)."""
+    parts, depth, cur = [], 0, ""
+    for ch in text:
+        if ch in "{(<[":
+            depth += 1
+        elif ch in "})>]":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur.strip())
+            cur = ""
+        else:
+            cur += ch
+    if cur.strip():
+        parts.append(cur.strip())
+    return parts
 
 
-def entries(body, defs):
-    """(name, bound expression) in table order, macros expanded."""
-    result = []
-    pos = 0
-    pattern = re.compile(r'\{"(\w+)",\s*((?:[^{}]|<[^<>]*>)*?)\}|\b([A-Z][A-Z_]+)\(([^)]*)\)')
-    for m in pattern.finditer(body, pos):
-        if m.group(1):
-            result.append((m.group(1), m.group(2).strip()))
-        elif m.group(3) in defs:
-            params, text = defs[m.group(3)]
-            args = [a.strip() for a in m.group(4).split(",")]
-            for p, a in zip(params, args):
-                text = re.sub(r"\b" + re.escape(p) + r"\b", a, text)
-            result.extend(entries(text, defs))
-    return result
+def class_file(src, name):
+    """The file that defines the class or struct of that name."""
+    for f, text in src.items():
+        if re.search(r"(?:struct|class) " + name + r"\b[^;{]*\{", text):
+            return f
+    return None
+
+
+def scope(src, qualifier, file, env):
+    """Where a qualifier (`Rows`, `Impl`, `CObjectRows<Item>`) leads: the file
+    of its class and the target its template parameter stands for."""
+    m = re.match(r"(\w+)(?:<([\w:]+)[^>]*>)?$", qualifier)
+    name, arg = m.group(1), m.group(2)
+    alias = re.search(r"using " + name + r" = ([\w:]+)(?:<([\w:]+)[^>]*>)?;", src[file])
+    if alias:
+        name, arg = alias.group(1).split("::")[-1], alias.group(2)
+    target_file = class_file(src, name) or file
+    return target_file, ({"Target": (arg, file)} if arg else env)
+
+
+def target(src, expr, file, env):
+    """(reason when absent, handle count) of a CLibTarget named in a row."""
+    if "::" in expr:
+        qualifier, name = expr.rsplit("::", 1)
+        file, env = scope(src, qualifier, file, env)
+    else:
+        name = expr
+    if name in env:
+        return target(src, env[name][0], env[name][1], {})
+    m = re.search(r"CLibTarget<\w+> " + name + r"\s*(?:\{|= )", src[file])
+    if not m:
+        return None, 1
+    if src[file][m.end() - 1] == "{":
+        fields = split_top(balanced(src[file], m.end()))
+    else:
+        rest = src[file][m.end():src[file].index(";", m.end())]
+        derived = re.match(r"(\w+)\.WithReason\((.*)\)$", rest)
+        if derived:
+            return derived.group(2), target(src, derived.group(1), file, env)[1]
+        maker = re.match(r"(?:\w+::)?(\w+)\((.*)\)$", rest)
+        # A function making the target: its returned fields.
+        text = next(t for t in src.values() if re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", t))
+        start = re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", text).end()
+        fields = split_top(re.search(r"return \{(.*?)\};", balanced(text, start), re.S).group(1))
+        fields[3] = maker.group(2)
+    reason = fields[3] if len(fields) > 3 and fields[3] != "nullptr" else None
+    return reason, int(fields[4]) if len(fields) > 4 else 1
+
+
+ROW = re.compile(r'Bind<"(\w+)",\s*([\w:]+),\s*([\w:]+),\s*(\d+)(?:,\s*(\d+))?>'
+                 r'|\{"(\w+)",\s*LibCall<([\w:]+)>\}'
+                 r'|(Get|Set)Property<"(\w+)",\s*([\w:]+),\s*&([\w:]+)>')
+
+
+def rows(src, expr, file, env):
+    """The rows a row list expression gives, in order, each as
+    (match of ROW, file of the row, template environment)."""
+    expr = expr.strip()
+    if expr.startswith("std::array{"):
+        return [(m, file, env) for m in ROW.finditer(balanced(expr, len("std::array{")))]
+    if "::" in expr:
+        qualifier, name = expr.rsplit("::", 1)
+        file, env = scope(src, qualifier, file, env)
+    else:
+        name = expr
+    text = src[file]
+    m = re.search(r"(?:CLibRow " + name + r"\[\] = \{|std::array " + name + r"\{|auto " + name
+                  + r" = (?:LibTable|JoinRows)\()", text)
+    if not m:
+        raise SystemExit("make-script-reference: no row list " + expr)
+    if text[m.end() - 1] == "{":
+        return [(r, file, env) for r in ROW.finditer(balanced(text, m.end()))]
+    found = []
+    for part in split_top(balanced(text, m.end())):
+        found += rows(src, part, file, env)
+    return found
+
+
+def property_kind(accessor):
+    """The property class the target's accessor gives (CBoolProperty...)."""
+    cls, name = accessor.rsplit("::", 1)
+    for d in ("gui", "scene", "core", "game"):
+        for f in sorted(os.listdir(os.path.join(ROOT, d))):
+            if f.startswith(cls + ".") and f.endswith(".h"):
+                m = re.search(r"(\w+)& " + name + r"\(\)", read(os.path.join(ROOT, d, f)))
+                if m:
+                    return m.group(1)
+    return None
 
 
 _DEFINITIONS = {}
@@ -86,7 +179,7 @@ def definitions(text):
     key = id(text)
     if key not in _DEFINITIONS:
         found = {}
-        for m in re.finditer(r"\bint (?:\w+::)?(\w+)\(lua_State\* L[^)]*\)\s*\n?\s*\{", text):
+        for m in re.finditer(r"\bint (?:\w+::)?(\w+)\(lua_State\*(?: L)?[^)]*\)\s*\n?\s*\{", text):
             found.setdefault(m.group(1), m.end())
         _DEFINITIONS[key] = (text, found)
     return _DEFINITIONS[key][1]
@@ -110,48 +203,32 @@ def function_body(src, files, name):
 
 
 def constants(src, first):
-    """Named texts, those of the file `first` before any other file's."""
+    """Named texts, those of the files `first` before any other file's."""
     result = {}
-    for name in [first] + [f for f in src if f != first]:
+    for name in list(dict.fromkeys(first + list(src))):
         for m in re.finditer(r'constexpr (?:const )?char(?:\s*\*\s*|\s+)(\w+)(?:\[\])? = "([^"]*)"', src.get(name, "")):
             result.setdefault(m.group(1), m.group(2))
     return result
 
 
-def reasons(body, consts, defs):
+def reasons(body, consts):
     found = []
     for m in re.finditer(r'Fail\([^;]*?,\s*(?:"([^"]*)"|(\w+))\s*\)', body):
         found.append(m.group(1) if m.group(1) is not None else consts.get(m.group(2)))
     for m in re.finditer(r'__func__,\s*(?:"([^"]*)"|([A-Z]\w+))\s*\)', body):
         found.append(m.group(1) if m.group(1) is not None else consts.get(m.group(2)))
-    for m in re.finditer(r"\b(REQUIRE_\w+)\(", body):
-        if m.group(1) in defs:
-            found += re.findall(r'"([^"]+)"', defs[m.group(1)][1])
-            found += [consts[c] for c in re.findall(r"\b([A-Z]\w+)\s*\)\s*$", defs[m.group(1)][1].strip()) if c in consts]
     return [r for r in found if r]
 
 
-def counts(expr, body):
-    m = re.search(r"<[\w:]+,\s*(\d+)(?:,\s*(\d+))?", expr)
-    if m:
-        return m.group(1), m.group(2) or m.group(1)
-    if re.search(r"::Get\w+<", expr):
-        return "1", "1"
-    if re.search(r"::Set(Bool|Float)<", expr):
-        return "2", "2"
-    if re.search(r"::SetVector<", expr):
-        return "3", "3"
+def counts(body):
+    """(fewest, most) arguments of the body's count test, or None."""
     m = re.search(r"CheckCount\(L,\s*(\d+)(?:,\s*(\d+))?\)", body) or re.search(r"\(L,\s*(\d+)(?:,\s*(\d+))?,\s*__func__", body)
     if m:
-        return m.group(1), m.group(2) or m.group(1)
+        return int(m.group(1)), int(m.group(2) or m.group(1))
     return None
 
 
-def results(expr, body, helpers=None):
-    if re.search(r"::Get(Bool|Float)<", expr):
-        return "1"
-    if re.search(r"::GetVector<", expr):
-        return "2"
+def results(body, helpers=None):
     values = set()
     for m in re.finditer(r"return ([^;]+);", body):
         r = m.group(1).strip()
@@ -168,7 +245,7 @@ def results(expr, body, helpers=None):
         elif helpers is not None and re.match(r"(\w+)\(", r):
             inner = helpers(re.match(r"(\w+)\(", r).group(1))
             if inner:
-                values.update(int(v) for v in re.findall(r"\d+", results("", inner)))
+                values.update(int(v) for v in re.findall(r"\d+", results(inner)))
     if not values:
         return ""
     return "–".join(str(v) for v in sorted(values)) if len(values) > 1 else str(values.pop())
@@ -203,7 +280,6 @@ def failures(tests, library, name):
 def generate():
     src = sources()
     tests = lua_tests()
-    defs = macros(src)
     out = ["<!-- Written by tools/make-script-reference.py from scriptlib/ and tests/lua/; do not edit. -->",
            "# Script functions",
            "",
@@ -220,35 +296,62 @@ def generate():
            ""]
     total = 0
     for symbol, library in libraries(src):
-        lib_file, body = table(src, symbol)
+        lib_file = next(f for f in src if re.search(r"const CLibRow\* const " + symbol + " = ", src[f]))
+        listed = re.search(r"const CLibRow\* const " + symbol + r" = (\w+)", src[lib_file]).group(1)
         stem = lib_file.rsplit(".", 1)[0]
         files = [f for f in src if f.startswith(stem)]
-        rows = entries(body, defs)
-        total += len(rows)
+        found_rows = rows(src, listed, lib_file, {})
+        total += len(found_rows)
         out += ["## `%s`" % library, "", "| function | args | results | fails with | example |", "|---|---|---|---|---|"]
-        for name, expr in rows:
-            target = re.match(r"(?:[\w:]+<)?(?:[\w]+::)*(\w+)", expr)
-            fname = target.group(1) if target else name
-            inner = re.match(r"[\w:]+<(?:[\w]+::)*(\w+)", expr)
-            if inner:
-                fname = inner.group(1)
-            body_file, fbody = function_body(src, files, fname)
-            consts = constants(src, body_file)
-            helper_files = [body_file] if body_file else files
+        for row, row_file, env in found_rows:
+            found, c, res = [], None, ""
+            if row.group(8):
+                # A property row: a vector takes and gives two numbers, the rest one.
+                name = row.group(9)
+                reason, handles = target(src, row.group(10), row_file, env)
+                values = 2 if property_kind(row.group(11)) == "CVector2Property" else 1
+                if row.group(8) == "Get":
+                    c, res = (handles, handles), str(values)
+                else:
+                    c, res = (handles + values, handles + values), "0"
+                found = [reason]
+                fbody, helpers = "", []
+            else:
+                name = row.group(1) or row.group(6)
+                callee = row.group(3) or row.group(7)
+                fname = callee.split("::")[-1]
+                order = [row_file] + files
+                if "::" in callee:
+                    owner = callee.split("::")[-2]
+                    alias = re.search(r"using " + owner + r" = (\w+)", src[row_file])
+                    owner = alias.group(1) if alias else owner
+                    order = [f for f in src if f.startswith(owner + ".")] + order
+                body_file, fbody = function_body(src, list(dict.fromkeys(order)), fname)
+                consts = constants(src, [body_file, lib_file] if body_file else [lib_file])
+                helper_files = [body_file] if body_file else files
 
-            def helper(n, fname=fname, helper_files=helper_files):
-                return function_body({f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else ""
+                def helper(n, fname=fname, helper_files=helper_files):
+                    return function_body({f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else ""
 
-            # The helpers of the same file the body passes the Lua state to.
-            helpers = [helper(n) for n in dict.fromkeys(re.findall(r"\b(\w+)\(L\b", fbody))]
-            c = counts(expr, fbody)
-            for h in helpers:
-                c = c or counts("", h)
-            args = "?" if c is None else (c[0] if c[0] == c[1] else "%s–%s" % c)
-            res = results(expr, fbody, helper)
-            found = reasons(fbody, consts, defs)
-            for h in helpers:
-                found += reasons(h, consts, defs)
+                # The helpers of the same file the body passes the Lua state to.
+                helpers = [helper(n) for n in dict.fromkeys(re.findall(r"\b(\w+)\(L\b", fbody))]
+                if row.group(1):
+                    reason, handles = target(src, row.group(2), row_file, env)
+                    low = int(row.group(4))
+                    high = int(row.group(5) or low)
+                    c = (handles + low, handles + high)
+                    found = [reason]
+                else:
+                    c = counts(fbody)
+                    for h in helpers:
+                        c = c or counts(h)
+                res = results(fbody, helper)
+                found += reasons(fbody, consts)
+                for h in helpers:
+                    found += reasons(h, consts)
+                found = [consts.get(r.split("::")[-1], r) if r and not r.startswith('"') else r for r in found]
+            found = [r.strip('"') for r in found if r]
+            args = "?" if c is None else (str(c[0]) if c[0] == c[1] else "%s–%s" % c)
             fails = []
             for r in failures(tests, library, name) + found:
                 if r not in fails:
