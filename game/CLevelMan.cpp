@@ -65,7 +65,10 @@ void SetFloat(CGameObject* object, const char* name, float value)
 
 } // namespace
 
-CLevelMan::CLevelMan() = default;
+CLevelMan::CLevelMan()
+    : m_router([this](const CGameObject* object) { return m_objectRegistry.Contains(object); })
+{
+}
 
 CLevelMan::~CLevelMan()
 {
@@ -275,9 +278,7 @@ void CLevelMan::Clear()
     ++m_levelGeneration;
     m_levelName.clear();
     m_startLocation.clear();
-    m_hovered = nullptr;
-    m_captured = nullptr;
-    m_clickQueue.clear();
+    m_router.Reset();
     for (CLocationPack* pack : GetRegisteredPacks())
         m_packsToDelete.Insert(pack);
     m_levelScripts.clear();
@@ -428,12 +429,8 @@ bool CLevelMan::RemoveLocationPack(CLocationPack* pack)
 
 void CLevelMan::UnregisterObject(CGameObject* object)
 {
-    if (!m_objectRegistry.Delete(object))
-        return;
-    if (m_hovered == object)
-        m_hovered = nullptr;
-    if (m_captured == object)
-        m_captured = nullptr;
+    if (m_objectRegistry.Delete(object))
+        m_router.Forget(object);
 }
 
 bool CLevelMan::SetLocationPack(CLocationPack* pack)
@@ -469,16 +466,8 @@ bool CLevelMan::UpdateHover(bool pickAllowed)
     m_framePack = m_currentPack;
     m_frameObjects = CGameObjectCollectVisitor::Collect(m_framePack ? m_framePack->GetRoot() : nullptr);
     PickAt(pickAllowed);
-    CGameObject* hovered = m_hitList.empty() ? nullptr : m_hitList.back();
-    if (hovered != m_hovered) {
-        CGameObject* old = m_hovered;
-        m_hovered = hovered;
-        if (old && IsLive(old))
-            old->OnMouseLeave();
-        if (hovered && m_hovered == hovered)
-            hovered->OnMouseEnter();
-    }
-    return m_hovered != nullptr;
+    m_router.UpdateHovered();
+    return m_router.GetHovered() != nullptr;
 }
 
 Vector2 CLevelMan::CursorWorldPoint() const
@@ -500,17 +489,14 @@ Vector2 CLevelMan::CursorWorldPoint() const
 
 void CLevelMan::PickAt(bool pickAllowed)
 {
-    m_hitList.clear();
-    m_clickQueue.clear();
-    if (!pickAllowed || m_currentPack == nullptr || m_currentPack->GetRoot() == nullptr)
+    CGameObject* root = pickAllowed && m_currentPack != nullptr ? m_currentPack->GetRoot() : nullptr;
+    if (root == nullptr) {
+        m_router.Pick(nullptr, Vector2(), nullptr);
         return;
-    m_currentPack->GetRoot()->CollectObjectsAt(CursorWorldPoint(), m_hitList);
+    }
     // A scene object made the cursor never counts as hit.
-    if (CGameObject* cursor = g_pGUIMan ? g_pGUIMan->GetCursorMan().GetActiveCursor() : nullptr)
-        m_hitList.erase(std::remove(m_hitList.begin(), m_hitList.end(), cursor), m_hitList.end());
-    for (CGameObject* object : m_hitList)
-        if (object->IsClickAlways())
-            m_clickQueue.insert(object);
+    CGameObject* cursor = g_pGUIMan ? g_pGUIMan->GetCursorMan().GetActiveCursor() : nullptr;
+    m_router.Pick(root, CursorWorldPoint(), cursor);
 }
 
 void CLevelMan::Update()
@@ -547,10 +533,11 @@ void CLevelMan::Render()
 bool CLevelMan::DrawHint()
 {
     CLocation* location = m_currentPack ? m_currentPack->GetLocation() : nullptr;
-    if (m_hovered == nullptr || location == nullptr)
+    CGameObject* hovered = m_router.GetHovered();
+    if (hovered == nullptr || location == nullptr)
         return false;
     CFont* font = location->GetHintFont();
-    const WString& text = m_hovered->GetShownHintText();
+    const WString& text = hovered->GetShownHintText();
     if (font == nullptr || text.empty() || g_pRenderer == nullptr)
         return true;
     g_pRenderer->SetWorldTransform(Matrix3());
@@ -567,56 +554,28 @@ bool CLevelMan::DrawHint()
     return true;
 }
 
+// A press or a click is taken only when a handler takes it; a release
+// never is.
+
 bool CLevelMan::OnClick(u32 button)
 {
-    if (m_hitList.empty())
-        return false;
-    // Handlers may remove objects: the walk keeps to a copy of the hits and
-    // skips the objects that have left the level. The click queue is asked
-    // for each hit as it stands, so a handler that edits it steers the rest
-    // of this click.
-    const std::vector<CGameObject*> hits = m_hitList;
-    bool consumed = false;
-    if (IsLive(hits.back()))
-        consumed = hits.back()->OnClick(button);
-    for (size_t i = hits.size() - 1; i-- > 0;) {
-        CGameObject* object = hits[i];
-        if (m_clickQueue.count(object) && IsLive(object))
-            consumed = object->OnClick(button) || consumed;
-    }
-    return consumed;
+    return m_router.Click(button) == CPointerRouter::Outcome::Taken;
 }
 
 bool CLevelMan::OnMouseDown(u32 button)
 {
-    if (m_captured) {
-        CGameObject* captured = m_captured;
-        m_captured = nullptr;
-        captured->OnMouseUp(button);
-    }
-    if (m_hovered == nullptr)
-        return false;
-    m_captured = m_hovered;
-    return m_captured->OnMouseDown(button);
+    return m_router.MouseDown(button) == CPointerRouter::Outcome::Taken;
 }
 
 bool CLevelMan::OnMouseUp(u32 button)
 {
-    if (m_captured) {
-        CGameObject* captured = m_captured;
-        m_captured = nullptr;
-        captured->OnMouseUp(button);
-    }
+    m_router.MouseUp(button);
     return false;
 }
 
 bool CLevelMan::OnMouseMove()
 {
-    CGameObject* target = m_captured ? m_captured : m_hovered;
-    if (target == nullptr)
-        return false;
-    target->OnMouseMove();
-    return true;
+    return m_router.MouseMove();
 }
 
 bool CLevelMan::OnKeyDown(u32 key)

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "game/CScriptFile.h"
 #include "game/IPackListener.h"
 #include "core/PtrSet.h"
+#include "scene/CPointerRouter.h"
 #include "scene/IGameObjectListener.h"
 
 class CGameObject;
@@ -104,12 +104,12 @@ public:
     CRegistry& GetLocationRegistry() { return m_packRegistry; }
     CRegistry& GetObjectRegistry() { return m_objectRegistry; }
     CLocationPack* GetCurrentPack() const { return m_currentPack; }
-    CGameObject* GetHovered() const { return m_hovered; }
-    CGameObject* GetCaptured() const { return m_captured; }
-    const std::vector<CGameObject*>& GetHitList() const { return m_hitList; }
-    const std::set<CGameObject*>& GetClickQueue() const { return m_clickQueue; }
-    void ClearClickQueue() { m_clickQueue.clear(); }
-    void RemoveFromClickQueue(CGameObject* object) { m_clickQueue.erase(object); }
+    CGameObject* GetHovered() const { return m_router.GetHovered(); }
+    CGameObject* GetCaptured() const { return m_router.GetCaptured(); }
+    const std::vector<CGameObject*>& GetHitList() const { return m_router.GetHits(); }
+    const std::vector<CGameObject*>& GetClickQueue() const { return m_router.GetClickQueue(); }
+    void ClearClickQueue() { m_router.ClearClickQueue(); }
+    void RemoveFromClickQueue(CGameObject* object) { m_router.RemoveFromClickQueue(object); }
     const std::vector<CGUIPack*>& GetLevelGUIPacks() const { return m_levelGUIPacks; }
     const std::string& GetStartLocation() const { return m_startLocation; }
     int GetLoadingStep() const { return m_loadingStep; }
@@ -142,10 +142,6 @@ private:
     CLocationPack* m_framePack = nullptr;
     std::vector<CGameObject*> m_frameObjects;
     std::vector<CScriptFile> m_levelScripts;
-    CGameObject* m_hovered = nullptr;
-    CGameObject* m_captured = nullptr;
-    std::vector<CGameObject*> m_hitList;
-    std::set<CGameObject*> m_clickQueue;
     std::string m_startLocation;
     std::string m_onInit;
     std::string m_onLoad;
@@ -157,6 +153,10 @@ private:
     // Counts level clears, so that a walk run by handlers can tell that a
     // handler replaced the level under it.
     u32 m_levelGeneration = 0;
+    // Routes the mouse to the current location's objects; an object gets
+    // events only while it is in the scene-object registry. Last, so that
+    // it goes first.
+    CPointerRouter m_router;
 };
 
 extern CLevelMan* g_pLevelMan;

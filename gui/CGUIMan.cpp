@@ -47,7 +47,7 @@ constexpr u32 KeyEnter = 13;
 constexpr u32 KeyEscape = 27;
 } // namespace
 
-CGUIMan::CGUIMan() = default;
+CGUIMan::CGUIMan() : m_router({}, [this](CGameObject* object) { ForgetOwnRoles(object); }) {}
 
 CGUIMan::~CGUIMan()
 {
@@ -116,10 +116,8 @@ bool CGUIMan::MoveGUIPack(CPack* pack, CPack* before)
 
 void CGUIMan::Clear()
 {
-    m_hovered = nullptr;
-    m_captured = nullptr;
+    m_router.Reset();
     m_focused = nullptr;
-    m_clickAlways.clear();
     for (CPack* pack : m_packs)
         m_deferredPacks.Insert(pack);
     m_packs.clear();
@@ -146,15 +144,14 @@ void CGUIMan::UnregisterObject(CGameObject* object)
 
 void CGUIMan::ForgetObject(CGameObject* object)
 {
-    if (m_hovered == object)
-        m_hovered = nullptr;
-    if (m_captured == object)
-        m_captured = nullptr;
+    m_router.Forget(object);
+}
+
+void CGUIMan::ForgetOwnRoles(CGameObject* object)
+{
     if (m_focused == object)
         m_focused = nullptr;
-    std::replace(m_hits.begin(), m_hits.end(), object, static_cast<CGameObject*>(nullptr));
     std::replace(m_updateList.begin(), m_updateList.end(), object, static_cast<CGameObject*>(nullptr));
-    RemoveFromClickQueue(object);
 }
 
 void CGUIMan::LeaveGUI(CGameObject* root)
@@ -192,11 +189,6 @@ void CGUIMan::SetFocus(CGameObject* control)
     m_focused = IsInputControl(control) ? control : nullptr;
 }
 
-void CGUIMan::RemoveFromClickQueue(CGameObject* object)
-{
-    m_clickAlways.erase(std::remove(m_clickAlways.begin(), m_clickAlways.end(), object), m_clickAlways.end());
-}
-
 // ------------------------------------------------------------------ frame
 
 Vector2 CGUIMan::MousePoint()
@@ -220,38 +212,10 @@ bool CGUIMan::UpdateHover(bool pick)
     for (CPack* pack : m_visiblePacks)
         GatherTree(pack->GetRoot(), m_updateList);
 
-    Pick(pick);
-
-    CGameObject* front = m_hits.empty() ? nullptr : m_hits.back();
-    if (front != m_hovered) {
-        CGameObject* former = m_hovered;
-        m_hovered = front;
-        if (former != nullptr)
-            former->OnMouseLeave();
-        // A leave handler may have taken the new object out of the GUI.
-        if (m_hovered != nullptr)
-            m_hovered->OnMouseEnter();
-    }
-    return front != nullptr;
-}
-
-void CGUIMan::Pick(bool pick)
-{
-    m_hits.clear();
-    m_clickAlways.clear();
-    if (m_visiblePacks.empty() || !pick)
-        return;
-    CGameObject* root = m_visiblePacks.back()->GetRoot();
-    root->CollectObjectsAt(MousePoint(), m_hits);
-    if (CGameObject* cursor = m_cursorMan.GetActiveCursor())
-        m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), cursor), m_hits.end());
-    if (m_hits.size() < 2)
-        return;
-    for (size_t i = m_hits.size() - 1; i-- > 0;) {
-        CGameObject* hit = m_hits[i];
-        if (hit->IsClickAlways() && std::find(m_clickAlways.begin(), m_clickAlways.end(), hit) == m_clickAlways.end())
-            m_clickAlways.push_back(hit);
-    }
+    // Only the top visible pack is picked in.
+    CGameObject* root = pick && !m_visiblePacks.empty() ? m_visiblePacks.back()->GetRoot() : nullptr;
+    m_router.Pick(root, root != nullptr ? MousePoint() : Vector2(), m_cursorMan.GetActiveCursor());
+    return m_router.UpdateHovered() != nullptr;
 }
 
 void CGUIMan::Update()
@@ -281,7 +245,8 @@ void CGUIMan::Render()
 
 bool CGUIMan::DrawHint()
 {
-    if (m_hovered == nullptr || m_visiblePacks.empty())
+    CGameObject* hovered = m_router.GetHovered();
+    if (hovered == nullptr || m_visiblePacks.empty())
         return false;
     CGameObject* root = m_visiblePacks.back()->GetRoot();
     CGUIDesktop* desktop = root != nullptr && root->IsKindOf(ClassMask::Desktop) ? static_cast<CGUIDesktop*>(root)
@@ -289,7 +254,7 @@ bool CGUIMan::DrawHint()
     CFont* font = desktop != nullptr ? desktop->GetHintFont() : nullptr;
     if (font == nullptr)
         return true;
-    const WString& text = m_hovered->GetShownHintText();
+    const WString& text = hovered->GetShownHintText();
     if (text.empty() || g_pRenderer == nullptr)
         return true;
     g_pRenderer->SetWorldTransform(Matrix3());
@@ -308,58 +273,34 @@ bool CGUIMan::DrawHint()
 
 // ------------------------------------------------------------------ input
 
+// The GUI takes every click, press and release that has a target, whatever
+// the handlers answer, so that the level behind it sees none of them.
+
 bool CGUIMan::OnClick(u32 button)
 {
-    if (m_hits.empty())
-        return false;
-    // Handlers may remove objects; the walk works on a copy and asks the
-    // live lists whether each object is still there.
-    const std::vector<CGameObject*> hits = m_hits;
-    if (CGameObject* front = m_hits.back())
-        front->OnClick(button);
-    for (size_t i = hits.size() - 1; i-- > 0;) {
-        CGameObject* hit = hits[i];
-        if (std::find(m_clickAlways.begin(), m_clickAlways.end(), hit) != m_clickAlways.end())
-            hit->OnClick(button);
-    }
-    return true;
+    return m_router.Click(button) != CPointerRouter::Outcome::NoTarget;
 }
 
 bool CGUIMan::OnMouseDown(u32 button)
 {
-    if (m_captured != nullptr) {
-        CGameObject* captured = m_captured;
-        m_captured = nullptr;
-        captured->OnMouseUp(button);
-    }
-    if (m_hovered == nullptr)
-        return false;
-    m_captured = m_hovered;
-    m_captured->OnMouseDown(button);
-    return true;
+    return m_router.MouseDown(button) != CPointerRouter::Outcome::NoTarget;
 }
 
 bool CGUIMan::OnMouseUp(u32 button)
 {
-    const bool hovered = m_hovered != nullptr;
-    if (m_captured != nullptr) {
-        CGameObject* captured = m_captured;
-        m_captured = nullptr;
-        captured->OnMouseUp(button);
-    }
-    if (IsInputControl(m_hovered))
-        m_focused = m_hovered;
+    const bool hovered = m_router.GetHovered() != nullptr;
+    m_router.MouseUp(button);
+    // The release focuses the input control still hovered after the
+    // mouse-up handler.
+    if (IsInputControl(m_router.GetHovered()))
+        m_focused = m_router.GetHovered();
     return hovered;
 }
 
 bool CGUIMan::OnMouseMove()
 {
     m_cursorMan.OnMouseMove();
-    CGameObject* target = m_captured != nullptr ? m_captured : m_hovered;
-    if (target == nullptr)
-        return false;
-    target->OnMouseMove();
-    return true;
+    return m_router.MouseMove();
 }
 
 bool CGUIMan::OnMouseEnter()
@@ -436,7 +377,7 @@ bool CGUIMan::Load(CStream* stream)
     PostUpdate();
     m_visiblePacks.clear();
     m_updateList.clear();
-    m_hits.clear();
+    m_router.ClearHits();
     u32 count = 0;
     if (stream == nullptr || !m_cursorMan.Deserialize(stream) || !stream->ReadValue(count))
         return false;

@@ -9,6 +9,7 @@
 #include "core/Math.h"
 #include "core/PtrSet.h"
 #include "scene/CCursorMan.h"
+#include "scene/CPointerRouter.h"
 
 class CGameObject;
 class CGUIPack;
@@ -21,9 +22,10 @@ class CPack;
 // draws the hover hint and keeps its part of a saved game.
 //
 // Removed packs and objects stay valid until PostUpdate, so a handler may
-// remove the very object it runs for. Every pointer role (hovered,
-// captured, focused, hits, click queue, update list) lets go of an object
-// as soon as it leaves the control registry.
+// remove the very object it runs for. The mouse is routed by a pointer
+// router (hovered, captured, hits, click queue) that picks in the top
+// visible pack; every role, the focus and the update list let go of an
+// object as soon as it leaves the control registry or ends.
 //
 // Saved part: the cursor manager's record, a u32 pack count, then each
 // open pack's record, bottom first.
@@ -75,16 +77,17 @@ public:
     // objects, registered or not (the internal parts of composite controls
     // and their items are never registered). False for null or a root.
     bool RemoveObject(CGameObject* object);
-    // Clears every pointer role that designates the object; every game
-    // object calls it as it is destroyed (the internal parts of composite
-    // controls and their items can be hovered without being registered).
+    // Clears every pointer role that designates the object; the router
+    // runs it for every game object that ends (the internal parts of
+    // composite controls and their items can be hovered without being
+    // registered).
     void ForgetObject(CGameObject* object);
     // Only an input control takes the focus; anything else clears it.
     void SetFocus(CGameObject* control);
 
     CCursorMan& GetCursorMan() { return m_cursorMan; }
-    CGameObject* GetHovered() const { return m_hovered; }
-    CGameObject* GetCaptured() const { return m_captured; }
+    CGameObject* GetHovered() const { return m_router.GetHovered(); }
+    CGameObject* GetCaptured() const { return m_router.GetCaptured(); }
     CGameObject* GetFocused() const { return m_focused; }
     CRegistry& GetPackRegistry() { return m_packRegistry; }
     CRegistry& GetControlRegistry() { return m_controlRegistry; }
@@ -92,9 +95,9 @@ public:
     const std::vector<CPack*>& GetVisiblePacks() const { return m_visiblePacks; }
     // The click queue: hits under the mouse, other than the front-most,
     // whose click_always is set; they get a click after the front-most.
-    const std::vector<CGameObject*>& GetClickQueue() const { return m_clickAlways; }
-    void RemoveFromClickQueue(CGameObject* object);
-    void ClearClickQueue() { m_clickAlways.clear(); }
+    const std::vector<CGameObject*>& GetClickQueue() const { return m_router.GetClickQueue(); }
+    void RemoveFromClickQueue(CGameObject* object) { m_router.RemoveFromClickQueue(object); }
+    void ClearClickQueue() { m_router.ClearClickQueue(); }
 
     // ------------------------------------------------------------ input
     bool OnClick(u32 button) override;
@@ -119,7 +122,8 @@ public:
     static Vector2 MousePoint();
 
 private:
-    void Pick(bool pick);
+    // Lets go of the object in the GUI's own roles (focus, update list).
+    void ForgetOwnRoles(CGameObject* object);
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
     // Unregisters every object of the subtree and forgets it in every
@@ -135,12 +139,11 @@ private:
     // Entries of objects that leave the GUI become null until the next
     // UpdateHover rebuilds the lists.
     std::vector<CGameObject*> m_updateList;
-    CGameObject* m_hovered = nullptr;
-    CGameObject* m_captured = nullptr;
     CGameObject* m_focused = nullptr;
-    std::vector<CGameObject*> m_hits;
-    std::vector<CGameObject*> m_clickAlways;
     CCursorMan m_cursorMan;
+    // Last, so that it goes first and no object's end reaches the members
+    // above once they are being torn down.
+    CPointerRouter m_router;
 };
 
 extern CGUIMan* g_pGUIMan;

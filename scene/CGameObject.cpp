@@ -24,6 +24,7 @@
 #include "scene/CPolyObject.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
+#include "scene/IGameObjectEndListener.h"
 #include "scene/IGameObjectListener.h"
 #include "scene/RecordDepthGuard.h"
 #include "scene/ScriptHandler.h"
@@ -68,6 +69,13 @@ void RegisterAnimation(CAnimation* animation)
 {
     if (g_pAnimationMan != nullptr && animation != nullptr)
         g_pAnimationMan->GetRegistry().Add(animation);
+}
+
+// The listeners told of every object's end: the owners of pointer roles.
+std::vector<IGameObjectEndListener*>& EndListeners()
+{
+    static std::vector<IGameObjectEndListener*> listeners;
+    return listeners;
 }
 } // namespace
 
@@ -114,9 +122,10 @@ CGameObject::CGameObject(const std::string& name)
 CGameObject::~CGameObject()
 {
     DoDeInit();
-    // No pointer role of the GUI may outlive the object.
-    if (g_pGUIMan != nullptr)
-        g_pGUIMan->ForgetObject(this);
+    // No pointer role may outlive the object.
+    const std::vector<IGameObjectEndListener*>& endListeners = EndListeners();
+    for (size_t i = 0; i < endListeners.size(); ++i)
+        endListeners[i]->OnGameObjectEnd(this);
     // The property set touches its properties when it goes; it lets go of
     // them here, while they still exist.
     m_properties.Clear();
@@ -471,6 +480,19 @@ void CGameObject::Accept(CGameObjectVisitor& visitor)
 void CGameObject::AddListener(IGameObjectListener* listener)
 {
     m_listeners.push_back(listener);
+}
+
+void CGameObject::AddEndListener(IGameObjectEndListener* listener)
+{
+    std::vector<IGameObjectEndListener*>& listeners = EndListeners();
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void CGameObject::RemoveEndListener(IGameObjectEndListener* listener)
+{
+    std::vector<IGameObjectEndListener*>& listeners = EndListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 void CGameObject::RemoveListener(IGameObjectListener* listener)

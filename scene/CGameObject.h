@@ -21,6 +21,7 @@ class CAttachedAnimations;
 class CGameObjectVisitor;
 class CMaterial;
 class CPolyObject;
+class IGameObjectEndListener;
 class IGameObjectListener;
 class TiXmlElement;
 
@@ -145,6 +146,10 @@ public:
     void Accept(CGameObjectVisitor& visitor);
     void AddListener(IGameObjectListener* listener);
     void RemoveListener(IGameObjectListener* listener);
+    // Listeners told of the end of every game object (a listener is added
+    // once however often it is passed, and must be removed before it goes).
+    static void AddEndListener(IGameObjectEndListener* listener);
+    static void RemoveEndListener(IGameObjectEndListener* listener);
 
     // Updates the object and its whole subtree, hidden objects too.
     void UpdateAll();
