@@ -8,9 +8,9 @@
 #include "core/Vector2.h"
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
+#include "core/PtrSet.h"
 #include "game/CScriptFile.h"
 #include "game/IPackListener.h"
-#include "core/PtrSet.h"
 #include "scene/CPointerRouter.h"
 #include "scene/IGameObjectListener.h"
 

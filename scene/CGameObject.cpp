@@ -9,8 +9,8 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
-// Included from a higher floor: an object's end is reported to the GUI manager's
-// pointer roles, and controls find the cursor manager there.
+// Included from a higher floor: objects find the cursor manager through the GUI
+// manager.
 #include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
 #include "gui/CTextMan.h"
