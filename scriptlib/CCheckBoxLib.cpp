@@ -7,16 +7,8 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-struct CheckBoxTraits {
-    static constexpr const char* Library = "checkBox";
-    static constexpr const char* NotFound = "Checkbox not found";
-    static CGameObject* Find(lua_State* L, int index) { return CCheckBoxLib::FindCheckBox(L, index); }
-};
-
 // The target of the property rows.
 constexpr CLibTarget<CGUICheckBox> Target{"checkBox", nullptr, 0, "Checkbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUICheckBox*>(CCheckBoxLib::FindCheckBox(L, index)); }};
-
-using P = CPropertyLibImpl<CheckBoxTraits>;
 } // namespace
 
 CGameObject* CCheckBoxLib::FindCheckBox(lua_State* L, int index)

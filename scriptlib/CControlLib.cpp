@@ -7,16 +7,8 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-struct ControlTraits {
-    static constexpr const char* Library = "control";
-    static constexpr const char* NotFound = "control not found";
-    static CGameObject* Find(lua_State* L, int index) { return CControlLib::FindControl(L, index); }
-};
-
 // The target of the property rows.
 constexpr CLibTarget<CGUIControl> Target{"control", nullptr, 0, "control not found", 1, [](lua_State* L, int index) { return static_cast<CGUIControl*>(CControlLib::FindControl(L, index)); }};
-
-using P = CPropertyLibImpl<ControlTraits>;
 } // namespace
 
 CGameObject* CControlLib::FindControl(lua_State* L, int index)

@@ -7,16 +7,8 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-struct ScrollBarTraits {
-    static constexpr const char* Library = "scrollBar";
-    static constexpr const char* NotFound = "Scrollbar not found";
-    static CGameObject* Find(lua_State* L, int index) { return CScrollBarLib::FindScrollBar(L, index); }
-};
-
 // The target of the property rows.
 constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", nullptr, 0, "Scrollbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollBar*>(CScrollBarLib::FindScrollBar(L, index)); }};
-
-using P = CPropertyLibImpl<ScrollBarTraits>;
 } // namespace
 
 CGameObject* CScrollBarLib::FindScrollBar(lua_State* L, int index)
