@@ -144,10 +144,10 @@ def one_run(build, source):
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "448"], check=True)
             time.sleep(0.3)
             pressed = press_button(dpy)
-            level_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
+            level_at = wait_for(lambda: pixel(window, 512, 20)[2] > 150)
             time.sleep(1.0)
             escaped = press_key(dpy, "Escape")
-            paused_at = wait_for(lambda: pixel(window, 20, 20)[2] < 150)
+            paused_at = wait_for(lambda: pixel(window, 512, 20)[2] < 150)
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "512", "378"], check=True)
             time.sleep(0.3)
             profiles = os.path.join(root, "data", "QuorvaneSample", "Profiles")
@@ -173,7 +173,7 @@ def one_run(build, source):
 
             # Back to the menu, then the save loads from the Continue screen.
             subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
-            wait_for(lambda: pixel(window, 20, 20)[2] < 150)
+            wait_for(lambda: pixel(window, 512, 20)[2] < 150)
             click(window.id, 512, 588)
             wait_for(lambda: near(pixel(window, 20, 20), MENU_COLOUR))
             click(window.id, 512, 398)
@@ -181,7 +181,7 @@ def one_run(build, source):
             subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "480", "323"], check=True)
             time.sleep(0.3)
             load_pressed = press_button(dpy)
-            loaded_at = wait_for(lambda: pixel(window, 20, 20)[2] > 150)
+            loaded_at = wait_for(lambda: pixel(window, 512, 20)[2] > 150)
             return (menu_at - started, level_at - pressed, saved_at - save_pressed, loaded_at - load_pressed,
                     frame_time, paused_at - escaped)
         finally:

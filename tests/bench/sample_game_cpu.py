@@ -91,13 +91,14 @@ def one_run(build, source, seconds, extra_env=None, on_screen=None):
             game.click(window.id, 512, 368)
             subprocess.run(["xdotool", "type", "Bench"], check=True)
             game.click(window.id, 512, 448)
-            game.wait_for(lambda: game.pixel(window, 20, 20)[2] > 150)
-            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "20", "20"], check=True)
+            game.wait_for(lambda: game.pixel(window, 512, 20)[2] > 150)
+            # On the empty ground, away from the objects and the item panel.
+            subprocess.run(["xdotool", "mousemove", "--window", str(window.id), "1000", "750"], check=True)
             time.sleep(1.0)
             level = on_screen(process.pid, swaps, seconds)
 
             subprocess.run(["xdotool", "key", "--window", str(window.id), "Escape"], check=True)
-            game.wait_for(lambda: game.pixel(window, 20, 20)[2] < 150)
+            game.wait_for(lambda: game.pixel(window, 512, 20)[2] < 150)
             time.sleep(1.0)
             paused = on_screen(process.pid, swaps, seconds)
             return menu, level, paused
