@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
-FOLDERS=(core render scene game gui sound scriptlib platform tools
+FOLDERS=(core render scene game gui sound scriptlib platform magic tools
     tests/unit tests/fuzz tests/bench tests/e2e/programs)
 CLANG_FORMAT="${CLANG_FORMAT:-clang-format}"
 

@@ -115,11 +115,11 @@ def target(src, expr, file, env):
     if src[file][m.end() - 1] == "{":
         fields = split_top(balanced(src[file], m.end()))
     else:
-        rest = src[file][m.end():src[file].index(";", m.end())]
+        rest = " ".join(src[file][m.end():src[file].index(";", m.end())].split())
         derived = re.match(r"(\w+)\.WithReason\((.*)\)$", rest)
         if derived:
-            return derived.group(2), target(src, derived.group(1), file, env)[1]
-        maker = re.match(r"(?:\w+::)?(\w+)\((.*)\)$", rest)
+            return derived.group(2).strip(), target(src, derived.group(1), file, env)[1]
+        maker = re.match(r"(?:\w+::)?(\w+)\(\s*(.*)\)$", rest)
         # A function making the target: its returned fields.
         text = next(t for t in src.values() if re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", t))
         start = re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", text).end()
