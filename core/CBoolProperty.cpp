@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CBoolProperty::CBoolProperty(const std::string& name, bool value, bool defaultValue,
-    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CBoolProperty::CBoolProperty(const std::string& name, bool value, bool defaultValue, IPropertyEventHandler* owner,
+    ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

@@ -5,9 +5,9 @@
 #include "core/CPropertySet.h"
 #include "core/Utils.h"
 
-CCompositeProperty::CCompositeProperty(const std::string& name, IPropertyEventHandler* owner,
-    ChangedCallback changed)
-    : CProperty(name, owner, changed), m_children(std::make_unique<CPropertySet>(this))
+CCompositeProperty::CCompositeProperty(const std::string& name, IPropertyEventHandler* owner, ChangedCallback changed)
+    : CProperty(name, owner, changed),
+      m_children(std::make_unique<CPropertySet>(this))
 {
     SetTypeCode(TypeComposite);
 }

@@ -6,8 +6,8 @@
 #include "core/CApplication.h"
 #include "core/CBoolProperty.h"
 #include "core/CFileSystemSource.h"
-#include "core/CMemoryStream.h"
 #include "core/CFloatProperty.h"
+#include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
@@ -112,13 +112,43 @@ CSettings CConfigMan::GetSettings() const
     return m_defaultSettings;
 }
 
-const WString& CConfigMan::GetTitle() const { return m_title->Get(); }
-const std::string& CConfigMan::GetAssetsPath() const { return m_assetsPath->Get(); }
-const std::string& CConfigMan::GetPersonalFolderName() const { return m_personalFolderName->Get(); }
-const std::string& CConfigMan::GetStartGUI() const { return m_startGUI->Get(); }
-const std::string& CConfigMan::GetStartLocation() const { return m_startLocation->Get(); }
-const std::string& CConfigMan::GetStartLevel() const { return m_startLevel->Get(); }
-const std::string& CConfigMan::GetLanguage() const { return m_language->Get(); }
-bool CConfigMan::GetShowPolygons() const { return m_showPolygons->Get(); }
-float CConfigMan::GetLogoDuration() const { return m_logoDuration->Get(); }
-float CConfigMan::GetLogoFadeDuration() const { return m_logoFadeDuration->Get(); }
+const WString& CConfigMan::GetTitle() const
+{
+    return m_title->Get();
+}
+const std::string& CConfigMan::GetAssetsPath() const
+{
+    return m_assetsPath->Get();
+}
+const std::string& CConfigMan::GetPersonalFolderName() const
+{
+    return m_personalFolderName->Get();
+}
+const std::string& CConfigMan::GetStartGUI() const
+{
+    return m_startGUI->Get();
+}
+const std::string& CConfigMan::GetStartLocation() const
+{
+    return m_startLocation->Get();
+}
+const std::string& CConfigMan::GetStartLevel() const
+{
+    return m_startLevel->Get();
+}
+const std::string& CConfigMan::GetLanguage() const
+{
+    return m_language->Get();
+}
+bool CConfigMan::GetShowPolygons() const
+{
+    return m_showPolygons->Get();
+}
+float CConfigMan::GetLogoDuration() const
+{
+    return m_logoDuration->Get();
+}
+float CConfigMan::GetLogoFadeDuration() const
+{
+    return m_logoFadeDuration->Get();
+}

@@ -20,8 +20,7 @@ public:
     // place in one step, so a failed write leaves the previous file intact.
     bool Write(const std::string& folder, const std::string& name, CMemoryStream* stream) override;
     bool FileExists(const std::string& name) override;
-    bool ListFiles(const std::string& folder, const std::string& pattern,
-        std::vector<std::string>& names) override;
+    bool ListFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) override;
     bool DeleteFile(const std::string& name) override;
     bool DirectoryExists(const std::string& name) override;
     bool ListDirectories(const std::string& folder, std::vector<std::string>& names) override;

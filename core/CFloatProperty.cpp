@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CFloatProperty::CFloatProperty(const std::string& name, float value, float defaultValue,
-    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CFloatProperty::CFloatProperty(const std::string& name, float value, float defaultValue, IPropertyEventHandler* owner,
+    ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

@@ -33,8 +33,8 @@ bool CInput::Init()
 {
     HINSTANCE module = g_pApplication ? g_pApplication->GetModuleHandle() : GetModuleHandleA(nullptr);
     void* directInput = nullptr;
-    if (FAILED(DirectInput8Create(module, DIRECTINPUT_VERSION, IID_IDirectInput8A, &directInput, nullptr)) ||
-        directInput == nullptr)
+    if (FAILED(DirectInput8Create(module, DIRECTINPUT_VERSION, IID_IDirectInput8A, &directInput, nullptr))
+        || directInput == nullptr)
         return false;
     m_directInput = static_cast<IDirectInput8A*>(directInput);
 

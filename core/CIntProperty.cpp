@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CIntProperty::CIntProperty(const std::string& name, i32 value, i32 defaultValue,
-    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CIntProperty::CIntProperty(const std::string& name, i32 value, i32 defaultValue, IPropertyEventHandler* owner,
+    ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

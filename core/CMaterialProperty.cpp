@@ -24,10 +24,11 @@ CMaterial* CreateMaterialForName(const std::string& typeName)
 
 // ---------------------------------------------------------------------------
 
-CMaterialProperty::CMaterialProperty(const std::string& name, CMaterial* material,
-    IPropertyEventHandler* owner, ChangedCallback changed, MaterialChangedCallback materialChanged,
-    Setter setter)
-    : CCompositeProperty(name, owner, changed), m_materialChanged(materialChanged), m_setter(setter)
+CMaterialProperty::CMaterialProperty(const std::string& name, CMaterial* material, IPropertyEventHandler* owner,
+    ChangedCallback changed, MaterialChangedCallback materialChanged, Setter setter)
+    : CCompositeProperty(name, owner, changed),
+      m_materialChanged(materialChanged),
+      m_setter(setter)
 {
     SetTypeCode(TypeMaterial);
     m_typeFlags |= FlagComposite;

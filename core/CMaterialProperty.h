@@ -15,13 +15,11 @@ class CStream;
 // type id (u32) and its record.
 class CMaterialProperty : public CCompositeProperty {
 public:
-    using MaterialChangedCallback = void (IPropertyEventHandler::*)(CMaterial* oldMaterial,
-        CMaterial* newMaterial);
+    using MaterialChangedCallback = void (IPropertyEventHandler::*)(CMaterial* oldMaterial, CMaterial* newMaterial);
     using Setter = void (IPropertyEventHandler::*)(CProperty* property, CMaterial* material);
 
-    CMaterialProperty(const std::string& name, CMaterial* material,
-        IPropertyEventHandler* owner = nullptr, ChangedCallback changed = nullptr,
-        MaterialChangedCallback materialChanged = nullptr, Setter setter = nullptr);
+    CMaterialProperty(const std::string& name, CMaterial* material, IPropertyEventHandler* owner = nullptr,
+        ChangedCallback changed = nullptr, MaterialChangedCallback materialChanged = nullptr, Setter setter = nullptr);
     ~CMaterialProperty() override;
 
     // Replaces the held material (the old one is deleted unless it is the

@@ -6,14 +6,12 @@
 
 #include "core/CFileStream.h"
 
-CMemoryStream::CMemoryStream(const void* data, u32 size, u32 growStep)
-    : m_growStep(growStep)
+CMemoryStream::CMemoryStream(const void* data, u32 size, u32 growStep) : m_growStep(growStep)
 {
     Assign(data, size);
 }
 
-CMemoryStream::CMemoryStream(CFileStream& file, u32 growStep)
-    : m_growStep(growStep)
+CMemoryStream::CMemoryStream(CFileStream& file, u32 growStep) : m_growStep(growStep)
 {
     if (!file.IsOpen())
         return;

@@ -3,7 +3,9 @@
 #include <functional>
 
 CProperty::CProperty(const std::string& name, IPropertyEventHandler* owner, ChangedCallback changed)
-    : m_name(name), m_owner(owner), m_changed(changed)
+    : m_name(name),
+      m_owner(owner),
+      m_changed(changed)
 {
 }
 

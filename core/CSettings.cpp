@@ -25,11 +25,11 @@ constexpr float DefaultMusicVolume = 1.0f;
 } // namespace
 
 CSettings::CSettings()
-    : m_fullscreen(std::make_unique<CBoolProperty>("fullscreen", DefaultFullscreen, DefaultFullscreen))
-    , m_xres(std::make_unique<CIntProperty>("xres", DefaultXRes, DefaultXRes))
-    , m_yres(std::make_unique<CIntProperty>("yres", DefaultYRes, DefaultYRes))
-    , m_soundVolume(std::make_unique<CFloatProperty>("sound_volume", DefaultSoundVolume, DefaultSoundVolume))
-    , m_musicVolume(std::make_unique<CFloatProperty>("music_volume", DefaultMusicVolume, DefaultMusicVolume))
+    : m_fullscreen(std::make_unique<CBoolProperty>("fullscreen", DefaultFullscreen, DefaultFullscreen)),
+      m_xres(std::make_unique<CIntProperty>("xres", DefaultXRes, DefaultXRes)),
+      m_yres(std::make_unique<CIntProperty>("yres", DefaultYRes, DefaultYRes)),
+      m_soundVolume(std::make_unique<CFloatProperty>("sound_volume", DefaultSoundVolume, DefaultSoundVolume)),
+      m_musicVolume(std::make_unique<CFloatProperty>("music_volume", DefaultMusicVolume, DefaultMusicVolume))
 {
     m_properties.AddProperty(m_fullscreen.get());
     m_properties.AddProperty(m_xres.get());
@@ -154,13 +154,43 @@ void CSettings::Capture()
 }
 // ---------------------------------------------------------------------------
 
-bool CSettings::IsFullscreen() const { return m_fullscreen->Get(); }
-i32 CSettings::GetXRes() const { return m_xres->Get(); }
-i32 CSettings::GetYRes() const { return m_yres->Get(); }
-float CSettings::GetSoundVolume() const { return m_soundVolume->Get(); }
-float CSettings::GetMusicVolume() const { return m_musicVolume->Get(); }
-void CSettings::SetFullscreen(bool fullscreen) { m_fullscreen->SetValue(fullscreen); }
-void CSettings::SetXRes(i32 xres) { m_xres->SetValue(xres); }
-void CSettings::SetYRes(i32 yres) { m_yres->SetValue(yres); }
-void CSettings::SetSoundVolume(float volume) { m_soundVolume->SetValue(volume); }
-void CSettings::SetMusicVolume(float volume) { m_musicVolume->SetValue(volume); }
+bool CSettings::IsFullscreen() const
+{
+    return m_fullscreen->Get();
+}
+i32 CSettings::GetXRes() const
+{
+    return m_xres->Get();
+}
+i32 CSettings::GetYRes() const
+{
+    return m_yres->Get();
+}
+float CSettings::GetSoundVolume() const
+{
+    return m_soundVolume->Get();
+}
+float CSettings::GetMusicVolume() const
+{
+    return m_musicVolume->Get();
+}
+void CSettings::SetFullscreen(bool fullscreen)
+{
+    m_fullscreen->SetValue(fullscreen);
+}
+void CSettings::SetXRes(i32 xres)
+{
+    m_xres->SetValue(xres);
+}
+void CSettings::SetYRes(i32 yres)
+{
+    m_yres->SetValue(yres);
+}
+void CSettings::SetSoundVolume(float volume)
+{
+    m_soundVolume->SetValue(volume);
+}
+void CSettings::SetMusicVolume(float volume)
+{
+    m_musicVolume->SetValue(volume);
+}

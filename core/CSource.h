@@ -17,8 +17,7 @@ public:
     // Writes the stream's whole content as folder/name.
     virtual bool Write(const std::string& folder, const std::string& name, CMemoryStream* stream);
     virtual bool FileExists(const std::string& name);
-    virtual bool ListFiles(const std::string& folder, const std::string& pattern,
-        std::vector<std::string>& names);
+    virtual bool ListFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>& names);
     virtual bool DeleteFile(const std::string& name);
     virtual bool DirectoryExists(const std::string& name);
     virtual bool ListDirectories(const std::string& folder, std::vector<std::string>& names);

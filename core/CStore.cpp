@@ -31,10 +31,9 @@ CStore::~CStore()
 bool CStore::Init()
 {
     const std::string programFolder = g_pConfigMan != nullptr ? g_pConfigMan->GetProgramFolder() : std::string();
-    const std::string assetsPath =
-        g_pConfigMan != nullptr ? g_pConfigMan->GetAssetsPath() : programFolder + "Assets/";
-    const std::string personalName =
-        g_pConfigMan != nullptr ? g_pConfigMan->GetPersonalFolderName() : std::string("Kelm");
+    const std::string assetsPath = g_pConfigMan != nullptr ? g_pConfigMan->GetAssetsPath() : programFolder + "Assets/";
+    const std::string personalName = g_pConfigMan != nullptr ? g_pConfigMan->GetPersonalFolderName()
+                                                             : std::string("Kelm");
 
     m_applicationSource = new CFileSystemSource(programFolder);
     m_assetsSource = new CFileSystemSource(assetsPath);

@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CStringProperty::CStringProperty(const std::string& name, const std::string& value,
-    const std::string& defaultValue, IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CStringProperty::CStringProperty(const std::string& name, const std::string& value, const std::string& defaultValue,
+    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

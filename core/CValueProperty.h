@@ -9,11 +9,26 @@
 // Whether a property value differs from another. Floats compare as the
 // processor does (a value that is not a number always differs); compound
 // values differ when any component does.
-inline bool PropertyValueDiffers(bool a, bool b) { return a != b; }
-inline bool PropertyValueDiffers(i32 a, i32 b) { return a != b; }
-inline bool PropertyValueDiffers(float a, float b) { return a != b; }
-inline bool PropertyValueDiffers(const std::string& a, const std::string& b) { return a != b; }
-inline bool PropertyValueDiffers(const WString& a, const WString& b) { return a != b; }
+inline bool PropertyValueDiffers(bool a, bool b)
+{
+    return a != b;
+}
+inline bool PropertyValueDiffers(i32 a, i32 b)
+{
+    return a != b;
+}
+inline bool PropertyValueDiffers(float a, float b)
+{
+    return a != b;
+}
+inline bool PropertyValueDiffers(const std::string& a, const std::string& b)
+{
+    return a != b;
+}
+inline bool PropertyValueDiffers(const WString& a, const WString& b)
+{
+    return a != b;
+}
 inline bool PropertyValueDiffers(const Vector2& a, const Vector2& b)
 {
     return a.x != b.x || a.y != b.y;
@@ -36,9 +51,12 @@ public:
     using ValueType = T;
     using Setter = void (IPropertyEventHandler::*)(CProperty* property, Param value);
 
-    CValueProperty(const std::string& name, Param value, Param defaultValue,
-        IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
-        : CProperty(name, owner, changed), m_value(value), m_default(defaultValue), m_setter(setter)
+    CValueProperty(const std::string& name, Param value, Param defaultValue, IPropertyEventHandler* owner,
+        ChangedCallback changed, Setter setter)
+        : CProperty(name, owner, changed),
+          m_value(value),
+          m_default(defaultValue),
+          m_setter(setter)
     {
         SetTypeCode(Code);
     }

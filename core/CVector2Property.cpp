@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CVector2Property::CVector2Property(const std::string& name, const Vector2& value,
-    const Vector2& defaultValue, IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CVector2Property::CVector2Property(const std::string& name, const Vector2& value, const Vector2& defaultValue,
+    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

@@ -3,8 +3,8 @@
 #include "core/CStream.h"
 #include "core/XmlAttributes.h"
 
-CWStringProperty::CWStringProperty(const std::string& name, const WString& value,
-    const WString& defaultValue, IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
+CWStringProperty::CWStringProperty(const std::string& name, const WString& value, const WString& defaultValue,
+    IPropertyEventHandler* owner, ChangedCallback changed, Setter setter)
     : CValueProperty(name, value, defaultValue, owner, changed, setter)
 {
 }

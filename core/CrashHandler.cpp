@@ -145,8 +145,7 @@ void FunctionNameAt(const void* address, char* name, std::size_t size)
         TextBuffer(name, size).Add(symbol->Name);
 }
 
-std::size_t FormatCrashReport(const char* name, const void* address, const char* function, char* text,
-    std::size_t size)
+std::size_t FormatCrashReport(const char* name, const void* address, const char* function, char* text, std::size_t size)
 {
     TextBuffer buffer(text, size);
     buffer.Add("Exception type: '").Add(name).Add("' \nAddress: '");
@@ -181,8 +180,8 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers)
     char function[kMaxNameLength];
     FunctionNameAt(address, function, sizeof function);
     char text[kMaxNameLength + 128];
-    const std::size_t length =
-        FormatCrashReport(ExceptionCodeName(record ? record->ExceptionCode : 0), address, function, text, sizeof text);
+    const std::size_t length = FormatCrashReport(ExceptionCodeName(record ? record->ExceptionCode : 0), address,
+        function, text, sizeof text);
 
     if (g_pStore) {
         CSource* personal = g_pStore->GetPersonalSource();

@@ -1,8 +1,8 @@
 #include "core/Utils.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <zlib.h>
@@ -211,13 +211,13 @@ std::string WStringToString(const WString& text, u32 codePage)
     // Characters that an ANSI code page cannot hold become '_'; UTF-8 holds
     // every character and takes no replacement.
     const char* replacement = codePage == CODEPAGE_UTF8 ? nullptr : "_";
-    const int length = WideCharToMultiByte(
-        codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, replacement, nullptr);
+    const int length = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+        replacement, nullptr);
     if (length <= 0)
         return std::string();
     std::string result(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(
-        codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), length, replacement, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), length, replacement,
+        nullptr);
     const size_t nul = result.find('\0');
     if (nul != std::string::npos)
         result.resize(nul);

@@ -91,8 +91,8 @@ std::string FormatRectFText(const RectF& value)
 
 std::string FormatColorText(const Color& value)
 {
-    return Format("%i;%i;%i;%i", static_cast<int>(value.a), static_cast<int>(value.r),
-        static_cast<int>(value.g), static_cast<int>(value.b));
+    return Format("%i;%i;%i;%i", static_cast<int>(value.a), static_cast<int>(value.r), static_cast<int>(value.g),
+        static_cast<int>(value.b));
 }
 
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue)
@@ -117,22 +117,19 @@ float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, f
     return value;
 }
 
-std::string ReadStringAttribute(const TiXmlElement* element, const std::string& name,
-    const std::string& defaultValue)
+std::string ReadStringAttribute(const TiXmlElement* element, const std::string& name, const std::string& defaultValue)
 {
     const char* text = AttributeText(element, name);
     return text != nullptr ? std::string(text) : defaultValue;
 }
 
-WString ReadWStringAttribute(const TiXmlElement* element, const std::string& name,
-    const WString& defaultValue)
+WString ReadWStringAttribute(const TiXmlElement* element, const std::string& name, const WString& defaultValue)
 {
     const char* text = AttributeText(element, name);
     return text != nullptr ? StringToWString(text, CODEPAGE_UTF8) : defaultValue;
 }
 
-Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name,
-    const Vector2& defaultValue)
+Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue)
 {
     Vector2 value = defaultValue;
     ParseVector2Text(AttributeText(element, name), value);
@@ -192,15 +189,13 @@ void WriteVector2Attribute(TiXmlElement* element, const std::string& name, const
         SetText(element, name, FormatVector2Text(value));
 }
 
-void WriteRectFAttribute(TiXmlElement* element, const std::string& name, const RectF& value,
-    const RectF& defaultValue)
+void WriteRectFAttribute(TiXmlElement* element, const std::string& name, const RectF& value, const RectF& defaultValue)
 {
     if (value != defaultValue)
         SetText(element, name, FormatRectFText(value));
 }
 
-void WriteColorAttribute(TiXmlElement* element, const std::string& name, const Color& value,
-    const Color& defaultValue)
+void WriteColorAttribute(TiXmlElement* element, const std::string& name, const Color& value, const Color& defaultValue)
 {
     if (value != defaultValue)
         SetText(element, name, FormatColorText(value));

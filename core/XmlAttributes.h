@@ -16,17 +16,12 @@ class TiXmlElement;
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue);
 i32 ReadIntAttribute(const TiXmlElement* element, const std::string& name, i32 defaultValue);
 float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, float defaultValue);
-std::string ReadStringAttribute(const TiXmlElement* element, const std::string& name,
-    const std::string& defaultValue);
-WString ReadWStringAttribute(const TiXmlElement* element, const std::string& name,
-    const WString& defaultValue);
-Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name,
-    const Vector2& defaultValue);
-RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name,
-    const RectF& defaultValue);
+std::string ReadStringAttribute(const TiXmlElement* element, const std::string& name, const std::string& defaultValue);
+WString ReadWStringAttribute(const TiXmlElement* element, const std::string& name, const WString& defaultValue);
+Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue);
+RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name, const RectF& defaultValue);
 // "alpha;red;green;blue", each clamped to 0..255.
-Color ReadColorAttribute(const TiXmlElement* element, const std::string& name,
-    const Color& defaultValue);
+Color ReadColorAttribute(const TiXmlElement* element, const std::string& name, const Color& defaultValue);
 
 void WriteBoolAttribute(TiXmlElement* element, const std::string& name, bool value, bool defaultValue);
 void WriteIntAttribute(TiXmlElement* element, const std::string& name, i32 value, i32 defaultValue);
@@ -37,10 +32,8 @@ void WriteWStringAttribute(TiXmlElement* element, const std::string& name, const
     const WString& defaultValue);
 void WriteVector2Attribute(TiXmlElement* element, const std::string& name, const Vector2& value,
     const Vector2& defaultValue);
-void WriteRectFAttribute(TiXmlElement* element, const std::string& name, const RectF& value,
-    const RectF& defaultValue);
-void WriteColorAttribute(TiXmlElement* element, const std::string& name, const Color& value,
-    const Color& defaultValue);
+void WriteRectFAttribute(TiXmlElement* element, const std::string& name, const RectF& value, const RectF& defaultValue);
+void WriteColorAttribute(TiXmlElement* element, const std::string& name, const Color& value, const Color& defaultValue);
 
 // The same conversions on bare text, for callers that hold the text already.
 // Each returns false (leaving the output alone) when the text does not parse.

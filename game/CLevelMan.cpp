@@ -65,10 +65,7 @@ void SetFloat(CGameObject* object, const char* name, float value)
 
 } // namespace
 
-CLevelMan::CLevelMan()
-    : m_router([this](const CGameObject* object) { return m_objectRegistry.Contains(object); })
-{
-}
+CLevelMan::CLevelMan() : m_router([this](const CGameObject* object) { return m_objectRegistry.Contains(object); }) {}
 
 CLevelMan::~CLevelMan()
 {

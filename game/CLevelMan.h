@@ -5,10 +5,10 @@
 
 #include "core/CRegistry.h"
 #include "core/CSingleton.h"
-#include "core/Vector2.h"
 #include "core/IInputHandler.h"
 #include "core/ISerializable.h"
 #include "core/PtrSet.h"
+#include "core/Vector2.h"
 #include "game/CScriptFile.h"
 #include "game/IPackListener.h"
 #include "scene/CPointerRouter.h"

@@ -28,7 +28,6 @@ double GameTime()
     return g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0;
 }
 
-
 struct SaveJob {
     std::string* bytes;
     bool stackInvalid;
@@ -54,7 +53,7 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
     }
 }
 
-}  // namespace
+} // namespace
 
 CLuaMan::CLuaMan()
 {
@@ -468,4 +467,3 @@ bool CLuaMan::Load(CStream* stream)
     m_state = fresh;
     return true;
 }
-

@@ -4,8 +4,8 @@
 #include "core/Panic.h"
 
 CProfile::CProfile(const std::string& folderName, const WString& displayName, const std::string& rootPath)
-    : m_folderName(folderName)
-    , m_displayName(displayName)
+    : m_folderName(folderName),
+      m_displayName(displayName)
 {
     if (rootPath.find(folderName) != std::string::npos)
         m_source = std::make_unique<CFileSystemSource>(rootPath);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CInput.h"
 #include "core/CMemoryStream.h"
@@ -15,7 +16,6 @@
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
-#include "core/CFileSystemSource.h"
 // Included from a higher floor: a save holds the GUI manager's state.
 #include "gui/CGUIMan.h"
 #include "scene/CAnimationMan.h"

@@ -30,8 +30,8 @@ extern "C" {
 namespace {
 
 // Stream type codes beyond Lua's own value types.
-const int kTypeProto = LUA_TPROTO;  // 9
-const int kTypeUpval = LUA_TUPVAL;  // 10
+const int kTypeProto = LUA_TPROTO; // 9
+const int kTypeUpval = LUA_TUPVAL; // 10
 const int kTypePermanent = 101;
 
 // How deeply value records may nest, in both directions. Each level takes a
@@ -77,7 +77,7 @@ bool IsNaN(const TValue* o)
 // Stack layout of the writer's protected call (absolute indices); the
 // root value lies above.
 const int kWriterPermsIndex = 1;
-const int kWriterAnchorsIndex = 2;  // collectable values written, see StartAnchoring
+const int kWriterAnchorsIndex = 2; // collectable values written, see StartAnchoring
 
 // The reference numbers of the values written so far, by identity, in two
 // parts. Objects (by address) and whole numbers (by value) have theirs in
@@ -103,7 +103,7 @@ const size_t kBlocksPerChunk = 64;
 // Whole numbers beyond this size go to the hash table: their blocks would
 // take up to a kilobyte each for one entry, while the blocks of whole
 // numbers up to it take a few megabytes at most.
-const lua_Number kLargestBlockNumber = 1048576.0;  // 2^20
+const lua_Number kLargestBlockNumber = 1048576.0; // 2^20
 
 // Blocks are cut from zeroed chunks, freed with the table.
 struct RefChunk {
@@ -112,24 +112,24 @@ struct RefChunk {
 };
 
 struct RefBlockSlot {
-    uint64_t key;       // see BlockEntry
-    int32_t* entries;   // null: empty slot
+    uint64_t key;     // see BlockEntry
+    int32_t* entries; // null: empty slot
 };
 
 struct RefSlot {
     uint64_t bits;
     int32_t type;
-    int32_t ref;  // 0: empty slot
+    int32_t ref; // 0: empty slot
 };
 
 struct RefTable {
-    RefSlot* slots = nullptr;  // capacity a power of two
+    RefSlot* slots = nullptr; // capacity a power of two
     size_t mask = 0;
     size_t used = 0;
-    RefBlockSlot* blocks = nullptr;  // capacity a power of two
+    RefBlockSlot* blocks = nullptr; // capacity a power of two
     size_t blockMask = 0;
     size_t blockCount = 0;
-    RefChunk* chunks = nullptr;  // the newest first
+    RefChunk* chunks = nullptr; // the newest first
     size_t chunkUsed = kBlocksPerChunk;
     RefTable() = default;
     RefTable(const RefTable&) = delete;
@@ -572,10 +572,10 @@ bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
     }
     if (!lua_isfunction(L, -1))
         luaL_error(L, "__persist not nil, boolean, or function");
-    lua_remove(L, -2);     // [value, fn]
-    lua_pushvalue(L, -2);  // [value, fn, value]
+    lua_remove(L, -2);    // [value, fn]
+    lua_pushvalue(L, -2); // [value, fn, value]
     StartAnchoring(w);
-    lua_call(L, 1, 1);     // [value, rebuild]
+    lua_call(L, 1, 1); // [value, rebuild]
     if (!lua_isfunction(L, -1))
         luaL_error(L, "__persist function did not return a function");
     WriteI32(w, 1);
@@ -629,13 +629,13 @@ void PersistTable(WriterContext* w)
         PushRaw(L, &key);
         PushRaw(L, value);
         lua_pushvalue(L, -2);
-        PersistValue(w);  // key
+        PersistValue(w); // key
         lua_pop(L, 1);
-        PersistValue(w);  // value
+        PersistValue(w); // value
         lua_pop(L, 2);
     }
     lua_pushnil(L);
-    PersistValue(w);  // end mark
+    PersistValue(w); // end mark
     lua_pop(L, 1);
 }
 
@@ -864,16 +864,16 @@ void PersistValue(WriterContext* w)
 
 // What a value record may hold at a given place of the stream.
 enum Kind {
-    kAny,        // any script value, nil included
-    kConstant,   // nil, boolean, number or string (prototype constants, permanent names)
-    kString,     // a string
-    kProto,      // a prototype
-    kUpval,      // an upvalue box
-    kOpenUpval,  // an upvalue box or nil (a thread's open upvalues)
+    kAny,       // any script value, nil included
+    kConstant,  // nil, boolean, number or string (prototype constants, permanent names)
+    kString,    // a string
+    kProto,     // a prototype
+    kUpval,     // an upvalue box
+    kOpenUpval, // an upvalue box or nil (a thread's open upvalues)
 };
 
 struct ReaderJob {
-    lua_Reader reader;  // null: the input lies in memory
+    lua_Reader reader; // null: the input lies in memory
     void* ud;
     const char* data;
     size_t size;
@@ -881,12 +881,12 @@ struct ReaderJob {
 
 struct ReaderContext {
     lua_State* L;
-    const unsigned char* data;  // inside the input string on the stack
+    const unsigned char* data; // inside the input string on the stack
     size_t left;
     int counter;
     int depth;
-    Proto* placeholder;  // prototype of upvalue boxes and closures in the making
-    UpVal* nilUpval;     // upvalue of closures in the making
+    Proto* placeholder; // prototype of upvalue boxes and closures in the making
+    UpVal* nilUpval;    // upvalue of closures in the making
 };
 
 // Stack layout of the reading function (absolute indices).
@@ -1280,7 +1280,7 @@ bool IsLuaFunction(const TValue* o)
 // Checks a thread's call records against its slots (slot i is at
 // StackSlot(L, firstSlot + i)). Returns the highest top slot.
 int ValidateThread(ReaderContext* r, int firstSlot, int slots, const SavedCall* calls, int records, int status,
-                   int32_t base, int32_t top, int32_t errfunc)
+    int32_t base, int32_t top, int32_t errfunc)
 {
     lua_State* L = r->L;
     if (status < 0 || status > LUA_ERRERR)
@@ -1607,7 +1607,7 @@ int UnpersistMain(lua_State* L)
 {
     ReaderJob* job = static_cast<ReaderJob*>(lua_touserdata(L, 2));
     lua_settop(L, 1);
-    lua_newtable(L);  // 2: reference number -> value
+    lua_newtable(L); // 2: reference number -> value
 
     // 3: the input gathered from a reader, each block copied before the
     // reader is called again; nil for input in memory, read where it lies.
@@ -1706,7 +1706,7 @@ int PersistMain(lua_State* L)
 // caller to raise once its own resources are freed (raising unwinds past
 // C++ destructors).
 int CallWithCollectorStopped(lua_State* L, int expectedTop, const char* usage, lua_CFunction main, void* job,
-                              int results, bool finishCycle)
+    int results, bool finishCycle)
 {
     if (lua_gettop(L) != expectedTop)
         luaL_error(L, "%s", usage);
@@ -1735,7 +1735,7 @@ void Unpersist(lua_State* L, ReaderJob& job)
         lua_error(L);
 }
 
-}  // namespace
+} // namespace
 
 void persist(lua_State* L, lua_Writer writer, void* ud)
 {
@@ -1746,7 +1746,7 @@ void persist(lua_State* L, lua_Writer writer, void* ud)
         // The collector has nothing to free while the stream is written
         // (see StartAnchoring).
         status = CallWithCollectorStopped(L, 2, "persist needs the permanents table and the root value", PersistMain,
-                                          &job, 0, false);
+            &job, 0, false);
     }
     if (status != 0)
         lua_error(L);

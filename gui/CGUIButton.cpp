@@ -5,8 +5,8 @@
 #include "scene/GameObjectTypes.h"
 
 namespace {
-constexpr auto kMaterialChanged =
-    static_cast<CMaterialProperty::MaterialChangedCallback>(&CGameObject::OnMaterialChanged);
+constexpr auto kMaterialChanged = static_cast<CMaterialProperty::MaterialChangedCallback>(
+    &CGameObject::OnMaterialChanged);
 } // namespace
 
 CGUIButton::CGUIButton(const std::string& name)

@@ -2,8 +2,7 @@
 
 #include "scene/GameObjectTypes.h"
 
-CGUIControl::CGUIControl(const std::string& name)
-    : CSprite(name), m_enabled("enabled", true, true, this)
+CGUIControl::CGUIControl(const std::string& name) : CSprite(name), m_enabled("enabled", true, true, this)
 {
     SetType(TypeIdControl, ClassMask::Control);
     m_properties.AddProperty(&m_enabled);

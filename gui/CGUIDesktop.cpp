@@ -15,8 +15,8 @@ CGUIDesktop::CGUIDesktop(const std::string& name)
           static_cast<CStringProperty::Setter>(&CGUIDesktop::SetHintFontId))
 {
     SetType(TypeIdDesktop, ClassMask::Desktop);
-    CProperty* const properties[] = {&m_onInit, &m_onLoad, &m_onEnter, &m_onEscape, &m_hintTextColor,
-        &m_hintBackColor, &m_hintFontId};
+    CProperty* const properties[] = {&m_onInit, &m_onLoad, &m_onEnter, &m_onEscape, &m_hintTextColor, &m_hintBackColor,
+        &m_hintFontId};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
 }

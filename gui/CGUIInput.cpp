@@ -21,7 +21,9 @@ float RealTimeNow()
 } // namespace
 
 CGUIInput::CGUIInput(const std::string& name)
-    : CGUILabel(name), m_multiline("multiline", false, false), m_maxLength("maxlength", 50, 50)
+    : CGUILabel(name),
+      m_multiline("multiline", false, false),
+      m_maxLength("maxlength", 50, 50)
 {
     SetType(TypeIdInput, ClassMask::Input);
     m_properties.AddProperty(&m_multiline);

@@ -66,8 +66,8 @@ CGUILayoutWindow::CGUILayoutWindow(const std::string& name)
       m_contentOffset("content_offset", Vector2(10.0f, 10.0f), Vector2(0.0f, 0.0f), this, nullptr, GridSetter()),
       m_onItemClick("on_item_click", "", "")
 {
-    CProperty* const properties[] = {
-        &m_vertical, &m_rowSize, &m_itemSize, &m_itemOffset, &m_contentOffset, &m_onItemClick};
+    CProperty* const properties[] = {&m_vertical, &m_rowSize, &m_itemSize, &m_itemOffset, &m_contentOffset,
+        &m_onItemClick};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
     SetType(TypeIdLayoutWindow, ClassMask::LayoutWindow);
@@ -418,7 +418,8 @@ bool CGUILayoutWindow::Load(CStream* stream)
         CGameObject* object = FindObject(sourceId, side);
         // Each item is its own direct child of the content.
         if (object == nullptr || object->GetParent() != GetContent() || ItemDictionary(side).count(sourceId) != 0
-            || std::any_of(m_items.begin(), m_items.end(), [object](const LayoutItem& item) { return item.object == object; }))
+            || std::any_of(m_items.begin(), m_items.end(),
+                [object](const LayoutItem& item) { return item.object == object; }))
             return false;
         LayoutItem item;
         item.object = object;

@@ -40,8 +40,8 @@ CGUIListBox::CGUIListBox(const std::string& name)
       m_itemTextColor("item_text_color", Color(0, 0, 0, 255), Color(0, 0, 0, 255), this, kItemLookChanged),
       m_itemMaterial("item_material", new CMaterial(), this, kItemLookChanged),
       m_selItemFont("selitem_font", "", "", this, kSelItemLookChanged),
-      m_selItemTextColor(
-          "selitem_text_color", Color(255, 255, 255, 255), Color(255, 255, 255, 255), this, kSelItemLookChanged),
+      m_selItemTextColor("selitem_text_color", Color(255, 255, 255, 255), Color(255, 255, 255, 255), this,
+          kSelItemLookChanged),
       m_selItemMaterial("selitem_material", new CMaterial(), this, kSelItemLookChanged),
       m_multiselect("multiselect", false, false, this, nullptr,
           static_cast<CBoolProperty::Setter>(&CGUIListBox::SetMultiselect)),
@@ -51,9 +51,9 @@ CGUIListBox::CGUIListBox(const std::string& name)
     m_scrollBar->Refresh();
     m_scrollBar->SetEventReceiver(this);
     SetType(TypeIdListBox, ClassMask::ListBox);
-    CProperty* const properties[] = {&m_itemHeight, &m_scrollPosition, &m_scrollWidth, &m_scrollBtnSize,
-        &m_itemFont, &m_itemTextColor, &m_itemMaterial, &m_selItemFont, &m_selItemTextColor, &m_selItemMaterial,
-        &m_multiselect, &m_onSelectionChanged};
+    CProperty* const properties[] = {&m_itemHeight, &m_scrollPosition, &m_scrollWidth, &m_scrollBtnSize, &m_itemFont,
+        &m_itemTextColor, &m_itemMaterial, &m_selItemFont, &m_selItemTextColor, &m_selItemMaterial, &m_multiselect,
+        &m_onSelectionChanged};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
     m_size.SetSetter(static_cast<CVector2Property::Setter>(&CGUIListBox::SetSize));
@@ -416,8 +416,8 @@ void CGUIListBox::Draw()
 bool CGUIListBox::LoadXml(TiXmlElement* element)
 {
     ClearItems();
-    const InternalLoadResult parts =
-        LoadInternalParts(element, {{"scroll", m_scrollBar.get()}, {"content", m_content.get()}});
+    const InternalLoadResult parts = LoadInternalParts(element,
+        {{"scroll", m_scrollBar.get()}, {"content", m_content.get()}});
     CollectItems();
     const bool loaded = CGUIControl::LoadXml(element);
     const std::vector<CGUILabel*> items = m_items;

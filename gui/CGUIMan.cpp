@@ -250,7 +250,7 @@ bool CGUIMan::DrawHint()
         return false;
     CGameObject* root = m_visiblePacks.back()->GetRoot();
     CGUIDesktop* desktop = root != nullptr && root->IsKindOf(ClassMask::Desktop) ? static_cast<CGUIDesktop*>(root)
-                                                                                : nullptr;
+                                                                                 : nullptr;
     CFont* font = desktop != nullptr ? desktop->GetHintFont() : nullptr;
     if (font == nullptr)
         return true;

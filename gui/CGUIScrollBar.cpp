@@ -37,8 +37,8 @@ CGUIScrollBar::CGUIScrollBar(const std::string& name)
         button->SetEventReceiver(this);
     }
     SetType(TypeIdScrollBar, ClassMask::ScrollBar);
-    CProperty* const properties[] = {
-        &m_min, &m_max, &m_value, &m_largeChange, &m_smallChange, &m_btnSize, &m_onValueChanged};
+    CProperty* const properties[] = {&m_min, &m_max, &m_value, &m_largeChange, &m_smallChange, &m_btnSize,
+        &m_onValueChanged};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
 }

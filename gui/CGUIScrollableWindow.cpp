@@ -194,8 +194,8 @@ void CGUIScrollableWindow::Refresh()
 void CGUIScrollableWindow::UpdateWorldTransform()
 {
     CGUIWindow::UpdateWorldTransform();
-    for (CGameObject* part : {static_cast<CGameObject*>(m_content.get()), static_cast<CGameObject*>(m_horizontalBar.get()),
-             static_cast<CGameObject*>(m_verticalBar.get())}) {
+    for (CGameObject* part : {static_cast<CGameObject*>(m_content.get()),
+             static_cast<CGameObject*>(m_horizontalBar.get()), static_cast<CGameObject*>(m_verticalBar.get())}) {
         if (part != nullptr)
             part->SetParentTransform(GetWorldMatrix());
     }

@@ -10,8 +10,8 @@
 #include "gui/CGUILayoutWindow.h"
 #include "gui/CGUIListBox.h"
 #include "gui/CGUIProgressBar.h"
-#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIWindow.h"
 #include "scene/GameObjectTypes.h"
 

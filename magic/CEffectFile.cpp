@@ -4,9 +4,7 @@
 
 namespace magic {
 
-CEffectFile::CEffectFile(HM_FILE handle, SEffectDesc effect)
-    : m_handle(handle)
-    , m_effect(std::move(effect))
+CEffectFile::CEffectFile(HM_FILE handle, SEffectDesc effect) : m_handle(handle), m_effect(std::move(effect))
 {
     NumberFolders(m_effect.root, 0);
 }
@@ -66,8 +64,8 @@ const char* CEffectFile::FindFirst(MAGIC_FIND_DATA* data, int mode) const
 
 const char* CEffectFile::FindNext(MAGIC_FIND_DATA* data) const
 {
-    if (data == nullptr || data->file != m_handle || data->folder >= m_folders.size() ||
-        data->index >= m_folders[data->folder]->entries.size())
+    if (data == nullptr || data->file != m_handle || data->folder >= m_folders.size()
+        || data->index >= m_folders[data->folder]->entries.size())
         return nullptr;
     return Scan(data, data->index + 1);
 }
@@ -82,8 +80,7 @@ const char* CEffectFile::Scan(MAGIC_FIND_DATA* data, std::uint32_t start) const
             continue;
         data->index = i;
         data->emitter = entry.emitter ? 1 : 0;
-        return entry.emitter ? folder.emitters[entry.index].name.c_str()
-                             : folder.folders[entry.index].name.c_str();
+        return entry.emitter ? folder.emitters[entry.index].name.c_str() : folder.folders[entry.index].name.c_str();
     }
     data->index = std::uint32_t(folder.entries.size());
     data->emitter = 0;

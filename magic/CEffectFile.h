@@ -8,8 +8,7 @@
 
 namespace magic {
 
-class CEffectFile
-{
+class CEffectFile {
 public:
     CEffectFile(HM_FILE handle, SEffectDesc effect);
     CEffectFile(const CEffectFile&) = delete;
@@ -26,7 +25,7 @@ private:
     const char* Scan(MAGIC_FIND_DATA* data, std::uint32_t start) const;
 
     HM_FILE m_handle;
-    SEffectDesc m_effect;                    // never changed after construction
+    SEffectDesc m_effect;                      // never changed after construction
     std::vector<const SFolderDesc*> m_folders; // index 0 is the root
     std::vector<std::uint32_t> m_parents;
     std::uint32_t m_current = 0;

@@ -10,34 +10,34 @@ namespace magic {
 
 namespace {
 
-constexpr float kMaxMagnitude = 1.0e6f;
+    constexpr float kMaxMagnitude = 1.0e6f;
 
-std::uint32_t LoadU32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-std::string TagText(std::uint32_t tag)
-{
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        const char c = char((tag >> (8 * i)) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    std::uint32_t LoadU32(const unsigned char* p)
+    {
+        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+            | (std::uint32_t(p[3]) << 24);
     }
-    return text;
-}
 
-bool NameTaken(const SFolderDesc& folder, const std::string& name)
-{
-    for (const SFolderDesc& f : folder.folders)
-        if (f.name == name)
-            return true;
-    for (const SEmitterDesc& e : folder.emitters)
-        if (e.name == name)
-            return true;
-    return false;
-}
+    std::string TagText(std::uint32_t tag)
+    {
+        std::string text;
+        for (int i = 0; i < 4; ++i) {
+            const char c = char((tag >> (8 * i)) & 0xFF);
+            text += (c >= 0x20 && c < 0x7F) ? c : '?';
+        }
+        return text;
+    }
+
+    bool NameTaken(const SFolderDesc& folder, const std::string& name)
+    {
+        for (const SFolderDesc& f : folder.folders)
+            if (f.name == name)
+                return true;
+        for (const SEmitterDesc& e : folder.emitters)
+            if (e.name == name)
+                return true;
+        return false;
+    }
 
 } // namespace
 
@@ -80,8 +80,7 @@ bool CEffectReader::Read(const char* data, std::size_t size, SEffectDesc& out)
     if (length < kHeaderSize + 8)
         return Fail("declared length too small");
     if (length > size)
-        return Fail("truncated file: " + std::to_string(size) + " of " + std::to_string(length) +
-                    " bytes");
+        return Fail("truncated file: " + std::to_string(size) + " of " + std::to_string(length) + " bytes");
     if (Crc32(m_data + kHeaderSize, length - kHeaderSize) != crc)
         return Fail("checksum mismatch (damaged or truncated file)");
 
@@ -150,20 +149,17 @@ bool CEffectReader::ReadEmitter(std::size_t end, SEmitterDesc& emitter)
 {
     if (!ReadName(end, emitter.name))
         return false;
-    if (!ReadU32(end, emitter.seed) ||
-        !ReadF64(end, emitter.interval1) || !ReadF64(end, emitter.interval2) ||
-        !ReadI32(end, emitter.loopMode) || !ReadBool(end, emitter.randomMode) ||
-        !ReadBool(end, emitter.interrupt) || !ReadBool(end, emitter.positionMode) ||
-        !ReadBool(end, emitter.directionMode) || !ReadI32(end, emitter.colorMode) ||
-        !ReadU32(end, emitter.tint) ||
-        !ReadFloat(end, emitter.tintStrength, 0.0f, 1.0f, "tint strength") ||
-        !ReadFloat(end, emitter.scale, 0.0f, 1000.0f, "scale") ||
-        !ReadFloat(end, emitter.direction, -kMaxMagnitude, kMaxMagnitude, "direction")) {
+    if (!ReadU32(end, emitter.seed) || !ReadF64(end, emitter.interval1) || !ReadF64(end, emitter.interval2)
+        || !ReadI32(end, emitter.loopMode) || !ReadBool(end, emitter.randomMode) || !ReadBool(end, emitter.interrupt)
+        || !ReadBool(end, emitter.positionMode) || !ReadBool(end, emitter.directionMode)
+        || !ReadI32(end, emitter.colorMode) || !ReadU32(end, emitter.tint)
+        || !ReadFloat(end, emitter.tintStrength, 0.0f, 1.0f, "tint strength")
+        || !ReadFloat(end, emitter.scale, 0.0f, 1000.0f, "scale")
+        || !ReadFloat(end, emitter.direction, -kMaxMagnitude, kMaxMagnitude, "direction")) {
         m_error = "emitter \"" + emitter.name + "\": " + m_error;
         return false;
     }
-    if (!(emitter.interval1 >= 0.0 && emitter.interval1 <= emitter.interval2 &&
-          emitter.interval2 <= kMaxInterval))
+    if (!(emitter.interval1 >= 0.0 && emitter.interval1 <= emitter.interval2 && emitter.interval2 <= kMaxInterval))
         return Fail("emitter \"" + emitter.name + "\": bad intervals");
     if (emitter.loopMode < MAGIC_LOOP_ONCE || emitter.loopMode > MAGIC_LOOP_FOREVER)
         return Fail("emitter \"" + emitter.name + "\": bad loop mode");
@@ -188,9 +184,8 @@ bool CEffectReader::ReadEmitter(std::size_t end, SEmitterDesc& emitter)
 
 bool CEffectReader::ReadSubEmitter(std::size_t end, SSubEmitterDesc& sub)
 {
-    if (!ReadName(end, sub.name) ||
-        !ReadFloat(end, sub.offsetX, -kMaxMagnitude, kMaxMagnitude, "offset") ||
-        !ReadFloat(end, sub.offsetY, -kMaxMagnitude, kMaxMagnitude, "offset"))
+    if (!ReadName(end, sub.name) || !ReadFloat(end, sub.offsetX, -kMaxMagnitude, kMaxMagnitude, "offset")
+        || !ReadFloat(end, sub.offsetY, -kMaxMagnitude, kMaxMagnitude, "offset"))
         return false;
     while (m_pos < end) {
         std::uint32_t tag = 0;
@@ -215,27 +210,18 @@ bool CEffectReader::ReadParticleType(std::size_t end, SParticleTypeDesc& type)
     if (!ReadName(end, type.name))
         return false;
     const std::string what = "particle type \"" + type.name + "\": ";
-    if (!ReadU32(end, type.maxParticles) ||
-        !ReadFloat(end, type.rate, 0.0f, 100000.0f, "rate") ||
-        !ReadFloat(end, type.lifeMin, 1.0f, kMaxLife, "life") ||
-        !ReadFloat(end, type.lifeMax, type.lifeMin, kMaxLife, "life") ||
-        !ReadFloat(end, type.speedMin, -m, m, "speed") ||
-        !ReadFloat(end, type.speedMax, type.speedMin, m, "speed") ||
-        !ReadFloat(end, type.direction, -m, m, "direction") ||
-        !ReadFloat(end, type.spread, 0.0f, 360.0f, "spread") ||
-        !ReadFloat(end, type.gravityX, -m, m, "gravity") ||
-        !ReadFloat(end, type.gravityY, -m, m, "gravity") ||
-        !ReadFloat(end, type.areaWidth, 0.0f, m, "area") ||
-        !ReadFloat(end, type.areaHeight, 0.0f, m, "area") ||
-        !ReadFloat(end, type.sizeMin, 0.0f, m, "size") ||
-        !ReadFloat(end, type.sizeMax, type.sizeMin, m, "size") ||
-        !ReadFloat(end, type.sizeEnd, 0.0f, 1000.0f, "end size") ||
-        !ReadFloat(end, type.angleMin, -m, m, "angle") ||
-        !ReadFloat(end, type.angleMax, type.angleMin, m, "angle") ||
-        !ReadFloat(end, type.spinMin, -m, m, "spin") ||
-        !ReadFloat(end, type.spinMax, type.spinMin, m, "spin") ||
-        !ReadBool(end, type.intensive) || !ReadBool(end, type.animate) ||
-        !ReadU16(end, reserved) || !ReadU32(end, keyCount)) {
+    if (!ReadU32(end, type.maxParticles) || !ReadFloat(end, type.rate, 0.0f, 100000.0f, "rate")
+        || !ReadFloat(end, type.lifeMin, 1.0f, kMaxLife, "life")
+        || !ReadFloat(end, type.lifeMax, type.lifeMin, kMaxLife, "life")
+        || !ReadFloat(end, type.speedMin, -m, m, "speed") || !ReadFloat(end, type.speedMax, type.speedMin, m, "speed")
+        || !ReadFloat(end, type.direction, -m, m, "direction") || !ReadFloat(end, type.spread, 0.0f, 360.0f, "spread")
+        || !ReadFloat(end, type.gravityX, -m, m, "gravity") || !ReadFloat(end, type.gravityY, -m, m, "gravity")
+        || !ReadFloat(end, type.areaWidth, 0.0f, m, "area") || !ReadFloat(end, type.areaHeight, 0.0f, m, "area")
+        || !ReadFloat(end, type.sizeMin, 0.0f, m, "size") || !ReadFloat(end, type.sizeMax, type.sizeMin, m, "size")
+        || !ReadFloat(end, type.sizeEnd, 0.0f, 1000.0f, "end size") || !ReadFloat(end, type.angleMin, -m, m, "angle")
+        || !ReadFloat(end, type.angleMax, type.angleMin, m, "angle") || !ReadFloat(end, type.spinMin, -m, m, "spin")
+        || !ReadFloat(end, type.spinMax, type.spinMin, m, "spin") || !ReadBool(end, type.intensive)
+        || !ReadBool(end, type.animate) || !ReadU16(end, reserved) || !ReadU32(end, keyCount)) {
         m_error = what + m_error;
         return false;
     }
@@ -285,8 +271,7 @@ bool CEffectReader::ReadName(std::size_t end, std::string& name)
         return Fail("truncated name");
     name.assign(reinterpret_cast<const char*>(m_data + m_pos), length);
     m_pos += length;
-    if (name.find('\0') != std::string::npos || name.find('/') != std::string::npos ||
-        name == "." || name == "..")
+    if (name.find('\0') != std::string::npos || name.find('/') != std::string::npos || name == "." || name == "..")
         return Fail("bad name \"" + name + "\"");
     return true;
 }

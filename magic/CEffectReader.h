@@ -9,8 +9,7 @@
 
 namespace magic {
 
-class CEffectReader
-{
+class CEffectReader {
 public:
     static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
     static constexpr std::size_t kHeaderSize = 16;
@@ -47,8 +46,8 @@ private:
 // Chunk tags as the four bytes appear in the file.
 constexpr std::uint32_t MakeTag(char a, char b, char c, char d)
 {
-    return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8) |
-           (std::uint32_t(std::uint8_t(c)) << 16) | (std::uint32_t(std::uint8_t(d)) << 24);
+    return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8)
+        | (std::uint32_t(std::uint8_t(c)) << 16) | (std::uint32_t(std::uint8_t(d)) << 24);
 }
 constexpr std::uint32_t kTagFolder = MakeTag('F', 'O', 'L', 'D');
 constexpr std::uint32_t kTagEmitter = MakeTag('E', 'M', 'I', 'T');

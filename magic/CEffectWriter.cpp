@@ -13,9 +13,9 @@ std::vector<char> CEffectWriter::Write(const SEffectDesc& effect)
     for (char c : kSignature)
         m_out.push_back(c);
     PutU16(kVersion);
-    PutU16(0);   // flags
-    PutU32(0);   // length, patched below
-    PutU32(0);   // CRC-32, patched below
+    PutU16(0); // flags
+    PutU32(0); // length, patched below
+    PutU32(0); // CRC-32, patched below
     WriteFolder(effect.root);
     PatchU32(8, std::uint32_t(m_out.size()));
     const auto* body = reinterpret_cast<const unsigned char*>(m_out.data()) + CEffectReader::kHeaderSize;
@@ -74,9 +74,8 @@ void CEffectWriter::WriteParticleType(const SParticleTypeDesc& t)
     const std::size_t chunk = BeginChunk(kTagParticleType);
     PutName(t.name);
     PutU32(t.maxParticles);
-    for (float v : {t.rate, t.lifeMin, t.lifeMax, t.speedMin, t.speedMax, t.direction, t.spread,
-                    t.gravityX, t.gravityY, t.areaWidth, t.areaHeight, t.sizeMin, t.sizeMax,
-                    t.sizeEnd, t.angleMin, t.angleMax, t.spinMin, t.spinMax})
+    for (float v : {t.rate, t.lifeMin, t.lifeMax, t.speedMin, t.speedMax, t.direction, t.spread, t.gravityX, t.gravityY,
+             t.areaWidth, t.areaHeight, t.sizeMin, t.sizeMax, t.sizeEnd, t.angleMin, t.angleMax, t.spinMin, t.spinMax})
         PutF32(v);
     PutU8(t.intensive);
     PutU8(t.animate);

@@ -8,8 +8,7 @@
 
 namespace magic {
 
-class CEffectWriter
-{
+class CEffectWriter {
 public:
     std::vector<char> Write(const SEffectDesc& effect);
 

@@ -7,30 +7,30 @@ namespace magic {
 
 namespace {
 
-// Step length while simulating ahead (restart to interval 1, moving the
-// timeline), and the most steps such a jump may take.
-constexpr double kForwardStep = 1000.0 / 30.0;
-constexpr double kMaxForwardSteps = 300.0;
+    // Step length while simulating ahead (restart to interval 1, moving the
+    // timeline), and the most steps such a jump may take.
+    constexpr double kForwardStep = 1000.0 / 30.0;
+    constexpr double kMaxForwardSteps = 300.0;
 
 } // namespace
 
 CEmitter::CEmitter(const SEmitterDesc& desc)
-    : m_name(desc.name)
-    , m_random(desc.seed)
-    , m_seed(desc.seed)
-    , m_runSeed(desc.seed)
-    , m_direction(desc.direction)
-    , m_scale(desc.scale)
-    , m_positionMode(desc.positionMode)
-    , m_directionMode(desc.directionMode)
-    , m_interrupt(desc.interrupt)
-    , m_randomMode(desc.randomMode)
-    , m_loopMode(desc.loopMode)
-    , m_colorMode(desc.colorMode)
-    , m_tint(desc.tint & 0xFFFFFFu)
-    , m_tintStrength(desc.tintStrength)
-    , m_interval1(desc.interval1)
-    , m_interval2(desc.interval2)
+    : m_name(desc.name),
+      m_random(desc.seed),
+      m_seed(desc.seed),
+      m_runSeed(desc.seed),
+      m_direction(desc.direction),
+      m_scale(desc.scale),
+      m_positionMode(desc.positionMode),
+      m_directionMode(desc.directionMode),
+      m_interrupt(desc.interrupt),
+      m_randomMode(desc.randomMode),
+      m_loopMode(desc.loopMode),
+      m_colorMode(desc.colorMode),
+      m_tint(desc.tint & 0xFFFFFFu),
+      m_tintStrength(desc.tintStrength),
+      m_interval1(desc.interval1),
+      m_interval2(desc.interval2)
 {
     m_subs.reserve(desc.subEmitters.size());
     for (const SSubEmitterDesc& sub : desc.subEmitters)
@@ -67,8 +67,7 @@ void CEmitter::Step(double time)
         sub.Update(time, context);
 
     m_position = WrapPosition(m_position + time);
-    const bool emissionOver =
-        m_interrupt || (m_loopMode == MAGIC_LOOP_ONCE && m_position >= m_interval2);
+    const bool emissionOver = m_interrupt || (m_loopMode == MAGIC_LOOP_ONCE && m_position >= m_interval2);
     if (emissionOver && GetParticleCount() == 0)
         m_ended = true;
 }

@@ -9,8 +9,7 @@
 
 namespace magic {
 
-class CEmitter
-{
+class CEmitter {
 public:
     explicit CEmitter(const SEmitterDesc& desc);
     CEmitter(const CEmitter& other) = default;
@@ -65,8 +64,8 @@ private:
     std::string m_name;
     std::vector<CSubEmitter> m_subs; // never resized after construction
     CRandom m_random;
-    std::uint32_t m_seed = 1;        // the file's seed
-    std::uint32_t m_runSeed = 1;     // the seed of the current run
+    std::uint32_t m_seed = 1;    // the file's seed
+    std::uint32_t m_runSeed = 1; // the seed of the current run
     float m_x = 0.0f, m_y = 0.0f;
     float m_direction = 0.0f;
     float m_scale = 1.0f;

@@ -9,8 +9,7 @@
 
 namespace magic {
 
-class CFrame
-{
+class CFrame {
 public:
     explicit CFrame(std::vector<char> bytes);
     CFrame(const CFrame&) = delete;

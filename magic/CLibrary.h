@@ -10,8 +10,7 @@
 
 namespace magic {
 
-class CLibrary
-{
+class CLibrary {
 public:
     static CLibrary& Get();
 
@@ -39,8 +38,7 @@ public:
     std::uint32_t NextSeed() { return m_seeds.Next(); }
 
 private:
-    struct SSubSlot
-    {
+    struct SSubSlot {
         HM_EMITTER owner;
         std::size_t index;
     };

@@ -7,28 +7,27 @@ namespace magic {
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+    constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
-std::uint32_t Channel(std::uint32_t argb, int shift)
-{
-    return (argb >> shift) & 0xFF;
-}
-
-std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float t)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float ca = float(Channel(a, shift));
-        const float cb = float(Channel(b, shift));
-        out |= std::uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
+    std::uint32_t Channel(std::uint32_t argb, int shift)
+    {
+        return (argb >> shift) & 0xFF;
     }
-    return out;
-}
+
+    std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float t)
+    {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float ca = float(Channel(a, shift));
+            const float cb = float(Channel(b, shift));
+            out |= std::uint32_t(std::lround(ca + (cb - ca) * t)) << shift;
+        }
+        return out;
+    }
 
 } // namespace
 
-CParticleType::CParticleType(const SParticleTypeDesc& desc)
-    : m_desc(desc)
+CParticleType::CParticleType(const SParticleTypeDesc& desc) : m_desc(desc)
 {
     m_particles.reserve(m_desc.maxParticles);
     BuildPalette();
@@ -36,11 +35,11 @@ CParticleType::CParticleType(const SParticleTypeDesc& desc)
 }
 
 CParticleType::CParticleType(const CParticleType& other)
-    : m_desc(other.m_desc)
-    , m_palette(other.m_palette)
-    , m_tinted(other.m_tinted)
-    , m_carry(other.m_carry)
-    , m_textureId(other.m_textureId)
+    : m_desc(other.m_desc),
+      m_palette(other.m_palette),
+      m_tinted(other.m_tinted),
+      m_carry(other.m_carry),
+      m_textureId(other.m_textureId)
 {
     m_particles.reserve(m_desc.maxParticles);
     m_particles.assign(other.m_particles.begin(), other.m_particles.end());
@@ -76,7 +75,7 @@ void CParticleType::TintPalette(const SEmitContext& context)
     }
     // Tint channels are R (bits 0-7), G, B; palette colours are ARGB.
     const float tint[3] = {float(Channel(context.tint, 16)), float(Channel(context.tint, 8)),
-                           float(Channel(context.tint, 0))};
+        float(Channel(context.tint, 0))};
     const int shifts[3] = {0, 8, 16}; // B, G, R of the ARGB value
     for (int i = 0; i < kPaletteSize; ++i) {
         const std::uint32_t c = m_palette[i];
@@ -84,9 +83,8 @@ void CParticleType::TintPalette(const SEmitContext& context)
         for (int ch = 0; ch < 3; ++ch) {
             const float value = float(Channel(c, shifts[ch]));
             const float t = tint[ch];
-            const float mixed = context.colorMode == MAGIC_COLOR_MULTIPLY
-                                    ? value * (1.0f + (t / 255.0f - 1.0f) * s)
-                                    : value + (t - value) * s;
+            const float mixed = context.colorMode == MAGIC_COLOR_MULTIPLY ? value * (1.0f + (t / 255.0f - 1.0f) * s)
+                                                                          : value + (t - value) * s;
             out |= std::uint32_t(std::clamp(std::lround(mixed), 0l, 255l)) << shifts[ch];
         }
         m_tinted[i] = out;
@@ -153,8 +151,7 @@ void CParticleType::Spawn(float age, const SEmitContext& context)
     SParticle p{};
     p.life = random.Range(m_desc.lifeMin, m_desc.lifeMax);
     const float speed = random.Range(m_desc.speedMin, m_desc.speedMax) * context.scale;
-    const float heading = (context.direction + m_desc.direction +
-                           (random.Unit() - 0.5f) * m_desc.spread) * kDegToRad;
+    const float heading = (context.direction + m_desc.direction + (random.Unit() - 0.5f) * m_desc.spread) * kDegToRad;
     p.vx = speed * std::cos(heading);
     p.vy = -speed * std::sin(heading); // counter-clockwise on screen with y down
     const float ax = (random.Unit() - 0.5f) * m_desc.areaWidth * context.scale;

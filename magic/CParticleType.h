@@ -13,20 +13,18 @@
 namespace magic {
 
 // What the emitter hands its particle types for one step.
-struct SEmitContext
-{
+struct SEmitContext {
     float originX = 0.0f, originY = 0.0f; // emission point, pixels, y down
     float direction = 0.0f;               // emitter direction, degrees
     float scale = 1.0f;
-    double emitTime = 0.0;                // ms of the step during which particles are born
+    double emitTime = 0.0; // ms of the step during which particles are born
     std::uint32_t tint = 0xFFFFFF;
     float tintStrength = 0.0f;
     std::int32_t colorMode = MAGIC_COLOR_MIX;
     CRandom* random = nullptr;
 };
 
-class CParticleType
-{
+class CParticleType {
 public:
     explicit CParticleType(const SParticleTypeDesc& desc);
     // A copy with its own pool, reserved to the full size like the original.
@@ -51,8 +49,7 @@ public:
     void SetTextureID(int id) { m_textureId = id; }
 
 private:
-    struct SParticle
-    {
+    struct SParticle {
         MAGIC_PARTICLE out;  // position, size, angle, colour and frame as read out
         float vx, vy;        // pixels per second
         float age, life;     // ms
@@ -72,7 +69,7 @@ private:
     std::vector<SParticle> m_particles;
     std::array<std::uint32_t, kPaletteSize> m_palette{}; // ARGB over life
     std::array<std::uint32_t, kPaletteSize> m_tinted{};  // the same with the tint applied
-    double m_carry = 0.0; // particles owed to the emission rate
+    double m_carry = 0.0;                                // particles owed to the emission rate
     int m_textureId = -1;
 };
 

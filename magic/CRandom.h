@@ -5,8 +5,7 @@
 
 namespace magic {
 
-class CRandom
-{
+class CRandom {
 public:
     explicit CRandom(std::uint32_t seed = 1) { Seed(seed); }
     void Seed(std::uint32_t seed);

@@ -6,9 +6,9 @@
 namespace magic {
 
 CSubEmitter::CSubEmitter(const SSubEmitterDesc& desc)
-    : m_name(desc.name)
-    , m_offsetX(desc.offsetX)
-    , m_offsetY(desc.offsetY)
+    : m_name(desc.name),
+      m_offsetX(desc.offsetX),
+      m_offsetY(desc.offsetY)
 {
     m_types.reserve(desc.types.size());
     for (const SParticleTypeDesc& type : desc.types)

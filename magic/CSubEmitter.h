@@ -8,8 +8,7 @@
 
 namespace magic {
 
-class CSubEmitter
-{
+class CSubEmitter {
 public:
     explicit CSubEmitter(const SSubEmitterDesc& desc);
     CSubEmitter(const CSubEmitter& other) = default;

@@ -6,19 +6,19 @@ namespace magic {
 
 namespace {
 
-std::array<std::uint32_t, 256> MakeTable()
-{
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+    std::array<std::uint32_t, 256> MakeTable()
+    {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
     }
-    return table;
-}
 
-const std::array<std::uint32_t, 256> kTable = MakeTable();
+    const std::array<std::uint32_t, 256> kTable = MakeTable();
 
 } // namespace
 

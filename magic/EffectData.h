@@ -21,42 +21,38 @@ constexpr int kMaxFolderDepth = 32;
 constexpr float kMaxLife = 600000.0f;       // ms
 constexpr double kMaxInterval = 86400000.0; // ms (one day)
 
-struct SColorKey
-{
-    float t = 0.0f;           // 0..1 over the particle's life
+struct SColorKey {
+    float t = 0.0f; // 0..1 over the particle's life
     std::uint32_t argb = 0xFFFFFFFFu;
 };
 
-struct SParticleTypeDesc
-{
+struct SParticleTypeDesc {
     std::string name;
-    std::uint32_t maxParticles = 100; // pool size, 1..kMaxParticlesPerType
-    float rate = 10.0f;               // particles per second
-    float lifeMin = 1000.0f, lifeMax = 1000.0f;    // ms
-    float speedMin = 50.0f, speedMax = 50.0f;      // pixels per second
-    float direction = 90.0f;          // degrees, relative to the emitter's direction
-    float spread = 0.0f;              // degrees, full width of the cone
-    float gravityX = 0.0f, gravityY = 0.0f;        // pixels per second squared, y down
-    float areaWidth = 0.0f, areaHeight = 0.0f;     // spawn rectangle around the emitter
-    float sizeMin = 16.0f, sizeMax = 16.0f;        // pixels at birth
-    float sizeEnd = 1.0f;             // size factor reached at the end of life
-    float angleMin = 0.0f, angleMax = 0.0f;        // degrees at birth
-    float spinMin = 0.0f, spinMax = 0.0f;          // degrees per second
-    bool intensive = false;           // additive blending
-    bool animate = false;             // frames play over the life; else one random frame
-    std::vector<SColorKey> colors;    // 1..kMaxColorKeys keys, t ascending
+    std::uint32_t maxParticles = 100;           // pool size, 1..kMaxParticlesPerType
+    float rate = 10.0f;                         // particles per second
+    float lifeMin = 1000.0f, lifeMax = 1000.0f; // ms
+    float speedMin = 50.0f, speedMax = 50.0f;   // pixels per second
+    float direction = 90.0f;                    // degrees, relative to the emitter's direction
+    float spread = 0.0f;                        // degrees, full width of the cone
+    float gravityX = 0.0f, gravityY = 0.0f;     // pixels per second squared, y down
+    float areaWidth = 0.0f, areaHeight = 0.0f;  // spawn rectangle around the emitter
+    float sizeMin = 16.0f, sizeMax = 16.0f;     // pixels at birth
+    float sizeEnd = 1.0f;                       // size factor reached at the end of life
+    float angleMin = 0.0f, angleMax = 0.0f;     // degrees at birth
+    float spinMin = 0.0f, spinMax = 0.0f;       // degrees per second
+    bool intensive = false;                     // additive blending
+    bool animate = false;                       // frames play over the life; else one random frame
+    std::vector<SColorKey> colors;              // 1..kMaxColorKeys keys, t ascending
     std::vector<std::shared_ptr<const CFrame>> frames;
 };
 
-struct SSubEmitterDesc
-{
+struct SSubEmitterDesc {
     std::string name;
     float offsetX = 0.0f, offsetY = 0.0f; // pixels from the emitter, y down
     std::vector<SParticleTypeDesc> types;
 };
 
-struct SEmitterDesc
-{
+struct SEmitterDesc {
     std::string name;
     std::uint32_t seed = 1;
     double interval1 = 0.0, interval2 = 1000.0; // ms
@@ -66,19 +62,17 @@ struct SEmitterDesc
     bool positionMode = false;
     bool directionMode = false;
     std::int32_t colorMode = 0;
-    std::uint32_t tint = 0xFFFFFF;    // R + G * 256 + B * 65536
-    float tintStrength = 0.0f;        // 0..1
+    std::uint32_t tint = 0xFFFFFF; // R + G * 256 + B * 65536
+    float tintStrength = 0.0f;     // 0..1
     float scale = 1.0f;
-    float direction = 0.0f;           // degrees
+    float direction = 0.0f; // degrees
     std::vector<SSubEmitterDesc> subEmitters;
 };
 
 // A folder holds folders and emitters in file order; `entries` lists them
 // as (is emitter, index into folders or emitters).
-struct SFolderDesc
-{
-    struct SEntry
-    {
+struct SFolderDesc {
+    struct SEntry {
         bool emitter = false;
         std::uint32_t index = 0;
     };
@@ -89,8 +83,7 @@ struct SFolderDesc
 };
 
 // A whole file: its root folder (the root's name is empty).
-struct SEffectDesc
-{
+struct SEffectDesc {
     SFolderDesc root;
 };
 

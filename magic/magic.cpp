@@ -368,8 +368,7 @@ const MAGIC_PARTICLE* Magic_GetNextParticle()
     return CLibrary::Get().NextParticle();
 }
 
-const MAGIC_PARTICLE_VERTEXES* Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle,
-                                                          const MAGIC_TEXTURE* texture)
+const MAGIC_PARTICLE_VERTEXES* Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle, const MAGIC_TEXTURE* texture)
 {
     if (particle == nullptr)
         return nullptr;

@@ -43,13 +43,12 @@ typedef std::int32_t HM_EMITTER;
 // Find record: the caller provides it, Magic_FindFirst fills it and
 // Magic_FindNext continues from it. 24 bytes; `emitter` (byte offset 8) is
 // non-zero when the entry found is an emitter, zero for a folder.
-struct MAGIC_FIND_DATA
-{
-    std::uint32_t mode;    // 0: kinds asked for (MAGIC_FIND_*)
-    std::uint32_t index;   // 4: position of the entry found in its folder
-    std::int32_t emitter;  // 8: non-zero for an emitter, zero for a folder
-    std::uint32_t folder;  // 12: the folder being listed (library's own number)
-    std::int32_t file;     // 16: the file handle
+struct MAGIC_FIND_DATA {
+    std::uint32_t mode;     // 0: kinds asked for (MAGIC_FIND_*)
+    std::uint32_t index;    // 4: position of the entry found in its folder
+    std::int32_t emitter;   // 8: non-zero for an emitter, zero for a folder
+    std::uint32_t folder;   // 12: the folder being listed (library's own number)
+    std::int32_t file;      // 16: the file handle
     std::uint32_t reserved; // 20
 };
 static_assert(sizeof(MAGIC_FIND_DATA) == 24);
@@ -61,19 +60,17 @@ static_assert(offsetof(MAGIC_FIND_DATA, emitter) == 8);
 // closed). A frame whose bytes are not a well-formed PNG has length 0 and
 // a null data pointer. `data` is a native pointer, so on 64-bit builds it
 // is 8 bytes wide and lies at offset 8.
-struct MAGIC_TEXTURE
-{
-    std::uint32_t length;     // byte length of the image file
-    const char* data;         // its bytes, or null for a corrupt frame
-    std::int32_t width;       // image size from the PNG header (0 when corrupt)
+struct MAGIC_TEXTURE {
+    std::uint32_t length; // byte length of the image file
+    const char* data;     // its bytes, or null for a corrupt frame
+    std::int32_t width;   // image size from the PNG header (0 when corrupt)
     std::int32_t height;
 };
 
 // A live particle as read out for drawing. `color` (byte offset 16) is
 // alpha in the top byte, then red, green, blue; `frame` (byte offset 20) is
 // the index of its frame in the particle type.
-struct MAGIC_PARTICLE
-{
+struct MAGIC_PARTICLE {
     float x;             // 0: centre, pixels, y down
     float y;             // 4
     float size;          // 8: edge length, pixels
@@ -87,8 +84,7 @@ static_assert(offsetof(MAGIC_PARTICLE, frame) == 20);
 
 // The four corners of a particle (x1, y1 ... x4, y4), y down, in the order
 // top-left, top-right, bottom-right, bottom-left of the unrotated image.
-struct MAGIC_PARTICLE_VERTEXES
-{
+struct MAGIC_PARTICLE_VERTEXES {
     float x1, y1, x2, y2, x3, y3, x4, y4;
 };
 static_assert(sizeof(MAGIC_PARTICLE_VERTEXES) == 8 * sizeof(float));
@@ -187,5 +183,4 @@ bool Magic_IsIntensive();
 const MAGIC_PARTICLE* Magic_GetNextParticle();
 // The corners of a particle drawn with a frame; the frame's aspect ratio
 // shapes the rectangle. Valid until the next call.
-const MAGIC_PARTICLE_VERTEXES* Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle,
-                                                          const MAGIC_TEXTURE* texture);
+const MAGIC_PARTICLE_VERTEXES* Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle, const MAGIC_TEXTURE* texture);

@@ -38,8 +38,8 @@ DisplayMode CDisplayModes::FindMode(const DisplayMode& requested) const
     for (const DisplayMode& mode : m_modes) {
         if (mode.bitDepth != requested.bitDepth)
             continue;
-        const i64 distance = std::llabs(static_cast<i64>(requested.width) - mode.width) +
-                             std::llabs(static_cast<i64>(requested.height) - mode.height);
+        const i64 distance = std::llabs(static_cast<i64>(requested.width) - mode.width)
+            + std::llabs(static_cast<i64>(requested.height) - mode.height);
         if (best == nullptr || distance < bestDistance) {
             best = &mode;
             bestDistance = distance;

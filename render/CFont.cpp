@@ -183,8 +183,7 @@ Vector2 CFont::MeasureText(const WString& text) const
 }
 
 template <typename Place>
-Vector2 CFont::WalkGlyphs(
-    const WString& text, const TextBox& box, i32 alignment, bool snap, size_t stopAt, Place place)
+Vector2 CFont::WalkGlyphs(const WString& text, const TextBox& box, i32 alignment, bool snap, size_t stopAt, Place place)
 {
     u32 lineIndex = 0;
     u32 placed = 0;

@@ -29,8 +29,8 @@ DWORD CGameWindow::ExStyle() const
     return WS_EX_APPWINDOW | (m_popup ? WS_EX_TOPMOST : 0);
 }
 
-void CGameWindow::Create(const Rect& rect, const Rect& fallback, const std::string& title,
-    const std::string& className, WNDPROC windowProc)
+void CGameWindow::Create(const Rect& rect, const Rect& fallback, const std::string& title, const std::string& className,
+    WNDPROC windowProc)
 {
     m_windowRect = rect;
     m_clientRect = Rect();
@@ -118,7 +118,8 @@ void CGameWindow::SetStyle()
 
 void CGameWindow::SetStyleForClientRect()
 {
-    RECT frame{m_clientRect.x, m_clientRect.y, m_clientRect.x + m_clientRect.width, m_clientRect.y + m_clientRect.height};
+    RECT frame{m_clientRect.x, m_clientRect.y, m_clientRect.x + m_clientRect.width,
+        m_clientRect.y + m_clientRect.height};
     AdjustWindowRect(&frame, Style(), FALSE);
     m_windowRect = {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
     SetWindowLongA(m_window, GWL_STYLE, static_cast<LONG>(Style()));

@@ -3,7 +3,9 @@
 #include "render/CMagicParticleTypes.h"
 
 CMagicEmitter::CMagicEmitter(HM_EMITTER handle, bool ownsHandle, bool wrapChildren)
-    : m_handle(handle), m_ownsHandle(ownsHandle), m_particleTypes(std::make_unique<CMagicParticleTypes>(this))
+    : m_handle(handle),
+      m_ownsHandle(ownsHandle),
+      m_particleTypes(std::make_unique<CMagicParticleTypes>(this))
 {
     if (!wrapChildren)
         return;

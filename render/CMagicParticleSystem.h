@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
 #include "core/CResource.h"
+#include "core/Types.h"
 
 class CMagicEmitter;
 class CMagicFile;

@@ -10,9 +10,10 @@
 #include "scene/CSprite.h"
 
 CMaterial::CMaterial()
-    : m_color("color", Color(255, 255, 255, 255), Color(255, 255, 255, 255), this)
-    , m_textureId("texture", "", "", this, static_cast<CProperty::ChangedCallback>(&CMaterial::OnTexturePropertyChanged))
-    , m_texrect("texrect", RectF(0, 0, 1, 1), RectF(0, 0, 1, 1), this)
+    : m_color("color", Color(255, 255, 255, 255), Color(255, 255, 255, 255), this),
+      m_textureId("texture", "", "", this,
+          static_cast<CProperty::ChangedCallback>(&CMaterial::OnTexturePropertyChanged)),
+      m_texrect("texrect", RectF(0, 0, 1, 1), RectF(0, 0, 1, 1), this)
 {
     m_list = {&m_color, &m_textureId, &m_texrect};
 }

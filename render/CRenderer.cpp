@@ -58,9 +58,9 @@ void ReleaseObject(T*& object)
 } // namespace
 
 CRenderer::CRenderer()
-    : m_window(std::make_unique<CGameWindow>())
-    , m_camera(std::make_unique<CCamera>())
-    , m_displayModes(std::make_unique<CDisplayModes>())
+    : m_window(std::make_unique<CGameWindow>()),
+      m_camera(std::make_unique<CCamera>()),
+      m_displayModes(std::make_unique<CDisplayModes>())
 {
     m_scratch.reserve(20);
 }
@@ -136,8 +136,8 @@ bool CRenderer::CreateDevice(const DisplayMode& requested, bool fullscreen)
     const DisplayMode mode = ChooseMode(requested);
     PlaceWindow(mode.width, mode.height, fullscreen);
     const CGameWindow::Rect& client = m_window->GetClientRect();
-    m_displayModes->SetCurrentMode(
-        {static_cast<u32>(std::max(0, client.width)), static_cast<u32>(std::max(0, client.height)), requested.bitDepth});
+    m_displayModes->SetCurrentMode({static_cast<u32>(std::max(0, client.width)),
+        static_cast<u32>(std::max(0, client.height)), requested.bitDepth});
     m_window->Show();
 
     m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -376,12 +376,12 @@ bool CRenderer::CreateBuffers()
         listener->OnDeviceReset();
 
     bool made = SUCCEEDED(m_device->CreateVertexBuffer(kVertexBufferSize, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                    TexturedFVF, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr)) &&
-                m_vertexBuffer != nullptr;
-    made = made &&
-           SUCCEEDED(m_device->CreateIndexBuffer(
-               kIndexBufferSize, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_indexBuffer, nullptr)) &&
-           m_indexBuffer != nullptr;
+                    TexturedFVF, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr))
+        && m_vertexBuffer != nullptr;
+    made = made
+        && SUCCEEDED(m_device->CreateIndexBuffer(kIndexBufferSize, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+            &m_indexBuffer, nullptr))
+        && m_indexBuffer != nullptr;
 
     void* data = nullptr;
     made = made && SUCCEEDED(m_indexBuffer->Lock(0, 0, &data, 0)) && data != nullptr;
@@ -512,8 +512,8 @@ IDirect3DTexture9* CRenderer::CreateDeviceTexture(CTexture* texture)
     const UINT width = texture->GetWidth();
     const UINT height = texture->GetHeight();
     IDirect3DTexture9* deviceTexture = nullptr;
-    if (FAILED(m_device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &deviceTexture, nullptr)) ||
-        deviceTexture == nullptr)
+    if (FAILED(m_device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &deviceTexture, nullptr))
+        || deviceTexture == nullptr)
         return nullptr;
 
     if (const u32* pixels = texture->GetPixels()) {
@@ -596,7 +596,8 @@ void CRenderer::SetAddressing(bool wrap)
 
 bool CRenderer::WrapsTexture(const RectF& t)
 {
-    return !(InsideUnitRange(t.left) && InsideUnitRange(t.top) && InsideUnitRange(t.right) && InsideUnitRange(t.bottom));
+    return !(
+        InsideUnitRange(t.left) && InsideUnitRange(t.top) && InsideUnitRange(t.right) && InsideUnitRange(t.bottom));
 }
 
 void CRenderer::DrawTexturedRect(const RectF& r, const RectF& t, const Color& color)
@@ -740,8 +741,8 @@ void CRenderer::FlushBatch()
     m_device->SetStreamSource(0, m_vertexBuffer, 0, sizeof(TexturedVertex));
     m_device->SetIndices(m_indexBuffer);
     if (m_used != 0) {
-        m_device->DrawIndexedPrimitive(
-            D3DPT_TRIANGLELIST, static_cast<INT>(m_segment * VerticesPerSegment), 0, m_used, 0, m_used / 2);
+        m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(m_segment * VerticesPerSegment), 0, m_used,
+            0, m_used / 2);
     }
     m_device->SetStreamSource(0, nullptr, 0, 0);
     m_device->SetIndices(nullptr);

@@ -58,8 +58,7 @@ const std::string& CSmoothMaterial::GetTypeName() const
 void CSmoothMaterial::SetTexture(CTexture* texture)
 {
     CMaterial::SetTexture(texture);
-    if (m_texture == nullptr
-        || (m_texture->GetWidth() == m_targetWidth && m_texture->GetHeight() == m_targetHeight))
+    if (m_texture == nullptr || (m_texture->GetWidth() == m_targetWidth && m_texture->GetHeight() == m_targetHeight))
         return;
     m_targetWidth = m_texture->GetWidth();
     m_targetHeight = m_texture->GetHeight();

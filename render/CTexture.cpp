@@ -52,13 +52,13 @@ bool CTexture::Load(CStream* stream)
         return false;
 
     IDirect3DSurface9* surface = nullptr;
-    if (FAILED(device->CreateOffscreenPlainSurface(
-            info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr)) ||
-        surface == nullptr)
+    if (FAILED(device->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+            &surface, nullptr))
+        || surface == nullptr)
         return false;
 
-    bool decoded = SUCCEEDED(D3DXLoadSurfaceFromFileInMemory(
-        surface, nullptr, nullptr, data, size, nullptr, D3DX_FILTER_NONE, 0, nullptr));
+    bool decoded = SUCCEEDED(
+        D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, data, size, nullptr, D3DX_FILTER_NONE, 0, nullptr));
 
     D3DLOCKED_RECT locked{};
     const u32 rowBytes = info.Width * 4;

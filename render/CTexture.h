@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
 #include "core/CResource.h"
+#include "core/Types.h"
 
 // An image resource: decoded from an image file (PNG, JPEG, ...) in a
 // memory stream, handed to the renderer as a managed device texture, and

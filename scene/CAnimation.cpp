@@ -35,8 +35,7 @@ float GameTimeNow()
 CAnimation::CAnimation(CGameObject* target, const std::string& name)
     : m_target(target),
       m_name("name", name, ""),
-      m_progress("progress", 0.0f, 0.0f, this,
-          static_cast<CProperty::ChangedCallback>(&CAnimation::OnProgressChanged),
+      m_progress("progress", 0.0f, 0.0f, this, static_cast<CProperty::ChangedCallback>(&CAnimation::OnProgressChanged),
           static_cast<CFloatProperty::Setter>(&CAnimation::OnProgressSet)),
       m_duration("duration", 0.0f, 0.0f, this,
           static_cast<CProperty::ChangedCallback>(&CAnimation::OnDurationChangedCallback),

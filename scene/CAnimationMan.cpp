@@ -31,7 +31,8 @@ CAnimationMan::~CAnimationMan()
 bool CAnimationMan::Init()
 {
     m_initialised = false;
-    std::unique_ptr<CMemoryStream> stream(g_pStore != nullptr ? g_pStore->OpenStream("Animations/Animations.xml") : nullptr);
+    std::unique_ptr<CMemoryStream> stream(
+        g_pStore != nullptr ? g_pStore->OpenStream("Animations/Animations.xml") : nullptr);
     if (stream == nullptr) {
         Panic("Animations.xml not found");
         return false;

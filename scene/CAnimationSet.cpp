@@ -12,7 +12,8 @@
 #include "scene/RecordDepthGuard.h"
 
 CAnimationSet::CAnimationSet(CGameObject* ownerObject, CCompositeAnimation* ownerComposite)
-    : m_ownerObject(ownerObject), m_ownerComposite(ownerComposite)
+    : m_ownerObject(ownerObject),
+      m_ownerComposite(ownerComposite)
 {
 }
 

@@ -5,7 +5,8 @@
 #include "core/CColorProperty.h"
 #include "scene/CColorPropertyKey.h"
 
-CColorPropertyAnimation::CColorPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
+CColorPropertyAnimation::CColorPropertyAnimation(CGameObject* target, const std::string& name)
+    : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeColorProperty, AnimationClass::ColorProperty);
     SetValueKind(CProperty::TypeColor, AnimationKeyColor, AnimationClass::ColorProperty);

@@ -18,14 +18,14 @@ CColorPropertyKey::CColorPropertyKey(float time, const Color& value) : m_value(v
 
 bool CColorPropertyKey::Save(CStream* stream)
 {
-    return CAnimationKey::Save(stream) && stream->WriteValue(m_value.r) && stream->WriteValue(m_value.g) && stream->WriteValue(m_value.b)
-        && stream->WriteValue(m_value.a);
+    return CAnimationKey::Save(stream) && stream->WriteValue(m_value.r) && stream->WriteValue(m_value.g)
+        && stream->WriteValue(m_value.b) && stream->WriteValue(m_value.a);
 }
 
 bool CColorPropertyKey::Load(CStream* stream)
 {
-    return CAnimationKey::Load(stream) && stream->ReadValue(m_value.r) && stream->ReadValue(m_value.g) && stream->ReadValue(m_value.b)
-        && stream->ReadValue(m_value.a);
+    return CAnimationKey::Load(stream) && stream->ReadValue(m_value.r) && stream->ReadValue(m_value.g)
+        && stream->ReadValue(m_value.b) && stream->ReadValue(m_value.a);
 }
 
 void CColorPropertyKey::LoadXml(TiXmlElement* element)

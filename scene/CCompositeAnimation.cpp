@@ -11,7 +11,8 @@
 #include "scene/CAnimationVisitor.h"
 
 CCompositeAnimation::CCompositeAnimation(CGameObject* target, const std::string& name)
-    : CAnimation(target, name), m_inner(std::make_unique<CAnimationSet>(target, this))
+    : CAnimation(target, name),
+      m_inner(std::make_unique<CAnimationSet>(target, this))
 {
     SetType(AnimationTypeComposite, AnimationClass::Composite);
 }

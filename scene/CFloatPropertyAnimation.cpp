@@ -5,7 +5,8 @@
 #include "core/CFloatProperty.h"
 #include "scene/CFloatPropertyKey.h"
 
-CFloatPropertyAnimation::CFloatPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
+CFloatPropertyAnimation::CFloatPropertyAnimation(CGameObject* target, const std::string& name)
+    : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeFloatProperty, AnimationClass::FloatProperty);
     SetValueKind(CProperty::TypeFloat, AnimationKeyFloat, AnimationClass::FloatProperty);
@@ -23,9 +24,8 @@ const std::string& CFloatPropertyAnimation::GetTypeName() const
 
 void CFloatPropertyAnimation::OnPropertyChanged(CProperty* /*property*/)
 {
-    const auto value = BlendKeys<CFloatPropertyKey>([](const float& a, const float& b, float factor) {
-        return a + factor * (b - a);
-    });
+    const auto value = BlendKeys<CFloatPropertyKey>(
+        [](const float& a, const float& b, float factor) { return a + factor * (b - a); });
     if (value)
         static_cast<CFloatProperty*>(m_targetProperty)->Set(*value);
 }

@@ -183,8 +183,7 @@ void CFrameSequenceAnimation::Activate()
 
 bool CFrameSequenceAnimation::IsSame(CAnimation* other)
 {
-    return other != nullptr && (other->GetClassMask() & AnimationClass::FrameSequence) != 0
-        && CAnimation::IsSame(other)
+    return other != nullptr && (other->GetClassMask() & AnimationClass::FrameSequence) != 0 && CAnimation::IsSame(other)
         && static_cast<CFrameSequenceAnimation*>(other)->m_materialProperty == m_materialProperty;
 }
 

@@ -12,8 +12,8 @@
 // Included from a higher floor: objects find the cursor manager through the GUI
 // manager.
 #include "gui/CGUIMan.h"
-#include "render/CRenderer.h"
 #include "gui/CTextMan.h"
+#include "render/CRenderer.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
@@ -112,9 +112,9 @@ CGameObject::CGameObject(const std::string& name)
           static_cast<CStringProperty::Setter>(&CGameObject::OnHintTextIdSet))
 {
     CProperty* const properties[] = {&m_name, &m_position, &m_angle, &m_scale, &m_size, &m_pivot, &m_visible,
-        &m_nearThanParent, &m_clickAlways, &m_onClick, &m_onRightClick, &m_onMouseDown, &m_onMouseUp,
-        &m_onMouseEnter, &m_onMouseLeave, &m_onUpdate, &m_onSaveState, &m_onLoadState, &m_luaHandlersEnabled,
-        &m_cursor, &m_hintText, &m_hintTextId};
+        &m_nearThanParent, &m_clickAlways, &m_onClick, &m_onRightClick, &m_onMouseDown, &m_onMouseUp, &m_onMouseEnter,
+        &m_onMouseLeave, &m_onUpdate, &m_onSaveState, &m_onLoadState, &m_luaHandlersEnabled, &m_cursor, &m_hintText,
+        &m_hintTextId};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
 }
@@ -372,8 +372,7 @@ void CGameObject::SetDepth(CGameObject* before)
 
 bool CGameObject::SetParent(CGameObject* newParent)
 {
-    if (newParent == m_parent || newParent == this
-        || (newParent != nullptr && newParent->IsDescendantOf(this)))
+    if (newParent == m_parent || newParent == this || (newParent != nullptr && newParent->IsDescendantOf(this)))
         return false;
     if (m_parent != nullptr)
         m_parent->DetachChild(this);

@@ -19,8 +19,8 @@ CLocation::CLocation(const std::string& name)
           static_cast<CStringProperty::Setter>(&CLocation::OnHintFontIdSet))
 {
     SetType(TypeIdLocation, ClassMask::Location);
-    CProperty* const properties[] = {&m_onInit, &m_onLoad, &m_onSetCurrent, &m_onEnter, &m_onEscape,
-        &m_hintTextColor, &m_hintBackColor, &m_hintFontId};
+    CProperty* const properties[] = {&m_onInit, &m_onLoad, &m_onSetCurrent, &m_onEnter, &m_onEscape, &m_hintTextColor,
+        &m_hintBackColor, &m_hintFontId};
     for (CProperty* property : properties)
         m_properties.AddProperty(property);
 }

@@ -7,8 +7,7 @@
 
 void CMaterialChangedAnimationVisitor::Visit(CAnimation* animation)
 {
-    if (m_oldMaterial == nullptr || animation == nullptr
-        || (animation->GetClassMask() & AnimationClass::Property) == 0)
+    if (m_oldMaterial == nullptr || animation == nullptr || (animation->GetClassMask() & AnimationClass::Property) == 0)
         return;
     auto* propertyAnimation = static_cast<CPropertyAnimation*>(animation);
     CProperty* target = propertyAnimation->GetTargetProperty();

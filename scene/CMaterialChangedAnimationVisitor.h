@@ -9,7 +9,8 @@ class CMaterial;
 class CMaterialChangedAnimationVisitor : public CAnimationVisitor {
 public:
     CMaterialChangedAnimationVisitor(CMaterial* oldMaterial, CMaterial* newMaterial)
-        : m_oldMaterial(oldMaterial), m_newMaterial(newMaterial)
+        : m_oldMaterial(oldMaterial),
+          m_newMaterial(newMaterial)
     {
     }
 

@@ -3,8 +3,7 @@
 #include "core/CStream.h"
 #include "core/CVector2Property.h"
 
-CMoveAnimation::CMoveAnimation(CGameObject* target, const std::string& name)
-    : CVector2PropertyAnimation(target, name)
+CMoveAnimation::CMoveAnimation(CGameObject* target, const std::string& name) : CVector2PropertyAnimation(target, name)
 {
     SetType(AnimationTypeMove, AnimationClass::Move);
 }
@@ -48,12 +47,10 @@ void CMoveAnimation::CopyFrom(CAnimation* other)
 
 bool CMoveAnimation::Save(CStream* stream)
 {
-    return CVector2PropertyAnimation::Save(stream) && stream->WriteValue(m_origin.x)
-        && stream->WriteValue(m_origin.y);
+    return CVector2PropertyAnimation::Save(stream) && stream->WriteValue(m_origin.x) && stream->WriteValue(m_origin.y);
 }
 
 bool CMoveAnimation::Load(CStream* stream)
 {
-    return CVector2PropertyAnimation::Load(stream) && stream->ReadValue(m_origin.x)
-        && stream->ReadValue(m_origin.y);
+    return CVector2PropertyAnimation::Load(stream) && stream->ReadValue(m_origin.x) && stream->ReadValue(m_origin.y);
 }

@@ -100,8 +100,7 @@ bool CParticleSystem::HitTest(const Vector2& /*point*/)
 
 void CParticleSystem::Start()
 {
-    const float delay =
-        static_cast<float>(crt_rand()) / static_cast<float>(CRT_RAND_MAX) * m_randomStartDelay.Get();
+    const float delay = static_cast<float>(crt_rand()) / static_cast<float>(CRT_RAND_MAX) * m_randomStartDelay.Get();
     if (delay != 0.0f) {
         m_pendingStart = static_cast<float>(GameTime() + delay);
         return;
@@ -431,8 +430,8 @@ void CParticleSystem::Draw()
             CMagicParticleType* type = types.Lock(index);
             if (type == nullptr)
                 continue;
-            const CMagicFile::TextureList* list =
-                file != nullptr ? file->GetTextureList(type->GetTextureID()) : nullptr;
+            const CMagicFile::TextureList* list = file != nullptr ? file->GetTextureList(type->GetTextureID())
+                                                                  : nullptr;
             const bool intensive = type->IsIntensive();
             if (intensive != m_additive) {
                 SetDestinationBlend(intensive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);

@@ -6,7 +6,8 @@
 #include "scene/CGameObject.h"
 
 CPointerRouter::CPointerRouter(LivenessTest isLive, ForgetHook onForget)
-    : m_isLive(std::move(isLive)), m_onForget(std::move(onForget))
+    : m_isLive(std::move(isLive)),
+      m_onForget(std::move(onForget))
 {
     CGameObject::AddEndListener(this);
 }

@@ -4,7 +4,8 @@
 #include "scene/GameObjectTypes.h"
 
 CPolyline::CPolyline(const std::string& name)
-    : CPolyObject(name), m_color("color", Color(255, 255, 255, 255), Color(255, 255, 255, 255))
+    : CPolyObject(name),
+      m_color("color", Color(255, 255, 255, 255), Color(255, 255, 255, 255))
 {
     SetType(TypeIdPolyline, ClassMask::Polyline);
     m_properties.AddProperty(&m_color);

@@ -35,8 +35,7 @@ bool CPropertyAnimation::IsSame(CAnimation* other)
 {
     if (other == nullptr || (other->GetClassMask() & AnimationClass::Property) == 0)
         return false;
-    return CAnimation::IsSame(other)
-        && static_cast<CPropertyAnimation*>(other)->m_targetProperty == m_targetProperty;
+    return CAnimation::IsSame(other) && static_cast<CPropertyAnimation*>(other)->m_targetProperty == m_targetProperty;
 }
 
 void CPropertyAnimation::ResolveTargetProperty()
@@ -55,8 +54,7 @@ void CPropertyAnimation::SortKeys()
         const float t = key->GetTime();
         return std::isnan(t) ? std::numeric_limits<float>::infinity() : t;
     };
-    std::sort(m_keys.begin(), m_keys.end(),
-        [&](const auto& a, const auto& b) { return sortTime(a) < sortTime(b); });
+    std::sort(m_keys.begin(), m_keys.end(), [&](const auto& a, const auto& b) { return sortTime(a) < sortTime(b); });
 }
 
 bool CPropertyAnimation::AddKey(std::unique_ptr<CAnimationKey> key)
@@ -105,8 +103,7 @@ void CPropertyAnimation::LoadXml(TiXmlElement* element)
     m_keys.clear();
     TiXmlElement* keys = element != nullptr ? element->FirstChildElement("KEYS") : nullptr;
     if (keys != nullptr) {
-        for (TiXmlElement* child = keys->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement()) {
+        for (TiXmlElement* child = keys->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             std::unique_ptr<CAnimationKey> key = CreateAnimationKey(child->ValueStr());
             // Unknown key names and keys of another value kind are left out.
             if (key == nullptr || key->GetKeyType() != m_keyTypeId)

@@ -1,9 +1,9 @@
 #pragma once
+#include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "core/CStringProperty.h"
@@ -65,8 +65,7 @@ protected:
     // animation is active and has a target: blend(earlier value, later
     // value, factor), or the earlier value exactly when the factor is 0.
     template <typename Key, typename Blend>
-    auto BlendKeys(Blend blend) const
-        -> std::optional<std::decay_t<decltype(std::declval<const Key&>().GetValue())>>
+    auto BlendKeys(Blend blend) const -> std::optional<std::decay_t<decltype(std::declval<const Key&>().GetValue())>>
     {
         if (!m_active || m_targetProperty == nullptr)
             return std::nullopt;

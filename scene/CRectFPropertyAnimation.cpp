@@ -5,7 +5,8 @@
 #include "core/CRectFProperty.h"
 #include "scene/CRectFPropertyKey.h"
 
-CRectFPropertyAnimation::CRectFPropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
+CRectFPropertyAnimation::CRectFPropertyAnimation(CGameObject* target, const std::string& name)
+    : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeRectFProperty, AnimationClass::RectFProperty);
     SetValueKind(CProperty::TypeRectF, AnimationKeyRectF, AnimationClass::RectFProperty);

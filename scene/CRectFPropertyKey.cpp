@@ -18,14 +18,14 @@ CRectFPropertyKey::CRectFPropertyKey(float time, const RectF& value) : m_value(v
 
 bool CRectFPropertyKey::Save(CStream* stream)
 {
-    return CAnimationKey::Save(stream) && stream->WriteValue(m_value.left) && stream->WriteValue(m_value.top) && stream->WriteValue(m_value.right)
-        && stream->WriteValue(m_value.bottom);
+    return CAnimationKey::Save(stream) && stream->WriteValue(m_value.left) && stream->WriteValue(m_value.top)
+        && stream->WriteValue(m_value.right) && stream->WriteValue(m_value.bottom);
 }
 
 bool CRectFPropertyKey::Load(CStream* stream)
 {
-    return CAnimationKey::Load(stream) && stream->ReadValue(m_value.left) && stream->ReadValue(m_value.top) && stream->ReadValue(m_value.right)
-        && stream->ReadValue(m_value.bottom);
+    return CAnimationKey::Load(stream) && stream->ReadValue(m_value.left) && stream->ReadValue(m_value.top)
+        && stream->ReadValue(m_value.right) && stream->ReadValue(m_value.bottom);
 }
 
 void CRectFPropertyKey::LoadXml(TiXmlElement* element)

@@ -9,10 +9,10 @@
 #include "scene/GameObjectTypes.h"
 
 CSprite::CSprite(const std::string& name)
-    : CGameObject(name)
-    , m_default("default", new CMaterial(), this, nullptr,
-          static_cast<CMaterialProperty::MaterialChangedCallback>(&CGameObject::OnMaterialChanged))
-    , m_texelToPixel("texel_to_pixel", false, false, this,
+    : CGameObject(name),
+      m_default("default", new CMaterial(), this, nullptr,
+          static_cast<CMaterialProperty::MaterialChangedCallback>(&CGameObject::OnMaterialChanged)),
+      m_texelToPixel("texel_to_pixel", false, false, this,
           static_cast<CProperty::ChangedCallback>(&CSprite::OnTexelToPixelChanged))
 {
     SetType(TypeIdSprite, ClassMask::Sprite);

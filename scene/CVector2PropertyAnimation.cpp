@@ -5,7 +5,8 @@
 #include "core/CVector2Property.h"
 #include "scene/CVector2PropertyKey.h"
 
-CVector2PropertyAnimation::CVector2PropertyAnimation(CGameObject* target, const std::string& name) : CPropertyAnimation(target, name)
+CVector2PropertyAnimation::CVector2PropertyAnimation(CGameObject* target, const std::string& name)
+    : CPropertyAnimation(target, name)
 {
     SetType(AnimationTypeVector2Property, AnimationClass::Vector2Property);
     SetValueKind(CProperty::TypeVector2, AnimationKeyVector2, AnimationClass::Vector2Property);

@@ -90,7 +90,8 @@ int getName(lua_State* L)
 
 CAnimation* CAnimationLib::FindAnimation(lua_State* L, int index)
 {
-    CRegistryObject* entry = CScriptLib::FindEntry(L, g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr, index);
+    CRegistryObject* entry = CScriptLib::FindEntry(L,
+        g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr, index);
     return entry != nullptr ? static_cast<CAnimation*>(entry) : nullptr;
 }
 

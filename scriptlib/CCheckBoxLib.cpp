@@ -8,7 +8,8 @@
 
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUICheckBox> Target{"checkBox", nullptr, 0, "Checkbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUICheckBox*>(CCheckBoxLib::FindCheckBox(L, index)); }};
+constexpr CLibTarget<CGUICheckBox> Target{"checkBox", nullptr, 0, "Checkbox not found", 1,
+    [](lua_State* L, int index) { return static_cast<CGUICheckBox*>(CCheckBoxLib::FindCheckBox(L, index)); }};
 } // namespace
 
 CGameObject* CCheckBoxLib::FindCheckBox(lua_State* L, int index)

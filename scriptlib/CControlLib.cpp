@@ -8,7 +8,8 @@
 
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIControl> Target{"control", nullptr, 0, "control not found", 1, [](lua_State* L, int index) { return static_cast<CGUIControl*>(CControlLib::FindControl(L, index)); }};
+constexpr CLibTarget<CGUIControl> Target{"control", nullptr, 0, "control not found", 1,
+    [](lua_State* L, int index) { return static_cast<CGUIControl*>(CControlLib::FindControl(L, index)); }};
 } // namespace
 
 CGameObject* CControlLib::FindControl(lua_State* L, int index)

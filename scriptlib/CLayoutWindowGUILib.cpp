@@ -16,7 +16,8 @@ struct GUISideTraits {
 using Impl = CLayoutWindowItemLib<GUISideTraits>;
 
 constexpr CLibTarget<CGameObject> Item = Impl::ObjectItem("object not found");
-constexpr CLibTarget<CGameObject> TextItem{Library, nullptr, ClassMask::TextControl, nullptr, 2, Impl::FindTextControlItem};
+constexpr CLibTarget<CGameObject> TextItem{Library, nullptr, ClassMask::TextControl, nullptr, 2,
+    Impl::FindTextControlItem};
 
 using Objects = CObjectRows<Item>;
 

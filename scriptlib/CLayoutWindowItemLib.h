@@ -19,8 +19,8 @@
 #include "scriptlib/CObjectLib.h"
 #include "scriptlib/CObjectLibImpl.h"
 #include "scriptlib/CParticleSystemLibImpl.h"
-#include "scriptlib/CSpriteLibImpl.h"
 #include "scriptlib/CScriptLib.h"
+#include "scriptlib/CSpriteLibImpl.h"
 
 template <class Traits>
 class CLayoutWindowItemLib {
@@ -150,9 +150,10 @@ public:
     {
         return {Library, nullptr, 0xFFFFFFFFu, notFound, 2, FindItem};
     }
-    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{Library, nullptr, ClassMask::Sprite, nullptr, 2, FindSpriteItem};
-    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{
-        Library, nullptr, ClassMask::ParticleSystem, nullptr, 2, FindParticleSystemItem};
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{Library, nullptr, ClassMask::Sprite, nullptr, 2,
+        FindSpriteItem};
+    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{Library, nullptr,
+        ClassMask::ParticleSystem, nullptr, 2, FindParticleSystemItem};
 
     // The item functions, then the sprite and particle rows.
     [[maybe_unused]] static constexpr std::array ItemRows{

@@ -18,7 +18,10 @@ struct LayoutWindowTraits {
 };
 
 // The target of the property rows.
-constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", nullptr, 0, "layoutWindow not found", 1, [](lua_State* L, int index) { return static_cast<CGUILayoutWindow*>(CLayoutWindowLib::FindLayoutWindow(L, index)); }};
+constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", nullptr, 0, "layoutWindow not found", 1,
+    [](lua_State* L, int index) {
+        return static_cast<CGUILayoutWindow*>(CLayoutWindowLib::FindLayoutWindow(L, index));
+    }};
 
 using P = CPropertyLibImpl<LayoutWindowTraits>;
 
@@ -74,7 +77,8 @@ int scrollToItem(lua_State* L)
 
 CGUILayoutWindow* CLayoutWindowLib::FindLayoutWindow(lua_State* L, int index)
 {
-    return static_cast<CGUILayoutWindow*>(CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
+    return static_cast<CGUILayoutWindow*>(
+        CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
 }
 
 const CLibRow LayoutWindowLibRows[] = {

@@ -17,7 +17,8 @@ struct ListBoxTraits {
 };
 
 // The target of the property rows.
-constexpr CLibTarget<CGUIListBox> Target{"listBox", nullptr, 0, "Listbox not found", 1, [](lua_State* L, int index) { return static_cast<CGUIListBox*>(CListBoxLib::FindListBox(L, index)); }};
+constexpr CLibTarget<CGUIListBox> Target{"listBox", nullptr, 0, "Listbox not found", 1,
+    [](lua_State* L, int index) { return static_cast<CGUIListBox*>(CListBoxLib::FindListBox(L, index)); }};
 
 using P = CPropertyLibImpl<ListBoxTraits>;
 

@@ -24,7 +24,8 @@ struct LocationTraits {
 using Impl = CPackLibImpl<LocationTraits>;
 
 // unload and setCurrent take a location pack whether it is open or not.
-constexpr CLibTarget<CLocationPack> Location{Library, nullptr, 0, LocationTraits::NotFound, 1, CLocationLib::FindLocation};
+constexpr CLibTarget<CLocationPack> Location{Library, nullptr, 0, LocationTraits::NotFound, 1,
+    CLocationLib::FindLocation};
 constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
 
 int getCurrentID(lua_State* L)

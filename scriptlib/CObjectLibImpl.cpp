@@ -500,8 +500,8 @@ int CObjectLibImpl::isAnimationPlaying(lua_State* L, const char*, CGameObject* o
     return 1;
 }
 
-void CObjectLibImpl::AnimateProperty(CGameObject* object, const std::string& type, const char* property,
-    float duration, const char* name, std::unique_ptr<CAnimationKey> first, std::unique_ptr<CAnimationKey> second)
+void CObjectLibImpl::AnimateProperty(CGameObject* object, const std::string& type, const char* property, float duration,
+    const char* name, std::unique_ptr<CAnimationKey> first, std::unique_ptr<CAnimationKey> second)
 {
     std::unique_ptr<CAnimation> animation = NewAnimation(object, type);
     CPropertyAnimation* typed = dynamic_cast<CPropertyAnimation*>(animation.get());

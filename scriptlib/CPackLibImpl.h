@@ -63,8 +63,8 @@ public:
         // inside the pack.
         const std::string path = CScriptLib::ReadString(L, handles + 1);
         const CGameObject* object = path.empty() ? nullptr : root->FindObjectByPath(path);
-        return CScriptLib::PushId(
-            L, object != nullptr ? Traits::ObjectRegistry().FindIdByName(object->GetObjectPath()) : CScriptLib::NoId);
+        return CScriptLib::PushId(L,
+            object != nullptr ? Traits::ObjectRegistry().FindIdByName(object->GetObjectPath()) : CScriptLib::NoId);
     }
 
     static int getVisible(lua_State* L, const char*, Root* root, int)

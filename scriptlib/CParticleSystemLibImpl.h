@@ -52,7 +52,8 @@ public:
 template <const CLibTarget<CParticleSystem>& Target>
 struct CParticleSystemRows {
     using P = CParticleSystemLibImpl;
-    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> System = Target.WithReason("Particle system not found");
+    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> System = Target.WithReason(
+        "Particle system not found");
 
     [[maybe_unused]] static constexpr std::array Rows{
         Bind<"start", System, P::start, 0>,

@@ -17,7 +17,8 @@ struct ProgressBarTraits {
 };
 
 // The target of the property rows.
-constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", nullptr, 0, "Progressbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIProgressBar*>(CProgressBarLib::FindProgressBar(L, index)); }};
+constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", nullptr, 0, "Progressbar not found", 1,
+    [](lua_State* L, int index) { return static_cast<CGUIProgressBar*>(CProgressBarLib::FindProgressBar(L, index)); }};
 
 using P = CPropertyLibImpl<ProgressBarTraits>;
 

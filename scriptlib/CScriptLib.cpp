@@ -148,7 +148,8 @@ u8 CScriptLib::ReadColorComponent(lua_State* L, int index)
 
 Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
 {
-    return Color(ReadColorComponent(L, index), ReadColorComponent(L, index + 1), ReadColorComponent(L, index + 2), alpha);
+    return Color(ReadColorComponent(L, index), ReadColorComponent(L, index + 1), ReadColorComponent(L, index + 2),
+        alpha);
 }
 
 Vector2 CScriptLib::ReadVector(lua_State* L, int index)

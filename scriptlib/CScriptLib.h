@@ -109,7 +109,10 @@ public:
     // The string reader with the empty text as default.
     static std::string ReadString(lua_State* L, int index);
     // Is the optional value after the fixed ones there.
-    static bool HasOptional(lua_State* L, int handles, int fixedValues) { return lua_gettop(L) - handles > fixedValues; }
+    static bool HasOptional(lua_State* L, int handles, int fixedValues)
+    {
+        return lua_gettop(L) - handles > fixedValues;
+    }
 
     static int PushId(lua_State* L, u32 id);
     static int PushVector(lua_State* L, const Vector2& v);

@@ -8,7 +8,8 @@
 
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", nullptr, 0, "Scrollbar not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollBar*>(CScrollBarLib::FindScrollBar(L, index)); }};
+constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", nullptr, 0, "Scrollbar not found", 1,
+    [](lua_State* L, int index) { return static_cast<CGUIScrollBar*>(CScrollBarLib::FindScrollBar(L, index)); }};
 } // namespace
 
 CGameObject* CScrollBarLib::FindScrollBar(lua_State* L, int index)

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/Utils.h"
-#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "gui/CGUIScrollBar.h"
 #include "scene/CAnimation.h"
 #include "scene/CVector2PropertyKey.h"
 #include "scene/GameObjectTypes.h"
@@ -21,7 +21,10 @@ struct ScrollableWindowTraits {
 };
 
 // The target of the property rows.
-constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", nullptr, 0, "Scrollable window not found", 1, [](lua_State* L, int index) { return static_cast<CGUIScrollableWindow*>(CScrollableWindowLib::FindScrollableWindow(L, index)); }};
+constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", nullptr, 0, "Scrollable window not found", 1,
+    [](lua_State* L, int index) {
+        return static_cast<CGUIScrollableWindow*>(CScrollableWindowLib::FindScrollableWindow(L, index));
+    }};
 
 using P = CPropertyLibImpl<ScrollableWindowTraits>;
 
@@ -56,8 +59,8 @@ int setShowScroll(lua_State* L)
 int scroll(lua_State* L)
 {
     CGUIScrollableWindow* window = Window(L, 6, __func__);
-    CScrollableWindowLib::ScrollTo(
-        window, CScriptLib::ReadVector(L, 2), CScriptLib::ReadVector(L, 4), CScriptLib::ReadFloat(L, 6, 0.0f));
+    CScrollableWindowLib::ScrollTo(window, CScriptLib::ReadVector(L, 2), CScriptLib::ReadVector(L, 4),
+        CScriptLib::ReadFloat(L, 6, 0.0f));
     return 0;
 }
 } // namespace
@@ -67,7 +70,8 @@ CGameObject* CScrollableWindowLib::FindScrollableWindow(lua_State* L, int index)
     return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ScrollableWindow);
 }
 
-void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2& from, const Vector2& to, float duration)
+void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2& from, const Vector2& to,
+    float duration)
 {
     const Vector2 range = window->GetScrollSize();
     const Vector2 end(Clamp(to.x, 0.0f, range.x), Clamp(to.y, 0.0f, range.y));

@@ -4,12 +4,12 @@
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "sound/CSoundDataMan.h"
 #include "scene/CSoundObject.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/ScriptLibraries.h"
 #include "sound/CSound.h"
 #include "sound/CSoundData.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
 namespace {
@@ -265,7 +265,8 @@ int playMusicByID(lua_State* L)
 int getPlayingMusic(lua_State* L)
 {
     CScriptLib::CheckCount(L, 0);
-    return PushSoundOrMinusOne(L, g_pSoundMan != nullptr ? g_pSoundMan->GetPlayingSound(SOUND_PRIORITY_MUSIC) : nullptr);
+    return PushSoundOrMinusOne(L,
+        g_pSoundMan != nullptr ? g_pSoundMan->GetPlayingSound(SOUND_PRIORITY_MUSIC) : nullptr);
 }
 
 int getPlayingSound(lua_State* L)

@@ -41,7 +41,8 @@ void CSpriteLibImpl::SetTextureOf(lua_State* L, CMaterial* material, int index)
 {
     if (material == nullptr)
         return;
-    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, index)) : nullptr;
+    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, index))
+                                                 : nullptr;
     material->SetTexture(texture);
     if (texture != nullptr)
         texture->Release();
@@ -162,8 +163,9 @@ int CSpriteLibImpl::animateTexture(lua_State* L, const char*, CSprite* sprite, i
     frames->GetSmoothProperty().Set(true);
     frames->GetSmoothFactorProperty().Set(1.0f);
     for (int i = 1; i <= 2; ++i) {
-        CTexture* texture =
-            g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + i)) : nullptr;
+        CTexture* texture = g_pTextureMan != nullptr
+            ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + i))
+            : nullptr;
         frames->AddFrame(texture);
         if (texture != nullptr)
             texture->Release();

@@ -176,8 +176,8 @@ int CTextControlLibImpl::setWrap(lua_State* L, const char*, CGameObject* control
 
 int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    const CTextStyle* style =
-        g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1)) : nullptr;
+    const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1))
+                                                    : nullptr;
     if (style == nullptr)
         return 0;
     // The style's font and colour, through the properties so that the

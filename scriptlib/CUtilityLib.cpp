@@ -134,14 +134,15 @@ int getStringByID(lua_State* L)
     CScriptLib::CheckCount(L, 1);
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
-    return CScriptLib::PushString(L, WStringToString(g_pTextMan->FindText(CScriptLib::ReadString(L, 1)), AnsiCodePage()));
+    return CScriptLib::PushString(L,
+        WStringToString(g_pTextMan->FindText(CScriptLib::ReadString(L, 1)), AnsiCodePage()));
 }
 
 int fillGUIControlByCredits(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    CGameObject* control =
-        CScriptLib::FindObject(L, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr, 1, 0xFFFFFFFFu);
+    CGameObject* control = CScriptLib::FindObject(L, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr,
+        1, 0xFFFFFFFFu);
     if (control == nullptr)
         return CScriptLib::Fail(L, Library, __func__, "GUI control not found");
     if (g_pTextMan != nullptr)

@@ -6,8 +6,8 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
-#include "sound/CSoundDataMan.h"
 #include "sound/CSoundData.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CSoundLock.h"
 #include "sound/CSoundMan.h"
 #include "sound/ISoundListener.h"
@@ -21,16 +21,15 @@ std::atomic<u32> g_soundNameCounter{0};
 } // namespace
 
 CSound::CSound()
-    : m_name(Format("%x", g_soundNameCounter.fetch_add(1)))
-    , m_progress("progress", 0.0f, 0.0f, this, nullptr,
-          static_cast<CFloatProperty::Setter>(static_cast<void (CSound::*)(CProperty*, float)>(&CSound::SetProgress)))
-    , m_volume("volume", 1.0f, 1.0f, this, nullptr,
-          static_cast<CFloatProperty::Setter>(static_cast<void (CSound::*)(CProperty*, float)>(&CSound::SetVolume)))
-    , m_loop("loop", false, false, this, nullptr,
-          static_cast<CBoolProperty::Setter>(static_cast<void (CSound::*)(CProperty*, bool)>(&CSound::SetLoop)))
-    , m_playing("playing", false, false, this, nullptr,
-          static_cast<CBoolProperty::Setter>(&CSound::SetPlaying))
-    , m_dataId("data", "", "", this, nullptr,
+    : m_name(Format("%x", g_soundNameCounter.fetch_add(1))),
+      m_progress("progress", 0.0f, 0.0f, this, nullptr,
+          static_cast<CFloatProperty::Setter>(static_cast<void (CSound::*)(CProperty*, float)>(&CSound::SetProgress))),
+      m_volume("volume", 1.0f, 1.0f, this, nullptr,
+          static_cast<CFloatProperty::Setter>(static_cast<void (CSound::*)(CProperty*, float)>(&CSound::SetVolume))),
+      m_loop("loop", false, false, this, nullptr,
+          static_cast<CBoolProperty::Setter>(static_cast<void (CSound::*)(CProperty*, bool)>(&CSound::SetLoop))),
+      m_playing("playing", false, false, this, nullptr, static_cast<CBoolProperty::Setter>(&CSound::SetPlaying)),
+      m_dataId("data", "", "", this, nullptr,
           static_cast<CStringProperty::Setter>(
               static_cast<void (CSound::*)(CProperty*, const std::string&)>(&CSound::SetDataID)))
 {

@@ -4,7 +4,8 @@
 #include "sound/CSound.h"
 
 CSoundAscendFader::CSoundAscendFader(CSound* sound, float duration, float targetVolume, u32 priority)
-    : CSoundFader(sound, duration, targetVolume), m_priority(priority)
+    : CSoundFader(sound, duration, targetVolume),
+      m_priority(priority)
 {
     m_type = SOUND_FADER_ASCEND;
 }

@@ -7,7 +7,9 @@
 #include "sound/SoundClock.h"
 
 CSoundFader::CSoundFader(CSound* sound, float duration, float volume)
-    : m_sound(sound), m_duration(duration), m_volume(volume)
+    : m_sound(sound),
+      m_duration(duration),
+      m_volume(volume)
 {
 }
 

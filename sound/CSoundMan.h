@@ -9,8 +9,8 @@
 #include <AL/alc.h>
 
 #include "core/CRegistry.h"
-#include "core/IRegistryListener.h"
 #include "core/CSingleton.h"
+#include "core/IRegistryListener.h"
 #include "core/ISerializable.h"
 #include "core/Types.h"
 #include "sound/CSoundFader.h"

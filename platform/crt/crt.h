@@ -45,26 +45,27 @@ constexpr int _S_IWRITE = 0x0080;
 
 // Opens a file; *fileHandle = descriptor, or -1 on failure (result = errno value).
 errno_t _sopen_s(int* fileHandle, const char* fileName, int openFlag, int shareFlag, int permissionMode);
-int _read(int fileHandle, void* buffer, unsigned int count);         // bytes read, 0 at end, -1 on error
-int _write(int fileHandle, const void* buffer, unsigned int count);  // bytes written, -1 on error
-long _lseek(int fileHandle, long offset, int origin);                // SEEK_SET / SEEK_CUR / SEEK_END
+int _read(int fileHandle, void* buffer, unsigned int count);        // bytes read, 0 at end, -1 on error
+int _write(int fileHandle, const void* buffer, unsigned int count); // bytes written, -1 on error
+long _lseek(int fileHandle, long offset, int origin);               // SEEK_SET / SEEK_CUR / SEEK_END
 long long _lseeki64(int fileHandle, long long offset, int origin);
-long _filelength(int fileHandle);                                    // -1 on error
+long _filelength(int fileHandle); // -1 on error
 long long _filelengthi64(int fileHandle);
-int _close(int fileHandle);                                          // 0, or -1 on error
+int _close(int fileHandle); // 0, or -1 on error
 
 // ---- path splitting
 // Splits "X:/dir/name.ext" into "X:", "/dir/", "name", ".ext" (both '/' and
 // '\\' end the folder). A null buffer with size 0 skips that part. A buffer
 // too small empties every part and gives ERANGE; bad arguments give EINVAL.
-errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize,
-                     char* fname, std::size_t fnameSize, char* ext, std::size_t extSize);
+errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize, char* fname,
+    std::size_t fnameSize, char* ext, std::size_t extSize);
 constexpr int _MAX_DRIVE = 3;
 constexpr int _MAX_DIR = 256;
 constexpr int _MAX_FNAME = 256;
 constexpr int _MAX_EXT = 256;
 
 // ---- formatting
-int _vscprintf(const char* format, va_list args);  // length without the terminating NUL, -1 on error
-int vsprintf_s(char* buffer, std::size_t size, const char* format, va_list args);  // -1 when it does not fit (buffer emptied)
+int _vscprintf(const char* format, va_list args); // length without the terminating NUL, -1 on error
+int vsprintf_s(char* buffer, std::size_t size, const char* format,
+    va_list args); // -1 when it does not fit (buffer emptied)
 int sprintf_s(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

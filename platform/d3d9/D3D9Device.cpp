@@ -23,7 +23,7 @@ DWORD Flag(const void* p)
     return p ? 1u : 0u;
 }
 
-}  // namespace
+} // namespace
 
 D3D9Device::D3D9Device(const D3DPRESENT_PARAMETERS& pp)
 {
@@ -47,8 +47,7 @@ void D3D9Device::ApplyParameters(const D3DPRESENT_PARAMETERS& pp)
         pp_.BackBufferFormat = D3DFMT_X8R8G8B8;
     if (!backBuffer_)
         backBuffer_ = std::make_unique<D3D9Surface>(this, D3D9Surface::Kind::BackBuffer, this, pp_.BackBufferWidth,
-                                                    pp_.BackBufferHeight, pp_.BackBufferFormat,
-                                                    D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+            pp_.BackBufferHeight, pp_.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
     else
         backBuffer_->Resize(pp_.BackBufferWidth, pp_.BackBufferHeight, pp_.BackBufferFormat);
     renderTarget_ = backBuffer_.get();
@@ -127,7 +126,7 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pp)
     if (!pp)
         hr = D3DERR_INVALIDCALL;
     else if (live_[D3DPOOL_DEFAULT] != 0)
-        hr = D3DERR_INVALIDCALL;  // every default-pool resource must be released first
+        hr = D3DERR_INVALIDCALL; // every default-pool resource must be released first
     else if (pp->BackBufferWidth > D3D9_MAX_TEXTURE_SIZE || pp->BackBufferHeight > D3D9_MAX_TEXTURE_SIZE)
         hr = D3DERR_INVALIDCALL;
     else
@@ -136,14 +135,14 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pp)
         ApplyParameters(*pp);
         AfterReset();
     }
-    Record(D3D9Call::Reset, {pp ? pp->BackBufferWidth : 0, pp ? pp->BackBufferHeight : 0,
-                             pp ? static_cast<DWORD>(pp->Windowed) : 0, 0, 0},
-           hr);
+    Record(D3D9Call::Reset,
+        {pp ? pp->BackBufferWidth : 0, pp ? pp->BackBufferHeight : 0, pp ? static_cast<DWORD>(pp->Windowed) : 0, 0, 0},
+        hr);
     return hr;
 }
 
 HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                            const RGNDATA* pDirtyRegion)
+    const RGNDATA* pDirtyRegion)
 {
     HRESULT hr;
     if (inScene_)
@@ -151,7 +150,7 @@ HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     else
         hr = DoPresent();
     Record(D3D9Call::Present, {Flag(pSourceRect), Flag(pDestRect), Flag(hDestWindowOverride), Flag(pDirtyRegion), 0},
-           hr);
+        hr);
     return hr;
 }
 
@@ -186,7 +185,7 @@ HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
         // intersection with it).
         const D3DVIEWPORT9& vp = state_.viewport;
         const RECT view{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
-                        static_cast<LONG>(vp.Y + vp.Height)};
+            static_cast<LONG>(vp.Y + vp.Height)};
         auto clearRect = [&](RECT r) {
             r.left = std::max(r.left, view.left);
             r.top = std::max(r.top, view.top);
@@ -210,7 +209,7 @@ HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
 // -------------------------------------------------------------- resources
 
 HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                  IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
+    IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
     HRESULT hr = D3D_OK;
     if (!ppTexture || pSharedHandle)
@@ -233,7 +232,7 @@ HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Us
 }
 
 HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                                       IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
+    IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
     HRESULT hr = D3D_OK;
     if (!ppVertexBuffer || pSharedHandle || Length == 0 || Length > kMaxBufferBytes || Pool > D3DPOOL_SCRATCH)
@@ -249,7 +248,7 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
 }
 
 HRESULT D3D9Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                      IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
+    IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle)
 {
     HRESULT hr = D3D_OK;
     if (!ppIndexBuffer || pSharedHandle || Length == 0 || Length > kMaxBufferBytes || Pool > D3DPOOL_SCRATCH)
@@ -267,7 +266,7 @@ HRESULT D3D9Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format
 }
 
 HRESULT D3D9Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                                IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
+    IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
 {
     HRESULT hr = D3D_OK;
     if (!ppSurface || pSharedHandle)
@@ -281,7 +280,7 @@ HRESULT D3D9Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORM
     else if (ppSurface)
         *ppSurface = nullptr;
     Record(D3D9Call::CreateOffscreenPlainSurface,
-           {Width, Height, static_cast<DWORD>(Format), static_cast<DWORD>(Pool), 0}, hr);
+        {Width, Height, static_cast<DWORD>(Format), static_cast<DWORD>(Pool), 0}, hr);
     return hr;
 }
 
@@ -300,8 +299,8 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
         OnRenderTargetChanged();
     }
     Record(D3D9Call::SetRenderTarget,
-           {RenderTargetIndex, Flag(pRenderTarget), surface ? surface->Width() : 0, surface ? surface->Height() : 0, 0},
-           hr);
+        {RenderTargetIndex, Flag(pRenderTarget), surface ? surface->Width() : 0, surface ? surface->Height() : 0, 0},
+        hr);
     return hr;
 }
 
@@ -340,8 +339,8 @@ HRESULT D3D9Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirec
     auto* dst = dynamic_cast<D3D9Surface*>(pDestSurface);
     if (!src || !dst || src->Device() != this || dst->Device() != this || !src->IsRenderTarget())
         return D3DERR_INVALIDCALL;
-    if (dst->Pool() != D3DPOOL_SYSTEMMEM || dst->Width() != src->Width() || dst->Height() != src->Height() ||
-        dst->IsLocked())
+    if (dst->Pool() != D3DPOOL_SYSTEMMEM || dst->Width() != src->Width() || dst->Height() != src->Height()
+        || dst->IsLocked())
         return D3DERR_INVALIDCALL;
     std::vector<uint32_t> pixels;
     if (!DoReadSurface(*src, pixels) || pixels.size() != dst->Pixels().size())
@@ -358,9 +357,8 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* vp)
     HRESULT hr = D3D_OK;
     if (!vp)
         hr = D3DERR_INVALIDCALL;
-    else if (static_cast<uint64_t>(vp->X) + vp->Width > renderTarget_->Width() ||
-             static_cast<uint64_t>(vp->Y) + vp->Height > renderTarget_->Height() || vp->Width == 0 ||
-             vp->Height == 0)
+    else if (static_cast<uint64_t>(vp->X) + vp->Width > renderTarget_->Width()
+        || static_cast<uint64_t>(vp->Y) + vp->Height > renderTarget_->Height() || vp->Width == 0 || vp->Height == 0)
         hr = D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr))
         state_.viewport = *vp;
@@ -381,15 +379,22 @@ HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     HRESULT hr = D3D_OK;
     D3DMATRIX* target = nullptr;
     switch (State) {
-    case D3DTS_WORLD: target = &state_.world; break;
-    case D3DTS_VIEW: target = &state_.view; break;
-    case D3DTS_PROJECTION: target = &state_.projection; break;
-    default: break;
+    case D3DTS_WORLD:
+        target = &state_.world;
+        break;
+    case D3DTS_VIEW:
+        target = &state_.view;
+        break;
+    case D3DTS_PROJECTION:
+        target = &state_.projection;
+        break;
+    default:
+        break;
     }
     if (!pMatrix)
         hr = D3DERR_INVALIDCALL;
     else if (target)
-        *target = *pMatrix;  // other transforms (texture matrices) are accepted and unused
+        *target = *pMatrix; // other transforms (texture matrices) are accepted and unused
     Record(D3D9Call::SetTransform, {static_cast<DWORD>(State), 0, 0, 0, 0}, hr);
     return hr;
 }
@@ -399,10 +404,18 @@ HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix
     if (!pMatrix)
         return D3DERR_INVALIDCALL;
     switch (State) {
-    case D3DTS_WORLD: *pMatrix = state_.world; return D3D_OK;
-    case D3DTS_VIEW: *pMatrix = state_.view; return D3D_OK;
-    case D3DTS_PROJECTION: *pMatrix = state_.projection; return D3D_OK;
-    default: *pMatrix = D3D9DeviceState::Identity(); return D3D_OK;
+    case D3DTS_WORLD:
+        *pMatrix = state_.world;
+        return D3D_OK;
+    case D3DTS_VIEW:
+        *pMatrix = state_.view;
+        return D3D_OK;
+    case D3DTS_PROJECTION:
+        *pMatrix = state_.projection;
+        return D3D_OK;
+    default:
+        *pMatrix = D3D9DeviceState::Identity();
+        return D3D_OK;
     }
 }
 
@@ -501,7 +514,7 @@ HRESULT D3D9Device::GetFVF(DWORD* pFVF)
 }
 
 HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                    UINT Stride)
+    UINT Stride)
 {
     HRESULT hr = D3D_OK;
     auto* vb = dynamic_cast<D3D9VertexBuffer*>(pStreamData);
@@ -569,7 +582,7 @@ void D3D9Device::FillRecord(D3D9RecordedDraw& r) const
 }
 
 HRESULT D3D9Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
-                         std::vector<D3D9RecordedVertex>&& stream, D3D9RecordedDraw* record)
+    std::vector<D3D9RecordedVertex>&& stream, D3D9RecordedDraw* record)
 {
     D3D9Pipeline::Assemble(state_, type, primitiveCount, fvf, stream, batch_);
     if (!batch_.vertices.empty())
@@ -582,18 +595,18 @@ HRESULT D3D9Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
 }
 
 HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
-                                    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
+    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
 {
     const DWORD fvf = state_.fvf;
     const UINT size = D3D9Pipeline::VertexSize(fvf);
     const UINT count = D3D9Pipeline::VertexCount(PrimitiveType, PrimitiveCount);
     HRESULT hr = D3D_OK;
-    if (!inScene_ || !pVertexStreamZeroData || size == 0 || VertexStreamZeroStride < size || count == 0 ||
-        PrimitiveCount == 0 || PrimitiveCount > kMaxPrimitiveCount)
+    if (!inScene_ || !pVertexStreamZeroData || size == 0 || VertexStreamZeroStride < size || count == 0
+        || PrimitiveCount == 0 || PrimitiveCount > kMaxPrimitiveCount)
         hr = D3DERR_INVALIDCALL;
     if (FAILED(hr)) {
-        Record(D3D9Call::DrawPrimitiveUP, {static_cast<DWORD>(PrimitiveType), PrimitiveCount, VertexStreamZeroStride, 0, 0},
-               hr);
+        Record(D3D9Call::DrawPrimitiveUP,
+            {static_cast<DWORD>(PrimitiveType), PrimitiveCount, VertexStreamZeroStride, 0, 0}, hr);
         return hr;
     }
     std::vector<D3D9RecordedVertex> stream(count);
@@ -610,21 +623,21 @@ HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primiti
         rec = &record;
     }
     Record(D3D9Call::DrawPrimitiveUP, {static_cast<DWORD>(PrimitiveType), PrimitiveCount, VertexStreamZeroStride, 0, 0},
-           hr);
+        hr);
     return Draw(PrimitiveType, PrimitiveCount, fvf, std::move(stream), rec);
 }
 
 HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                         UINT NumVertices, UINT startIndex, UINT primCount)
+    UINT NumVertices, UINT startIndex, UINT primCount)
 {
     const DWORD fvf = state_.fvf;
     const UINT size = D3D9Pipeline::VertexSize(fvf);
     const UINT count = D3D9Pipeline::VertexCount(PrimitiveType, primCount);
-    const std::array<DWORD, 5> args{static_cast<DWORD>(PrimitiveType), static_cast<DWORD>(BaseVertexIndex),
-                                    NumVertices, startIndex, primCount};
+    const std::array<DWORD, 5> args{static_cast<DWORD>(PrimitiveType), static_cast<DWORD>(BaseVertexIndex), NumVertices,
+        startIndex, primCount};
     HRESULT hr = D3D_OK;
-    if (!inScene_ || !stream0_ || !indices_ || size == 0 || stream0Stride_ < size || count == 0 ||
-        primCount == 0 || primCount > kMaxPrimitiveCount)
+    if (!inScene_ || !stream0_ || !indices_ || size == 0 || stream0Stride_ < size || count == 0 || primCount == 0
+        || primCount > kMaxPrimitiveCount)
         hr = D3DERR_INVALIDCALL;
 
     const UINT indexSize = indices_ && indices_->Format() == D3DFMT_INDEX32 ? 4 : 2;
@@ -672,8 +685,8 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Bas
             highest = std::max<UINT>(highest, i);
         const auto& vb = stream0_->Bytes();
         for (UINT i = 0; i <= highest; ++i) {
-            const int64_t offset =
-                static_cast<int64_t>(stream0Offset_) + (static_cast<int64_t>(BaseVertexIndex) + i) * stream0Stride_;
+            const int64_t offset = static_cast<int64_t>(stream0Offset_)
+                + (static_cast<int64_t>(BaseVertexIndex) + i) * stream0Stride_;
             if (offset < 0 || offset + size > static_cast<int64_t>(vb.size()))
                 break;
             record.vertices.push_back(D3D9Pipeline::Decode(fvf, vb.data() + offset));

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9DeviceState.h"
 #include "platform/d3d9/D3D9Pipeline.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/d3d9/d3d9.h"
 
 class D3D9Surface;
 class D3D9Texture;
@@ -26,24 +26,24 @@ public:
     HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
     HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                    const RGNDATA* pDirtyRegion) override;
+        const RGNDATA* pDirtyRegion) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
     HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
 
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                          IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+        IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
     HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
     HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                              IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+        IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
 
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
     HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) override;
     HRESULT GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
-                          IDirect3DSurface9** ppBackBuffer) override;
+        IDirect3DSurface9** ppBackBuffer) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
 
     HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
@@ -62,12 +62,12 @@ public:
     HRESULT SetFVF(DWORD FVF) override;
     HRESULT GetFVF(DWORD* pFVF) override;
     HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                            UINT Stride) override;
+        UINT Stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount, const void* pVertexStreamZeroData,
-                            UINT VertexStreamZeroStride) override;
+        UINT VertexStreamZeroStride) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                 UINT NumVertices, UINT startIndex, UINT primCount) override;
+        UINT NumVertices, UINT startIndex, UINT primCount) override;
 
     // ---- layer side
     const D3D9DeviceState& State() const { return state_; }
@@ -123,12 +123,12 @@ protected:
 private:
     void ForgetResource(const IUnknown* resource);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf, std::vector<D3D9RecordedVertex>&& stream,
-                 D3D9RecordedDraw* record);
+        D3D9RecordedDraw* record);
     void FillRecord(D3D9RecordedDraw& r) const;
 
     ULONG refs_ = 1;
     std::unique_ptr<D3D9Surface> backBuffer_;
-    D3D9Surface* renderTarget_ = nullptr;  // the back buffer or a referenced level surface
+    D3D9Surface* renderTarget_ = nullptr; // the back buffer or a referenced level surface
     std::array<D3D9Texture*, D3D9_MAX_TEXTURE_STAGES> textures_{};
     D3D9VertexBuffer* stream0_ = nullptr;
     UINT stream0Offset_ = 0, stream0Stride_ = 0;

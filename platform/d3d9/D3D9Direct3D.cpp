@@ -30,7 +30,7 @@ D3DFORMAT FormatForDepth(int bitsPerPixel)
     return bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
 }
 
-}  // namespace
+} // namespace
 
 ULONG D3D9Direct3D::Release()
 {
@@ -85,8 +85,8 @@ HRESULT D3D9Direct3D::GetDeviceCaps(UINT Adapter, D3DDEVTYPE, D3DCAPS9* pCaps)
     return D3D_OK;
 }
 
-HRESULT D3D9Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD,
-                                   D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9** ppDevice)
+HRESULT D3D9Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE, HWND hFocusWindow, DWORD, D3DPRESENT_PARAMETERS* pp,
+    IDirect3DDevice9** ppDevice)
 {
     if (!ppDevice)
         return D3DERR_INVALIDCALL;
@@ -179,29 +179,52 @@ void D3D9ResetSimulatedAdapterMode()
 std::string D3D9CallName(D3D9Call call)
 {
     switch (call) {
-    case D3D9Call::TestCooperativeLevel: return "TestCooperativeLevel";
-    case D3D9Call::Reset: return "Reset";
-    case D3D9Call::Present: return "Present";
-    case D3D9Call::BeginScene: return "BeginScene";
-    case D3D9Call::EndScene: return "EndScene";
-    case D3D9Call::Clear: return "Clear";
-    case D3D9Call::CreateTexture: return "CreateTexture";
-    case D3D9Call::CreateVertexBuffer: return "CreateVertexBuffer";
-    case D3D9Call::CreateIndexBuffer: return "CreateIndexBuffer";
-    case D3D9Call::CreateOffscreenPlainSurface: return "CreateOffscreenPlainSurface";
-    case D3D9Call::SetRenderTarget: return "SetRenderTarget";
-    case D3D9Call::GetRenderTarget: return "GetRenderTarget";
-    case D3D9Call::SetViewport: return "SetViewport";
-    case D3D9Call::SetTransform: return "SetTransform";
-    case D3D9Call::SetRenderState: return "SetRenderState";
-    case D3D9Call::SetTexture: return "SetTexture";
-    case D3D9Call::SetTextureStageState: return "SetTextureStageState";
-    case D3D9Call::SetSamplerState: return "SetSamplerState";
-    case D3D9Call::SetFVF: return "SetFVF";
-    case D3D9Call::SetStreamSource: return "SetStreamSource";
-    case D3D9Call::SetIndices: return "SetIndices";
-    case D3D9Call::DrawPrimitiveUP: return "DrawPrimitiveUP";
-    case D3D9Call::DrawIndexedPrimitive: return "DrawIndexedPrimitive";
+    case D3D9Call::TestCooperativeLevel:
+        return "TestCooperativeLevel";
+    case D3D9Call::Reset:
+        return "Reset";
+    case D3D9Call::Present:
+        return "Present";
+    case D3D9Call::BeginScene:
+        return "BeginScene";
+    case D3D9Call::EndScene:
+        return "EndScene";
+    case D3D9Call::Clear:
+        return "Clear";
+    case D3D9Call::CreateTexture:
+        return "CreateTexture";
+    case D3D9Call::CreateVertexBuffer:
+        return "CreateVertexBuffer";
+    case D3D9Call::CreateIndexBuffer:
+        return "CreateIndexBuffer";
+    case D3D9Call::CreateOffscreenPlainSurface:
+        return "CreateOffscreenPlainSurface";
+    case D3D9Call::SetRenderTarget:
+        return "SetRenderTarget";
+    case D3D9Call::GetRenderTarget:
+        return "GetRenderTarget";
+    case D3D9Call::SetViewport:
+        return "SetViewport";
+    case D3D9Call::SetTransform:
+        return "SetTransform";
+    case D3D9Call::SetRenderState:
+        return "SetRenderState";
+    case D3D9Call::SetTexture:
+        return "SetTexture";
+    case D3D9Call::SetTextureStageState:
+        return "SetTextureStageState";
+    case D3D9Call::SetSamplerState:
+        return "SetSamplerState";
+    case D3D9Call::SetFVF:
+        return "SetFVF";
+    case D3D9Call::SetStreamSource:
+        return "SetStreamSource";
+    case D3D9Call::SetIndices:
+        return "SetIndices";
+    case D3D9Call::DrawPrimitiveUP:
+        return "DrawPrimitiveUP";
+    case D3D9Call::DrawIndexedPrimitive:
+        return "DrawIndexedPrimitive";
     }
     return "?";
 }

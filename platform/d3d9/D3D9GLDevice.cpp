@@ -20,7 +20,7 @@ namespace {
 // software rasteriser on Mesa's llvmpipe by the GL device test).
 constexpr float kCentreShift = 0.5f;
 
-constexpr size_t kFloatsPerVertex = 10;  // position 4, colour 4, uv 2
+constexpr size_t kFloatsPerVertex = 10; // position 4, colour 4, uv 2
 
 // The vertices of the first hand-over of a frame's work to the driver (see
 // Flush).
@@ -144,68 +144,106 @@ std::string CombinerDeclarations(const D3D9GLDevice::CombinerKey& key)
 GLenum BlendFactor(DWORD f)
 {
     switch (f) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_ONE:
+        return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
     }
 }
 
 GLenum BlendEquation(DWORD op)
 {
     switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
     }
 }
 
 GLenum CompareFunc(DWORD f)
 {
     switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
     }
 }
 
 GLenum StencilOp(DWORD op)
 {
     switch (op) {
-    case D3DSTENCILOP_ZERO: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case D3DSTENCILOP_INCRSAT: return GL_INCR;
-    case D3DSTENCILOP_DECRSAT: return GL_DECR;
-    case D3DSTENCILOP_INVERT: return GL_INVERT;
-    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
-    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+    case D3DSTENCILOP_ZERO:
+        return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+        return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT:
+        return GL_INCR;
+    case D3DSTENCILOP_DECRSAT:
+        return GL_DECR;
+    case D3DSTENCILOP_INVERT:
+        return GL_INVERT;
+    case D3DSTENCILOP_INCR:
+        return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR:
+        return GL_DECR_WRAP;
+    default:
+        return GL_KEEP;
     }
 }
 
 GLint AddressMode(DWORD mode)
 {
     switch (mode) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    case D3DTADDRESS_MIRRORONCE: return GL_MIRRORED_REPEAT;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_REPEAT;
     }
 }
 
@@ -324,7 +362,7 @@ bool VsyncWanted(const D3DPRESENT_PARAMETERS& pp)
     return pp.PresentationInterval != static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT D3D9GLDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice)
 {
@@ -357,7 +395,9 @@ HRESULT D3D9GLDevice::Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9
 }
 
 D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp)
-    : D3D9Device(pp), window_(window), context_(context)
+    : D3D9Device(pp),
+      window_(window),
+      context_(context)
 {
 }
 
@@ -498,8 +538,8 @@ void D3D9GLDevice::ReleaseGl(GLSurface& gl)
 void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
 {
     // Draws queued before the surface went away still use it.
-    if (pendingVertices_ != 0 && (pending_.target == surface || pending_.textures[0] == surface ||
-                                  pending_.textures[1] == surface))
+    if (pendingVertices_ != 0
+        && (pending_.target == surface || pending_.textures[0] == surface || pending_.textures[1] == surface))
         Flush();
     auto it = surfaces_.find(surface);
     if (it == surfaces_.end())
@@ -542,8 +582,7 @@ void D3D9GLDevice::MakeOffScreen(GLSurface& gl, D3D9Surface& surface)
     if (surface.Format() == D3DFMT_X8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     // A8R8G8B8 as 32-bit values is B, G, R, A in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 surface.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
     gl.uploaded = surface.Version();
     gl.opaque = Opaque(surface);
     if (!surface.IsRenderTarget())
@@ -623,7 +662,7 @@ void D3D9GLDevice::UseStencil(GLSurface& gl, bool attached)
     if (!gl.stencil || gl.stencilAttached == attached)
         return;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              attached ? gl.depthStencil : 0);
+        attached ? gl.depthStencil : 0);
     gl.stencilAttached = attached;
 }
 
@@ -665,7 +704,8 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     // pixel less (the counts never wrap).
     const DWORD top = gl.base + static_cast<DWORD>(gl.nested.size());
     const bool testsTop = d.stencilFunc == D3DCMP_EQUAL && d.stencilMask == 0xff && d.stencilRef == top;
-    const bool keeps = d.stencilWriteMask == 0 || (d.stencilFail == D3DSTENCILOP_KEEP && d.stencilPass == D3DSTENCILOP_KEEP);
+    const bool keeps = d.stencilWriteMask == 0
+        || (d.stencilFail == D3DSTENCILOP_KEEP && d.stencilPass == D3DSTENCILOP_KEEP);
     if (keeps && (d.stencilFunc == D3DCMP_ALWAYS || testsTop)) {
         if (d.stencilFunc == D3DCMP_EQUAL && !gl.nested.empty())
             d.scissor = Intersect(d.scissor, gl.nested.back());
@@ -676,8 +716,8 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     const bool up = d.stencilPass == D3DSTENCILOP_INCR || d.stencilPass == D3DSTENCILOP_INCRSAT;
     const bool down = d.stencilPass == D3DSTENCILOP_DECR || d.stencilPass == D3DSTENCILOP_DECRSAT;
     std::array<int, 4> rect{};
-    if (testsTop && d.colorWrite == 0 && d.stencilWriteMask == 0xff && d.stencilFail == D3DSTENCILOP_KEEP &&
-        (up || down) && RectangleOf(batch, rect)) {
+    if (testsTop && d.colorWrite == 0 && d.stencilWriteMask == 0xff && d.stencilFail == D3DSTENCILOP_KEEP
+        && (up || down) && RectangleOf(batch, rect)) {
         const std::array<int, 4> whole{0, 0, static_cast<int>(gl.width), static_cast<int>(gl.height)};
         rect = Intersect(rect, d.scissor);
         if (up && top < 0xff) {
@@ -718,8 +758,8 @@ void D3D9GLDevice::BindTexture(int unit, D3D9Surface* surface, const DrawState::
     glSamplerParameteri(object, GL_TEXTURE_WRAP_T, AddressMode(sampler.addressV));
     const DWORD b = sampler.border;
     const float border[4] = {static_cast<float>((b >> 16) & 0xff) / 255.0f,
-                             static_cast<float>((b >> 8) & 0xff) / 255.0f, static_cast<float>(b & 0xff) / 255.0f,
-                             static_cast<float>((b >> 24) & 0xff) / 255.0f};
+        static_cast<float>((b >> 8) & 0xff) / 255.0f, static_cast<float>(b & 0xff) / 255.0f,
+        static_cast<float>((b >> 24) & 0xff) / 255.0f};
     glSamplerParameterfv(object, GL_TEXTURE_BORDER_COLOR, border);
     glBindSampler(static_cast<GLuint>(unit), object);
 }
@@ -737,8 +777,8 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
     bool clearStencil = false;
     if ((flags & D3DCLEAR_STENCIL) && gl.stencil) {
         const DWORD value = stencil & 0xff;
-        const bool whole = x <= 0 && y <= 0 && x + w >= static_cast<int>(gl.width) &&
-                           y + h >= static_cast<int>(gl.height);
+        const bool whole = x <= 0 && y <= 0 && x + w >= static_cast<int>(gl.width)
+            && y + h >= static_cast<int>(gl.height);
         if (whole) {
             // One value everywhere: kept as that, not written.
             gl.modelled = true;
@@ -754,8 +794,9 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(static_cast<float>((color >> 16) & 0xff) / 255.0f, static_cast<float>((color >> 8) & 0xff) / 255.0f,
-                     static_cast<float>(color & 0xff) / 255.0f, static_cast<float>((color >> 24) & 0xff) / 255.0f);
+        glClearColor(static_cast<float>((color >> 16) & 0xff) / 255.0f,
+            static_cast<float>((color >> 8) & 0xff) / 255.0f, static_cast<float>(color & 0xff) / 255.0f,
+            static_cast<float>((color >> 24) & 0xff) / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (clearStencil) {
@@ -790,7 +831,7 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
         d.alphaStage[s] = {ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], ts[D3DTSS_ALPHAARG0]};
         const auto& ss = st.samplerStates[static_cast<size_t>(s)];
         d.samplers[s] = {ss[D3DSAMP_MAGFILTER], ss[D3DSAMP_MINFILTER], ss[D3DSAMP_ADDRESSU], ss[D3DSAMP_ADDRESSV],
-                         ss[D3DSAMP_BORDERCOLOR]};
+            ss[D3DSAMP_BORDERCOLOR]};
         if (!d.textures[s])
             d.samplers[s] = {};
     }
@@ -815,7 +856,7 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
     d.colorWrite = rs[D3DRS_COLORWRITEENABLE] & 0xf;
     const auto& vp = st.viewport;
     d.scissor = {static_cast<int>(vp.X), static_cast<int>(vp.Y), static_cast<int>(vp.X + vp.Width),
-                 static_cast<int>(vp.Y + vp.Height)};
+        static_cast<int>(vp.Y + vp.Height)};
     return d;
 }
 
@@ -902,11 +943,16 @@ bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
     };
     const auto& a = d.alphaStage[0];
     switch (a[0]) {
-    case D3DTOP_DISABLE: return true;
-    case D3DTOP_SELECTARG1: return one(a[1]);
-    case D3DTOP_SELECTARG2: return one(a[2]);
-    case D3DTOP_MODULATE: return one(a[1]) && one(a[2]);
-    default: return false;
+    case D3DTOP_DISABLE:
+        return true;
+    case D3DTOP_SELECTARG1:
+        return one(a[1]);
+    case D3DTOP_SELECTARG2:
+        return one(a[2]);
+    case D3DTOP_MODULATE:
+        return one(a[1]) && one(a[2]);
+    default:
+        return false;
     }
 }
 
@@ -923,26 +969,28 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
     for (int s = 0; s < 2; ++s)
         BindTexture(s, d.textures[s], d.samplers[s]);
     const DWORD tf = d.textureFactor;
-    glUniform4f(combiner->uTFactor, static_cast<float>((tf >> 16) & 0xff) / 255.0f, static_cast<float>((tf >> 8) & 0xff) / 255.0f,
-                static_cast<float>(tf & 0xff) / 255.0f, static_cast<float>((tf >> 24) & 0xff) / 255.0f);
+    glUniform4f(combiner->uTFactor, static_cast<float>((tf >> 16) & 0xff) / 255.0f,
+        static_cast<float>((tf >> 8) & 0xff) / 255.0f, static_cast<float>(tf & 0xff) / 255.0f,
+        static_cast<float>((tf >> 24) & 0xff) / 255.0f);
 
     BindTarget(*d.target);
     UseStencil(surfaces_[d.target], d.stencil);
     glEnable(GL_SCISSOR_TEST);
     Scissor(surfaces_[d.target], d.scissor[0], d.scissor[1], std::max(0, d.scissor[2] - d.scissor[0]),
-            std::max(0, d.scissor[3] - d.scissor[1]));
+        std::max(0, d.scissor[3] - d.scissor[1]));
     // Blending that gives the source itself for a source alpha of 1 is left
     // off for draws whose alpha is 1 everywhere: the same pixels, and the
     // rasteriser copies opaque rectangles much faster.
     auto keepsSource = [](DWORD src, DWORD dest) {
-        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA) && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
+        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA)
+            && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
     };
-    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD &&
-                      keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
+    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD
+        && keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
     if (d.blend && !same) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
-                            BlendFactor(d.destBlendAlpha));
+            BlendFactor(d.destBlendAlpha));
         glBlendEquationSeparate(BlendEquation(d.blendOp), BlendEquation(d.blendOpAlpha));
     } else {
         glDisable(GL_BLEND);
@@ -958,7 +1006,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
     }
     const DWORD cw = d.colorWrite;
     glColorMask((cw & 1) ? GL_TRUE : GL_FALSE, (cw & 2) ? GL_TRUE : GL_FALSE, (cw & 4) ? GL_TRUE : GL_FALSE,
-                (cw & 8) ? GL_TRUE : GL_FALSE);
+        (cw & 8) ? GL_TRUE : GL_FALSE);
     return true;
 }
 
@@ -1073,8 +1121,7 @@ HRESULT D3D9GLDevice::DoPresent()
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Row 0 of the back buffer is the top of the window.
-        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                          (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
     }
     pacer_.Present([this] { SDL_GL_SwapWindow(window_); });
     // A frame that left the window for its stencil buffer: the next one is
@@ -1102,15 +1149,15 @@ bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& ou
     out.assign(static_cast<size_t>(surface.Width()) * surface.Height(), 0u);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     glReadPixels(0, 0, static_cast<GLsizei>(surface.Width()), static_cast<GLsizei>(surface.Height()), GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+        GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (gl.window) {
         // The window's rows run bottom up.
         const size_t width = surface.Width();
         for (size_t top = 0, bottom = surface.Height() - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(top * width),
-                             out.begin() + static_cast<std::ptrdiff_t>((top + 1) * width),
-                             out.begin() + static_cast<std::ptrdiff_t>(bottom * width));
+                out.begin() + static_cast<std::ptrdiff_t>((top + 1) * width),
+                out.begin() + static_cast<std::ptrdiff_t>(bottom * width));
     }
     if (surface.Format() == D3DFMT_X8R8G8B8)
         for (auto& p : out)

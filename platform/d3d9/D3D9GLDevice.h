@@ -77,18 +77,18 @@ private:
         unsigned depthStencil = 0;
         uint64_t uploaded = 0;
         UINT width = 0, height = 0;
-        bool ready = false;    // the GL objects exist
-        bool opaque = false;   // every texel has alpha 1
-        bool window = false;   // the back buffer, drawn straight into the window now
-        bool windowBacked = false;  // the back buffer, drawn into the window where it can
-        bool stencil = false;  // has a stencil buffer
-        bool stencilAttached = false;  // the stencil buffer is attached to the framebuffer
+        bool ready = false;           // the GL objects exist
+        bool opaque = false;          // every texel has alpha 1
+        bool window = false;          // the back buffer, drawn straight into the window now
+        bool windowBacked = false;    // the back buffer, drawn into the window where it can
+        bool stencil = false;         // has a stencil buffer
+        bool stencilAttached = false; // the stencil buffer is attached to the framebuffer
         // While `modelled`, the stencil contents are `base` plus one for
         // each rectangle of `nested` a pixel lies in (each inside the one
         // before), and the buffer itself is stale.
         bool modelled = true;
         DWORD base = 0;
-        std::vector<std::array<int, 4>> nested;  // left, top, right, bottom (ends excluded)
+        std::vector<std::array<int, 4>> nested; // left, top, right, bottom (ends excluded)
     };
 
     // Everything a draw needs from the device state, captured when the
@@ -108,8 +108,7 @@ private:
         bool blend = false;
         DWORD srcBlend = 0, destBlend = 0, blendOp = 0, srcBlendAlpha = 0, destBlendAlpha = 0, blendOpAlpha = 0;
         bool stencil = false;
-        DWORD stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWriteMask = 0, stencilFail = 0,
-              stencilPass = 0;
+        DWORD stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWriteMask = 0, stencilFail = 0, stencilPass = 0;
         DWORD colorWrite = 0;
         // The pixels the draw may touch, in Direct3D rows: left, top,
         // right, bottom (ends excluded). The viewport, or less where the
@@ -120,7 +119,7 @@ private:
 
     struct Combiner {
         CombinerKey key;
-        unsigned program = 0;  // 0: did not compile
+        unsigned program = 0; // 0: did not compile
         int uTFactor = -1;
     };
 
@@ -173,16 +172,16 @@ private:
     std::vector<Combiner> combiners_;
     unsigned currentProgram_ = 0;
     std::unordered_map<const D3D9Surface*, GLSurface> surfaces_;
-    size_t vboCapacity_ = 0;      // bytes
-    std::vector<float> scratch_;  // vertices of the queued draw (its first pendingVertices_)
+    size_t vboCapacity_ = 0;     // bytes
+    std::vector<float> scratch_; // vertices of the queued draw (its first pendingVertices_)
     size_t pendingVertices_ = 0;
-    bool pendingWhite_ = true;  // every vertex of the queued draw is white
-    bool pendingOpaque_ = true;  // every vertex of the queued draw has alpha 1
-    size_t submittedVertices_ = 0;    // drawn and handed to the driver this frame
-    size_t unsubmittedVertices_ = 0;  // drawn since the last hand-over
+    bool pendingWhite_ = true;       // every vertex of the queued draw is white
+    bool pendingOpaque_ = true;      // every vertex of the queued draw has alpha 1
+    size_t submittedVertices_ = 0;   // drawn and handed to the driver this frame
+    size_t unsubmittedVertices_ = 0; // drawn since the last hand-over
     DrawState pending_;
     bool fullscreen_ = false;
     bool lost_ = false;
-    bool upperLeftOrigin_ = false;  // the clip-control origin in effect
+    bool upperLeftOrigin_ = false; // the clip-control origin in effect
     D3D9PresentPacer pacer_;
 };

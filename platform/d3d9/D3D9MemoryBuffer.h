@@ -5,8 +5,8 @@
 // bytes.
 #include <vector>
 
-#include "platform/d3d9/D3D9Device.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/D3D9Device.h"
 
 template <typename Interface>
 class D3D9MemoryBuffer : public Interface {

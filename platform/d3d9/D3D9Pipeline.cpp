@@ -6,9 +6,14 @@ UINT D3D9Pipeline::VertexSize(DWORD fvf)
 {
     UINT size = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-    case D3DFVF_XYZ: size = 12; break;
-    case D3DFVF_XYZRHW: size = 16; break;
-    default: return 0;
+    case D3DFVF_XYZ:
+        size = 12;
+        break;
+    case D3DFVF_XYZRHW:
+        size = 16;
+        break;
+    default:
+        return 0;
     }
     if (fvf & D3DFVF_NORMAL)
         size += 12;
@@ -31,12 +36,17 @@ UINT D3D9Pipeline::VertexSize(DWORD fvf)
 UINT D3D9Pipeline::VertexCount(D3DPRIMITIVETYPE type, UINT n)
 {
     switch (type) {
-    case D3DPT_POINTLIST: return n;
-    case D3DPT_LINELIST: return n * 2;
-    case D3DPT_LINESTRIP: return n + 1;
-    case D3DPT_TRIANGLELIST: return n * 3;
+    case D3DPT_POINTLIST:
+        return n;
+    case D3DPT_LINELIST:
+        return n * 2;
+    case D3DPT_LINESTRIP:
+        return n + 1;
+    case D3DPT_TRIANGLELIST:
+        return n * 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return n + 2;
+    case D3DPT_TRIANGLEFAN:
+        return n + 2;
     }
     return 0;
 }
@@ -63,7 +73,7 @@ D3D9RecordedVertex D3D9Pipeline::Decode(DWORD fvf, const BYTE* p)
         std::memcpy(&v.diffuse, p, 4);
         p += 4;
     } else {
-        v.diffuse = 0xffffffffu;  // Direct3D's default vertex colour
+        v.diffuse = 0xffffffffu; // Direct3D's default vertex colour
     }
     if (fvf & D3DFVF_SPECULAR)
         p += 4;
@@ -78,11 +88,10 @@ namespace {
 
 struct Transformed {
     D3D9ScreenVertex v;
-    bool visible = true;  // false behind the eye (w <= 0)
+    bool visible = true; // false behind the eye (w <= 0)
 };
 
-Transformed ToScreen(const D3D9RecordedVertex& in, bool pretransformed, const D3DMATRIX& wvp,
-                     const D3DVIEWPORT9& vp)
+Transformed ToScreen(const D3D9RecordedVertex& in, bool pretransformed, const D3DMATRIX& wvp, const D3DVIEWPORT9& vp)
 {
     Transformed t;
     if (pretransformed) {
@@ -112,15 +121,15 @@ Transformed ToScreen(const D3D9RecordedVertex& in, bool pretransformed, const D3
     return t;
 }
 
-}  // namespace
+} // namespace
 
 void D3D9Pipeline::Assemble(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
-                            const std::vector<D3D9RecordedVertex>& stream, D3D9DrawBatch& out)
+    const std::vector<D3D9RecordedVertex>& stream, D3D9DrawBatch& out)
 {
     out.vertices.clear();
     const bool pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-    const D3DMATRIX wvp =
-        D3D9DeviceState::Multiply(D3D9DeviceState::Multiply(state.world, state.view), state.projection);
+    const D3DMATRIX wvp = D3D9DeviceState::Multiply(D3D9DeviceState::Multiply(state.world, state.view),
+        state.projection);
     std::vector<Transformed> t;
     t.reserve(stream.size());
     for (const auto& v : stream)

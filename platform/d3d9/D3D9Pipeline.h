@@ -6,13 +6,13 @@
 // Direct3D screen space (pixel centres at integer coordinates, y down).
 #include <vector>
 
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9DeviceState.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/d3d9/d3d9.h"
 
 struct D3D9ScreenVertex {
     float x = 0, y = 0, z = 0;
-    float color[4] = {1, 1, 1, 1};  // r, g, b, a in 0..1
+    float color[4] = {1, 1, 1, 1}; // r, g, b, a in 0..1
     float u = 0, v = 0;
 };
 
@@ -33,5 +33,5 @@ public:
     static D3D9RecordedVertex Decode(DWORD fvf, const BYTE* data);
     // Builds the batch of one draw from its vertices in drawing order.
     static void Assemble(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT primitiveCount, DWORD fvf,
-                         const std::vector<D3D9RecordedVertex>& stream, D3D9DrawBatch& out);
+        const std::vector<D3D9RecordedVertex>& stream, D3D9DrawBatch& out);
 };

@@ -20,7 +20,7 @@ IDirect3D9* PlatformCreateDirect3D9Recording();
 // have been created with SDL_WINDOW_OPENGL). For tests and tools that open
 // their own window; the engine goes through IDirect3D9::CreateDevice.
 HRESULT PlatformCreateGLDevice(SDL_Window* window, D3DPRESENT_PARAMETERS* pPresentationParameters,
-                               IDirect3DDevice9** ppDevice);
+    IDirect3DDevice9** ppDevice);
 
 // Reads what the back buffer holds now (what the next Present shows) as
 // 0xAARRGGBB values, rows top to bottom. Works on both backends; false when

@@ -24,12 +24,13 @@ void MonotonicSleepUntil(D3D9PresentPacer::Nanoseconds due)
     }
 }
 
-}  // namespace
+} // namespace
 
 D3D9PresentPacer::D3D9PresentPacer() : D3D9PresentPacer(MonotonicNow, MonotonicSleepUntil) {}
 
 D3D9PresentPacer::D3D9PresentPacer(Clock now, SleepUntil sleepUntil)
-    : now_(std::move(now)), sleepUntil_(std::move(sleepUntil))
+    : now_(std::move(now)),
+      sleepUntil_(std::move(sleepUntil))
 {
     Configure(false, 0);
 }

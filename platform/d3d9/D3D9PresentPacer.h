@@ -37,5 +37,5 @@ private:
     bool paced_ = false;
     Nanoseconds period_ = 0;
     bool presented_ = false;
-    Nanoseconds last_ = 0;  // when the previous present ended
+    Nanoseconds last_ = 0; // when the previous present ended
 };

@@ -73,8 +73,8 @@ struct D3D9RecordedDraw {
     // indices address this array directly.
     std::vector<D3D9RecordedVertex> vertices;
     std::vector<WORD> indices;
-    IDirect3DBaseTexture9* textures[2] = {nullptr, nullptr};  // not referenced: compare only
-    IDirect3DSurface9* renderTarget = nullptr;                // not referenced: compare only
+    IDirect3DBaseTexture9* textures[2] = {nullptr, nullptr}; // not referenced: compare only
+    IDirect3DSurface9* renderTarget = nullptr;               // not referenced: compare only
     std::array<DWORD, D3D9_RENDERSTATE_COUNT> renderStates{};
     std::array<std::array<DWORD, D3D9_TEXTURESTAGESTATE_COUNT>, 2> stageStates{};
     std::array<std::array<DWORD, D3D9_SAMPLERSTATE_COUNT>, 2> samplerStates{};

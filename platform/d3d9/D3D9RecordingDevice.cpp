@@ -92,10 +92,10 @@ void D3D9RecordingDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DW
         const size_t row = static_cast<size_t>(y) * target.Width();
         if (flags & D3DCLEAR_TARGET)
             std::fill(target.Pixels().begin() + static_cast<std::ptrdiff_t>(row + r.left),
-                      target.Pixels().begin() + static_cast<std::ptrdiff_t>(row + r.right), color);
+                target.Pixels().begin() + static_cast<std::ptrdiff_t>(row + r.right), color);
         if ((flags & D3DCLEAR_STENCIL) && withStencil)
             std::fill(stencil_.begin() + static_cast<std::ptrdiff_t>(row + r.left),
-                      stencil_.begin() + static_cast<std::ptrdiff_t>(row + r.right), static_cast<uint8_t>(stencil));
+                stencil_.begin() + static_cast<std::ptrdiff_t>(row + r.right), static_cast<uint8_t>(stencil));
     }
     target.Touch();
 }
@@ -114,8 +114,8 @@ void D3D9RecordingDevice::DoDraw(const D3D9DrawBatch& batch)
     target.stencil = &surface == &BackBufferSurface() && !stencil_.empty() ? stencil_.data() : nullptr;
     const D3DVIEWPORT9& vp = State().viewport;
     target.clip = RECT{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y),
-                       static_cast<LONG>(std::min<UINT>(vp.X + vp.Width, surface.Width())),
-                       static_cast<LONG>(std::min<UINT>(vp.Y + vp.Height, surface.Height()))};
+        static_cast<LONG>(std::min<UINT>(vp.X + vp.Width, surface.Width())),
+        static_cast<LONG>(std::min<UINT>(vp.Y + vp.Height, surface.Height()))};
     const D3D9Surface* textures[2] = {nullptr, nullptr};
     for (DWORD s = 0; s < 2; ++s)
         if (D3D9Texture* t = BoundTexture(s))
@@ -149,8 +149,8 @@ void D3D9RecordingDevice::Record(D3D9Call call, std::array<DWORD, 5> args, HRESU
 
 void D3D9RecordingDevice::RecordDraw(D3D9RecordedDraw&& draw, HRESULT)
 {
-    if (!calls_.empty() &&
-        (calls_.back().call == D3D9Call::DrawPrimitiveUP || calls_.back().call == D3D9Call::DrawIndexedPrimitive))
+    if (!calls_.empty()
+        && (calls_.back().call == D3D9Call::DrawPrimitiveUP || calls_.back().call == D3D9Call::DrawIndexedPrimitive))
         calls_.back().draw = draws_.size();
     draws_.push_back(std::move(draw));
 }

@@ -8,13 +8,13 @@
 namespace {
 
 struct Vec4 {
-    float c[4];  // r, g, b, a
+    float c[4]; // r, g, b, a
 };
 
 Vec4 Unpack(DWORD argb)
 {
     return Vec4{{static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
-                 static_cast<float>(argb & 0xff) / 255.0f, static_cast<float>((argb >> 24) & 0xff) / 255.0f}};
+        static_cast<float>(argb & 0xff) / 255.0f, static_cast<float>((argb >> 24) & 0xff) / 255.0f}};
 }
 
 uint32_t Pack(const Vec4& v)
@@ -26,7 +26,8 @@ uint32_t Pack(const Vec4& v)
 int Address(int i, int n, DWORD mode, bool& border)
 {
     switch (mode) {
-    case D3DTADDRESS_CLAMP: return std::clamp(i, 0, n - 1);
+    case D3DTADDRESS_CLAMP:
+        return std::clamp(i, 0, n - 1);
     case D3DTADDRESS_MIRROR: {
         int p = ((i % (2 * n)) + 2 * n) % (2 * n);
         return p < n ? p : 2 * n - 1 - p;
@@ -39,7 +40,8 @@ int Address(int i, int n, DWORD mode, bool& border)
         int a = i < 0 ? -i - 1 : i;
         return std::min(a, n - 1);
     }
-    default: return ((i % n) + n) % n;
+    default:
+        return ((i % n) + n) % n;
     }
 }
 
@@ -86,11 +88,21 @@ Vec4 Argument(DWORD arg, const StageInputs& in)
 {
     Vec4 v;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: v = in.diffuse; break;
-    case D3DTA_CURRENT: v = in.current; break;
-    case D3DTA_TEXTURE: v = in.texel; break;
-    case D3DTA_TFACTOR: v = in.tfactor; break;
-    default: v = Vec4{{0, 0, 0, 0}}; break;
+    case D3DTA_DIFFUSE:
+        v = in.diffuse;
+        break;
+    case D3DTA_CURRENT:
+        v = in.current;
+        break;
+    case D3DTA_TEXTURE:
+        v = in.texel;
+        break;
+    case D3DTA_TFACTOR:
+        v = in.tfactor;
+        break;
+    default:
+        v = Vec4{{0, 0, 0, 0}};
+        break;
     }
     if (arg & D3DTA_COMPLEMENT)
         for (float& f : v.c)
@@ -103,27 +115,41 @@ Vec4 Argument(DWORD arg, const StageInputs& in)
 float Operate(DWORD op, float a1, float a2, float a0, const StageInputs& in)
 {
     switch (op) {
-    case D3DTOP_SELECTARG1: return a1;
-    case D3DTOP_SELECTARG2: return a2;
-    case D3DTOP_MODULATE: return a1 * a2;
-    case D3DTOP_MODULATE2X: return 2 * a1 * a2;
-    case D3DTOP_MODULATE4X: return 4 * a1 * a2;
-    case D3DTOP_ADD: return a1 + a2;
-    case D3DTOP_ADDSIGNED: return a1 + a2 - 0.5f;
-    case D3DTOP_ADDSIGNED2X: return 2 * (a1 + a2 - 0.5f);
-    case D3DTOP_SUBTRACT: return a1 - a2;
-    case D3DTOP_ADDSMOOTH: return a1 + a2 - a1 * a2;
-    case D3DTOP_BLENDDIFFUSEALPHA: return a1 * in.diffuse.c[3] + a2 * (1 - in.diffuse.c[3]);
-    case D3DTOP_BLENDTEXTUREALPHA: return a1 * in.texel.c[3] + a2 * (1 - in.texel.c[3]);
-    case D3DTOP_BLENDFACTORALPHA: return a1 * in.tfactor.c[3] + a2 * (1 - in.tfactor.c[3]);
-    case D3DTOP_LERP: return a0 * a1 + (1 - a0) * a2;
-    default: return a1;
+    case D3DTOP_SELECTARG1:
+        return a1;
+    case D3DTOP_SELECTARG2:
+        return a2;
+    case D3DTOP_MODULATE:
+        return a1 * a2;
+    case D3DTOP_MODULATE2X:
+        return 2 * a1 * a2;
+    case D3DTOP_MODULATE4X:
+        return 4 * a1 * a2;
+    case D3DTOP_ADD:
+        return a1 + a2;
+    case D3DTOP_ADDSIGNED:
+        return a1 + a2 - 0.5f;
+    case D3DTOP_ADDSIGNED2X:
+        return 2 * (a1 + a2 - 0.5f);
+    case D3DTOP_SUBTRACT:
+        return a1 - a2;
+    case D3DTOP_ADDSMOOTH:
+        return a1 + a2 - a1 * a2;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        return a1 * in.diffuse.c[3] + a2 * (1 - in.diffuse.c[3]);
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return a1 * in.texel.c[3] + a2 * (1 - in.texel.c[3]);
+    case D3DTOP_BLENDFACTORALPHA:
+        return a1 * in.tfactor.c[3] + a2 * (1 - in.tfactor.c[3]);
+    case D3DTOP_LERP:
+        return a0 * a1 + (1 - a0) * a2;
+    default:
+        return a1;
     }
 }
 
 // The colour leaving the texture stages for one pixel.
-Vec4 Combine(const D3D9DeviceState& state, const D3D9Surface* const textures[2], const Vec4& diffuse, float u,
-             float v)
+Vec4 Combine(const D3D9DeviceState& state, const D3D9Surface* const textures[2], const Vec4& diffuse, float u, float v)
 {
     StageInputs in;
     in.diffuse = diffuse;
@@ -155,64 +181,99 @@ Vec4 Combine(const D3D9DeviceState& state, const D3D9Surface* const textures[2],
 float Factor(DWORD f, int i, const Vec4& src, const Vec4& dst)
 {
     switch (f) {
-    case D3DBLEND_ZERO: return 0;
-    case D3DBLEND_ONE: return 1;
-    case D3DBLEND_SRCCOLOR: return src.c[i];
-    case D3DBLEND_INVSRCCOLOR: return 1 - src.c[i];
-    case D3DBLEND_SRCALPHA: return src.c[3];
-    case D3DBLEND_INVSRCALPHA: return 1 - src.c[3];
-    case D3DBLEND_DESTALPHA: return dst.c[3];
-    case D3DBLEND_INVDESTALPHA: return 1 - dst.c[3];
-    case D3DBLEND_DESTCOLOR: return dst.c[i];
-    case D3DBLEND_INVDESTCOLOR: return 1 - dst.c[i];
-    case D3DBLEND_SRCALPHASAT: return i == 3 ? 1.0f : std::min(src.c[3], 1 - dst.c[3]);
-    default: return 1;
+    case D3DBLEND_ZERO:
+        return 0;
+    case D3DBLEND_ONE:
+        return 1;
+    case D3DBLEND_SRCCOLOR:
+        return src.c[i];
+    case D3DBLEND_INVSRCCOLOR:
+        return 1 - src.c[i];
+    case D3DBLEND_SRCALPHA:
+        return src.c[3];
+    case D3DBLEND_INVSRCALPHA:
+        return 1 - src.c[3];
+    case D3DBLEND_DESTALPHA:
+        return dst.c[3];
+    case D3DBLEND_INVDESTALPHA:
+        return 1 - dst.c[3];
+    case D3DBLEND_DESTCOLOR:
+        return dst.c[i];
+    case D3DBLEND_INVDESTCOLOR:
+        return 1 - dst.c[i];
+    case D3DBLEND_SRCALPHASAT:
+        return i == 3 ? 1.0f : std::min(src.c[3], 1 - dst.c[3]);
+    default:
+        return 1;
     }
 }
 
 float BlendOp(DWORD op, float s, float d)
 {
     switch (op) {
-    case D3DBLENDOP_SUBTRACT: return s - d;
-    case D3DBLENDOP_REVSUBTRACT: return d - s;
-    case D3DBLENDOP_MIN: return std::min(s, d);
-    case D3DBLENDOP_MAX: return std::max(s, d);
-    default: return s + d;
+    case D3DBLENDOP_SUBTRACT:
+        return s - d;
+    case D3DBLENDOP_REVSUBTRACT:
+        return d - s;
+    case D3DBLENDOP_MIN:
+        return std::min(s, d);
+    case D3DBLENDOP_MAX:
+        return std::max(s, d);
+    default:
+        return s + d;
     }
 }
 
 bool Compare(DWORD func, uint32_t ref, uint32_t value)
 {
     switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return ref < value;
-    case D3DCMP_EQUAL: return ref == value;
-    case D3DCMP_LESSEQUAL: return ref <= value;
-    case D3DCMP_GREATER: return ref > value;
-    case D3DCMP_NOTEQUAL: return ref != value;
-    case D3DCMP_GREATEREQUAL: return ref >= value;
-    default: return true;
+    case D3DCMP_NEVER:
+        return false;
+    case D3DCMP_LESS:
+        return ref < value;
+    case D3DCMP_EQUAL:
+        return ref == value;
+    case D3DCMP_LESSEQUAL:
+        return ref <= value;
+    case D3DCMP_GREATER:
+        return ref > value;
+    case D3DCMP_NOTEQUAL:
+        return ref != value;
+    case D3DCMP_GREATEREQUAL:
+        return ref >= value;
+    default:
+        return true;
     }
 }
 
 uint8_t StencilOp(DWORD op, uint8_t value, uint8_t ref)
 {
     switch (op) {
-    case D3DSTENCILOP_ZERO: return 0;
-    case D3DSTENCILOP_REPLACE: return ref;
-    case D3DSTENCILOP_INCRSAT: return value == 255 ? 255 : static_cast<uint8_t>(value + 1);
-    case D3DSTENCILOP_DECRSAT: return value == 0 ? 0 : static_cast<uint8_t>(value - 1);
-    case D3DSTENCILOP_INVERT: return static_cast<uint8_t>(~value);
-    case D3DSTENCILOP_INCR: return static_cast<uint8_t>(value + 1);  // wraps
-    case D3DSTENCILOP_DECR: return static_cast<uint8_t>(value - 1);  // wraps
-    default: return value;
+    case D3DSTENCILOP_ZERO:
+        return 0;
+    case D3DSTENCILOP_REPLACE:
+        return ref;
+    case D3DSTENCILOP_INCRSAT:
+        return value == 255 ? 255 : static_cast<uint8_t>(value + 1);
+    case D3DSTENCILOP_DECRSAT:
+        return value == 0 ? 0 : static_cast<uint8_t>(value - 1);
+    case D3DSTENCILOP_INVERT:
+        return static_cast<uint8_t>(~value);
+    case D3DSTENCILOP_INCR:
+        return static_cast<uint8_t>(value + 1); // wraps
+    case D3DSTENCILOP_DECR:
+        return static_cast<uint8_t>(value - 1); // wraps
+    default:
+        return value;
     }
 }
 
 class PixelWriter {
 public:
     PixelWriter(const D3D9DeviceState& state, const D3D9Surface* const textures[2], D3D9RasterTarget& target)
-        : state_(state), textures_(textures), target_(target)
+        : state_(state),
+          textures_(textures),
+          target_(target)
     {
     }
 
@@ -272,7 +333,7 @@ double Snap(float v)
 }
 
 Vec4 Lerp3(const D3D9ScreenVertex& a, const D3D9ScreenVertex& b, const D3D9ScreenVertex& c, double wa, double wb,
-           double wc)
+    double wc)
 {
     Vec4 r;
     for (int i = 0; i < 4; ++i)
@@ -281,7 +342,7 @@ Vec4 Lerp3(const D3D9ScreenVertex& a, const D3D9ScreenVertex& b, const D3D9Scree
 }
 
 void Triangle(PixelWriter& writer, const D3D9RasterTarget& target, D3D9ScreenVertex a, D3D9ScreenVertex b,
-              D3D9ScreenVertex c)
+    D3D9ScreenVertex c)
 {
     double ax = Snap(a.x), ay = Snap(a.y), bx = Snap(b.x), by = Snap(b.y), cx = Snap(c.x), cy = Snap(c.y);
     double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
@@ -351,10 +412,10 @@ void Line(PixelWriter& writer, const D3D9ScreenVertex& a, const D3D9ScreenVertex
     }
 }
 
-}  // namespace
+} // namespace
 
 void D3D9SoftRaster::Draw(const D3D9DrawBatch& batch, const D3D9DeviceState& state,
-                          const D3D9Surface* const textures[2], D3D9RasterTarget& target)
+    const D3D9Surface* const textures[2], D3D9RasterTarget& target)
 {
     PixelWriter writer(state, textures, target);
     const auto& v = batch.vertices;
@@ -371,7 +432,7 @@ void D3D9SoftRaster::Draw(const D3D9DrawBatch& batch, const D3D9DeviceState& sta
         for (const auto& p : v) {
             const Vec4 color{{p.color[0], p.color[1], p.color[2], p.color[3]}};
             writer.Shade(static_cast<int>(std::ceil(p.x - 0.5f)), static_cast<int>(std::ceil(p.y - 0.5f)), color, p.u,
-                         p.v);
+                p.v);
         }
         break;
     }

@@ -15,13 +15,13 @@ class D3D9Surface;
 struct D3D9RasterTarget {
     uint32_t* color = nullptr;
     UINT width = 0, height = 0;
-    uint8_t* stencil = nullptr;  // null: the target has no stencil buffer
-    RECT clip{};                 // pixels outside are not touched (the viewport)
+    uint8_t* stencil = nullptr; // null: the target has no stencil buffer
+    RECT clip{};                // pixels outside are not touched (the viewport)
 };
 
 class D3D9SoftRaster {
 public:
     // textures: the surfaces bound to stages 0 and 1 (null for none).
     static void Draw(const D3D9DrawBatch& batch, const D3D9DeviceState& state, const D3D9Surface* const textures[2],
-                     D3D9RasterTarget& target);
+        D3D9RasterTarget& target);
 };

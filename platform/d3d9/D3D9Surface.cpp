@@ -2,8 +2,8 @@
 
 #include "platform/d3d9/D3D9Device.h"
 
-D3D9Surface::D3D9Surface(D3D9Device* device, Kind kind, IUnknown* container, UINT width, UINT height,
-                         D3DFORMAT format, DWORD usage, D3DPOOL pool)
+D3D9Surface::D3D9Surface(D3D9Device* device, Kind kind, IUnknown* container, UINT width, UINT height, D3DFORMAT format,
+    DWORD usage, D3DPOOL pool)
     : device_(device),
       kind_(kind),
       container_(container),
@@ -56,8 +56,8 @@ HRESULT D3D9Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DW
         return D3DERR_INVALIDCALL;
     RECT r{0, 0, static_cast<LONG>(width_), static_cast<LONG>(height_)};
     if (pRect) {
-        if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
-            pRect->right > r.right || pRect->bottom > r.bottom)
+        if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom
+            || pRect->right > r.right || pRect->bottom > r.bottom)
             return D3DERR_INVALIDCALL;
         r = *pRect;
     }

@@ -18,7 +18,7 @@ public:
     // buffer, null for a plain surface (which then holds its own count and
     // a reference to the device).
     D3D9Surface(D3D9Device* device, Kind kind, IUnknown* container, UINT width, UINT height, D3DFORMAT format,
-                DWORD usage, D3DPOOL pool);
+        DWORD usage, D3DPOOL pool);
     ~D3D9Surface() override;
     D3D9Surface(const D3D9Surface&) = delete;
     D3D9Surface& operator=(const D3D9Surface&) = delete;

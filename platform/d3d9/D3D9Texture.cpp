@@ -4,8 +4,8 @@
 
 D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : device_(device),
-      level0_(std::make_unique<D3D9Surface>(device, D3D9Surface::Kind::TextureLevel, this, width, height, format,
-                                            usage, pool))
+      level0_(std::make_unique<D3D9Surface>(device, D3D9Surface::Kind::TextureLevel, this, width, height, format, usage,
+          pool))
 {
     device_->ResourceCreated(pool);
 }

@@ -3,8 +3,8 @@
 // more levels still gets one).
 #include <memory>
 
-#include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/D3D9Surface.h"
 
 class D3D9Device;
 

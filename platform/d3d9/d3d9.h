@@ -36,10 +36,9 @@ constexpr HRESULT D3DERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
 #define D3DADAPTER_DEFAULT 0
 
 using D3DCOLOR = DWORD;
-#define D3DCOLOR_ARGB(a, r, g, b)                                                                 \
-    (static_cast<D3DCOLOR>((((static_cast<DWORD>(a)) & 0xffu) << 24) |                            \
-                           (((static_cast<DWORD>(r)) & 0xffu) << 16) |                            \
-                           (((static_cast<DWORD>(g)) & 0xffu) << 8) | ((static_cast<DWORD>(b)) & 0xffu)))
+#define D3DCOLOR_ARGB(a, r, g, b)                                                                                      \
+    (static_cast<D3DCOLOR>((((static_cast<DWORD>(a)) & 0xffu) << 24) | (((static_cast<DWORD>(r)) & 0xffu) << 16)       \
+        | (((static_cast<DWORD>(g)) & 0xffu) << 8) | ((static_cast<DWORD>(b)) & 0xffu)))
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xff, r, g, b)
 
 // The largest texture or surface edge, in pixels, both devices accept.
@@ -465,26 +464,25 @@ struct IDirect3DDevice9 : public IUnknown {
     virtual HRESULT GetDeviceCaps(D3DCAPS9* pCaps) = 0;
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
     virtual HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                            const RGNDATA* pDirtyRegion) = 0;
+        const RGNDATA* pDirtyRegion) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
-                          DWORD Stencil) = 0;
+    virtual HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) = 0;
 
-    virtual HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                                  D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) = 0;
+    virtual HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+        IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) = 0;
     virtual HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                                       IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
+        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) = 0;
     virtual HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                      IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
+        IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                                IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) = 0;
+        IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) = 0;
 
     // Render target 0 only. GetRenderTarget adds a reference.
     virtual HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) = 0;
     virtual HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) = 0;
     virtual HRESULT GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
-                                  IDirect3DSurface9** ppBackBuffer) = 0;
+        IDirect3DSurface9** ppBackBuffer) = 0;
     // Copies a render target (or the back buffer) into a system-memory
     // surface of the same size and format.
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) = 0;
@@ -505,12 +503,12 @@ struct IDirect3DDevice9 : public IUnknown {
     virtual HRESULT SetFVF(DWORD FVF) = 0;
     virtual HRESULT GetFVF(DWORD* pFVF) = 0;
     virtual HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
-                                    UINT Stride) = 0;
+        UINT Stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
-                                    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) = 0;
+        const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
-                                         UINT NumVertices, UINT startIndex, UINT primCount) = 0;
+        UINT NumVertices, UINT startIndex, UINT primCount) = 0;
 };
 
 struct IDirect3D9 : public IUnknown {
@@ -518,8 +516,7 @@ struct IDirect3D9 : public IUnknown {
     virtual HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
     virtual HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) = 0;
     virtual HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
-                                 D3DPRESENT_PARAMETERS* pPresentationParameters,
-                                 IDirect3DDevice9** ppReturnedDeviceInterface) = 0;
+        D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface) = 0;
 };
 
 using LPDIRECT3D9 = IDirect3D9*;

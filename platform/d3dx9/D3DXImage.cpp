@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/DdsReader.h"
 #include "platform/d3dx9/HdrReader.h"
 #include "platform/d3dx9/JpegReader.h"
 #include "platform/d3dx9/PnmReader.h"
-#include "platform/d3dx9/d3dx9.h"
 
 // Only formats Direct3D's image library also reads; images larger than the
 // largest texture are refused while decoding the header. (stb's PNM and
@@ -68,9 +68,9 @@ ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
 bool PngChunksFit(const unsigned char* d, size_t size)
 {
     size_t pos = 8;
-    while (size - pos >= 8) {  // a length and a type to read
-        const size_t length = (static_cast<size_t>(d[pos]) << 24) | (static_cast<size_t>(d[pos + 1]) << 16) |
-                              (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
+    while (size - pos >= 8) { // a length and a type to read
+        const size_t length = (static_cast<size_t>(d[pos]) << 24) | (static_cast<size_t>(d[pos + 1]) << 16)
+            | (static_cast<size_t>(d[pos + 2]) << 8) | d[pos + 3];
         if (length + 12 > size - pos)
             return false;
         if (std::memcmp(d + pos + 4, "IEND", 4) == 0)
@@ -88,7 +88,7 @@ bool PngChunksFit(const unsigned char* d, size_t size)
 bool TgaDataFits(const unsigned char* d, size_t size)
 {
     if (size < 18)
-        return false;  // not even the header
+        return false; // not even the header
     const unsigned type = d[2];
     const bool plain = type == 1 || type == 2 || type == 3;
     const bool runs = type == 9 || type == 10 || type == 11;
@@ -114,12 +114,11 @@ bool TgaDataFits(const unsigned char* d, size_t size)
 
 bool SizeUsable(int w, int h)
 {
-    return w > 0 && h > 0 && static_cast<UINT>(w) <= D3D9_MAX_TEXTURE_SIZE &&
-           static_cast<UINT>(h) <= D3D9_MAX_TEXTURE_SIZE;
+    return w > 0 && h > 0 && static_cast<UINT>(w) <= D3D9_MAX_TEXTURE_SIZE
+        && static_cast<UINT>(h) <= D3D9_MAX_TEXTURE_SIZE;
 }
 
-void FillInfo(UINT width, UINT height, UINT mipLevels, bool alpha, D3DXIMAGE_FILEFORMAT format,
-              D3DXIMAGE_INFO& info)
+void FillInfo(UINT width, UINT height, UINT mipLevels, bool alpha, D3DXIMAGE_FILEFORMAT format, D3DXIMAGE_INFO& info)
 {
     info = D3DXIMAGE_INFO{};
     info.Width = width;
@@ -173,8 +172,8 @@ HRESULT Decode(LPCVOID data, UINT size, DecodedImage& image, D3DXIMAGE_INFO& inf
     image.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (size_t i = 0; i < image.argb.size(); ++i) {
         const stbi_uc* p = rgba + i * 4;
-        image.argb[i] = (static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[0]) << 16) |
-                        (static_cast<uint32_t>(p[1]) << 8) | p[2];
+        image.argb[i] = (static_cast<uint32_t>(p[3]) << 24) | (static_cast<uint32_t>(p[0]) << 16)
+            | (static_cast<uint32_t>(p[1]) << 8) | p[2];
     }
     stbi_image_free(rgba);
     return D3D_OK;
@@ -182,8 +181,8 @@ HRESULT Decode(LPCVOID data, UINT size, DecodedImage& image, D3DXIMAGE_INFO& inf
 
 bool RectInside(const RECT& r, UINT width, UINT height)
 {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
-           static_cast<UINT>(r.right) <= width && static_cast<UINT>(r.bottom) <= height;
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && static_cast<UINT>(r.right) <= width
+        && static_cast<UINT>(r.bottom) <= height;
 }
 
 // Copies a source rectangle into a destination rectangle of the surface.
@@ -192,7 +191,7 @@ bool RectInside(const RECT& r, UINT width, UINT height)
 // source pixel.
 template <typename Source>
 HRESULT WriteSurface(IDirect3DSurface9* dest, const RECT* pDestRect, const RECT& src, Source&& sourcePixel,
-                     DWORD filter, D3DCOLOR colorKey)
+    DWORD filter, D3DCOLOR colorKey)
 {
     D3DSURFACE_DESC desc{};
     if (FAILED(dest->GetDesc(&desc)))
@@ -210,8 +209,8 @@ HRESULT WriteSurface(IDirect3DSurface9* dest, const RECT* pDestRect, const RECT&
     const bool same = dw == sw && dh == sh;
     const bool none = (filter & 0xff) == D3DX_FILTER_NONE;
     for (LONG y = 0; y < dh; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(locked.pBits) +
-                                                static_cast<ptrdiff_t>(y) * locked.Pitch);
+        auto* row = reinterpret_cast<uint32_t*>(
+            static_cast<unsigned char*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch);
         for (LONG x = 0; x < dw; ++x) {
             uint32_t p = 0;
             if (same || none) {
@@ -239,7 +238,7 @@ bool FilterValid(DWORD filter)
     return kind >= D3DX_FILTER_NONE && kind <= D3DX_FILTER_BOX;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo)
 {
@@ -249,8 +248,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3D
 }
 
 HRESULT D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
-                                        LPCVOID pSrcData, UINT SrcDataSize, const RECT* pSrcRect, DWORD Filter,
-                                        D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo)
+    LPCVOID pSrcData, UINT SrcDataSize, const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo)
 {
     if (!pDestSurface || !pSrcData || SrcDataSize == 0 || !FilterValid(Filter))
         return D3DERR_INVALIDCALL;
@@ -272,16 +270,16 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, const P
 }
 
 HRESULT D3DXLoadSurfaceFromMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
-                                  LPCVOID pSrcMemory, D3DFORMAT SrcFormat, UINT SrcPitch, const PALETTEENTRY*,
-                                  const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey)
+    LPCVOID pSrcMemory, D3DFORMAT SrcFormat, UINT SrcPitch, const PALETTEENTRY*, const RECT* pSrcRect, DWORD Filter,
+    D3DCOLOR ColorKey)
 {
     if (!pDestSurface || !pSrcMemory || !pSrcRect || !FilterValid(Filter))
         return D3DERR_INVALIDCALL;
     if (SrcFormat != D3DFMT_A8R8G8B8 && SrcFormat != D3DFMT_X8R8G8B8)
         return D3DERR_INVALIDCALL;
     const RECT src = *pSrcRect;
-    if (src.left < 0 || src.top < 0 || src.left >= src.right || src.top >= src.bottom ||
-        static_cast<uint64_t>(src.right) * 4 > SrcPitch)
+    if (src.left < 0 || src.top < 0 || src.left >= src.right || src.top >= src.bottom
+        || static_cast<uint64_t>(src.right) * 4 > SrcPitch)
         return D3DERR_INVALIDCALL;
     const auto* base = static_cast<const unsigned char*>(pSrcMemory);
     const uint32_t alphaOr = SrcFormat == D3DFMT_X8R8G8B8 ? 0xff000000u : 0u;

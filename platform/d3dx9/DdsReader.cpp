@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 4 + 124;  // magic, then the header record
+constexpr size_t kHeaderSize = 4 + 124; // magic, then the header record
 constexpr uint32_t kPixelFormatAlphaPixels = 0x1;
 constexpr uint32_t kPixelFormatFourCC = 0x4;
 constexpr uint32_t kPixelFormatRgb = 0x40;
@@ -13,8 +13,8 @@ constexpr uint32_t kPixelFormatLuminance = 0x20000;
 
 uint32_t U32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16)
+        | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint32_t FourCC(const char* code)
@@ -25,7 +25,7 @@ uint32_t FourCC(const char* code)
 struct Header {
     uint32_t width = 0, height = 0, mipLevels = 0;
     uint32_t flags = 0, fourCC = 0, bits = 0;
-    uint32_t masks[4] = {};  // red, green, blue, alpha
+    uint32_t masks[4] = {}; // red, green, blue, alpha
 };
 
 // One channel of a packed pixel, scaled to 0..255.
@@ -153,7 +153,7 @@ uint64_t DataSize(const Header& h, bool& hasAlpha)
     const uint64_t w = h.width, hgt = h.height;
     if (h.flags & kPixelFormatFourCC) {
         if (h.fourCC == FourCC("DXT1")) {
-            hasAlpha = true;  // a block may hold transparent black
+            hasAlpha = true; // a block may hold transparent black
             return ((w + 3) / 4) * ((hgt + 3) / 4) * 8;
         }
         if (h.fourCC == FourCC("DXT3") || h.fourCC == FourCC("DXT5")) {
@@ -167,15 +167,15 @@ uint64_t DataSize(const Header& h, bool& hasAlpha)
     if (h.flags & kPixelFormatLuminance) {
         if (!MaskFits(h.masks[0], h.bits))
             return 0;
-    } else if (!(h.flags & kPixelFormatRgb) || !MaskFits(h.masks[0], h.bits) || !MaskFits(h.masks[1], h.bits) ||
-               !MaskFits(h.masks[2], h.bits)) {
+    } else if (!(h.flags & kPixelFormatRgb) || !MaskFits(h.masks[0], h.bits) || !MaskFits(h.masks[1], h.bits)
+        || !MaskFits(h.masks[2], h.bits)) {
         return 0;
     }
     hasAlpha = (h.flags & kPixelFormatAlphaPixels) != 0 && MaskFits(h.masks[3], h.bits);
     return w * hgt * (h.bits / 8);
 }
 
-}  // namespace
+} // namespace
 
 bool IsDdsFile(const unsigned char* data, size_t size)
 {

@@ -11,7 +11,7 @@ struct DecodedImage {
     UINT height = 0;
     UINT mipLevels = 1;
     bool hasAlpha = false;
-    std::vector<uint32_t> argb;  // D3DFMT_A8R8G8B8 values, rows top-down
+    std::vector<uint32_t> argb; // D3DFMT_A8R8G8B8 values, rows top-down
 };
 
 // Reads the header of an image file, or the whole of it: with pixels false

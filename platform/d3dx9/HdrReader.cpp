@@ -56,7 +56,8 @@ uint32_t RgbeToArgb(const unsigned char* rgbe)
 // count - 128 times) and literals (count 1 to 128: that many bytes).
 bool ReadRleLine(const unsigned char* data, size_t size, size_t& pos, UINT width, unsigned char* line)
 {
-    if (size - pos < 4 || data[pos] != 2 || data[pos + 1] != 2 || static_cast<UINT>((data[pos + 2] << 8) | data[pos + 3]) != width)
+    if (size - pos < 4 || data[pos] != 2 || data[pos + 1] != 2
+        || static_cast<UINT>((data[pos + 2] << 8) | data[pos + 3]) != width)
         return false;
     pos += 4;
     for (int component = 0; component < 4; ++component) {
@@ -89,11 +90,12 @@ bool ReadRleLine(const unsigned char* data, size_t size, size_t& pos, UINT width
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool IsHdrFile(const unsigned char* data, size_t size)
 {
-    return (size >= 10 && std::memcmp(data, "#?RADIANCE", 10) == 0) || (size >= 6 && std::memcmp(data, "#?RGBE", 6) == 0);
+    return (size >= 10 && std::memcmp(data, "#?RADIANCE", 10) == 0)
+        || (size >= 6 && std::memcmp(data, "#?RGBE", 6) == 0);
 }
 
 bool ReadHdr(const unsigned char* data, size_t size, bool pixels, DecodedImage& image)

@@ -53,8 +53,8 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > D3D9_MAX_TEXTURE_SIZE ||
-        info.image_height > D3D9_MAX_TEXTURE_SIZE || errors.warned) {
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > D3D9_MAX_TEXTURE_SIZE
+        || info.image_height > D3D9_MAX_TEXTURE_SIZE || errors.warned) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -70,7 +70,8 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);

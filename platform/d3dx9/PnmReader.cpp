@@ -69,12 +69,12 @@ uint32_t Scale(uint32_t sample, uint32_t maximum)
     return (sample * 255 + maximum / 2) / maximum;
 }
 
-}  // namespace
+} // namespace
 
 bool IsPnmFile(const unsigned char* data, size_t size)
 {
-    return size >= 3 && data[0] == 'P' && (data[1] == '2' || data[1] == '3' || data[1] == '5' || data[1] == '6') &&
-           IsSpace(data[2]);
+    return size >= 3 && data[0] == 'P' && (data[1] == '2' || data[1] == '3' || data[1] == '5' || data[1] == '6')
+        && IsSpace(data[2]);
 }
 
 bool ReadPnm(const unsigned char* data, size_t size, bool pixels, DecodedImage& image)
@@ -85,8 +85,8 @@ bool ReadPnm(const unsigned char* data, size_t size, bool pixels, DecodedImage& 
     const uint32_t channels = (data[1] == '3' || data[1] == '6') ? 3 : 1;
     TextReader reader(data, size, 2);
     uint32_t width = 0, height = 0, maximum = 0;
-    if (!reader.Number(D3D9_MAX_TEXTURE_SIZE, width) || !reader.Number(D3D9_MAX_TEXTURE_SIZE, height) ||
-        !reader.Number(65535, maximum) || width == 0 || height == 0 || maximum == 0)
+    if (!reader.Number(D3D9_MAX_TEXTURE_SIZE, width) || !reader.Number(D3D9_MAX_TEXTURE_SIZE, height)
+        || !reader.Number(65535, maximum) || width == 0 || height == 0 || maximum == 0)
         return false;
 
     const size_t count = static_cast<size_t>(width) * height;
@@ -99,7 +99,7 @@ bool ReadPnm(const unsigned char* data, size_t size, bool pixels, DecodedImage& 
         if ((size - start) / sampleBytes / channels < count)
             return false;
     } else if ((size - reader.Position()) / 2 + 1 < count * channels) {
-        return false;  // even one digit and one space per sample would not fit
+        return false; // even one digit and one space per sample would not fit
     }
 
     image = DecodedImage{};

@@ -51,13 +51,11 @@ HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3D
 // this stand-in copies 1:1 and does not scale. ColorKey 0 disables keying;
 // any other value turns matching opaque pixels into transparent black.
 HRESULT D3DXLoadSurfaceFromFileInMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY* pDestPalette,
-                                        const RECT* pDestRect, LPCVOID pSrcData, UINT SrcDataSize,
-                                        const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey,
-                                        D3DXIMAGE_INFO* pSrcInfo);
+    const RECT* pDestRect, LPCVOID pSrcData, UINT SrcDataSize, const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey,
+    D3DXIMAGE_INFO* pSrcInfo);
 
 // Copies pixels from memory (D3DFMT_A8R8G8B8 or D3DFMT_X8R8G8B8, rows SrcPitch
 // bytes apart) into a surface, 1:1 like the function above.
 HRESULT D3DXLoadSurfaceFromMemory(LPDIRECT3DSURFACE9 pDestSurface, const PALETTEENTRY* pDestPalette,
-                                  const RECT* pDestRect, LPCVOID pSrcMemory, D3DFORMAT SrcFormat, UINT SrcPitch,
-                                  const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, DWORD Filter,
-                                  D3DCOLOR ColorKey);
+    const RECT* pDestRect, LPCVOID pSrcMemory, D3DFORMAT SrcFormat, UINT SrcPitch, const PALETTEENTRY* pSrcPalette,
+    const RECT* pSrcRect, DWORD Filter, D3DCOLOR ColorKey);

@@ -7,63 +7,63 @@
 namespace dbghelp {
 
 const char* const kDumpRegisterNames[kDumpRegisters] = {"RAX", "RBX", "RCX", "RDX", "RSI", "RDI", "RBP", "RSP", "R8",
-                                                        "R9",  "R10", "R11", "R12", "R13", "R14", "R15", "RIP", "EFLAGS"};
+    "R9", "R10", "R11", "R12", "R13", "R14", "R15", "RIP", "EFLAGS"};
 
 namespace {
 
-class Reader {
-public:
-    Reader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
+    class Reader {
+    public:
+        Reader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
 
-    bool Bytes(void* out, std::size_t count)
-    {
-        if (m_size - m_pos < count)
-            return false;
-        if (count > 0)
-            std::memcpy(out, m_data + m_pos, count);
-        m_pos += count;
-        return true;
-    }
-    template <typename T>
-    bool Number(T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        if (!Bytes(bytes, sizeof bytes))
-            return false;
-        value = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
-        return true;
-    }
-    bool AtEnd() const { return m_pos == m_size; }
-
-private:
-    const unsigned char* m_data;
-    std::size_t m_size;
-    std::size_t m_pos = 0;
-};
-
-std::string Hex64(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%016" PRIX64, value);
-    return text;
-}
-
-// "path+0x1234" for an address inside a module, else "".
-std::string Where(const DumpFile& dump, std::uint64_t address)
-{
-    for (const DumpModule& m : dump.modules) {
-        if (address >= m.start && address < m.end) {
-            char offset[32];
-            std::snprintf(offset, sizeof offset, "+0x%" PRIx64, address - m.start + m.offset);
-            return m.path + offset;
+        bool Bytes(void* out, std::size_t count)
+        {
+            if (m_size - m_pos < count)
+                return false;
+            if (count > 0)
+                std::memcpy(out, m_data + m_pos, count);
+            m_pos += count;
+            return true;
         }
-    }
-    return "";
-}
+        template <typename T>
+        bool Number(T& value)
+        {
+            unsigned char bytes[sizeof(T)];
+            if (!Bytes(bytes, sizeof bytes))
+                return false;
+            value = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
+            return true;
+        }
+        bool AtEnd() const { return m_pos == m_size; }
 
-}  // namespace
+    private:
+        const unsigned char* m_data;
+        std::size_t m_size;
+        std::size_t m_pos = 0;
+    };
+
+    std::string Hex64(std::uint64_t value)
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "%016" PRIX64, value);
+        return text;
+    }
+
+    // "path+0x1234" for an address inside a module, else "".
+    std::string Where(const DumpFile& dump, std::uint64_t address)
+    {
+        for (const DumpModule& m : dump.modules) {
+            if (address >= m.start && address < m.end) {
+                char offset[32];
+                std::snprintf(offset, sizeof offset, "+0x%" PRIx64, address - m.start + m.offset);
+                return m.path + offset;
+            }
+        }
+        return "";
+    }
+
+} // namespace
 
 bool ReadDumpFile(const unsigned char* data, std::size_t size, DumpFile& dump, std::string& error)
 {
@@ -80,9 +80,9 @@ bool ReadDumpFile(const unsigned char* data, std::size_t size, DumpFile& dump, s
         return false;
     }
     std::uint64_t parameters[kDumpParameters] = {};
-    bool ok = in.Number(dump.processId) && in.Number(dump.threadId) && in.Number(hasException) &&
-              in.Number(dump.exceptionCode) && in.Number(dump.exceptionFlags) && in.Number(parameterCount) &&
-              in.Number(dump.exceptionAddress);
+    bool ok = in.Number(dump.processId) && in.Number(dump.threadId) && in.Number(hasException)
+        && in.Number(dump.exceptionCode) && in.Number(dump.exceptionFlags) && in.Number(parameterCount)
+        && in.Number(dump.exceptionAddress);
     for (std::uint32_t i = 0; ok && i < kDumpParameters; ++i)
         ok = in.Number(parameters[i]);
     ok = ok && in.Number(registerCount);
@@ -145,7 +145,7 @@ std::string FormatDumpFile(const DumpFile& dump)
         out += "No exception recorded\n";
     } else {
         std::snprintf(line, sizeof line, "Exception 0x%08" PRIX32 " (flags 0x%" PRIX32 ")\n", dump.exceptionCode,
-                      dump.exceptionFlags);
+            dump.exceptionFlags);
         out += line;
         const std::string where = Where(dump, dump.exceptionAddress);
         out += "Address " + Hex64(dump.exceptionAddress) + (where.empty() ? "" : " " + where) + "\n";
@@ -181,4 +181,4 @@ std::string FormatDumpFile(const DumpFile& dump)
     return out;
 }
 
-}  // namespace dbghelp
+} // namespace dbghelp

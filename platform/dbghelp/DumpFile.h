@@ -44,4 +44,4 @@ bool ReadDumpFile(const unsigned char* data, std::size_t size, DumpFile& dump, s
 // the module of every value that points into one) and the modules.
 std::string FormatDumpFile(const DumpFile& dump);
 
-}  // namespace dbghelp
+} // namespace dbghelp

@@ -2,9 +2,9 @@
 // async-signal-safe calls, from fixed buffers.
 #include <cstring>
 
+#include "platform/dbghelp/dbghelp.h"
 #include "platform/dbghelp/DumpFile.h"
 #include "platform/dbghelp/SafeFile.h"
-#include "platform/dbghelp/dbghelp.h"
 
 // Where the main thread's stack stood when the process started; above it lie
 // the program's arguments and environment (glibc).
@@ -109,10 +109,10 @@ void WriteModule(const dbghelp::Mapping& m, void* context)
     writer->out->Bytes(m.path, length);
 }
 
-}  // namespace
+} // namespace
 
-BOOL MiniDumpWriteDump(HANDLE, DWORD ProcessId, HANDLE hFile, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION ExceptionParam,
-                       PVOID, PVOID)
+BOOL MiniDumpWriteDump(HANDLE, DWORD ProcessId, HANDLE hFile, MINIDUMP_TYPE,
+    PMINIDUMP_EXCEPTION_INFORMATION ExceptionParam, PVOID, PVOID)
 {
     if (hFile == nullptr || hFile == INVALID_HANDLE_VALUE)
         return FALSE;
@@ -128,21 +128,21 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD ProcessId, HANDLE hFile, MINIDUMP_TYPE, PMI
     out.U32(record ? 1 : 0);
     out.U32(record ? record->ExceptionCode : 0);
     out.U32(record ? record->ExceptionFlags : 0);
-    const std::uint32_t parameters =
-        record ? (record->NumberParameters < dbghelp::kDumpParameters ? record->NumberParameters : dbghelp::kDumpParameters)
-               : 0;
+    const std::uint32_t parameters = record
+        ? (record->NumberParameters < dbghelp::kDumpParameters ? record->NumberParameters : dbghelp::kDumpParameters)
+        : 0;
     out.U32(parameters);
     out.U64(record ? reinterpret_cast<std::uintptr_t>(record->ExceptionAddress) : 0);
     for (std::uint32_t i = 0; i < dbghelp::kDumpParameters; ++i)
         out.U64(i < parameters ? record->ExceptionInformation[i] : 0);
 
     out.U32(dbghelp::kDumpRegisters);
-    const std::uint64_t registers[dbghelp::kDumpRegisters] = {
-        context ? context->Rax : 0, context ? context->Rbx : 0, context ? context->Rcx : 0, context ? context->Rdx : 0,
-        context ? context->Rsi : 0, context ? context->Rdi : 0, context ? context->Rbp : 0, context ? context->Rsp : 0,
-        context ? context->R8 : 0,  context ? context->R9 : 0,  context ? context->R10 : 0, context ? context->R11 : 0,
-        context ? context->R12 : 0, context ? context->R13 : 0, context ? context->R14 : 0, context ? context->R15 : 0,
-        context ? context->Rip : 0, context ? context->EFlags : 0};
+    const std::uint64_t registers[dbghelp::kDumpRegisters] = {context ? context->Rax : 0, context ? context->Rbx : 0,
+        context ? context->Rcx : 0, context ? context->Rdx : 0, context ? context->Rsi : 0, context ? context->Rdi : 0,
+        context ? context->Rbp : 0, context ? context->Rsp : 0, context ? context->R8 : 0, context ? context->R9 : 0,
+        context ? context->R10 : 0, context ? context->R11 : 0, context ? context->R12 : 0, context ? context->R13 : 0,
+        context ? context->R14 : 0, context ? context->R15 : 0, context ? context->Rip : 0,
+        context ? context->EFlags : 0};
     for (std::uint64_t value : registers)
         out.U64(value);
 
@@ -159,7 +159,7 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD ProcessId, HANDLE hFile, MINIDUMP_TYPE, PMI
     out.U64(survey.stackPointer);
     out.U32(static_cast<std::uint32_t>(stackSize));
     out.Memory(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(survey.stackPointer)),
-               static_cast<std::size_t>(stackSize));
+        static_cast<std::size_t>(stackSize));
 
     // Written as counted: a mapping that appeared meanwhile is left out, one
     // that went away leaves an empty entry.

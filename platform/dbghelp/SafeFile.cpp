@@ -26,59 +26,59 @@ bool ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t size)
 
 namespace {
 
-// Parses a hexadecimal number at *p and moves past it.
-std::uint64_t Hex(const char*& p, const char* end)
-{
-    std::uint64_t value = 0;
-    for (; p < end; ++p) {
-        const char c = *p;
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            break;
-        value = (value << 4) | static_cast<std::uint64_t>(digit);
+    // Parses a hexadecimal number at *p and moves past it.
+    std::uint64_t Hex(const char*& p, const char* end)
+    {
+        std::uint64_t value = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0)
+                break;
+            value = (value << 4) | static_cast<std::uint64_t>(digit);
+        }
+        return value;
     }
-    return value;
-}
 
-void SkipField(const char*& p, const char* end)
-{
-    while (p < end && *p != ' ')
-        ++p;
-    while (p < end && *p == ' ')
-        ++p;
-}
+    void SkipField(const char*& p, const char* end)
+    {
+        while (p < end && *p != ' ')
+            ++p;
+        while (p < end && *p == ' ')
+            ++p;
+    }
 
-// "start-end perms offset dev inode   path"
-void ParseLine(const char* line, std::size_t length, void (*visit)(const Mapping&, void*), void* context)
-{
-    const char* p = line;
-    const char* end = line + length;
-    Mapping m;
-    m.start = Hex(p, end);
-    if (p < end && *p == '-')
-        ++p;
-    m.end = Hex(p, end);
-    while (p < end && *p == ' ')
-        ++p;
-    m.executable = end - p >= 4 && p[2] == 'x';
-    SkipField(p, end);
-    m.offset = Hex(p, end);
-    while (p < end && *p == ' ')
-        ++p;
-    SkipField(p, end);  // device
-    SkipField(p, end);  // inode
-    m.path = p;
-    m.pathLength = static_cast<std::size_t>(end - p);
-    visit(m, context);
-}
+    // "start-end perms offset dev inode   path"
+    void ParseLine(const char* line, std::size_t length, void (*visit)(const Mapping&, void*), void* context)
+    {
+        const char* p = line;
+        const char* end = line + length;
+        Mapping m;
+        m.start = Hex(p, end);
+        if (p < end && *p == '-')
+            ++p;
+        m.end = Hex(p, end);
+        while (p < end && *p == ' ')
+            ++p;
+        m.executable = end - p >= 4 && p[2] == 'x';
+        SkipField(p, end);
+        m.offset = Hex(p, end);
+        while (p < end && *p == ' ')
+            ++p;
+        SkipField(p, end); // device
+        SkipField(p, end); // inode
+        m.path = p;
+        m.pathLength = static_cast<std::size_t>(end - p);
+        visit(m, context);
+    }
 
-}  // namespace
+} // namespace
 
 bool ForEachMapping(void (*visit)(const Mapping& mapping, void* context), void* context)
 {
@@ -99,7 +99,7 @@ bool ForEachMapping(void (*visit)(const Mapping& mapping, void* context), void* 
                 ParseLine(line, used, visit, context);
                 used = 0;
             } else if (used < sizeof line) {
-                line[used++] = chunk[i];  // a longer line keeps its numbers; its path is cut
+                line[used++] = chunk[i]; // a longer line keeps its numbers; its path is cut
             }
         }
     }
@@ -107,4 +107,4 @@ bool ForEachMapping(void (*visit)(const Mapping& mapping, void* context), void* 
     return true;
 }
 
-}  // namespace dbghelp
+} // namespace dbghelp

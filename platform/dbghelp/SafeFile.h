@@ -14,7 +14,7 @@ bool ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t size);
 struct Mapping {
     std::uint64_t start = 0, end = 0, offset = 0;
     bool executable = false;
-    const char* path = "";  // valid during the callback only; may be cut short
+    const char* path = ""; // valid during the callback only; may be cut short
     std::size_t pathLength = 0;
 };
 
@@ -22,4 +22,4 @@ struct Mapping {
 // false when the list cannot be read.
 bool ForEachMapping(void (*visit)(const Mapping& mapping, void* context), void* context);
 
-}  // namespace dbghelp
+} // namespace dbghelp

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/dbghelp/SafeFile.h"
 #include "platform/dbghelp/dbghelp.h"
+#include "platform/dbghelp/SafeFile.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ std::uint64_t LoadBias(const Elf64_Ehdr& header)
         if (program[i].p_type == PT_PHDR)
             return phdr - program[i].p_vaddr;
     }
-    return phdr - header.e_phoff;  // the first segment starts the file at address 0
+    return phdr - header.e_phoff; // the first segment starts the file at address 0
 }
 
 bool FindTable(int fd, SymbolTable& table)
 {
     Elf64_Ehdr header{};
-    if (!dbghelp::ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr))
+    if (!dbghelp::ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0
+        || header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr))
         return false;
     // The full symbol table when present, else the dynamic one.
     for (const Elf64_Word wanted : {static_cast<Elf64_Word>(SHT_SYMTAB), static_cast<Elf64_Word>(SHT_DYNSYM)}) {
@@ -56,7 +56,7 @@ bool FindTable(int fd, SymbolTable& table)
                 continue;
             Elf64_Shdr names{};
             if (!dbghelp::ReadAt(fd, header.e_shoff + std::uint64_t{section.sh_link} * sizeof names, &names,
-                                 sizeof names))
+                    sizeof names))
                 return false;
             table.found = true;
             table.symbolsOffset = section.sh_offset;
@@ -75,7 +75,7 @@ int OpenExecutable()
     return open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
 }
 
-}  // namespace
+} // namespace
 
 BOOL SymInitialize(HANDLE, LPCSTR, BOOL)
 {

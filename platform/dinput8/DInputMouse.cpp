@@ -55,8 +55,8 @@ HRESULT DInputMouse::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
     }
     const DWORD exclusive = dwFlags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
     const DWORD ground = dwFlags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-    if ((exclusive != DISCL_EXCLUSIVE && exclusive != DISCL_NONEXCLUSIVE) ||
-        (ground != DISCL_FOREGROUND && ground != DISCL_BACKGROUND) || ((dwFlags & DISCL_FOREGROUND) && !hwnd))
+    if ((exclusive != DISCL_EXCLUSIVE && exclusive != DISCL_NONEXCLUSIVE)
+        || (ground != DISCL_FOREGROUND && ground != DISCL_BACKGROUND) || ((dwFlags & DISCL_FOREGROUND) && !hwnd))
         return DIERR_INVALIDPARAM;
     window_ = hwnd;
     flags_ = dwFlags;
@@ -153,7 +153,7 @@ HRESULT DInputMouse::GetDeviceState(DWORD cbData, LPVOID lpvData)
         const Uint32 buttons = SDL_GetRelativeMouseState(&x, &y);
         state.lX = x;
         state.lY = y;
-        state.lZ = 0;  // SDL reports the wheel only as events
+        state.lZ = 0; // SDL reports the wheel only as events
         state.rgbButtons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
         state.rgbButtons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
         state.rgbButtons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;

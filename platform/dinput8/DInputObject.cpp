@@ -12,7 +12,7 @@ bool SameGuid(const GUID& a, const GUID& b)
     return std::memcmp(&a, &b, sizeof(GUID)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 DInputObject::DInputObject(bool simulated) : simulated_(simulated)
 {

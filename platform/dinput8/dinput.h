@@ -75,8 +75,7 @@ using LPDIRECTINPUTDEVICE8A = IDirectInputDevice8A*;
 
 struct IDirectInput8A : public IUnknown {
     // Only GUID_SysMouse is known; any other device gives DIERR_DEVICENOTREG.
-    virtual HRESULT CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* lplpDirectInputDevice,
-                                 LPUNKNOWN pUnkOuter) = 0;
+    virtual HRESULT CreateDevice(REFGUID rguid, LPDIRECTINPUTDEVICE8A* lplpDirectInputDevice, LPUNKNOWN pUnkOuter) = 0;
 };
 using LPDIRECTINPUT8A = IDirectInput8A*;
 

@@ -32,7 +32,8 @@ bool UnregisterObject(HANDLE handle, KernelObject::Kind kind);
 bool UnregisterAnyObject(HANDLE handle);
 
 template <class T>
-std::shared_ptr<T> Lookup(HANDLE handle, KernelObject::Kind kind) {
+std::shared_ptr<T> Lookup(HANDLE handle, KernelObject::Kind kind)
+{
     return std::static_pointer_cast<T>(LookupObject(handle, kind));
 }
 
@@ -91,4 +92,4 @@ void ResetShell();
 void ResetModuleFileName();
 void ResetFileSimulation();
 
-}  // namespace win32
+} // namespace win32

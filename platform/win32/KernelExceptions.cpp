@@ -40,33 +40,45 @@ constexpr std::size_t kAlternateStackSize = 256 * 1024;
 // crash report's table, so it gets an empty name.
 constexpr DWORD kCppExceptionCode = 0xE06D7363u;
 
-DWORD CodeOf(int signal, const siginfo_t* info, std::uintptr_t stackPointer) {
+DWORD CodeOf(int signal, const siginfo_t* info, std::uintptr_t stackPointer)
+{
     switch (signal) {
     case SIGSEGV: {
         const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
         const std::uintptr_t distance = address > stackPointer ? address - stackPointer : stackPointer - address;
         return distance < 65536 ? EXCEPTION_STACK_OVERFLOW : EXCEPTION_ACCESS_VIOLATION;
     }
-    case SIGBUS: return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
+    case SIGBUS:
+        return info->si_code == BUS_ADRALN ? EXCEPTION_DATATYPE_MISALIGNMENT : EXCEPTION_IN_PAGE_ERROR;
     case SIGFPE:
         switch (info->si_code) {
-        case FPE_INTDIV: return EXCEPTION_INT_DIVIDE_BY_ZERO;
-        case FPE_INTOVF: return EXCEPTION_INT_OVERFLOW;
-        case FPE_FLTDIV: return EXCEPTION_FLT_DIVIDE_BY_ZERO;
-        case FPE_FLTOVF: return EXCEPTION_FLT_OVERFLOW;
-        case FPE_FLTUND: return EXCEPTION_FLT_UNDERFLOW;
-        case FPE_FLTRES: return EXCEPTION_FLT_INEXACT_RESULT;
-        case FPE_FLTSUB: return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
-        default: return EXCEPTION_FLT_INVALID_OPERATION;
+        case FPE_INTDIV:
+            return EXCEPTION_INT_DIVIDE_BY_ZERO;
+        case FPE_INTOVF:
+            return EXCEPTION_INT_OVERFLOW;
+        case FPE_FLTDIV:
+            return EXCEPTION_FLT_DIVIDE_BY_ZERO;
+        case FPE_FLTOVF:
+            return EXCEPTION_FLT_OVERFLOW;
+        case FPE_FLTUND:
+            return EXCEPTION_FLT_UNDERFLOW;
+        case FPE_FLTRES:
+            return EXCEPTION_FLT_INEXACT_RESULT;
+        case FPE_FLTSUB:
+            return EXCEPTION_ARRAY_BOUNDS_EXCEEDED;
+        default:
+            return EXCEPTION_FLT_INVALID_OPERATION;
         }
     case SIGILL:
         return (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG) ? EXCEPTION_PRIV_INSTRUCTION
                                                                             : EXCEPTION_ILLEGAL_INSTRUCTION;
-    default: return kCppExceptionCode;
+    default:
+        return kCppExceptionCode;
     }
 }
 
-void Handler(int signal, siginfo_t* info, void* rawContext) {
+void Handler(int signal, siginfo_t* info, void* rawContext)
+{
     // SA_RESETHAND has restored the default action: a fault from here on ends the process.
     const int savedErrno = errno;
     CONTEXT context{};
@@ -99,11 +111,11 @@ void Handler(int signal, siginfo_t* info, void* rawContext) {
 #endif
     EXCEPTION_RECORD record{};
     record.ExceptionCode = CodeOf(signal, info, static_cast<std::uintptr_t>(context.Rsp));
-    record.ExceptionFlags = 1;  // EXCEPTION_NONCONTINUABLE
+    record.ExceptionFlags = 1; // EXCEPTION_NONCONTINUABLE
     record.ExceptionAddress = address;
     if (signal == SIGSEGV || signal == SIGBUS) {
         record.NumberParameters = 2;
-        record.ExceptionInformation[0] = 0;  // read or write is not known here
+        record.ExceptionInformation[0] = 0; // read or write is not known here
         record.ExceptionInformation[1] = reinterpret_cast<ULONG_PTR>(info->si_addr);
     }
     EXCEPTION_POINTERS pointers{&record, &context};
@@ -113,50 +125,67 @@ void Handler(int signal, siginfo_t* info, void* rawContext) {
         verdict = filter(&pointers);
         tInFilter = false;
     }
-    if (verdict == EXCEPTION_EXECUTE_HANDLER) _exit(static_cast<int>(record.ExceptionCode & 0xFF));
+    if (verdict == EXCEPTION_EXECUTE_HANDLER)
+        _exit(static_cast<int>(record.ExceptionCode & 0xFF));
     errno = savedErrno;
     // Returning re-raises: a fault repeats its instruction, abort() raises
     // again, both now with the default action. Anything else raised by hand
     // is raised once more here.
-    if (info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE) raise(signal);
+    if (info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE)
+        raise(signal);
 }
 
-}  // namespace
+} // namespace
 
 namespace win32 {
 
-bool InExceptionFilter() { return tInFilter; }
+bool InExceptionFilter()
+{
+    return tInFilter;
+}
 
-HANDLE CrashCreateFile(const char* path, DWORD creationDisposition) {
+HANDLE CrashCreateFile(const char* path, DWORD creationDisposition)
+{
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    if (creationDisposition == CREATE_ALWAYS) flags |= O_TRUNC;
-    else if (creationDisposition == CREATE_NEW) flags |= O_EXCL;
-    else return INVALID_HANDLE_VALUE;
+    if (creationDisposition == CREATE_ALWAYS)
+        flags |= O_TRUNC;
+    else if (creationDisposition == CREATE_NEW)
+        flags |= O_EXCL;
+    else
+        return INVALID_HANDLE_VALUE;
     const int fd = open(path, flags, 0644);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
     return reinterpret_cast<HANDLE>((static_cast<std::uintptr_t>(fd) << 1) | kCrashHandleTag);
 }
 
-int CrashFileDescriptor(HANDLE handle) {
+int CrashFileDescriptor(HANDLE handle)
+{
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (!tInFilter || handle == INVALID_HANDLE_VALUE || (value & kCrashHandleTag) == 0) return -1;
+    if (!tInFilter || handle == INVALID_HANDLE_VALUE || (value & kCrashHandleTag) == 0)
+        return -1;
     return static_cast<int>(value >> 1);
 }
 
-void PrepareThreadForExceptions() {
-    if (!gInstalled.load()) return;
+void PrepareThreadForExceptions()
+{
+    if (!gInstalled.load())
+        return;
     stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return;
     stack_t alternate{};
-    alternate.ss_sp = std::malloc(kAlternateStackSize);  // lives as long as the thread; never freed
-    if (alternate.ss_sp == nullptr) return;
+    alternate.ss_sp = std::malloc(kAlternateStackSize); // lives as long as the thread; never freed
+    if (alternate.ss_sp == nullptr)
+        return;
     alternate.ss_size = kAlternateStackSize;
     sigaltstack(&alternate, nullptr);
 }
 
-}  // namespace win32
+} // namespace win32
 
-LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
+{
     LPTOP_LEVEL_EXCEPTION_FILTER previous = gFilter.exchange(filter);
     if (!gInstalled.exchange(true)) {
         win32::PrepareThreadForExceptions();
@@ -164,7 +193,8 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
         action.sa_sigaction = Handler;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
         sigemptyset(&action.sa_mask);
-        for (int signal : kSignals) sigaction(signal, &action, nullptr);
+        for (int signal : kSignals)
+            sigaction(signal, &action, nullptr);
     }
     return previous;
 }

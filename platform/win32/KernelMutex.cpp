@@ -23,8 +23,10 @@ namespace {
 
 struct MutexObject : win32::KernelObject {
     MutexObject() : KernelObject(Kind::Mutex) {}
-    ~MutexObject() override {
-        if (fd >= 0) close(fd);  // also releases the lock
+    ~MutexObject() override
+    {
+        if (fd >= 0)
+            close(fd); // also releases the lock
     }
     int fd = -1;
 };
@@ -32,38 +34,45 @@ struct MutexObject : win32::KernelObject {
 std::mutex gSimLock;
 DWORD gSimNextError = ERROR_SUCCESS;
 
-std::string LockFolder() {
+std::string LockFolder()
+{
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] == '/') return value;
+        if (value != nullptr && value[0] == '/')
+            return value;
     }
     return "/tmp";
 }
 
 // Windows namespaces ("Local\", "Global\") name the same lock here; other
 // separators cannot be part of a file name.
-std::string LockFileName(std::string name) {
+std::string LockFileName(std::string name)
+{
     for (const char* prefix : {"Local\\", "Global\\"}) {
-        if (name.rfind(prefix, 0) == 0) name.erase(0, std::char_traits<char>::length(prefix));
+        if (name.rfind(prefix, 0) == 0)
+            name.erase(0, std::char_traits<char>::length(prefix));
     }
     for (char& c : name) {
-        if (c == '/' || c == '\\') c = '_';
+        if (c == '/' || c == '\\')
+            c = '_';
     }
     return name + ".lock";
 }
 
-}  // namespace
+} // namespace
 
 namespace win32 {
 
-void ResetMutexSimulation() {
+void ResetMutexSimulation()
+{
     std::lock_guard guard(gSimLock);
     gSimNextError = ERROR_SUCCESS;
 }
 
-}  // namespace win32
+} // namespace win32
 
-HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL /*initialOwner*/, LPCSTR name) {
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL /*initialOwner*/, LPCSTR name)
+{
     auto mutex = std::make_shared<MutexObject>();
     if (PlatformIsSimulated()) {
         std::lock_guard guard(gSimLock);
@@ -107,9 +116,10 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES /*attributes*/, BOOL /*initialOwner*/,
 
 namespace sim {
 
-void SetNextMutexError(DWORD error) {
+void SetNextMutexError(DWORD error)
+{
     std::lock_guard guard(gSimLock);
     gSimNextError = error;
 }
 
-}  // namespace sim
+} // namespace sim

@@ -54,14 +54,17 @@ struct SimThreadFailures {
     bool resume = false;
 };
 
-SimThreadFailures& Failures() {
+SimThreadFailures& Failures()
+{
     static SimThreadFailures* failures = new SimThreadFailures;
     return *failures;
 }
 
 // True once when the simulated backend was told to fail this call.
-bool TakeFailure(bool SimThreadFailures::*which) {
-    if (!PlatformIsSimulated()) return false;
+bool TakeFailure(bool SimThreadFailures::*which)
+{
+    if (!PlatformIsSimulated())
+        return false;
     SimThreadFailures& failures = Failures();
     std::lock_guard guard(failures.lock);
     const bool fail = failures.*which;
@@ -69,7 +72,8 @@ bool TakeFailure(bool SimThreadFailures::*which) {
     return fail;
 }
 
-void Finish(ThreadState& state, DWORD code) {
+void Finish(ThreadState& state, DWORD code)
+{
     std::lock_guard guard(state.lock);
     if (!state.finished) {
         state.finished = true;
@@ -78,12 +82,14 @@ void Finish(ThreadState& state, DWORD code) {
     state.changed.notify_all();
 }
 
-[[noreturn]] void EndCurrentThread(ThreadState& state, DWORD code) {
+[[noreturn]] void EndCurrentThread(ThreadState& state, DWORD code)
+{
     Finish(state, code);
     pthread_exit(nullptr);
 }
 
-void* Trampoline(void* argument) {
+void* Trampoline(void* argument)
+{
     auto* holder = static_cast<std::shared_ptr<ThreadState>*>(argument);
     std::shared_ptr<ThreadState> state = std::move(*holder);
     delete holder;
@@ -94,16 +100,18 @@ void* Trampoline(void* argument) {
         state->threadId = static_cast<DWORD>(syscall(SYS_gettid));
         state->changed.notify_all();
     }
-    win32::ThreadCheckpoint();  // a thread created suspended waits here
+    win32::ThreadCheckpoint(); // a thread created suspended waits here
     const DWORD code = state->routine(state->parameter);
     Finish(*state, code);
     return nullptr;
 }
 
 // True when the calling layer thread must stop at a checkpoint now.
-bool MustStop() {
+bool MustStop()
+{
     ThreadState* state = tCurrent.get();
-    if (state == nullptr) return false;
+    if (state == nullptr)
+        return false;
     std::lock_guard guard(state->lock);
     return state->terminate || state->suspendCount > 0;
 }
@@ -115,17 +123,20 @@ struct CriticalSectionImpl {
     int recursion = 0;
 };
 
-CriticalSectionImpl* ImplOf(LPCRITICAL_SECTION section) {
+CriticalSectionImpl* ImplOf(LPCRITICAL_SECTION section)
+{
     return section != nullptr ? static_cast<CriticalSectionImpl*>(section->Impl) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 namespace win32 {
 
-void ThreadCheckpoint() {
+void ThreadCheckpoint()
+{
     ThreadState* state = tCurrent.get();
-    if (state == nullptr) return;
+    if (state == nullptr)
+        return;
     std::unique_lock guard(state->lock);
     state->changed.wait(guard, [state] { return state->terminate || state->suspendCount == 0; });
     if (state->terminate) {
@@ -135,16 +146,18 @@ void ThreadCheckpoint() {
     }
 }
 
-void ResetThreadFailures() {
+void ResetThreadFailures()
+{
     SimThreadFailures& failures = Failures();
     std::lock_guard guard(failures.lock);
     failures.create = failures.suspend = failures.resume = false;
 }
 
-}  // namespace win32
+} // namespace win32
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*attributes*/, SIZE_T stackSize, LPTHREAD_START_ROUTINE startAddress,
-                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
+    LPVOID parameter, DWORD creationFlags, LPDWORD threadId)
+{
     if (startAddress == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -161,7 +174,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*attributes*/, SIZE_T stackSize, LPTH
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    if (stackSize != 0) pthread_attr_setstacksize(&attributes, std::max<SIZE_T>(stackSize, PTHREAD_STACK_MIN));
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, std::max<SIZE_T>(stackSize, PTHREAD_STACK_MIN));
     auto* holder = new std::shared_ptr<ThreadState>(state);
     pthread_t thread;
     const int result = pthread_create(&thread, &attributes, Trampoline, holder);
@@ -174,18 +188,21 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES /*attributes*/, SIZE_T stackSize, LPTH
     {
         std::unique_lock guard(state->lock);
         state->changed.wait(guard, [&] { return state->threadId != 0; });
-        if (threadId) *threadId = state->threadId;
+        if (threadId)
+            *threadId = state->threadId;
     }
     auto object = std::make_shared<ThreadObject>();
     object->state = std::move(state);
     return win32::RegisterObject(std::move(object));
 }
 
-BOOL SetThreadPriority(HANDLE thread, int priority) {
+BOOL SetThreadPriority(HANDLE thread, int priority)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object) return FALSE;
-    if (priority != THREAD_PRIORITY_IDLE && priority != THREAD_PRIORITY_TIME_CRITICAL &&
-        (priority < THREAD_PRIORITY_LOWEST || priority > THREAD_PRIORITY_HIGHEST)) {
+    if (!object)
+        return FALSE;
+    if (priority != THREAD_PRIORITY_IDLE && priority != THREAD_PRIORITY_TIME_CRITICAL
+        && (priority < THREAD_PRIORITY_LOWEST || priority > THREAD_PRIORITY_HIGHEST)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -194,16 +211,20 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
     return TRUE;
 }
 
-int GetThreadPriority(HANDLE thread) {
+int GetThreadPriority(HANDLE thread)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object) return THREAD_PRIORITY_ERROR_RETURN;
+    if (!object)
+        return THREAD_PRIORITY_ERROR_RETURN;
     std::lock_guard guard(object->state->lock);
     return object->state->priority;
 }
 
-DWORD SuspendThread(HANDLE thread) {
+DWORD SuspendThread(HANDLE thread)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object) return static_cast<DWORD>(-1);
+    if (!object)
+        return static_cast<DWORD>(-1);
     if (TakeFailure(&SimThreadFailures::suspend)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return static_cast<DWORD>(-1);
@@ -219,13 +240,16 @@ DWORD SuspendThread(HANDLE thread) {
         }
         ++state.suspendCount;
     }
-    if (tCurrent.get() == &state) win32::ThreadCheckpoint();  // suspending oneself stops at once
+    if (tCurrent.get() == &state)
+        win32::ThreadCheckpoint(); // suspending oneself stops at once
     return previous;
 }
 
-DWORD ResumeThread(HANDLE thread) {
+DWORD ResumeThread(HANDLE thread)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object) return static_cast<DWORD>(-1);
+    if (!object)
+        return static_cast<DWORD>(-1);
     if (TakeFailure(&SimThreadFailures::resume)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return static_cast<DWORD>(-1);
@@ -233,13 +257,16 @@ DWORD ResumeThread(HANDLE thread) {
     ThreadState& state = *object->state;
     std::lock_guard guard(state.lock);
     const DWORD previous = state.suspendCount;
-    if (state.suspendCount > 0 && --state.suspendCount == 0) state.changed.notify_all();
+    if (state.suspendCount > 0 && --state.suspendCount == 0)
+        state.changed.notify_all();
     return previous;
 }
 
-BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
+BOOL TerminateThread(HANDLE thread, DWORD exitCode)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object) return FALSE;
+    if (!object)
+        return FALSE;
     ThreadState& state = *object->state;
     {
         std::lock_guard guard(state.lock);
@@ -249,47 +276,58 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
         }
         state.changed.notify_all();
     }
-    if (tCurrent.get() == &state) EndCurrentThread(state, exitCode);
+    if (tCurrent.get() == &state)
+        EndCurrentThread(state, exitCode);
     return TRUE;
 }
 
-BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
+{
     auto object = win32::Lookup<ThreadObject>(thread, win32::KernelObject::Kind::Thread);
-    if (!object || exitCode == nullptr) return FALSE;
+    if (!object || exitCode == nullptr)
+        return FALSE;
     std::lock_guard guard(object->state->lock);
     *exitCode = object->state->finished ? object->state->exitCode : STILL_ACTIVE;
     return TRUE;
 }
 
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
     auto object = win32::Lookup<ThreadObject>(handle, win32::KernelObject::Kind::Thread);
-    if (!object) return WAIT_FAILED;
+    if (!object)
+        return WAIT_FAILED;
     ThreadState& state = *object->state;
     std::unique_lock guard(state.lock);
     if (milliseconds == INFINITE) {
         state.changed.wait(guard, [&] { return state.finished; });
         return WAIT_OBJECT_0;
     }
-    const bool done =
-        state.changed.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] { return state.finished; });
+    const bool done = state.changed.wait_for(guard, std::chrono::milliseconds(milliseconds),
+        [&] { return state.finished; });
     return done ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 // ------------------------------------------------------- critical section
 
-void InitializeCriticalSection(LPCRITICAL_SECTION section) {
-    if (section != nullptr) section->Impl = new CriticalSectionImpl;
+void InitializeCriticalSection(LPCRITICAL_SECTION section)
+{
+    if (section != nullptr)
+        section->Impl = new CriticalSectionImpl;
 }
 
-void DeleteCriticalSection(LPCRITICAL_SECTION section) {
-    if (section == nullptr) return;
+void DeleteCriticalSection(LPCRITICAL_SECTION section)
+{
+    if (section == nullptr)
+        return;
     delete ImplOf(section);
     section->Impl = nullptr;
 }
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) {
+void EnterCriticalSection(LPCRITICAL_SECTION section)
+{
     CriticalSectionImpl* impl = ImplOf(section);
-    if (impl == nullptr) return;
+    if (impl == nullptr)
+        return;
     win32::ThreadCheckpoint();
     const auto self = std::this_thread::get_id();
     const bool layerThread = tCurrent != nullptr;
@@ -303,7 +341,8 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
             guard.lock();
             continue;
         }
-        if (impl->recursion == 0 || impl->owner == self) break;
+        if (impl->recursion == 0 || impl->owner == self)
+            break;
         if (layerThread) {
             impl->released.wait_for(guard, std::chrono::milliseconds(10));
         } else {
@@ -314,22 +353,28 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
     ++impl->recursion;
 }
 
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
+{
     CriticalSectionImpl* impl = ImplOf(section);
-    if (impl == nullptr) return FALSE;
+    if (impl == nullptr)
+        return FALSE;
     const auto self = std::this_thread::get_id();
     std::lock_guard guard(impl->lock);
-    if (impl->recursion != 0 && impl->owner != self) return FALSE;
+    if (impl->recursion != 0 && impl->owner != self)
+        return FALSE;
     impl->owner = self;
     ++impl->recursion;
     return TRUE;
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+void LeaveCriticalSection(LPCRITICAL_SECTION section)
+{
     CriticalSectionImpl* impl = ImplOf(section);
-    if (impl == nullptr) return;
+    if (impl == nullptr)
+        return;
     std::lock_guard guard(impl->lock);
-    if (impl->recursion == 0 || impl->owner != std::this_thread::get_id()) return;  // not the owner: ignored
+    if (impl->recursion == 0 || impl->owner != std::this_thread::get_id())
+        return; // not the owner: ignored
     if (--impl->recursion == 0) {
         impl->owner = std::thread::id();
         impl->released.notify_all();
@@ -338,22 +383,25 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section) {
 
 namespace sim {
 
-void FailNextCreateThread() {
+void FailNextCreateThread()
+{
     SimThreadFailures& failures = Failures();
     std::lock_guard guard(failures.lock);
     failures.create = true;
 }
 
-void FailNextSuspendThread() {
+void FailNextSuspendThread()
+{
     SimThreadFailures& failures = Failures();
     std::lock_guard guard(failures.lock);
     failures.suspend = true;
 }
 
-void FailNextResumeThread() {
+void FailNextResumeThread()
+{
     SimThreadFailures& failures = Failures();
     std::lock_guard guard(failures.lock);
     failures.resume = true;
 }
 
-}  // namespace sim
+} // namespace sim

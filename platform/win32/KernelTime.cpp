@@ -27,18 +27,21 @@ struct SimClock {
     std::vector<DWORD> sleeps;
 };
 
-SimClock& ClockState() {
-    static SimClock* clock = new SimClock;  // worker threads may sleep while the process ends
+SimClock& ClockState()
+{
+    static SimClock* clock = new SimClock; // worker threads may sleep while the process ends
     return *clock;
 }
 
-LONGLONG MonotonicNs() {
+LONGLONG MonotonicNs()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<LONGLONG>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-void DoSleep(DWORD milliseconds) {
+void DoSleep(DWORD milliseconds)
+{
     win32::ThreadCheckpoint();
     bool instant = false;
     if (PlatformIsSimulated()) {
@@ -60,20 +63,24 @@ void DoSleep(DWORD milliseconds) {
     win32::ThreadCheckpoint();
 }
 
-}  // namespace
+} // namespace
 
 namespace win32 {
 
-ULONGLONG TickCountMs() {
-    if (!PlatformIsSimulated()) return static_cast<ULONGLONG>(MonotonicNs() / 1000000LL);
+ULONGLONG TickCountMs()
+{
+    if (!PlatformIsSimulated())
+        return static_cast<ULONGLONG>(MonotonicNs() / 1000000LL);
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
-    if (clock.frequency <= 0) return 0;
-    return static_cast<ULONGLONG>(clock.counter / clock.frequency * 1000 +
-                                  clock.counter % clock.frequency * 1000 / clock.frequency);
+    if (clock.frequency <= 0)
+        return 0;
+    return static_cast<ULONGLONG>(
+        clock.counter / clock.frequency * 1000 + clock.counter % clock.frequency * 1000 / clock.frequency);
 }
 
-void ResetClock() {
+void ResetClock()
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.frequency = kSimDefaultFrequency;
@@ -83,9 +90,10 @@ void ResetClock() {
     clock.sleeps.clear();
 }
 
-}  // namespace win32
+} // namespace win32
 
-BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
+{
     if (count == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -101,7 +109,8 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     return TRUE;
 }
 
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
+{
     if (frequency == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -116,71 +125,90 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     return clock.frequency > 0 ? TRUE : FALSE;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(win32::TickCountMs()); }
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(win32::TickCountMs());
+}
 
-ULONGLONG GetTickCount64() { return win32::TickCountMs(); }
+ULONGLONG GetTickCount64()
+{
+    return win32::TickCountMs();
+}
 
-void Sleep(DWORD milliseconds) { DoSleep(milliseconds); }
+void Sleep(DWORD milliseconds)
+{
+    DoSleep(milliseconds);
+}
 
-DWORD SleepEx(DWORD milliseconds, BOOL /*alertable*/) {
+DWORD SleepEx(DWORD milliseconds, BOOL /*alertable*/)
+{
     DoSleep(milliseconds);
     return 0;
 }
 
 namespace sim {
 
-void SetFrequency(LONGLONG ticksPerSecond) {
+void SetFrequency(LONGLONG ticksPerSecond)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.frequency = ticksPerSecond;
 }
 
-void SetClock(LONGLONG counter) {
+void SetClock(LONGLONG counter)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.counter = counter;
 }
 
-void AdvanceClock(LONGLONG ticks) {
+void AdvanceClock(LONGLONG ticks)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.counter += ticks;
 }
 
-void AdvanceClockSeconds(double seconds) {
+void AdvanceClockSeconds(double seconds)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.counter += static_cast<LONGLONG>(seconds * static_cast<double>(clock.frequency) + 0.5);
 }
 
-void SetClockStep(LONGLONG ticksPerQuery) {
+void SetClockStep(LONGLONG ticksPerQuery)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.step = ticksPerQuery;
 }
 
-LONGLONG Clock() {
+LONGLONG Clock()
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     return clock.counter;
 }
 
-void SetInstantSleep(bool instant) {
+void SetInstantSleep(bool instant)
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.instantSleep = instant;
 }
 
-std::vector<DWORD> SleepLog() {
+std::vector<DWORD> SleepLog()
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     return clock.sleeps;
 }
 
-void ClearSleepLog() {
+void ClearSleepLog()
+{
     SimClock& clock = ClockState();
     std::lock_guard guard(clock.lock);
     clock.sleeps.clear();
 }
 
-}  // namespace sim
+} // namespace sim

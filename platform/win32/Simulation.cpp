@@ -5,7 +5,8 @@
 
 namespace sim {
 
-void Reset() {
+void Reset()
+{
     win32::ResetClock();
     win32::ResetThreadFailures();
     win32::ResetMutexSimulation();
@@ -15,4 +16,4 @@ void Reset() {
     win32::ResetFileSimulation();
 }
 
-}  // namespace sim
+} // namespace sim

@@ -25,7 +25,7 @@ void Reset();
 // captioned window 3 / 29 / 3 / 3 (left / top / right / bottom, so +6 x +32),
 // display modes 640x480, 800x600, 1024x768, 1280x720, 1280x1024, 1920x1080
 // at 32 bits and 60 Hz, in that order.
-void SetDesktop(int width, int height, int bitsPerPixel);  // also the current display mode
+void SetDesktop(int width, int height, int bitsPerPixel); // also the current display mode
 void SetWorkArea(const RECT& area);
 // Frame added by AdjustWindowRect around the client area of a window with
 // WS_CAPTION. Styles with only WS_BORDER / WS_DLGFRAME / WS_THICKFRAME get a
@@ -56,18 +56,18 @@ struct WindowInfo {
     std::string title;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT windowRect{};   // outer rectangle, screen coordinates
+    RECT windowRect{}; // outer rectangle, screen coordinates
     int clientWidth = 0;
     int clientHeight = 0;
     bool visible = false;
     bool minimized = false;
     bool maximized = false;
     bool topmost = false;
-    bool trackingLeave = false;  // TrackMouseEvent(TME_LEAVE) armed
+    bool trackingLeave = false; // TrackMouseEvent(TME_LEAVE) armed
     bool cursorInside = false;
 };
 WindowInfo GetWindowInfo(HWND hwnd);
-std::vector<HWND> Windows();  // live windows in creation order
+std::vector<HWND> Windows(); // live windows in creation order
 
 // Moves the (virtual) cursor into or out of a window's client area. Leaving
 // with the leave tracking armed queues one WM_MOUSELEAVE. A WM_MOUSEMOVE
@@ -81,8 +81,8 @@ void SetCursorInside(HWND hwnd, bool inside);
 // Backspace 8, Tab 9, Return 13, Escape 27; post WM_CHAR directly for any
 // other character.
 void PostTestMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-std::vector<MSG> QueuedMessages();   // what PeekMessageA would return next, in order (WM_QUIT excluded)
-bool QuitPosted();                   // PostQuitMessage called and WM_QUIT not yet retrieved
+std::vector<MSG> QueuedMessages(); // what PeekMessageA would return next, in order (WM_QUIT excluded)
+bool QuitPosted();                 // PostQuitMessage called and WM_QUIT not yet retrieved
 
 // ------------------------------------------------------- message boxes
 struct MessageBoxRecord {
@@ -93,10 +93,10 @@ struct MessageBoxRecord {
 };
 const std::vector<MessageBoxRecord>& MessageBoxes();
 void ClearMessageBoxes();
-void SetMessageBoxResult(int result);  // what MessageBoxA returns (default IDOK)
+void SetMessageBoxResult(int result); // what MessageBoxA returns (default IDOK)
 
 // -------------------------------------------------------------- cursor
-int CursorCounter();        // ShowCursor's display counter (starts at 0: shown)
+int CursorCounter(); // ShowCursor's display counter (starts at 0: shown)
 int ShowCursorCallCount();
 
 // --------------------------------------------------------------- shell
@@ -107,18 +107,18 @@ struct ShellRequest {
     std::string directory;
     int showCommand = 0;
 };
-const std::vector<ShellRequest>& ShellRequests();  // ShellExecuteA calls (nothing is started)
+const std::vector<ShellRequest>& ShellRequests(); // ShellExecuteA calls (nothing is started)
 void ClearShellRequests();
 
 // --------------------------------------------------------------- clock
 // The performance counter of the simulated backend. Defaults: frequency
 // 1 000 000 ticks per second, counter 0, step 0. GetTickCount reports the
 // counter in milliseconds (0 while the frequency is 0).
-void SetFrequency(LONGLONG ticksPerSecond);  // 0: QueryPerformanceFrequency reports no counter
+void SetFrequency(LONGLONG ticksPerSecond); // 0: QueryPerformanceFrequency reports no counter
 void SetClock(LONGLONG counter);
 void AdvanceClock(LONGLONG ticks);
 void AdvanceClockSeconds(double seconds);
-void SetClockStep(LONGLONG ticksPerQuery);   // added after every QueryPerformanceCounter call
+void SetClockStep(LONGLONG ticksPerQuery); // added after every QueryPerformanceCounter call
 LONGLONG Clock();
 
 // Sleep and SleepEx are logged (milliseconds, every thread). They sleep for
@@ -151,4 +151,4 @@ void SetFindFailure(DWORD error);
 // ERROR_ALREADY_EXISTS (a handle is returned) or ERROR_ACCESS_DENIED (NULL).
 void SetNextMutexError(DWORD error);
 
-}  // namespace sim
+} // namespace sim

@@ -31,9 +31,10 @@ struct WindowClass {
 
 constexpr RECT kDefaultFrame{3, 29, 3, 3};
 
-std::vector<sim::DisplayMode> DefaultModes() {
-    return {{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60},
-            {1280, 720, 32, 60}, {1280, 1024, 32, 60}, {1920, 1080, 32, 60}};
+std::vector<sim::DisplayMode> DefaultModes()
+{
+    return {{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}, {1280, 1024, 32, 60},
+        {1920, 1080, 32, 60}};
 }
 
 struct UserState {
@@ -56,16 +57,19 @@ struct UserState {
     int boxResult = IDOK;
 };
 
-UserState& State() {
+UserState& State()
+{
     static UserState* state = new UserState;
     return *state;
 }
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-bool EqualNoCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) &&
-           std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+bool EqualNoCase(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 // Distinct stable addresses for the handles of resources and stock objects.
@@ -74,108 +78,138 @@ char gCursorAnchors[8];
 char gBrushAnchors[6];
 char gScreenDc;
 
-std::string AnsiToUtf8(const char* text) {
-    if (text == nullptr || *text == '\0') return {};
+std::string AnsiToUtf8(const char* text)
+{
+    if (text == nullptr || *text == '\0')
+        return {};
     const int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     std::u16string units(static_cast<std::size_t>(wide), u'\0');
     MultiByteToWideChar(CP_ACP, 0, text, -1, units.data(), wide);
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, units.data(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, units.data(), -1, out.data(), bytes, nullptr, nullptr);
-    if (!out.empty() && out.back() == '\0') out.pop_back();
+    if (!out.empty() && out.back() == '\0')
+        out.pop_back();
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // The frame AdjustWindowRect adds for a style.
-RECT win32::FrameOfStyle(DWORD style) {
+RECT win32::FrameOfStyle(DWORD style)
+{
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        if (PlatformIsSimulated()) return State().frame;
+        if (PlatformIsSimulated())
+            return State().frame;
         RECT measured{};
         return win32::SdlDecoratedFrame(measured) ? measured : kDefaultFrame;
     }
-    if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) return RECT{1, 1, 1, 1};
+    if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME))
+        return RECT{1, 1, 1, 1};
     return RECT{0, 0, 0, 0};
 }
 
 namespace {
 
-RECT FrameFor(DWORD style) { return win32::FrameOfStyle(style); }
+RECT FrameFor(DWORD style)
+{
+    return win32::FrameOfStyle(style);
+}
 
-void UpdateClient(HWND__& window) {
+void UpdateClient(HWND__& window)
+{
     const RECT frame = FrameFor(window.style);
     window.clientWidth = std::max<LONG>(0, window.rect.right - window.rect.left - frame.left - frame.right);
     window.clientHeight = std::max<LONG>(0, window.rect.bottom - window.rect.top - frame.top - frame.bottom);
 }
 
-win32::DesktopFacts Desktop() {
-    if (PlatformIsSimulated()) return State().desktop;
+win32::DesktopFacts Desktop()
+{
+    if (PlatformIsSimulated())
+        return State().desktop;
     win32::DesktopFacts facts;
     if (!win32::SdlDesktop(facts)) {
-        facts = win32::DesktopFacts{1024, 768, 32, 60, RECT{0, 0, 1024, 768}};  // no display: a plain default
+        facts = win32::DesktopFacts{1024, 768, 32, 60, RECT{0, 0, 1024, 768}}; // no display: a plain default
     }
     return facts;
 }
 
-DWORD StateBits(const HWND__& window) {
-    return (window.visible ? WS_VISIBLE : 0) | (window.minimized ? WS_MINIMIZE : 0) |
-           (window.maximized ? WS_MAXIMIZE : 0);
+DWORD StateBits(const HWND__& window)
+{
+    return (window.visible ? WS_VISIBLE : 0) | (window.minimized ? WS_MINIMIZE : 0)
+        | (window.maximized ? WS_MAXIMIZE : 0);
 }
 
 constexpr DWORD kStateBits = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
 
-HWND__* CheckWindow(HWND hwnd) {
+HWND__* CheckWindow(HWND hwnd)
+{
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (window == nullptr)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return window;
 }
 
 // The character TranslateMessage makes of a key; 0 for none. Simulated
 // backend: a US layout without modifiers. Real backend: printable characters
 // come from SDL's text input instead, so only control characters are made here.
-char CharacterOfKey(WPARAM key) {
+char CharacterOfKey(WPARAM key)
+{
     switch (key) {
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    default: break;
+    case VK_BACK:
+        return 8;
+    case VK_TAB:
+        return 9;
+    case VK_RETURN:
+        return 13;
+    case VK_ESCAPE:
+        return 27;
+    default:
+        break;
     }
     if (!PlatformIsSimulated()) {
         // SDL's text input never carries control characters: Ctrl+letter gives 1..26 here.
-        if (key >= 'A' && key <= 'Z' && win32::SdlControlHeld()) return static_cast<char>(key - 'A' + 1);
+        if (key >= 'A' && key <= 'Z' && win32::SdlControlHeld())
+            return static_cast<char>(key - 'A' + 1);
         return 0;
     }
-    if (key >= 'A' && key <= 'Z') return static_cast<char>(key - 'A' + 'a');
-    if ((key >= '0' && key <= '9') || key == VK_SPACE) return static_cast<char>(key);
+    if (key >= 'A' && key <= 'Z')
+        return static_cast<char>(key - 'A' + 'a');
+    if ((key >= '0' && key <= '9') || key == VK_SPACE)
+        return static_cast<char>(key);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 namespace win32 {
 
-HWND__* FindWindowRecord(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
+HWND__* FindWindowRecord(HWND hwnd)
+{
+    if (hwnd == nullptr)
+        return nullptr;
     UserState& state = State();
     Guard guard(state.lock);
     for (const auto& window : state.windows) {
-        if (window.get() == hwnd) return window.get();
+        if (window.get() == hwnd)
+            return window.get();
     }
     return nullptr;
 }
 
-HWND FindWindowBySdlId(unsigned int id) {
+HWND FindWindowBySdlId(unsigned int id)
+{
     UserState& state = State();
     Guard guard(state.lock);
     for (const auto& window : state.windows) {
-        if (window->sdlWindow != nullptr && window->sdlWindowId == id) return window.get();
+        if (window->sdlWindow != nullptr && window->sdlWindowId == id)
+            return window.get();
     }
     return nullptr;
 }
 
-void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     UserState& state = State();
     Guard guard(state.lock);
     MSG msg{};
@@ -195,23 +229,27 @@ void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     state.queue.push_back(msg);
 }
 
-void SetForeground(HWND hwnd) {
+void SetForeground(HWND hwnd)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.foreground = hwnd;
 }
 
-HWND Foreground() {
+HWND Foreground()
+{
     UserState& state = State();
     Guard guard(state.lock);
     return state.foreground;
 }
 
-void ResetUser() {
+void ResetUser()
+{
     UserState& state = State();
     Guard guard(state.lock);
     for (auto& window : state.windows) {
-        if (window->sdlWindow != nullptr) SdlDestroyWindow(*window);
+        if (window->sdlWindow != nullptr)
+            SdlDestroyWindow(*window);
     }
     state.windows.clear();
     state.classes.clear();
@@ -230,18 +268,23 @@ void ResetUser() {
     state.boxResult = IDOK;
 }
 
-}  // namespace win32
+} // namespace win32
 
 // ------------------------------------------------------------- resources
 
-HICON LoadIconA(HINSTANCE /*instance*/, LPCSTR /*iconName*/) { return reinterpret_cast<HICON>(&gIconAnchor); }
+HICON LoadIconA(HINSTANCE /*instance*/, LPCSTR /*iconName*/)
+{
+    return reinterpret_cast<HICON>(&gIconAnchor);
+}
 
-HCURSOR LoadCursorA(HINSTANCE /*instance*/, LPCSTR cursorName) {
+HCURSOR LoadCursorA(HINSTANCE /*instance*/, LPCSTR cursorName)
+{
     const auto id = reinterpret_cast<ULONG_PTR>(cursorName);
     return reinterpret_cast<HCURSOR>(&gCursorAnchors[id % sizeof(gCursorAnchors)]);
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HCURSOR previous = state.cursor;
@@ -249,29 +292,34 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-int ShowCursor(BOOL show) {
+int ShowCursor(BOOL show)
+{
     UserState& state = State();
     Guard guard(state.lock);
     const bool wasShown = state.cursorCounter >= 0;
     state.cursorCounter += show ? 1 : -1;
     ++state.showCursorCalls;
     const bool shown = state.cursorCounter >= 0;
-    if (shown != wasShown && !PlatformIsSimulated()) win32::SdlShowCursor(shown);
+    if (shown != wasShown && !PlatformIsSimulated())
+        win32::SdlShowCursor(shown);
     return state.cursorCounter;
 }
 
-HGDIOBJ GetStockObject(int object) {
-    if (object < 0 || object >= static_cast<int>(sizeof(gBrushAnchors))) return nullptr;
+HGDIOBJ GetStockObject(int object)
+{
+    if (object < 0 || object >= static_cast<int>(sizeof(gBrushAnchors)))
+        return nullptr;
     return reinterpret_cast<HGDIOBJ>(&gBrushAnchors[object]);
 }
 
 // ---------------------------------------------------------------- classes
 
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
+{
     // The record is 48 bytes in a 32-bit program; both sizes are accepted.
-    if (windowClass == nullptr || (windowClass->cbSize != sizeof(WNDCLASSEXA) && windowClass->cbSize != 48) ||
-        windowClass->lpszClassName == nullptr ||
-        *windowClass->lpszClassName == '\0' || windowClass->lpfnWndProc == nullptr) {
+    if (windowClass == nullptr || (windowClass->cbSize != sizeof(WNDCLASSEXA) && windowClass->cbSize != 48)
+        || windowClass->lpszClassName == nullptr || *windowClass->lpszClassName == '\0'
+        || windowClass->lpfnWndProc == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -292,12 +340,14 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     return static_cast<ATOM>(0xC000 + state.classes.size());
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/) {
-    if (className == nullptr) return FALSE;
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/)
+{
+    if (className == nullptr)
+        return FALSE;
     UserState& state = State();
     Guard guard(state.lock);
     const auto it = std::find_if(state.classes.begin(), state.classes.end(),
-                                 [&](const WindowClass& c) { return EqualNoCase(c.name, className); });
+        [&](const WindowClass& c) { return EqualNoCase(c.name, className); });
     if (it == state.classes.end()) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return FALSE;
@@ -308,7 +358,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE /*instance*/) {
 
 // ---------------------------------------------------------------- windows
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*menu*/) {
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*menu*/)
+{
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -321,25 +372,29 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL /*menu*/) {
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD /*exStyle*/) {
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD /*exStyle*/)
+{
     return AdjustWindowRect(rect, style, menu);
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND /*parent*/, HMENU /*menu*/, HINSTANCE /*instance*/, LPVOID /*param*/) {
+    int height, HWND /*parent*/, HMENU /*menu*/, HINSTANCE /*instance*/, LPVOID /*param*/)
+{
     UserState& state = State();
     Guard guard(state.lock);
     const WindowClass* windowClass = nullptr;
     if (className != nullptr) {
         for (const WindowClass& c : state.classes) {
-            if (EqualNoCase(c.name, className)) windowClass = &c;
+            if (EqualNoCase(c.name, className))
+                windowClass = &c;
         }
     }
     if (windowClass == nullptr) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    if (x == CW_USEDEFAULT) x = y = 0;
+    if (x == CW_USEDEFAULT)
+        x = y = 0;
     if (width == CW_USEDEFAULT) {
         width = 640;
         height = 480;
@@ -365,7 +420,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (!PlatformIsSimulated()) win32::SdlShowCursor(state.cursorCounter >= 0);  // hidden before the window existed
+    if (!PlatformIsSimulated())
+        win32::SdlShowCursor(state.cursorCounter >= 0); // hidden before the window existed
     HWND hwnd = window.get();
     state.windows.push_back(std::move(window));
     if (hwnd->proc(hwnd, WM_CREATE, 0, 0) == -1) {
@@ -373,53 +429,69 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+    if (style & WS_VISIBLE)
+        ShowWindow(hwnd, SW_SHOW);
     SetLastError(ERROR_SUCCESS);
     return hwnd;
 }
 
-BOOL DestroyWindow(HWND hwnd) {
+BOOL DestroyWindow(HWND hwnd)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     window->proc(hwnd, WM_DESTROY, 0, 0);
-    window = win32::FindWindowRecord(hwnd);  // the procedure may have destroyed it already
-    if (window == nullptr) return TRUE;
-    if (window->sdlWindow != nullptr) win32::SdlDestroyWindow(*window);
+    window = win32::FindWindowRecord(hwnd); // the procedure may have destroyed it already
+    if (window == nullptr)
+        return TRUE;
+    if (window->sdlWindow != nullptr)
+        win32::SdlDestroyWindow(*window);
     std::erase_if(state.queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
-    if (state.foreground == hwnd) state.foreground = nullptr;
+    if (state.foreground == hwnd)
+        state.foreground = nullptr;
     std::erase_if(state.windows, [hwnd](const std::unique_ptr<HWND__>& w) { return w.get() == hwnd; });
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return win32::FindWindowRecord(hwnd) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd)
+{
+    return win32::FindWindowRecord(hwnd) != nullptr ? TRUE : FALSE;
+}
 
-BOOL IsWindowVisible(HWND hwnd) {
+BOOL IsWindowVisible(HWND hwnd)
+{
     HWND__* window = win32::FindWindowRecord(hwnd);
     return window != nullptr && window->visible ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND hwnd) {
+BOOL IsIconic(HWND hwnd)
+{
     HWND__* window = win32::FindWindowRecord(hwnd);
     return window != nullptr && window->minimized ? TRUE : FALSE;
 }
 
-BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     window->title = text != nullptr ? text : "";
-    if (window->sdlWindow != nullptr) win32::SdlSetTitle(*window);
+    if (window->sdlWindow != nullptr)
+        win32::SdlSetTitle(*window);
     return TRUE;
 }
 
-LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR newLong) {
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR newLong)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return 0;
+    if (window == nullptr)
+        return 0;
     LONG_PTR previous = 0;
     switch (index) {
     case GWL_STYLE:
@@ -437,39 +509,54 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR newLong) {
         break;
     case GWLP_WNDPROC:
         previous = reinterpret_cast<LONG_PTR>(window->proc);
-        if (newLong != 0) window->proc = reinterpret_cast<WNDPROC>(newLong);
+        if (newLong != 0)
+            window->proc = reinterpret_cast<WNDPROC>(newLong);
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     SetLastError(ERROR_SUCCESS);
     return previous;
 }
 
-LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return 0;
+    if (window == nullptr)
+        return 0;
     switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(window->style | StateBits(*window));
-    case GWL_EXSTYLE: return static_cast<LONG>(window->exStyle);
-    case GWLP_USERDATA: return window->userData;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(window->proc);
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case GWL_STYLE:
+        return static_cast<LONG>(window->style | StateBits(*window));
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(window->exStyle);
+    case GWLP_USERDATA:
+        return window->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(window->proc);
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
 }
 
-LONG SetWindowLongA(HWND hwnd, int index, LONG newLong) {
-    if (index == GWLP_WNDPROC) {  // a pointer does not fit a LONG here
+LONG SetWindowLongA(HWND hwnd, int index, LONG newLong)
+{
+    if (index == GWLP_WNDPROC) { // a pointer does not fit a LONG here
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     // Styles are 32-bit patterns: keep the bits, not the sign.
-    const LONG_PTR value = (index == GWL_STYLE || index == GWL_EXSTYLE) ? static_cast<LONG_PTR>(static_cast<DWORD>(newLong)) : newLong;
+    const LONG_PTR value = (index == GWL_STYLE || index == GWL_EXSTYLE)
+        ? static_cast<LONG_PTR>(static_cast<DWORD>(newLong))
+        : newLong;
     return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
 }
 
-LONG GetWindowLongA(HWND hwnd, int index) {
+LONG GetWindowLongA(HWND hwnd, int index)
+{
     if (index == GWLP_WNDPROC) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -477,11 +564,13 @@ LONG GetWindowLongA(HWND hwnd, int index) {
     return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST) {
             window->topmost = true;
@@ -504,61 +593,75 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     window->rect = rect;
     window->maximized = false;
     UpdateClient(*window);
-    if (window->sdlWindow != nullptr) win32::SdlApplyPlacement(*window, FrameFor(window->style));
-    if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    if (window->sdlWindow != nullptr)
+        win32::SdlApplyPlacement(*window, FrameFor(window->style));
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
     return TRUE;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL /*repaint*/) {
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL /*repaint*/)
+{
     return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+BOOL GetClientRect(HWND hwnd, LPRECT rect)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr || rect == nullptr) return FALSE;
+    if (window == nullptr || rect == nullptr)
+        return FALSE;
     *rect = window->minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, window->clientWidth, window->clientHeight};
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+BOOL GetWindowRect(HWND hwnd, LPRECT rect)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr || rect == nullptr) return FALSE;
+    if (window == nullptr || rect == nullptr)
+        return FALSE;
     *rect = window->rect;
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+BOOL ClientToScreen(HWND hwnd, LPPOINT point)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr || point == nullptr) return FALSE;
+    if (window == nullptr || point == nullptr)
+        return FALSE;
     const RECT frame = FrameFor(window->style);
     point->x += window->rect.left + frame.left;
     point->y += window->rect.top + frame.top;
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+BOOL ScreenToClient(HWND hwnd, LPPOINT point)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr || point == nullptr) return FALSE;
+    if (window == nullptr || point == nullptr)
+        return FALSE;
     const RECT frame = FrameFor(window->style);
     point->x -= window->rect.left + frame.left;
     point->y -= window->rect.top + frame.top;
     return TRUE;
 }
 
-BOOL ShowWindow(HWND hwnd, int showCommand) {
+BOOL ShowWindow(HWND hwnd, int showCommand)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     const BOOL wasVisible = window->visible ? TRUE : FALSE;
     bool activate = false;
     bool deactivate = false;
@@ -597,52 +700,79 @@ BOOL ShowWindow(HWND hwnd, int showCommand) {
         window->minimized = false;
         window->maximized = false;
         break;
-    case SW_SHOWNA: window->visible = true; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return wasVisible;
+    case SW_SHOWNA:
+        window->visible = true;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return wasVisible;
     }
-    if (window->sdlWindow != nullptr) win32::SdlShowWindow(*window, showCommand);
-    if (activate) state.foreground = hwnd;
-    if (deactivate && state.foreground == hwnd) state.foreground = nullptr;
+    if (window->sdlWindow != nullptr)
+        win32::SdlShowWindow(*window, showCommand);
+    if (activate)
+        state.foreground = hwnd;
+    if (deactivate && state.foreground == hwnd)
+        state.foreground = nullptr;
     return wasVisible;
 }
 
-BOOL UpdateWindow(HWND hwnd) { return win32::FindWindowRecord(hwnd) != nullptr ? TRUE : FALSE; }
+BOOL UpdateWindow(HWND hwnd)
+{
+    return win32::FindWindowRecord(hwnd) != nullptr ? TRUE : FALSE;
+}
 
-HWND GetForegroundWindow() { return win32::Foreground(); }
+HWND GetForegroundWindow()
+{
+    return win32::Foreground();
+}
 
-BOOL SetForegroundWindow(HWND hwnd) {
+BOOL SetForegroundWindow(HWND hwnd)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(hwnd);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     state.foreground = hwnd;
-    if (window->sdlWindow != nullptr) win32::SdlRaise(*window);
+    if (window->sdlWindow != nullptr)
+        win32::SdlRaise(*window);
     return TRUE;
 }
 
-HWND GetActiveWindow() { return win32::Foreground(); }
+HWND GetActiveWindow()
+{
+    return win32::Foreground();
+}
 
-HWND GetFocus() { return win32::Foreground(); }
+HWND GetFocus()
+{
+    return win32::Foreground();
+}
 
 // --------------------------------------------------------------- messages
 
-BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage) {
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage)
+{
     if (msg == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!PlatformIsSimulated()) win32::SdlPumpEvents();
+    if (!PlatformIsSimulated())
+        win32::SdlPumpEvents();
     UserState& state = State();
     Guard guard(state.lock);
     const bool anyMessage = filterMin == 0 && filterMax == 0;
     auto accepts = [&](const MSG& m) {
-        if (hwnd != nullptr && m.hwnd != hwnd) return false;
+        if (hwnd != nullptr && m.hwnd != hwnd)
+            return false;
         return anyMessage || (m.message >= filterMin && m.message <= filterMax);
     };
     for (auto it = state.queue.begin(); it != state.queue.end(); ++it) {
-        if (!accepts(*it)) continue;
+        if (!accepts(*it))
+            continue;
         *msg = *it;
-        if (removeMessage & PM_REMOVE) state.queue.erase(it);
+        if (removeMessage & PM_REMOVE)
+            state.queue.erase(it);
         return TRUE;
     }
     if (state.quitPosted && (anyMessage || (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
@@ -651,14 +781,17 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         msg->wParam = static_cast<WPARAM>(state.quitCode);
         msg->time = GetTickCount();
         msg->pt = state.lastCursor;
-        if (removeMessage & PM_REMOVE) state.quitPosted = false;
+        if (removeMessage & PM_REMOVE)
+            state.quitPosted = false;
         return TRUE;
     }
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (msg == nullptr) return FALSE;
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (msg == nullptr)
+        return FALSE;
     if (msg->message != WM_KEYDOWN) {
         return msg->message == WM_KEYUP || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP;
     }
@@ -669,25 +802,29 @@ BOOL TranslateMessage(const MSG* msg) {
         MSG charMsg = *msg;
         charMsg.message = WM_CHAR;
         charMsg.wParam = static_cast<unsigned char>(character);
-        state.queue.push_front(charMsg);  // the character comes before anything queued later
+        state.queue.push_front(charMsg); // the character comes before anything queued later
     }
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (msg == nullptr) return 0;
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (msg == nullptr)
+        return 0;
     WNDPROC proc = nullptr;
     {
         UserState& state = State();
         Guard guard(state.lock);
         HWND__* window = win32::FindWindowRecord(msg->hwnd);
-        if (window == nullptr) return 0;
+        if (window == nullptr)
+            return 0;
         proc = window->proc;
     }
     return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (hwnd != nullptr && win32::FindWindowRecord(hwnd) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -696,53 +833,73 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     WNDPROC proc = nullptr;
     {
         UserState& state = State();
         Guard guard(state.lock);
         HWND__* window = CheckWindow(hwnd);
-        if (window == nullptr) return 0;
+        if (window == nullptr)
+            return 0;
         proc = window->proc;
     }
     return proc(hwnd, message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) {
+void PostQuitMessage(int exitCode)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.quitPosted = true;
     state.quitCode = exitCode;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_CLOSE:
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            break;
         case SC_MAXIMIZE: {
             HWND__* window = win32::FindWindowRecord(hwnd);
-            if (window != nullptr && window->sdlWindow != nullptr) window->expectMaximize = true;
+            if (window != nullptr && window->sdlWindow != nullptr)
+                window->expectMaximize = true;
             ShowWindow(hwnd, SW_SHOWMAXIMIZED);
             break;
         }
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        default:
+            break;
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29))) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29)))
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
-    case WM_NCCREATE: return TRUE;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETTEXT: return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
-    default: return 0;
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETTEXT:
+        return SetWindowTextA(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    default:
+        return 0;
     }
 }
 
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack) {
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack)
+{
     // 16 bytes in a 32-bit program; both sizes are accepted.
     if (eventTrack == nullptr || (eventTrack->cbSize != sizeof(TRACKMOUSEEVENT) && eventTrack->cbSize != 16)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -751,17 +908,20 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack) {
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = CheckWindow(eventTrack->hwndTrack);
-    if (window == nullptr) return FALSE;
+    if (window == nullptr)
+        return FALSE;
     if (eventTrack->dwFlags & TME_QUERY) {
         eventTrack->dwFlags = window->trackingLeave ? TME_LEAVE : 0;
         return TRUE;
     }
-    if (!(eventTrack->dwFlags & TME_LEAVE)) return TRUE;
+    if (!(eventTrack->dwFlags & TME_LEAVE))
+        return TRUE;
     if (eventTrack->dwFlags & TME_CANCEL) {
         window->trackingLeave = false;
         return TRUE;
     }
-    if (window->sdlWindow != nullptr) window->cursorInside = win32::SdlCursorInside(*window);
+    if (window->sdlWindow != nullptr)
+        window->cursorInside = win32::SdlCursorInside(*window);
     if (!window->cursorInside) {
         window->trackingLeave = false;
         win32::QueueMessage(eventTrack->hwndTrack, WM_MOUSELEAVE, 0, 0);
@@ -773,7 +933,8 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack) {
 
 // ------------------------------------------------------------ message box
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
     const std::string ansiText = text != nullptr ? text : "";
     const std::string ansiCaption = caption != nullptr ? caption : "Error";
     const std::string utf8Text = AnsiToUtf8(ansiText.c_str());
@@ -787,38 +948,52 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         return state.boxResult;
     }
     const char* mode = std::getenv("ENGINE_MESSAGEBOX");
-    if (mode != nullptr && std::strcmp(mode, "stderr") == 0) return IDOK;
+    if (mode != nullptr && std::strcmp(mode, "stderr") == 0)
+        return IDOK;
     win32::SdlMessageBox(owner, utf8Text, utf8Caption, type);
     return IDOK;
 }
 
 // ------------------------------------------------- metrics and settings
 
-int GetSystemMetrics(int index) {
+int GetSystemMetrics(int index)
+{
     const win32::DesktopFacts desktop = Desktop();
     const RECT frame = FrameFor(WS_CAPTION);
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return desktop.width;
+    case SM_CXVIRTUALSCREEN:
+        return desktop.width;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return desktop.height;
-    case SM_CXFULLSCREEN: return desktop.workArea.right - desktop.workArea.left;
-    case SM_CYFULLSCREEN: return desktop.workArea.bottom - desktop.workArea.top - (frame.top - frame.bottom);
-    case SM_CYCAPTION: return frame.top - frame.bottom;
+    case SM_CYVIRTUALSCREEN:
+        return desktop.height;
+    case SM_CXFULLSCREEN:
+        return desktop.workArea.right - desktop.workArea.left;
+    case SM_CYFULLSCREEN:
+        return desktop.workArea.bottom - desktop.workArea.top - (frame.top - frame.bottom);
+    case SM_CYCAPTION:
+        return frame.top - frame.bottom;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXFIXEDFRAME:
-    case SM_CXSIZEFRAME: return frame.left;
+    case SM_CXSIZEFRAME:
+        return frame.left;
     case SM_CYFIXEDFRAME:
-    case SM_CYSIZEFRAME: return frame.bottom;
-    case SM_CXPADDEDBORDER: return 0;
+    case SM_CYSIZEFRAME:
+        return frame.bottom;
+    case SM_CXPADDEDBORDER:
+        return 0;
     case SM_MOUSEPRESENT:
-    case SM_CMONITORS: return 1;
-    default: return 0;
+    case SM_CMONITORS:
+        return 1;
+    default:
+        return 0;
     }
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT /*param*/, PVOID data, UINT /*winIni*/) {
+BOOL SystemParametersInfoA(UINT action, UINT /*param*/, PVOID data, UINT /*winIni*/)
+{
     if (action != SPI_GETWORKAREA || data == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -827,46 +1002,63 @@ BOOL SystemParametersInfoA(UINT action, UINT /*param*/, PVOID data, UINT /*winIn
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd) {
-    if (hwnd != nullptr && win32::FindWindowRecord(hwnd) == nullptr) return nullptr;
+HDC GetDC(HWND hwnd)
+{
+    if (hwnd != nullptr && win32::FindWindowRecord(hwnd) == nullptr)
+        return nullptr;
     return reinterpret_cast<HDC>(&gScreenDc);
 }
 
-int ReleaseDC(HWND /*hwnd*/, HDC dc) { return dc == reinterpret_cast<HDC>(&gScreenDc) ? 1 : 0; }
+int ReleaseDC(HWND /*hwnd*/, HDC dc)
+{
+    return dc == reinterpret_cast<HDC>(&gScreenDc) ? 1 : 0;
+}
 
-int GetDeviceCaps(HDC dc, int index) {
-    if (dc == nullptr) return 0;
+int GetDeviceCaps(HDC dc, int index)
+{
+    if (dc == nullptr)
+        return 0;
     const win32::DesktopFacts desktop = Desktop();
     switch (index) {
-    case BITSPIXEL: return desktop.bitsPerPixel;
-    case PLANES: return 1;
-    case HORZRES: return desktop.width;
-    case VERTRES: return desktop.height;
-    case VREFRESH: return desktop.frequency;
-    default: return 0;
+    case BITSPIXEL:
+        return desktop.bitsPerPixel;
+    case PLANES:
+        return 1;
+    case HORZRES:
+        return desktop.width;
+    case VERTRES:
+        return desktop.height;
+    case VREFRESH:
+        return desktop.frequency;
+    default:
+        return 0;
     }
 }
 
-BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) {
+BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode)
+{
     if (devMode == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (deviceName != nullptr && std::strcmp(deviceName, "\\\\.\\DISPLAY1") != 0) return FALSE;
+    if (deviceName != nullptr && std::strcmp(deviceName, "\\\\.\\DISPLAY1") != 0)
+        return FALSE;
     win32::ModeFacts mode;
     if (modeNum == ENUM_CURRENT_SETTINGS || modeNum == ENUM_REGISTRY_SETTINGS) {
         const win32::DesktopFacts desktop = Desktop();
         mode = win32::ModeFacts{static_cast<DWORD>(desktop.width), static_cast<DWORD>(desktop.height),
-                                static_cast<DWORD>(desktop.bitsPerPixel), static_cast<DWORD>(desktop.frequency)};
+            static_cast<DWORD>(desktop.bitsPerPixel), static_cast<DWORD>(desktop.frequency)};
     } else if (PlatformIsSimulated()) {
         UserState& state = State();
         Guard guard(state.lock);
-        if (modeNum >= state.modes.size()) return FALSE;
+        if (modeNum >= state.modes.size())
+            return FALSE;
         const sim::DisplayMode& m = state.modes[modeNum];
         mode = win32::ModeFacts{m.width, m.height, m.bitsPerPixel, m.frequency};
     } else {
         std::vector<win32::ModeFacts> modes;
-        if (!win32::SdlModes(modes) || modeNum >= modes.size()) return FALSE;
+        if (!win32::SdlModes(modes) || modeNum >= modes.size())
+            return FALSE;
         mode = modes[modeNum];
     }
     std::memset(devMode, 0, sizeof(*devMode));
@@ -884,7 +1076,8 @@ BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) 
 
 namespace sim {
 
-void SetDesktop(int width, int height, int bitsPerPixel) {
+void SetDesktop(int width, int height, int bitsPerPixel)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.desktop.width = width;
@@ -892,32 +1085,40 @@ void SetDesktop(int width, int height, int bitsPerPixel) {
     state.desktop.bitsPerPixel = bitsPerPixel;
 }
 
-void SetWorkArea(const RECT& area) {
+void SetWorkArea(const RECT& area)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.desktop.workArea = area;
 }
 
-void SetFrameSize(int left, int top, int right, int bottom) {
+void SetFrameSize(int left, int top, int right, int bottom)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.frame = RECT{left, top, right, bottom};
 }
 
-void SetDisplayModes(const std::vector<DisplayMode>& modes) {
+void SetDisplayModes(const std::vector<DisplayMode>& modes)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.modes = modes;
 }
 
-void SetForegroundWindow(HWND hwnd) { win32::SetForeground(hwnd); }
+void SetForegroundWindow(HWND hwnd)
+{
+    win32::SetForeground(hwnd);
+}
 
-WindowInfo GetWindowInfo(HWND hwnd) {
+WindowInfo GetWindowInfo(HWND hwnd)
+{
     UserState& state = State();
     Guard guard(state.lock);
     WindowInfo info;
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr) return info;
+    if (window == nullptr)
+        return info;
     info.exists = true;
     info.className = window->className;
     info.title = window->title;
@@ -935,19 +1136,23 @@ WindowInfo GetWindowInfo(HWND hwnd) {
     return info;
 }
 
-std::vector<HWND> Windows() {
+std::vector<HWND> Windows()
+{
     UserState& state = State();
     Guard guard(state.lock);
     std::vector<HWND> result;
-    for (const auto& window : state.windows) result.push_back(window.get());
+    for (const auto& window : state.windows)
+        result.push_back(window.get());
     return result;
 }
 
-void SetCursorInside(HWND hwnd, bool inside) {
+void SetCursorInside(HWND hwnd, bool inside)
+{
     UserState& state = State();
     Guard guard(state.lock);
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     const bool leaving = window->cursorInside && !inside;
     window->cursorInside = inside;
     if (leaving && window->trackingLeave) {
@@ -956,46 +1161,56 @@ void SetCursorInside(HWND hwnd, bool inside) {
     }
 }
 
-void PostTestMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+void PostTestMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     win32::QueueMessage(hwnd, message, wParam, lParam);
 }
 
-std::vector<MSG> QueuedMessages() {
+std::vector<MSG> QueuedMessages()
+{
     UserState& state = State();
     Guard guard(state.lock);
     return std::vector<MSG>(state.queue.begin(), state.queue.end());
 }
 
-bool QuitPosted() {
+bool QuitPosted()
+{
     UserState& state = State();
     Guard guard(state.lock);
     return state.quitPosted;
 }
 
-const std::vector<MessageBoxRecord>& MessageBoxes() { return State().boxes; }
+const std::vector<MessageBoxRecord>& MessageBoxes()
+{
+    return State().boxes;
+}
 
-void ClearMessageBoxes() {
+void ClearMessageBoxes()
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.boxes.clear();
 }
 
-void SetMessageBoxResult(int result) {
+void SetMessageBoxResult(int result)
+{
     UserState& state = State();
     Guard guard(state.lock);
     state.boxResult = result;
 }
 
-int CursorCounter() {
+int CursorCounter()
+{
     UserState& state = State();
     Guard guard(state.lock);
     return state.cursorCounter;
 }
 
-int ShowCursorCallCount() {
+int ShowCursorCallCount()
+{
     UserState& state = State();
     Guard guard(state.lock);
     return state.showCursorCalls;
 }
 
-}  // namespace sim
+} // namespace sim

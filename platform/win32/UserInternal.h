@@ -11,12 +11,12 @@ struct SDL_Window;
 // A window of this layer; HWND points at it.
 struct HWND__ {
     std::string className;
-    std::string title;  // ANSI (code page 1252)
+    std::string title; // ANSI (code page 1252)
     WNDPROC proc = nullptr;
     UINT classStyle = 0;
-    DWORD style = 0;    // as set, without the state bits (visible, minimised, maximised)
+    DWORD style = 0; // as set, without the state bits (visible, minimised, maximised)
     DWORD exStyle = 0;
-    RECT rect{};        // outer rectangle, screen coordinates
+    RECT rect{}; // outer rectangle, screen coordinates
     int clientWidth = 0;
     int clientHeight = 0;
     bool visible = false;
@@ -29,7 +29,7 @@ struct HWND__ {
     // Real backend.
     SDL_Window* sdlWindow = nullptr;
     unsigned int sdlWindowId = 0;
-    bool expectMaximize = false;  // the next SDL maximise event is our own
+    bool expectMaximize = false; // the next SDL maximise event is our own
 };
 
 namespace win32 {
@@ -63,7 +63,7 @@ HWND Foreground();
 constexpr int kMaxWindowExtent = 16384;
 
 // ---- real backend (UserSdl.cpp)
-bool SdlVideoReady();  // initialises SDL video on first use; false when there is no display
+bool SdlVideoReady(); // initialises SDL video on first use; false when there is no display
 bool SdlDesktop(DesktopFacts& facts);
 bool SdlModes(std::vector<ModeFacts>& modes);
 // Measured frame of a decorated window (left, top, right, bottom); false when unknown.
@@ -75,9 +75,9 @@ void SdlShowWindow(HWND__& window, int showCommand);
 void SdlSetTitle(HWND__& window);
 void SdlRaise(HWND__& window);
 void SdlShowCursor(bool show);
-bool SdlControlHeld();  // a Ctrl key is down now
+bool SdlControlHeld(); // a Ctrl key is down now
 bool SdlCursorInside(HWND__& window);
-void SdlPumpEvents();  // SDL events -> queued messages
+void SdlPumpEvents(); // SDL events -> queued messages
 void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type);
 
-}  // namespace win32
+} // namespace win32

@@ -17,148 +17,242 @@ bool gVideoReady = false;
 bool gFrameKnown = false;
 RECT gFrame{};
 
-std::string Utf8Title(const std::string& ansi) {
-    if (ansi.empty()) return {};
+std::string Utf8Title(const std::string& ansi)
+{
+    if (ansi.empty())
+        return {};
     const int wide = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
     std::u16string units(static_cast<std::size_t>(wide), u'\0');
     MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, units.data(), wide);
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, units.data(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, units.data(), -1, out.data(), bytes, nullptr, nullptr);
-    if (!out.empty() && out.back() == '\0') out.pop_back();
+    if (!out.empty() && out.back() == '\0')
+        out.pop_back();
     return out;
 }
 
-int DepthOf(Uint32 format) {
+int DepthOf(Uint32 format)
+{
     const int bytes = SDL_BYTESPERPIXEL(format);
     return bytes > 0 ? bytes * 8 : 32;
 }
 
-bool Decorated(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)); }
+bool Decorated(DWORD style)
+{
+    return (style & WS_CAPTION) == WS_CAPTION || (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+}
 
 // Windows virtual-key code of an SDL key; 0 for keys without one.
-WPARAM VirtualKey(const SDL_Keysym& key) {
+WPARAM VirtualKey(const SDL_Keysym& key)
+{
     const SDL_Keycode code = key.sym;
-    if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
-    if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+    if (code >= SDLK_a && code <= SDLK_z)
+        return 'A' + (code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return '0' + (code - SDLK_0);
     const SDL_Scancode scan = key.scancode;
-    if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z) return 'A' + (scan - SDL_SCANCODE_A);  // non-Latin layouts
-    if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F12) return VK_F1 + (scan - SDL_SCANCODE_F1);
-    if (scan >= SDL_SCANCODE_F13 && scan <= SDL_SCANCODE_F24) return VK_F13 + (scan - SDL_SCANCODE_F13);
+    if (scan >= SDL_SCANCODE_A && scan <= SDL_SCANCODE_Z)
+        return 'A' + (scan - SDL_SCANCODE_A); // non-Latin layouts
+    if (scan >= SDL_SCANCODE_F1 && scan <= SDL_SCANCODE_F12)
+        return VK_F1 + (scan - SDL_SCANCODE_F1);
+    if (scan >= SDL_SCANCODE_F13 && scan <= SDL_SCANCODE_F24)
+        return VK_F13 + (scan - SDL_SCANCODE_F13);
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     switch (scan) {
-    case SDL_SCANCODE_KP_0: return numLock ? VK_NUMPAD0 : VK_INSERT;
-    case SDL_SCANCODE_KP_1: return numLock ? VK_NUMPAD1 : VK_END;
-    case SDL_SCANCODE_KP_2: return numLock ? VK_NUMPAD2 : VK_DOWN;
-    case SDL_SCANCODE_KP_3: return numLock ? VK_NUMPAD3 : VK_NEXT;
-    case SDL_SCANCODE_KP_4: return numLock ? VK_NUMPAD4 : VK_LEFT;
-    case SDL_SCANCODE_KP_5: return numLock ? VK_NUMPAD5 : VK_CLEAR;
-    case SDL_SCANCODE_KP_6: return numLock ? VK_NUMPAD6 : VK_RIGHT;
-    case SDL_SCANCODE_KP_7: return numLock ? VK_NUMPAD7 : VK_HOME;
-    case SDL_SCANCODE_KP_8: return numLock ? VK_NUMPAD8 : VK_UP;
-    case SDL_SCANCODE_KP_9: return numLock ? VK_NUMPAD9 : VK_PRIOR;
-    case SDL_SCANCODE_KP_PERIOD: return numLock ? VK_DECIMAL : VK_DELETE;
-    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
-    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
-    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
-    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
-    case SDL_SCANCODE_RETURN: return VK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_INSERT: return VK_INSERT;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_HOME: return VK_HOME;
-    case SDL_SCANCODE_END: return VK_END;
-    case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
-    case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_UP: return VK_UP;
-    case SDL_SCANCODE_DOWN: return VK_DOWN;
+    case SDL_SCANCODE_KP_0:
+        return numLock ? VK_NUMPAD0 : VK_INSERT;
+    case SDL_SCANCODE_KP_1:
+        return numLock ? VK_NUMPAD1 : VK_END;
+    case SDL_SCANCODE_KP_2:
+        return numLock ? VK_NUMPAD2 : VK_DOWN;
+    case SDL_SCANCODE_KP_3:
+        return numLock ? VK_NUMPAD3 : VK_NEXT;
+    case SDL_SCANCODE_KP_4:
+        return numLock ? VK_NUMPAD4 : VK_LEFT;
+    case SDL_SCANCODE_KP_5:
+        return numLock ? VK_NUMPAD5 : VK_CLEAR;
+    case SDL_SCANCODE_KP_6:
+        return numLock ? VK_NUMPAD6 : VK_RIGHT;
+    case SDL_SCANCODE_KP_7:
+        return numLock ? VK_NUMPAD7 : VK_HOME;
+    case SDL_SCANCODE_KP_8:
+        return numLock ? VK_NUMPAD8 : VK_UP;
+    case SDL_SCANCODE_KP_9:
+        return numLock ? VK_NUMPAD9 : VK_PRIOR;
+    case SDL_SCANCODE_KP_PERIOD:
+        return numLock ? VK_DECIMAL : VK_DELETE;
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_KP_PLUS:
+        return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDL_SCANCODE_RETURN:
+        return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+        return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_TAB:
+        return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+        return VK_SPACE;
+    case SDL_SCANCODE_INSERT:
+        return VK_INSERT;
+    case SDL_SCANCODE_DELETE:
+        return VK_DELETE;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_PAGEUP:
+        return VK_PRIOR;
+    case SDL_SCANCODE_PAGEDOWN:
+        return VK_NEXT;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
     case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+    case SDL_SCANCODE_RSHIFT:
+        return VK_SHIFT;
     case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+    case SDL_SCANCODE_RCTRL:
+        return VK_CONTROL;
     case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: return VK_MENU;
-    case SDL_SCANCODE_LGUI: return VK_LWIN;
-    case SDL_SCANCODE_RGUI: return VK_RWIN;
-    case SDL_SCANCODE_APPLICATION: return VK_APPS;
-    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
-    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
-    case SDL_SCANCODE_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
-    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
-    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
-    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
-    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
-    case SDL_SCANCODE_SLASH: return VK_OEM_2;
-    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
-    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
-    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
-    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
-    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
-    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
-    default: return 0;
+    case SDL_SCANCODE_RALT:
+        return VK_MENU;
+    case SDL_SCANCODE_LGUI:
+        return VK_LWIN;
+    case SDL_SCANCODE_RGUI:
+        return VK_RWIN;
+    case SDL_SCANCODE_APPLICATION:
+        return VK_APPS;
+    case SDL_SCANCODE_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE:
+        return VK_PAUSE;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDL_SCANCODE_SEMICOLON:
+        return VK_OEM_1;
+    case SDL_SCANCODE_EQUALS:
+        return VK_OEM_PLUS;
+    case SDL_SCANCODE_COMMA:
+        return VK_OEM_COMMA;
+    case SDL_SCANCODE_MINUS:
+        return VK_OEM_MINUS;
+    case SDL_SCANCODE_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+        return VK_OEM_2;
+    case SDL_SCANCODE_GRAVE:
+        return VK_OEM_3;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDL_SCANCODE_BACKSLASH:
+        return VK_OEM_5;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDL_SCANCODE_APOSTROPHE:
+        return VK_OEM_7;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return VK_OEM_102;
+    default:
+        return 0;
     }
 }
 
-bool IsExtendedKey(SDL_Scancode scan) {
+bool IsExtendedKey(SDL_Scancode scan)
+{
     switch (scan) {
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_DELETE: case SDL_SCANCODE_HOME: case SDL_SCANCODE_END:
-    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_DOWN: case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_KP_DIVIDE: case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_KP_DIVIDE:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-WPARAM MouseKeyState() {
+WPARAM MouseKeyState()
+{
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     const SDL_Keymod mods = SDL_GetModState();
     WPARAM state = 0;
-    if (buttons & SDL_BUTTON_LMASK) state |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) state |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK) state |= MK_MBUTTON;
-    if (mods & KMOD_SHIFT) state |= MK_SHIFT;
-    if (mods & KMOD_CTRL) state |= MK_CONTROL;
+    if (buttons & SDL_BUTTON_LMASK)
+        state |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK)
+        state |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK)
+        state |= MK_MBUTTON;
+    if (mods & KMOD_SHIFT)
+        state |= MK_SHIFT;
+    if (mods & KMOD_CTRL)
+        state |= MK_CONTROL;
     return state;
 }
 
-LPARAM Coordinates(int x, int y) {
+LPARAM Coordinates(int x, int y)
+{
     return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
 }
 
-void HandleWindowEvent(const SDL_WindowEvent& event) {
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE: win32::QueueMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_CLOSE:
+        win32::QueueMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         win32::SetForeground(hwnd);
         win32::QueueMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (win32::Foreground() == hwnd) win32::SetForeground(nullptr);
+        if (win32::Foreground() == hwnd)
+            win32::SetForeground(nullptr);
         win32::QueueMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window->minimized = true;
-        if (win32::Foreground() == hwnd) win32::SetForeground(nullptr);
+        if (win32::Foreground() == hwnd)
+            win32::SetForeground(nullptr);
         break;
     case SDL_WINDOWEVENT_RESTORED:
         window->minimized = false;
         window->maximized = false;
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        if (window->expectMaximize) {  // asked for through DefWindowProcA
+        if (window->expectMaximize) { // asked for through DefWindowProcA
             window->expectMaximize = false;
             window->maximized = true;
         } else {
@@ -168,7 +262,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
             win32::QueueMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         }
         break;
-    case SDL_WINDOWEVENT_ENTER: window->cursorInside = true; break;
+    case SDL_WINDOWEVENT_ENTER:
+        window->cursorInside = true;
+        break;
     case SDL_WINDOWEVENT_LEAVE:
         window->cursorInside = false;
         if (window->trackingLeave) {
@@ -186,33 +282,44 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         window->rect.bottom = window->rect.top + height;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
-void HandleKey(const SDL_KeyboardEvent& event) {
+void HandleKey(const SDL_KeyboardEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
-    if (hwnd == nullptr) return;
+    if (hwnd == nullptr)
+        return;
     const WPARAM key = VirtualKey(event.keysym);
-    if (key == 0) return;
+    if (key == 0)
+        return;
     const bool down = event.type == SDL_KEYDOWN;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     const bool system = alt || key == static_cast<WPARAM>(VK_F10);
-    DWORD lParam = 1;  // repeat count
-    if (IsExtendedKey(event.keysym.scancode)) lParam |= 1u << 24;
-    if (alt) lParam |= 1u << 29;
-    if (!down || event.repeat) lParam |= 1u << 30;  // previous key state
-    if (!down) lParam |= 1u << 31;                  // transition
+    DWORD lParam = 1; // repeat count
+    if (IsExtendedKey(event.keysym.scancode))
+        lParam |= 1u << 24;
+    if (alt)
+        lParam |= 1u << 29;
+    if (!down || event.repeat)
+        lParam |= 1u << 30; // previous key state
+    if (!down)
+        lParam |= 1u << 31; // transition
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     win32::QueueMessage(hwnd, message, key, static_cast<LPARAM>(lParam));
 }
 
 // Characters typed: one WM_CHAR per UTF-16 unit, as its 1252 byte ('?' when it has none).
-void HandleText(const SDL_TextInputEvent& event) {
+void HandleText(const SDL_TextInputEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
-    if (hwnd == nullptr || event.text[0] == '\0') return;
+    if (hwnd == nullptr || event.text[0] == '\0')
+        return;
     const int count = MultiByteToWideChar(CP_UTF8, 0, event.text, -1, nullptr, 0);
-    if (count <= 1) return;
+    if (count <= 1)
+        return;
     std::u16string units(static_cast<std::size_t>(count), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, event.text, -1, units.data(), count);
     for (int i = 0; i + 1 < count; ++i) {
@@ -222,60 +329,82 @@ void HandleText(const SDL_TextInputEvent& event) {
     }
 }
 
-void HandleMouseButton(const SDL_MouseButtonEvent& event) {
+void HandleMouseButton(const SDL_MouseButtonEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID)
+        return;
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     const bool doubleClick = down && (window->classStyle & CS_DBLCLKS) && event.clicks >= 2 && event.clicks % 2 == 0;
     UINT message = 0;
     switch (event.button) {
-    case SDL_BUTTON_LEFT: message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
-    case SDL_BUTTON_RIGHT: message = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
-    case SDL_BUTTON_MIDDLE: message = down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP; break;
-    default: return;
+    case SDL_BUTTON_LEFT:
+        message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
+        break;
+    default:
+        return;
     }
     // Without capture, Windows reports buttons only over the client area.
-    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight) return;
+    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight)
+        return;
     win32::QueueMessage(hwnd, message, MouseKeyState(), Coordinates(event.x, event.y));
 }
 
-void HandleMotion(const SDL_MouseMotionEvent& event) {
+void HandleMotion(const SDL_MouseMotionEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
     HWND__* window = win32::FindWindowRecord(hwnd);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
-    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight) return;
+    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID)
+        return;
+    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight)
+        return;
     win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(event.x, event.y));
 }
 
-void HandleWheel(const SDL_MouseWheelEvent& event) {
+void HandleWheel(const SDL_MouseWheelEvent& event)
+{
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
-    if (hwnd == nullptr || event.y == 0) return;
+    if (hwnd == nullptr || event.y == 0)
+        return;
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     const int delta = (event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y) * WHEEL_DELTA;
-    const WPARAM wParam = static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(MouseKeyState()), static_cast<WORD>(delta))));
+    const WPARAM wParam = static_cast<WPARAM>(
+        static_cast<DWORD>(MAKELONG(static_cast<WORD>(MouseKeyState()), static_cast<WORD>(delta))));
     win32::QueueMessage(hwnd, WM_MOUSEWHEEL, wParam, Coordinates(x, y));
 }
 
-}  // namespace
+} // namespace
 
-SDL_Window* PlatformGetSDLWindow(HWND hwnd) {
+SDL_Window* PlatformGetSDLWindow(HWND hwnd)
+{
     HWND__* window = win32::FindWindowRecord(hwnd);
     return window != nullptr ? window->sdlWindow : nullptr;
 }
 
-void PlatformRestoreWindowPlacement(SDL_Window* sdlWindow) {
-    if (sdlWindow == nullptr) return;
+void PlatformRestoreWindowPlacement(SDL_Window* sdlWindow)
+{
+    if (sdlWindow == nullptr)
+        return;
     HWND__* window = win32::FindWindowRecord(win32::FindWindowBySdlId(SDL_GetWindowID(sdlWindow)));
-    if (window != nullptr) win32::SdlApplyPlacement(*window, win32::FrameOfStyle(window->style));
+    if (window != nullptr)
+        win32::SdlApplyPlacement(*window, win32::FrameOfStyle(window->style));
 }
 
 namespace win32 {
 
-bool SdlVideoReady() {
-    if (gVideoTried) return gVideoReady;
+bool SdlVideoReady()
+{
+    if (gVideoTried)
+        return gVideoReady;
     gVideoTried = true;
     // Ctrl+C ends the program as usual; a press followed by a drag out of the
     // window is not captured, as on Windows without SetCapture.
@@ -289,10 +418,13 @@ bool SdlVideoReady() {
     return true;
 }
 
-bool SdlDesktop(DesktopFacts& facts) {
-    if (!SdlVideoReady()) return false;
+bool SdlDesktop(DesktopFacts& facts)
+{
+    if (!SdlVideoReady())
+        return false;
     SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
     facts.width = mode.w;
     facts.height = mode.h;
     facts.bitsPerPixel = DepthOf(mode.format);
@@ -306,28 +438,35 @@ bool SdlDesktop(DesktopFacts& facts) {
     return true;
 }
 
-bool SdlModes(std::vector<ModeFacts>& modes) {
-    if (!SdlVideoReady()) return false;
+bool SdlModes(std::vector<ModeFacts>& modes)
+{
+    if (!SdlVideoReady())
+        return false;
     const int count = SDL_GetNumDisplayModes(0);
     // SDL lists the largest first; Windows lists the smallest first.
     for (int i = count - 1; i >= 0; --i) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-        modes.push_back(ModeFacts{static_cast<DWORD>(mode.w), static_cast<DWORD>(mode.h),
-                                  static_cast<DWORD>(DepthOf(mode.format)),
-                                  static_cast<DWORD>(mode.refresh_rate > 0 ? mode.refresh_rate : 60)});
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            continue;
+        modes.push_back(
+            ModeFacts{static_cast<DWORD>(mode.w), static_cast<DWORD>(mode.h), static_cast<DWORD>(DepthOf(mode.format)),
+                static_cast<DWORD>(mode.refresh_rate > 0 ? mode.refresh_rate : 60)});
     }
     return true;
 }
 
-bool SdlDecoratedFrame(RECT& frame) {
-    if (!gFrameKnown) return false;
+bool SdlDecoratedFrame(RECT& frame)
+{
+    if (!gFrameKnown)
+        return false;
     frame = gFrame;
     return true;
 }
 
-bool SdlCreateWindow(HWND__& window) {
-    if (!SdlVideoReady()) return false;
+bool SdlCreateWindow(HWND__& window)
+{
+    if (!SdlVideoReady())
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -342,14 +481,17 @@ bool SdlCreateWindow(HWND__& window) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (!Decorated(window.style)) flags |= SDL_WINDOW_BORDERLESS;
-    if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if (window.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (!Decorated(window.style))
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (window.style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (window.topmost)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const RECT frame = FrameOfStyle(window.style);
     const int width = window.clientWidth > 0 ? window.clientWidth : 1;
     const int height = window.clientHeight > 0 ? window.clientHeight : 1;
     window.sdlWindow = SDL_CreateWindow(Utf8Title(window.title).c_str(), window.rect.left + frame.left,
-                                        window.rect.top + frame.top, width, height, flags);
+        window.rect.top + frame.top, width, height, flags);
     if (window.sdlWindow == nullptr) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
         return false;
@@ -359,28 +501,38 @@ bool SdlCreateWindow(HWND__& window) {
     return true;
 }
 
-void SdlDestroyWindow(HWND__& window) {
-    if (window.sdlWindow != nullptr) SDL_DestroyWindow(window.sdlWindow);
+void SdlDestroyWindow(HWND__& window)
+{
+    if (window.sdlWindow != nullptr)
+        SDL_DestroyWindow(window.sdlWindow);
     window.sdlWindow = nullptr;
     window.sdlWindowId = 0;
 }
 
-void SdlApplyPlacement(HWND__& window, const RECT& frame) {
+void SdlApplyPlacement(HWND__& window, const RECT& frame)
+{
     SDL_Window* sdl = window.sdlWindow;
-    if (sdl == nullptr) return;
+    if (sdl == nullptr)
+        return;
     SDL_SetWindowBordered(sdl, Decorated(window.style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(sdl, (window.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(sdl, window.topmost ? SDL_TRUE : SDL_FALSE);
-    if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(sdl);
-    SDL_SetWindowSize(sdl, window.clientWidth > 0 ? window.clientWidth : 1, window.clientHeight > 0 ? window.clientHeight : 1);
+    if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(sdl);
+    SDL_SetWindowSize(sdl, window.clientWidth > 0 ? window.clientWidth : 1,
+        window.clientHeight > 0 ? window.clientHeight : 1);
     SDL_SetWindowPosition(sdl, window.rect.left + frame.left, window.rect.top + frame.top);
 }
 
-void SdlShowWindow(HWND__& window, int showCommand) {
+void SdlShowWindow(HWND__& window, int showCommand)
+{
     SDL_Window* sdl = window.sdlWindow;
-    if (sdl == nullptr) return;
+    if (sdl == nullptr)
+        return;
     switch (showCommand) {
-    case SW_HIDE: SDL_HideWindow(sdl); return;
+    case SW_HIDE:
+        SDL_HideWindow(sdl);
+        return;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
@@ -398,7 +550,9 @@ void SdlShowWindow(HWND__& window, int showCommand) {
         SDL_RestoreWindow(sdl);
         SDL_RaiseWindow(sdl);
         break;
-    default: SDL_ShowWindow(sdl); break;
+    default:
+        SDL_ShowWindow(sdl);
+        break;
     }
     // The decorations are known once a decorated window is on screen.
     if ((window.style & WS_CAPTION) == WS_CAPTION && !gFrameKnown) {
@@ -410,53 +564,82 @@ void SdlShowWindow(HWND__& window, int showCommand) {
     }
 }
 
-void SdlSetTitle(HWND__& window) {
-    if (window.sdlWindow != nullptr) SDL_SetWindowTitle(window.sdlWindow, Utf8Title(window.title).c_str());
+void SdlSetTitle(HWND__& window)
+{
+    if (window.sdlWindow != nullptr)
+        SDL_SetWindowTitle(window.sdlWindow, Utf8Title(window.title).c_str());
 }
 
-void SdlRaise(HWND__& window) {
-    if (window.sdlWindow != nullptr) SDL_RaiseWindow(window.sdlWindow);
+void SdlRaise(HWND__& window)
+{
+    if (window.sdlWindow != nullptr)
+        SDL_RaiseWindow(window.sdlWindow);
 }
 
-void SdlShowCursor(bool show) {
-    if (gVideoReady) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+void SdlShowCursor(bool show)
+{
+    if (gVideoReady)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-bool SdlControlHeld() { return gVideoReady && (SDL_GetModState() & KMOD_CTRL) != 0 && (SDL_GetModState() & KMOD_ALT) == 0; }
+bool SdlControlHeld()
+{
+    return gVideoReady && (SDL_GetModState() & KMOD_CTRL) != 0 && (SDL_GetModState() & KMOD_ALT) == 0;
+}
 
-bool SdlCursorInside(HWND__& window) {
-    if (window.sdlWindow == nullptr || SDL_GetMouseFocus() != window.sdlWindow) return false;
+bool SdlCursorInside(HWND__& window)
+{
+    if (window.sdlWindow == nullptr || SDL_GetMouseFocus() != window.sdlWindow)
+        return false;
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
     return x >= 0 && y >= 0 && x < window.clientWidth && y < window.clientHeight;
 }
 
-void SdlPumpEvents() {
-    if (!gVideoReady) return;
+void SdlPumpEvents()
+{
+    if (!gVideoReady)
+        return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: HandleKey(event.key); break;
-        case SDL_TEXTINPUT: HandleText(event.text); break;
-        case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
+        case SDL_KEYUP:
+            HandleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            HandleText(event.text);
+            break;
+        case SDL_MOUSEMOTION:
+            HandleMotion(event.motion);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;
-        case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
-        default: break;  // SDL_QUIT follows the close of the last window: the close already queued WM_CLOSE
+        case SDL_MOUSEBUTTONUP:
+            HandleMouseButton(event.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            HandleWheel(event.wheel);
+            break;
+        default:
+            break; // SDL_QUIT follows the close of the last window: the close already queued WM_CLOSE
         }
     }
 }
 
-void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
+void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type)
+{
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     const UINT icon = type & 0xF0;
-    if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    else if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    if (icon == MB_ICONERROR)
+        flags = SDL_MESSAGEBOX_ERROR;
+    else if (icon == MB_ICONWARNING)
+        flags = SDL_MESSAGEBOX_WARNING;
     SDL_Window* parent = PlatformGetSDLWindow(owner);
     SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), parent);
 }
 
-}  // namespace win32
+} // namespace win32

@@ -67,11 +67,11 @@ struct SECURITY_ATTRIBUTES {
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
-BOOL FreeConsole();                                  // nothing to drop here: always TRUE
-[[noreturn]] void ExitProcess(UINT exitCode);        // ends at once; no destructor runs
-HMODULE GetModuleHandleA(LPCSTR moduleName);         // NULL name: the program module
+BOOL FreeConsole();                           // nothing to drop here: always TRUE
+[[noreturn]] void ExitProcess(UINT exitCode); // ends at once; no destructor runs
+HMODULE GetModuleHandleA(LPCSTR moduleName);  // NULL name: the program module
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
-HANDLE GetCurrentProcess();                          // pseudo handle
+HANDLE GetCurrentProcess(); // pseudo handle
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
 BOOL CloseHandle(HANDLE object);
@@ -107,19 +107,18 @@ constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 // Suspension and termination take effect when the target thread next calls
 // into this layer (Sleep, SleepEx, EnterCriticalSection), or at once for a
 // thread created suspended that has not started its routine yet.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize,
-                    LPTHREAD_START_ROUTINE startAddress, LPVOID parameter,
-                    DWORD creationFlags, LPDWORD threadId);
-BOOL SetThreadPriority(HANDLE thread, int priority);  // recorded; Linux needs privileges to raise it
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE startAddress,
+    LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
+BOOL SetThreadPriority(HANDLE thread, int priority); // recorded; Linux needs privileges to raise it
 int GetThreadPriority(HANDLE thread);
-DWORD SuspendThread(HANDLE thread);                    // previous suspend count, (DWORD)-1 on failure
-DWORD ResumeThread(HANDLE thread);                     // previous suspend count, (DWORD)-1 on failure
+DWORD SuspendThread(HANDLE thread); // previous suspend count, (DWORD)-1 on failure
+DWORD ResumeThread(HANDLE thread);  // previous suspend count, (DWORD)-1 on failure
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
 // ---- critical section (recursive for the owning thread)
 struct CRITICAL_SECTION {
-    void* Impl;  // owned by the layer between Initialize and Delete
+    void* Impl; // owned by the layer between Initialize and Delete
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
@@ -130,7 +129,7 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
 // ---- time
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);  // FALSE (and 0) when there is none
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency); // FALSE (and 0) when there is none
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 void Sleep(DWORD milliseconds);
@@ -195,12 +194,11 @@ struct WIN32_FIND_DATAA {
 };
 using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 
-struct OVERLAPPED;  // never used: always pass NULL
+struct OVERLAPPED; // never used: always pass NULL
 using LPOVERLAPPED = OVERLAPPED*;
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
+    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
@@ -231,12 +229,12 @@ constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
 constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
 constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 
-UINT GetACP();  // 1252
+UINT GetACP(); // 1252
 // Supported pages: CP_ACP / CP_THREAD_ACP (= 1252), 1252 and CP_UTF8.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int multiByteCount,
-                        LPWSTR wideCharStr, int wideCharCount);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int wideCharCount,
-                        LPSTR multiByteStr, int multiByteCount, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByteStr, int multiByteCount, LPWSTR wideCharStr,
+    int wideCharCount);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideCharStr, int wideCharCount, LPSTR multiByteStr,
+    int multiByteCount, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // ---- structured exceptions (the crash filter; implemented with the crash report)
 constexpr DWORD EXCEPTION_MAXIMUM_PARAMETERS = 15;
@@ -312,7 +310,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
 HICON LoadIconA(HINSTANCE instance, LPCSTR iconName);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 HCURSOR SetCursor(HCURSOR cursor);
-int ShowCursor(BOOL show);  // display counter after the change; shown while >= 0
+int ShowCursor(BOOL show); // display counter after the change; shown while >= 0
 
 // ---- window class
 using WNDPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -339,7 +337,7 @@ struct WNDCLASSEXA {
     HICON hIconSm;
 };
 
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);  // 0 on failure
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass); // 0 on failure
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 
 // ---- window styles
@@ -352,7 +350,7 @@ constexpr DWORD WS_DISABLED = 0x08000000u;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000u;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000u;
 constexpr DWORD WS_MAXIMIZE = 0x01000000u;
-constexpr DWORD WS_CAPTION = 0x00C00000u;  // WS_BORDER | WS_DLGFRAME
+constexpr DWORD WS_CAPTION = 0x00C00000u; // WS_BORDER | WS_DLGFRAME
 constexpr DWORD WS_BORDER = 0x00800000u;
 constexpr DWORD WS_DLGFRAME = 0x00400000u;
 constexpr DWORD WS_VSCROLL = 0x00200000u;
@@ -361,8 +359,8 @@ constexpr DWORD WS_SYSMENU = 0x00080000u;
 constexpr DWORD WS_THICKFRAME = 0x00040000u;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000u;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000u;
-constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX
+    | WS_MAXIMIZEBOX;
 constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
@@ -374,9 +372,8 @@ constexpr DWORD WS_EX_APPWINDOW = 0x00040000u;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 // ---- windows
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                     int x, int y, int width, int height,
-                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
@@ -389,7 +386,7 @@ constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_USERDATA = -21;
 constexpr int GWLP_WNDPROC = -4;
 constexpr int GWLP_USERDATA = -21;
-LONG SetWindowLongA(HWND hwnd, int index, LONG newLong);  // previous value
+LONG SetWindowLongA(HWND hwnd, int index, LONG newLong); // previous value
 LONG GetWindowLongA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR newLong);
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
@@ -418,8 +415,8 @@ constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 // Position and size are the window (outer) rectangle, from the screen origin.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL GetClientRect(HWND hwnd, LPRECT rect);  // (0, 0, client width, client height)
-BOOL GetWindowRect(HWND hwnd, LPRECT rect);  // outer rectangle in screen coordinates
+BOOL GetClientRect(HWND hwnd, LPRECT rect); // (0, 0, client width, client height)
+BOOL GetWindowRect(HWND hwnd, LPRECT rect); // outer rectangle in screen coordinates
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
 
@@ -436,7 +433,7 @@ constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
-BOOL ShowWindow(HWND hwnd, int showCommand);  // nonzero when the window was visible before
+BOOL ShowWindow(HWND hwnd, int showCommand); // nonzero when the window was visible before
 BOOL UpdateWindow(HWND hwnd);
 
 HWND GetForegroundWindow();
@@ -622,7 +619,7 @@ constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int VREFRESH = 116;
-HDC GetDC(HWND hwnd);  // NULL: the screen
+HDC GetDC(HWND hwnd); // NULL: the screen
 int ReleaseDC(HWND hwnd, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 
@@ -684,8 +681,7 @@ constexpr int SE_ERR_OOM = 8;
 constexpr int SE_ERR_NOASSOC = 31;
 // "open" (or NULL) runs xdg-open with the file as one argument, never
 // through a shell. Greater than 32 on success.
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, INT showCommand);
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
 
 // ===================================================== virtual-key codes
 
@@ -772,15 +768,15 @@ constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
-constexpr int VK_OEM_1 = 0xBA;       // ';:' (US)
+constexpr int VK_OEM_1 = 0xBA; // ';:' (US)
 constexpr int VK_OEM_PLUS = 0xBB;
 constexpr int VK_OEM_COMMA = 0xBC;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
-constexpr int VK_OEM_2 = 0xBF;       // '/?' (US)
-constexpr int VK_OEM_3 = 0xC0;       // '`~' (US)
-constexpr int VK_OEM_4 = 0xDB;       // '[{' (US)
-constexpr int VK_OEM_5 = 0xDC;       // '\|' (US)
-constexpr int VK_OEM_6 = 0xDD;       // ']}' (US)
-constexpr int VK_OEM_7 = 0xDE;       // ''"' (US)
+constexpr int VK_OEM_2 = 0xBF; // '/?' (US)
+constexpr int VK_OEM_3 = 0xC0; // '`~' (US)
+constexpr int VK_OEM_4 = 0xDB; // '[{' (US)
+constexpr int VK_OEM_5 = 0xDC; // '\|' (US)
+constexpr int VK_OEM_6 = 0xDD; // ']}' (US)
+constexpr int VK_OEM_7 = 0xDE; // ''"' (US)
 constexpr int VK_OEM_102 = 0xE2;

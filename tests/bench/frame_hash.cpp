@@ -47,7 +47,7 @@ constexpr unsigned kRgba = 0x1908;
 constexpr unsigned kUnsignedByte = 0x1401;
 
 uint64_t g_frames = 0;
-uint64_t g_clockCalls = 0;  // this frame
+uint64_t g_clockCalls = 0; // this frame
 std::set<uint64_t> g_dumped;
 
 template <typename F>
@@ -98,7 +98,7 @@ void RecordFrame(SDL_Window* window)
         hash = (hash ^ b) * 1099511628211ull;
     if (FILE* f = std::fopen(path, "a")) {
         std::fprintf(f, "%llu %d %d %016llx\n", static_cast<unsigned long long>(g_frames), w, h,
-                     static_cast<unsigned long long>(hash));
+            static_cast<unsigned long long>(hash));
         std::fclose(f);
     }
     const char* dir = std::getenv("FRAME_DUMP_DIR");
@@ -111,8 +111,8 @@ void RecordFrame(SDL_Window* window)
         // GL's rows run bottom up.
         for (int y = h - 1; y >= 0; --y)
             for (int x = 0; x < w; ++x)
-                std::fwrite(&pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4],
-                            1, 3, f);
+                std::fwrite(&pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4], 1,
+                    3, f);
         std::fclose(f);
     }
 }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "game/CLevelMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
-#include "core/CFileSystemSource.h"
 #include "platform/win32/Simulation.h"
 
 namespace fs = std::filesystem;
@@ -83,8 +83,7 @@ int main()
             g_pSaveMan->RequestSave("bench");
             g_pSaveMan->ProcessRequest();
         });
-        const fs::path file =
-            fs::path(g_pProfileMan->GetCurrentProfile()->GetSource()->GetRoot()) / "bench.sav";
+        const fs::path file = fs::path(g_pProfileMan->GetCurrentProfile()->GetSource()->GetRoot()) / "bench.sav";
         const double restore = Median([] {
             g_pSaveMan->RequestLoad("bench");
             g_pSaveMan->ProcessRequest();

@@ -30,28 +30,26 @@ const int kTables = 100000;
 // back-references, the prototype and the key strings are written once.
 const int kValuesPerTable = 5;
 
-const char* kBuild =
-    "local shared = {tag = 'shared'}\n"
-    "local list = {}\n"
-    "local prev\n"
-    "for i = 1, 100000 do\n"
-    "  local n = i\n"
-    "  local t = {id = i, name = 'item' .. i, shared = shared, prev = prev}\n"
-    "  t.fn = function() return n end\n"
-    "  list[i] = t\n"
-    "  prev = t\n"
-    "end\n"
-    "return list\n";
+const char* kBuild = "local shared = {tag = 'shared'}\n"
+                     "local list = {}\n"
+                     "local prev\n"
+                     "for i = 1, 100000 do\n"
+                     "  local n = i\n"
+                     "  local t = {id = i, name = 'item' .. i, shared = shared, prev = prev}\n"
+                     "  t.fn = function() return n end\n"
+                     "  list[i] = t\n"
+                     "  prev = t\n"
+                     "end\n"
+                     "return list\n";
 
 // Keep in step with json_persist.lua.
 const int kPlainValuesPerTable = 9;
-const char* kBuildPlain =
-    "local root = {}\n"
-    "for i = 1, 100000 do\n"
-    "  root[i] = { id = i, name = 'item' .. i, x = i * 0.5, y = -i, found = (i % 3 == 0),\n"
-    "              tags = { 'a', 'b', i % 10 } }\n"
-    "end\n"
-    "return root\n";
+const char* kBuildPlain = "local root = {}\n"
+                          "for i = 1, 100000 do\n"
+                          "  root[i] = { id = i, name = 'item' .. i, x = i * 0.5, y = -i, found = (i % 3 == 0),\n"
+                          "              tags = { 'a', 'b', i % 10 } }\n"
+                          "end\n"
+                          "return root\n";
 
 int StringWriter(lua_State*, const void* data, size_t size, void* ud)
 {
@@ -164,7 +162,7 @@ void BM_UnpersistPlain(benchmark::State& state)
     RunUnpersist(state, kBuildPlain, kPlainValuesPerTable);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Persist)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unpersist)->Unit(benchmark::kMillisecond);

@@ -11,10 +11,9 @@
 //   Frame           update, clear, draw and present.
 //
 // Reported: time per frame, "particles" (live particles) and, on the
-// simulated device, the device's "draw_calls" per frame (0 elsewhere). With a display (DISPLAY set and ENGINE_PLATFORM not
-// "simulated") it runs on the OpenGL device without waiting for the
-// vertical retrace; otherwise on the simulated device with its software
-// rasteriser switched off, which measures the engine and the library alone.
+// simulated device, the device's "draw_calls" per frame (0 elsewhere). With a display (DISPLAY set and ENGINE_PLATFORM
+// not "simulated") it runs on the OpenGL device without waiting for the vertical retrace; otherwise on the simulated
+// device with its software rasteriser switched off, which measures the engine and the library alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,8 +23,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -35,8 +34,8 @@
 #include "core/CFileSystemSource.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
-#include "platform/d3d9/D3D9Recording.h"
 #include "magic/CEffectWriter.h"
+#include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"
@@ -72,7 +71,8 @@ std::vector<char> SoftDot()
             const int dx = 2 * x - kSize + 1;
             const int dy = 2 * y - kSize + 1;
             const int d = dx * dx + dy * dy;
-            rgba[(y * kSize + x) * 4 + 3] = static_cast<unsigned char>(d >= kSize * kSize ? 0 : 255 - d * 255 / (kSize * kSize));
+            rgba[(y * kSize + x) * 4 + 3] = static_cast<unsigned char>(
+                d >= kSize * kSize ? 0 : 255 - d * 255 / (kSize * kSize));
         }
     }
     std::string png;
@@ -112,7 +112,7 @@ std::string BuildEffect()
     emitter.seed = 99;
     emitter.interval1 = 1500.0; // starts with the particle count already steady
     emitter.interval2 = 2000.0;
-    emitter.loopMode = 2;       // emits forever
+    emitter.loopMode = 2; // emits forever
     magic::SSubEmitterDesc glow;
     glow.name = "glow";
     glow.types = {Type("glow", true, 0xFFFFA040u)};

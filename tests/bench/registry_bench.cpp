@@ -62,7 +62,8 @@ struct TypicalSet {
             if (i % 2 == 0)
                 owned.push_back(std::make_unique<CFloatProperty>("float_" + std::to_string(i), 1.0f, 0.0f));
             else
-                owned.push_back(std::make_unique<CVector2Property>("vector_" + std::to_string(i), Vector2(1, 2), Vector2()));
+                owned.push_back(
+                    std::make_unique<CVector2Property>("vector_" + std::to_string(i), Vector2(1, 2), Vector2()));
             set.AddProperty(owned.back().get());
         }
     }

@@ -28,8 +28,8 @@ std::vector<u8> ReadTestFile(const char* name)
 
 std::vector<u8> PcmWav(u32 bytes)
 {
-    std::vector<u8> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-        1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a'};
+    std::vector<u8> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2,
+        0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a'};
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<u8>(bytes >> (8 * i)));
     out.resize(out.size() + bytes, 0x11);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
@@ -15,6 +14,7 @@
 #include "scene/CAnimation.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CSprite.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

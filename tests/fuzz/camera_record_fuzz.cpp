@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CAnimationMan.h"
 #include "scene/CCamera.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

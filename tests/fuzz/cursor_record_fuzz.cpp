@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CCursorMan.h"
 #include "scene/CGameObject.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

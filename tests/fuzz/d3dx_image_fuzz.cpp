@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3dx9/d3dx9.h"
 
 namespace {
@@ -28,7 +28,7 @@ IDirect3DDevice9* Device()
     return device;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,24 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     D3DXIMAGE_INFO info{};
     if (FAILED(D3DXGetImageInfoFromFileInMemory(data, static_cast<UINT>(size), &info)))
         return 0;
-    if (info.Width == 0 || info.Height == 0 || info.Width > D3D9_MAX_TEXTURE_SIZE ||
-        info.Height > D3D9_MAX_TEXTURE_SIZE)
-        std::abort();  // the info must never report an unusable size as success
+    if (info.Width == 0 || info.Height == 0 || info.Width > D3D9_MAX_TEXTURE_SIZE
+        || info.Height > D3D9_MAX_TEXTURE_SIZE)
+        std::abort(); // the info must never report an unusable size as success
     // Keep each run small: very large (but valid) sizes are covered by the
     // header check above.
     if (static_cast<uint64_t>(info.Width) * info.Height > 1024u * 1024u)
         return 0;
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(Device()->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                     &surface, nullptr)))
+            &surface, nullptr)))
         return 0;
     const HRESULT loaded = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, data, static_cast<UINT>(size),
-                                                           nullptr, D3DX_FILTER_NONE, 0, nullptr);
+        nullptr, D3DX_FILTER_NONE, 0, nullptr);
     surface->Release();
     // Our own readers check all the data while reading the header: a file
     // whose header reads always decodes.
-    const bool ownReader = info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_PPM ||
-                           info.ImageFileFormat == D3DXIFF_HDR;
+    const bool ownReader = info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_PPM
+        || info.ImageFileFormat == D3DXIFF_HDR;
     if (ownReader && FAILED(loaded))
         std::abort();
     return 0;

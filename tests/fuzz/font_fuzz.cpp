@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "render/CFont.h"
 #include "render/CRenderer.h"
-
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

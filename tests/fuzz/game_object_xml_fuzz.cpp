@@ -8,13 +8,13 @@
 #include <tinyxml.h>
 #include <vector>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CAnimationMan.h"
 #include "scene/CGameObject.h"
 #include "scene/GameObjectFactory.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

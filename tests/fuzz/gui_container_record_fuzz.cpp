@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "gui/CGUIControl.h"
 #include "gui/CGUILayoutWindow.h"
 #include "gui/CGUIListBox.h"
-#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/GUIControlFactory.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CAnimationMan.h"
 #include "scene/GameObjectTypes.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 namespace {
 const i32 kTypes[] = {TypeIdScrollBar, TypeIdListBox, TypeIdScrollableWindow, TypeIdLayoutWindow};

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "tests/fuzz/support/FuzzSupport.h"
-#include "tests/fuzz/support/GUIFuzzSupport.h"
 #include "game/CGUIPack.h"
 #include "platform/win32/Simulation.h"
+#include "tests/fuzz/support/FuzzSupport.h"
+#include "tests/fuzz/support/GUIFuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

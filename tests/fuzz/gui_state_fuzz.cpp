@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win32/Simulation.h"
 #include "tests/fuzz/support/FuzzSupport.h"
 #include "tests/fuzz/support/GUIFuzzSupport.h"
-#include "platform/win32/Simulation.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CAnimationMan.h"
 #include "scene/CLocation.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

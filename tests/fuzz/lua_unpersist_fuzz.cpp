@@ -59,7 +59,7 @@ const char* kWalk =
     "walk(_G, 0)\n"
     "collectgarbage('collect')\n";
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

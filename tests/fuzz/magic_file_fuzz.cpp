@@ -19,8 +19,7 @@ void Walk(HM_FILE file, const char* path, std::vector<HM_EMITTER>& emitters, int
     if (depth > 64 || Magic_SetCurrentFolder(file, path) != MAGIC_SUCCESS)
         return;
     MAGIC_FIND_DATA find;
-    for (const char* name = Magic_FindFirst(file, &find, MAGIC_FIND_ALL); name;
-         name = Magic_FindNext(file, &find)) {
+    for (const char* name = Magic_FindFirst(file, &find, MAGIC_FIND_ALL); name; name = Magic_FindNext(file, &find)) {
         const std::string copy = name;
         if (find.emitter) {
             HM_EMITTER emitter = 0;

@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
 #include "magic/Crc32.h"
@@ -24,6 +23,7 @@
 #include "render/CMagicParticleSystem.h"
 #include "render/CMagicParticleTypes.h"
 #include "render/CRenderer.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 namespace {
 bool StartRenderer()

@@ -11,13 +11,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "platform/win32/Simulation.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 namespace fs = std::filesystem;
 

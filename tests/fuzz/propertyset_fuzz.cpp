@@ -44,10 +44,10 @@ struct Properties {
         k.GetChildren()->AddProperty(inner);
         inner->GetChildren()->AddProperty(new CIntProperty("n", 0, 0));
         k.GetChildren()->AddProperty(new CColorProperty("tint", Color(), Color()));
-        for (CProperty* p : {static_cast<CProperty*>(&b), static_cast<CProperty*>(&i),
-                 static_cast<CProperty*>(&f), static_cast<CProperty*>(&s), static_cast<CProperty*>(&w),
-                 static_cast<CProperty*>(&v), static_cast<CProperty*>(&r), static_cast<CProperty*>(&c),
-                 static_cast<CProperty*>(&m), static_cast<CProperty*>(&k)})
+        for (CProperty* p : {static_cast<CProperty*>(&b), static_cast<CProperty*>(&i), static_cast<CProperty*>(&f),
+                 static_cast<CProperty*>(&s), static_cast<CProperty*>(&w), static_cast<CProperty*>(&v),
+                 static_cast<CProperty*>(&r), static_cast<CProperty*>(&c), static_cast<CProperty*>(&m),
+                 static_cast<CProperty*>(&k)})
             set.AddProperty(p);
     }
 };

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CTimeMan.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
@@ -22,6 +21,7 @@
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectFactory.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -3,11 +3,11 @@
 // same names would come from the assets.
 #include <cstdint>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CMemoryStream.h"
-#include "platform/win32/Simulation.h"
 #include "gui/CTextMan.h"
+#include "platform/win32/Simulation.h"
 #include "render/ExcelXmlTable.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {

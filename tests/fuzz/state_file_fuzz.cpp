@@ -13,7 +13,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CApplication.h"
 #include "core/CMemoryStream.h"
 #include "game/CLevelMan.h"
@@ -23,6 +22,7 @@
 #include "platform/win32/Simulation.h"
 #include "sound/CSoundMan.h"
 #include "sound/CSoundUpdateThread.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 namespace fs = std::filesystem;
 

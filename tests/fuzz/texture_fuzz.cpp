@@ -9,11 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "tests/fuzz/support/FuzzSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
+#include "tests/fuzz/support/FuzzSupport.h"
 
 namespace {
 bool StartRenderer()
@@ -38,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const u32 limit = g_pRenderer->GetMaxTextureSize();
-    if (texture.GetWidth() == 0 || texture.GetHeight() == 0 || texture.GetWidth() > limit ||
-        texture.GetHeight() > limit || texture.GetPixels() != nullptr ||
-        g_pRenderer->GetDeviceTexture(&texture) == nullptr)
+    if (texture.GetWidth() == 0 || texture.GetHeight() == 0 || texture.GetWidth() > limit || texture.GetHeight() > limit
+        || texture.GetPixels() != nullptr || g_pRenderer->GetDeviceTexture(&texture) == nullptr)
         __builtin_trap();
     if (const u8* mask = texture.GetAlphaMask()) {
         // A mask exists only when some pixel is not opaque.

@@ -59,7 +59,8 @@ public:
 class HookLog : public CFloatPropertyAnimation {
 public:
     HookLog(CGameObject* target, const std::string& name, std::vector<std::string>& log)
-        : CFloatPropertyAnimation(target, name), m_log(log)
+        : CFloatPropertyAnimation(target, name),
+          m_log(log)
     {
     }
     ~HookLog() override { DoDeInit(); }
@@ -124,8 +125,8 @@ protected:
     }
     // An inner float animation of the composite from `from` to `to` over
     // `duration` seconds on the named property.
-    CFloatPropertyAnimation* Inner(CCompositeAnimation* composite, const std::string& name,
-        const std::string& property, float duration, float from, float to)
+    CFloatPropertyAnimation* Inner(CCompositeAnimation* composite, const std::string& name, const std::string& property,
+        float duration, float from, float to)
     {
         auto* animation = Add<CFloatPropertyAnimation>(composite->GetInnerSet(), "FLOAT_PROPERTY", name);
         animation->GetPropertyPathProperty().Set(property);
@@ -202,9 +203,10 @@ TEST_F(AnimationKindsTest, SmoothingWeightsAtTheEndsOfLoopingAndPlainSequences)
     auto* sequence = Add<CFrameSequenceAnimation>(m_target->GetAnimationSet(), "FRAMESEQUENCE", "flame");
     sequence->GetPropertyPathProperty().Set("default");
     TiXmlDocument document;
-    sequence->LoadXml(ParseInto(document, "<FRAMESEQUENCE property=\"default\" duration=\"3\" smooth=\"1\" "
-                                          "smooth_factor=\"0.5\"><FRAMES><F texture=\"a\"/><F texture=\"b\"/>"
-                                          "<F texture=\"c\"/></FRAMES></FRAMESEQUENCE>"));
+    sequence->LoadXml(ParseInto(document,
+        "<FRAMESEQUENCE property=\"default\" duration=\"3\" smooth=\"1\" "
+        "smooth_factor=\"0.5\"><FRAMES><F texture=\"a\"/><F texture=\"b\"/>"
+        "<F texture=\"c\"/></FRAMES></FRAMESEQUENCE>"));
     sequence->MakeActive();
     auto* material = static_cast<CSmoothMaterial*>(m_target->GetDefaultMaterial());
     ASSERT_EQ(material->GetTypeId(), CSmoothMaterial::TypeId);
@@ -240,9 +242,10 @@ TEST_F(AnimationKindsTest, AFrameWithoutTextureStaysEmptyThroughARecord)
     StartTextures();
     auto* sequence = Add<CFrameSequenceAnimation>(m_target->GetAnimationSet(), "FRAMESEQUENCE", "flame");
     TiXmlDocument document;
-    sequence->LoadXml(ParseInto(document, "<FRAMESEQUENCE property=\"default\" duration=\"3\" loop=\"1\">"
-                                          "<FRAMES><F texture=\"a\"/><F texture=\"lost\"/><F/><F texture=\"c\"/>"
-                                          "</FRAMES></FRAMESEQUENCE>"));
+    sequence->LoadXml(ParseInto(document,
+        "<FRAMESEQUENCE property=\"default\" duration=\"3\" loop=\"1\">"
+        "<FRAMES><F texture=\"a\"/><F texture=\"lost\"/><F/><F texture=\"c\"/>"
+        "</FRAMES></FRAMESEQUENCE>"));
     ASSERT_EQ(sequence->GetFrames().size(), 4u);
     EXPECT_EQ(sequence->GetFrames()[1], nullptr);
     EXPECT_EQ(sequence->GetFrames()[2], nullptr);
@@ -409,8 +412,9 @@ TEST_F(AnimationKindsTest, TracksRunTheStartAndStopHooksAtTheirOffsets)
     // Frames come every half second. A span holds both its ends, so a
     // leaves (and b takes its track) in the first frame past 1.0, c in the
     // first past 1.5 and b in the first past 2.0.
-    EXPECT_EQ(log, (std::vector<std::string>{"a start 0.0", "c start 0.5", "a stop 1.5", "b start 1.5",
-                       "c stop 2.0", "b stop 2.5"}));
+    EXPECT_EQ(log,
+        (std::vector<std::string>{"a start 0.0", "c start 0.5", "a stop 1.5", "b start 1.5", "c stop 2.0",
+            "b stop 2.5"}));
 }
 
 TEST_F(AnimationKindsTest, AnInnerAnimationRemovedWhileRunningLeavesEveryTrack)

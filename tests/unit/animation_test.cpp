@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/CColorProperty.h"
-#include "core/CFloatProperty.h"
 #include "core/CFileSystemSource.h"
+#include "core/CFloatProperty.h"
 #include "core/CMemoryStream.h"
-#include "core/CStore.h"
 #include "core/CRectFProperty.h"
+#include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "core/CVector2Property.h"
 #include "core/Utils.h"
@@ -447,7 +447,7 @@ TEST_F(AnimationTest, MoveAnimationOffsetsFromItsOriginAndRestoresIt)
     EXPECT_EQ(target->GetPosition(), Vector2(100.0f, 50.0f));
     m->SetProgress(1.0f);
     EXPECT_EQ(target->GetPosition(), Vector2(110.0f, 50.0f));
-    m->MakeActive();  // already active: the origin stays
+    m->MakeActive(); // already active: the origin stays
     EXPECT_EQ(m->GetOrigin(), Vector2(100.0f, 50.0f));
     m->MakeInactive();
     EXPECT_EQ(target->GetPosition(), Vector2(100.0f, 50.0f));
@@ -638,7 +638,7 @@ TEST_F(AnimationTest, CopyBetweenKindsCopiesPropertiesButNotKeys)
     EXPECT_EQ(colour.GetAnimationName(), "f");
     EXPECT_EQ(colour.GetDuration(), 4.0f);
     EXPECT_EQ(colour.GetPropertyPath(), "alpha");
-    EXPECT_EQ(colour.GetTargetProperty(), nullptr);  // alpha is no colour
+    EXPECT_EQ(colour.GetTargetProperty(), nullptr); // alpha is no colour
     ASSERT_EQ(colour.GetKeys().size(), 1u);
     EXPECT_EQ(colour.GetKeys()[0]->GetKeyType(), static_cast<u32>(AnimationKeyColor));
 
@@ -780,7 +780,7 @@ TEST_F(AnimationTest, AttachedRecordSkipsUnknownAndForeignAnimations)
     CAttachedAnimations loaded(target.get());
     ASSERT_TRUE(loaded.Load(&stream));
     EXPECT_EQ(loaded.GetActive(), (std::list<CAnimation*>{b, a}));
-    EXPECT_FALSE(b->IsActive());  // loading activates nothing
+    EXPECT_FALSE(b->IsActive()); // loading activates nothing
 
     CMemoryStream twice(nullptr, 0, 64);
     const u32 twiceIds[] = {2, static_cast<u32>(a->GetId()), static_cast<u32>(a->GetId())};
@@ -805,7 +805,7 @@ TEST_F(AnimationTest, ManagerReleasesFinishedAutoReleaseAnimations)
         animationMan->AddAutoRelease(r);
     }
     looping->GetLoopProperty().Set(true);
-    animationMan->AddAutoRelease(done);  // listed twice
+    animationMan->AddAutoRelease(done); // listed twice
     const u32 goneId = static_cast<u32>(gone->GetId());
     target->GetAnimationSet().Remove("gone");
     EXPECT_EQ(animationMan->GetAutoRelease().size(), 3u);
@@ -834,7 +834,7 @@ TEST_F(AnimationTest, ManagerRefusesUnregisteredAutoReleaseAndSkipsUnknownSavedI
     animationMan->AddAutoRelease(a);
     CMemoryStream stream(nullptr, 0, 64);
     ASSERT_TRUE(animationMan->Save(&stream));
-    stream.WriteValue(u32{77});  // an extra entry naming nothing
+    stream.WriteValue(u32{77}); // an extra entry naming nothing
     std::vector<u8> bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
     bytes[0] = 2;
     CMemoryStream patched(bytes.data(), static_cast<u32>(bytes.size()), 64);
@@ -858,7 +858,7 @@ TEST_F(AnimationTest, ManagerLoadsTheTemplateFile)
     const auto write = [&](const std::string& text) { std::ofstream(base + "Animations/Animations.xml") << text; };
 
     struct Case {
-        const char* text;  // null: no file
+        const char* text; // null: no file
         bool loads;
         std::vector<std::string> messages;
     };

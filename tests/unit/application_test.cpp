@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CSingletonRegistry.h"
 #include "core/CTimeMan.h"
-#include "core/CFileSystemSource.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
@@ -64,8 +64,9 @@ TEST(SingletonRegistry, CreatesInOrderAndDestroysInReverse)
         EXPECT_NE(A::instance, nullptr);
         EXPECT_NE(C::instance, nullptr);
     }
-    EXPECT_EQ(g_log, (std::vector<std::string>{"new A", "init A", "new B", "init B", "new C", "init C", "delete C",
-                         "delete B", "delete A"}));
+    EXPECT_EQ(g_log,
+        (std::vector<std::string>{"new A", "init A", "new B", "init B", "new C", "init C", "delete C", "delete B",
+            "delete A"}));
     EXPECT_EQ(A::instance, nullptr);
     EXPECT_EQ(B::instance, nullptr);
     EXPECT_EQ(C::instance, nullptr);

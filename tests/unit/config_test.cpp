@@ -187,7 +187,8 @@ TEST_F(ConfigTest, BrokenSettingsFilesLeaveTheDefaults)
     EXPECT_FALSE(settings.LoadFromStream(nullptr));
     EXPECT_EQ(settings.GetXRes(), 1024);
 
-    for (const std::string& text : std::vector<std::string>{"<SETTINGS xres=\"640\"", "", "no element here", std::string("\0<S/>", 5)}) {
+    for (const std::string& text :
+        std::vector<std::string>{"<SETTINGS xres=\"640\"", "", "no element here", std::string("\0<S/>", 5)}) {
         settings.SetXRes(640);
         CMemoryStream stream(text.data(), static_cast<u32>(text.size()), 64);
         EXPECT_FALSE(settings.LoadFromStream(&stream)) << text;

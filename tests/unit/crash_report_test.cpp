@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/CConfigMan.h"
+#include "core/CrashHandler.h"
 #include "core/CSingletonRegistry.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
-#include "core/CrashHandler.h"
 #include "platform/dbghelp/DumpFile.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
@@ -47,7 +47,7 @@ __attribute__((noinline)) int DivideByZero()
     return 10 / zero;
 }
 
-volatile int g_depthLimit = 1 << 30;  // never reached: the stack runs out first
+volatile int g_depthLimit = 1 << 30; // never reached: the stack runs out first
 
 __attribute__((noinline)) int RecurseForever(int depth)
 {
@@ -92,8 +92,8 @@ protected:
         const std::string bytes = ReadFile(Personal() / "Dump.dmp");
         dbghelp::DumpFile dump;
         std::string error;
-        EXPECT_TRUE(dbghelp::ReadDumpFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), dump,
-            error))
+        EXPECT_TRUE(
+            dbghelp::ReadDumpFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), dump, error))
             << error;
         return dump;
     }
@@ -134,8 +134,8 @@ TEST(CrashReport, ExceptionNamesAndReportText)
     };
     for (const auto& r : reports) {
         char text[256];
-        const std::size_t length =
-            FormatCrashReport(r.name, reinterpret_cast<const void*>(r.address), r.function, text, sizeof text);
+        const std::size_t length = FormatCrashReport(r.name, reinterpret_cast<const void*>(r.address), r.function, text,
+            sizeof text);
         EXPECT_EQ(std::string(text, length), r.text);
     }
     // A text that does not fit is cut, and still ends with its zero.
@@ -213,7 +213,7 @@ TEST_F(CrashReportTest, FullScreenGameIsMinimisedBeforeTheBox)
 TEST_F(CrashReportTest, NoStoreNoFilesButStillTheBox)
 {
     Start(false);
-    m_managers.reset();  // the store is gone, as late in shutdown
+    m_managers.reset(); // the store is gone, as late in shutdown
     CrashFilter(nullptr);
     ASSERT_EQ(sim::MessageBoxes().size(), 1u);
     EXPECT_EQ(sim::MessageBoxes()[0].text, "Exception type: '' \nAddress: '00000000'\n");
@@ -251,14 +251,14 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
             },
             testing::KilledBySignal(c.signal), std::string("Crash: Exception type: '") + c.name + "' ");
         const std::string text = ReadFile(Personal() / "Dump.txt");
-        EXPECT_THAT(text, testing::MatchesRegex(std::string("Exception type: '") + c.name +
-                                                "' \nAddress: '[0-9A-F]{8,16}'\nfunction: '.*" + c.function +
-                                                ".*'\n"));
+        EXPECT_THAT(text,
+            testing::MatchesRegex(std::string("Exception type: '") + c.name
+                + "' \nAddress: '[0-9A-F]{8,16}'\nfunction: '.*" + c.function + ".*'\n"));
         const dbghelp::DumpFile dump = ReadDump();
         EXPECT_TRUE(dump.hasException);
         EXPECT_EQ(ExceptionCodeName(dump.exceptionCode), std::string(c.name));
-        EXPECT_EQ(dump.registers[16], dump.exceptionAddress);  // RIP
-        EXPECT_EQ(dump.stackAddress, dump.registers[7]);       // RSP
+        EXPECT_EQ(dump.registers[16], dump.exceptionAddress); // RIP
+        EXPECT_EQ(dump.stackAddress, dump.registers[7]);      // RSP
         // An overflowing stack pointer lies below the stack: no bytes.
         EXPECT_EQ(dump.stack.empty(), c.signal == SIGSEGV && c.function == std::string("RecurseForever"));
     }

@@ -10,9 +10,9 @@
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
 #include "gui/CGUIMan.h"
+#include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
 #include "scene/CCamera.h"
-#include "platform/win32/Simulation.h"
 #include "scene/CCursorMan.h"
 #include "scene/CSprite.h"
 #include "support/RenderTestUtil.h"
@@ -53,10 +53,7 @@ protected:
         Cursors().OnMouseMove();
     }
     // Where the camera puts the mouse at a window pixel.
-    static Vector2 MousePoint(float x, float y)
-    {
-        return g_pRenderer->GetCamera()->ScreenToWorld(Vector2(x, y));
-    }
+    static Vector2 MousePoint(float x, float y) { return g_pRenderer->GetCamera()->ScreenToWorld(Vector2(x, y)); }
     static bool SystemCursorShown() { return sim::CursorCounter() >= 0; }
 
     rendertest::TempFolder m_folder{"cursor_man_test"};

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "d3d9_test_scene.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/d3d9/d3d9.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         window = SDL_CreateWindow("d3d9_gl_test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  static_cast<int>(d3d9scene::kWidth), static_cast<int>(d3d9scene::kHeight),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            static_cast<int>(d3d9scene::kWidth), static_cast<int>(d3d9scene::kHeight),
+            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
         ASSERT_EQ(PlatformCreateGLDevice(window, &pp, &device), D3D_OK);
@@ -276,8 +276,8 @@ TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
 {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(2 * d3d9scene::kWidth, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
+                  D3DPOOL_DEFAULT, &rt, nullptr),
+        D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     rt->GetSurfaceLevel(0, &surface);
     ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
@@ -293,14 +293,14 @@ TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
         float x, y, z, rhw;
         D3DCOLOR c;
     } quad[4] = {{300, 4, 0, 1, 0x8040ff20}, {390, 4, 0, 1, 0x8040ff20}, {390, 12, 0, 1, 0x8040ff20},
-                 {300, 12, 0, 1, 0x8040ff20}};
+        {300, 12, 0, 1, 0x8040ff20}};
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
     device->EndScene();
     IDirect3DSurface9* sys = nullptr;
     ASSERT_EQ(device->CreateOffscreenPlainSurface(2 * d3d9scene::kWidth, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys,
-                                                  nullptr),
-              D3D_OK);
+                  nullptr),
+        D3D_OK);
     ASSERT_EQ(device->GetRenderTargetData(surface, sys), D3D_OK);
     D3DLOCKED_RECT lr{};
     ASSERT_EQ(sys->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -331,10 +331,8 @@ TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
     d3d9scene::DefaultStates(device);
     device->SetTexture(0, managed);
     const float H = static_cast<float>(d3d9scene::kHeight);
-    d3d9scene::TexVertex v[4] = {{0, H, 0, 0xffffffff, 0, 0},
-                                 {0, H - 40, 0, 0xffffffff, 0, 1},
-                                 {40, H - 40, 0, 0xffffffff, 1, 1},
-                                 {40, H, 0, 0xffffffff, 1, 0}};
+    d3d9scene::TexVertex v[4] = {{0, H, 0, 0xffffffff, 0, 0}, {0, H - 40, 0, 0xffffffff, 0, 1},
+        {40, H - 40, 0, 0xffffffff, 1, 1}, {40, H, 0, 0xffffffff, 1, 0}};
     // The projection maps the scene's 200 x 150 onto the new 64 x 32.
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof v[0]);
@@ -352,8 +350,6 @@ TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffer, GLDevice, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Window" : "OffScreen";
-                         });
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "OffScreen"; });
 
-}  // namespace
+} // namespace

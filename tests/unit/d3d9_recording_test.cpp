@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "d3d9_test_scene.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/D3D9Recording.h"
-#include "platform/d3d9/d3d9.h"
 #include "platform/win32/Simulation.h"
 
 namespace {
@@ -22,8 +22,8 @@ protected:
         ASSERT_NE(d3d, nullptr);
         D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
         ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                    &pp, &device),
-                  D3D_OK);
+                      &pp, &device),
+            D3D_OK);
         rec = D3D9GetRecorder(device);
         ASSERT_NE(rec, nullptr) << "the simulated platform must give the recording device";
     }
@@ -76,11 +76,10 @@ TEST_F(RecordingDevice, KeepsDocumentedDefaultsAndRecordsStateChanges)
     const struct {
         D3DRENDERSTATETYPE state;
         DWORD value;
-    } defaults[] = {{D3DRS_ZENABLE, D3DZB_TRUE},         {D3DRS_CULLMODE, D3DCULL_CCW},
-                    {D3DRS_ALPHABLENDENABLE, FALSE},    {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                    {D3DRS_DESTBLEND, D3DBLEND_ZERO},   {D3DRS_STENCILMASK, 0xffffffffu},
-                    {D3DRS_STENCILWRITEMASK, 0xffffffffu}, {D3DRS_COLORWRITEENABLE, 15},
-                    {D3DRS_LIGHTING, TRUE},             {D3DRS_TEXTUREFACTOR, 0xffffffffu}};
+    } defaults[] = {{D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_CULLMODE, D3DCULL_CCW}, {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_STENCILMASK, 0xffffffffu},
+        {D3DRS_STENCILWRITEMASK, 0xffffffffu}, {D3DRS_COLORWRITEENABLE, 15}, {D3DRS_LIGHTING, TRUE},
+        {D3DRS_TEXTUREFACTOR, 0xffffffffu}};
     for (const auto& d : defaults) {
         ASSERT_EQ(device->GetRenderState(d.state, &v), D3D_OK);
         EXPECT_EQ(v, d.value) << "render state " << d.state;
@@ -178,11 +177,12 @@ TEST_F(RecordingDevice, TextureLockRoundTripAndReferenceCounts)
     // Render targets are not lockable; oversize and odd formats are refused.
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
+        D3D_OK);
     EXPECT_EQ(rt->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
     rt->Release();
-    EXPECT_EQ(device->CreateTexture(D3D9_MAX_TEXTURE_SIZE + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->CreateTexture(D3D9_MAX_TEXTURE_SIZE + 1, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex,
+                  nullptr),
+        D3DERR_INVALIDCALL);
     EXPECT_EQ(tex, nullptr);
     EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED, &tex, nullptr), D3DERR_INVALIDCALL);
 }
@@ -190,8 +190,9 @@ TEST_F(RecordingDevice, TextureLockRoundTripAndReferenceCounts)
 TEST_F(RecordingDevice, BufferLocksStayInsideTheBuffer)
 {
     IDirect3DVertexBuffer9* vb = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0x142, D3DPOOL_DEFAULT, &vb, nullptr),
-              D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0x142, D3DPOOL_DEFAULT, &vb,
+                  nullptr),
+        D3D_OK);
     void* p = nullptr;
     EXPECT_EQ(vb->Lock(48, 48, &p, D3DLOCK_NOOVERWRITE), D3D_OK);
     EXPECT_NE(p, nullptr);
@@ -301,8 +302,8 @@ TEST_F(RecordingDevice, ClearIsLimitedToTheViewportAndRenderTargetResetsIt)
     // the whole target; GetRenderTarget adds a reference.
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(2 * d3d9scene::kWidth, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
+                  D3DPOOL_DEFAULT, &rt, nullptr),
+        D3D_OK);
     IDirect3DSurface9* rts = nullptr;
     rt->GetSurfaceLevel(0, &rts);
     IDirect3DSurface9* back = nullptr;
@@ -315,8 +316,8 @@ TEST_F(RecordingDevice, ClearIsLimitedToTheViewportAndRenderTargetResetsIt)
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x11223344, 1.0f, 0), D3D_OK);
     IDirect3DSurface9* sys = nullptr;
     ASSERT_EQ(device->CreateOffscreenPlainSurface(2 * d3d9scene::kWidth, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys,
-                                                  nullptr),
-              D3D_OK);
+                  nullptr),
+        D3D_OK);
     ASSERT_EQ(device->GetRenderTargetData(rts, sys), D3D_OK);
     D3DLOCKED_RECT lr{};
     sys->LockRect(&lr, nullptr, D3DLOCK_READONLY);
@@ -372,4 +373,4 @@ TEST_F(RecordingDevice, StencilIncrementAndDecrementWrap)
     device->EndScene();
 }
 
-}  // namespace
+} // namespace

@@ -71,7 +71,7 @@ struct ScreenRect {
 };
 
 inline IDirect3DTexture9* MakeTexture(IDirect3DDevice9* d, UINT w, UINT h, const std::vector<uint32_t>& argb,
-                                      D3DPOOL pool = D3DPOOL_MANAGED)
+    D3DPOOL pool = D3DPOOL_MANAGED)
 {
     IDirect3DTexture9* t = nullptr;
     EXPECT_EQ(d->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, pool, &t, nullptr), D3D_OK);
@@ -110,7 +110,7 @@ inline void DefaultStates(IDirect3DDevice9* d)
 }
 
 inline void FilledPolygon(IDirect3DDevice9* d, const std::vector<std::pair<float, float>>& screenPoints, D3DCOLOR c,
-                          D3DPRIMITIVETYPE type = D3DPT_TRIANGLEFAN)
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLEFAN)
 {
     std::vector<ColorVertex> v;
     for (auto [x, y] : screenPoints)
@@ -136,10 +136,8 @@ inline void FilledRect(IDirect3DDevice9* d, ScreenRect r, D3DCOLOR c)
 inline void TexturedRect(IDirect3DDevice9* d, ScreenRect r, D3DCOLOR c, float tr = 1.0f, float tb = 1.0f)
 {
     const float H = static_cast<float>(kHeight);
-    TexVertex v[4] = {{r.left, H - r.top, 0, c, 0, 0},
-                      {r.left, H - r.bottom, 0, c, 0, tb},
-                      {r.right, H - r.bottom, 0, c, tr, tb},
-                      {r.right, H - r.top, 0, c, tr, 0}};
+    TexVertex v[4] = {{r.left, H - r.top, 0, c, 0, 0}, {r.left, H - r.bottom, 0, c, 0, tb},
+        {r.right, H - r.bottom, 0, c, tr, tb}, {r.right, H - r.top, 0, c, tr, 0}};
     d->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(TexVertex));
 }
@@ -232,8 +230,8 @@ inline void Draw(IDirect3DDevice9* d)
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
     EXPECT_EQ(d->CreateVertexBuffer(2 * 8 * sizeof(TexVertex), D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC,
-                                    D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
-              D3D_OK);
+                  D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, &vb, nullptr),
+        D3D_OK);
     EXPECT_EQ(d->CreateIndexBuffer(2 * 6 * 2, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr), D3D_OK);
     void* p = nullptr;
     ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
@@ -283,7 +281,7 @@ inline void Draw(IDirect3DDevice9* d)
     IDirect3DTexture9* blue = MakeTexture(d, 16, 16, std::vector<uint32_t>(256, 0xff0000ffu));
     IDirect3DTexture9* rt = nullptr;
     EXPECT_EQ(d->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
-              D3D_OK);
+        D3D_OK);
     IDirect3DSurface9* rtSurface = nullptr;
     rt->GetSurfaceLevel(0, &rtSurface);
     IDirect3DSurface9* saved = nullptr;
@@ -302,10 +300,8 @@ inline void Draw(IDirect3DDevice9* d)
     d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_LERP);
     d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
     d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80808080);
-    RhwVertex rv[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
-                       {-0.5f, 15.5f, 0, 1, 0, 1},
-                       {15.5f, 15.5f, 0, 1, 1, 1},
-                       {15.5f, -0.5f, 0, 1, 1, 0}};
+    RhwVertex rv[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {-0.5f, 15.5f, 0, 1, 0, 1}, {15.5f, 15.5f, 0, 1, 1, 1},
+        {15.5f, -0.5f, 0, 1, 1, 0}};
     d->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, rv, sizeof(RhwVertex));
     d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -347,7 +343,7 @@ inline bool Near(uint32_t actual, uint32_t expected, int tolerance)
 
 struct Expectation {
     int x, y;
-    uint32_t rgb;  // 0x00RRGGBB
+    uint32_t rgb; // 0x00RRGGBB
     const char* what;
 };
 
@@ -421,4 +417,4 @@ inline void CheckExpectations(const std::vector<uint32_t>& pixels, int width, in
     }
 }
 
-}  // namespace d3d9scene
+} // namespace d3d9scene

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3dx9/d3dx9.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -23,8 +23,8 @@ namespace {
 
 // 3 x 2 pixels, RGBA, rows top-down.
 const unsigned char kRgba[3 * 2 * 4] = {
-    255, 0,   0,   255, 0, 255, 0,   128, 0,   0,   255, 0,    // red, half-transparent green, clear blue
-    255, 255, 255, 255, 0, 0,   0,   255, 10,  20,  30,  254,  // white, black, (10,20,30) alpha 254
+    255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,      // red, half-transparent green, clear blue
+    255, 255, 255, 255, 0, 0, 0, 255, 10, 20, 30, 254, // white, black, (10,20,30) alpha 254
 };
 const uint32_t kArgb[6] = {0xffff0000u, 0x8000ff00u, 0x000000ffu, 0xffffffffu, 0xff000000u, 0xfe0a141eu};
 
@@ -80,11 +80,11 @@ protected:
             return hr;
         IDirect3DSurface9* surface = nullptr;
         hr = device->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface,
-                                                 nullptr);
+            nullptr);
         if (FAILED(hr))
             return hr;
         hr = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, file.data(), static_cast<UINT>(file.size()),
-                                             nullptr, D3DX_FILTER_NONE, 0, nullptr);
+            nullptr, D3DX_FILTER_NONE, 0, nullptr);
         D3DLOCKED_RECT lr{};
         surface->LockRect(&lr, nullptr, D3DLOCK_READONLY);
         pixels.assign(static_cast<size_t>(info.Width) * info.Height, 0);
@@ -105,8 +105,8 @@ TEST_F(D3DXImage, DecodesLosslessFormatsWithAndWithoutAlpha)
         const char* kind;
         int components;
         D3DXIMAGE_FILEFORMAT format;
-    } cases[] = {{"png", 4, D3DXIFF_PNG}, {"png", 3, D3DXIFF_PNG}, {"bmp", 3, D3DXIFF_BMP},
-                 {"tga", 4, D3DXIFF_TGA}, {"tga", 3, D3DXIFF_TGA}};
+    } cases[] = {{"png", 4, D3DXIFF_PNG}, {"png", 3, D3DXIFF_PNG}, {"bmp", 3, D3DXIFF_BMP}, {"tga", 4, D3DXIFF_TGA},
+        {"tga", 3, D3DXIFF_TGA}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " with " + std::to_string(c.components) + " components");
         const std::vector<unsigned char> file = Encode(c.kind, c.components);
@@ -147,7 +147,7 @@ TEST_F(D3DXImage, RefusesBytesThatAreNoImageTruncatedOrOversize)
     D3DXIMAGE_INFO info{};
     const std::string text = "this is not an image at all";
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(text.data(), static_cast<UINT>(text.size()), &info),
-              D3DXERR_INVALIDDATA);
+        D3DXERR_INVALIDDATA);
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(text.data(), 0, &info), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(nullptr, 10, &info), D3DERR_INVALIDCALL);
 
@@ -159,8 +159,8 @@ TEST_F(D3DXImage, RefusesBytesThatAreNoImageTruncatedOrOversize)
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(device->CreateOffscreenPlainSurface(3, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr), D3D_OK);
     EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, png.data(), static_cast<UINT>(png.size()),
-                                              nullptr, D3DX_FILTER_NONE, 0, nullptr),
-              D3DXERR_INVALIDDATA);
+                  nullptr, D3DX_FILTER_NONE, 0, nullptr),
+        D3DXERR_INVALIDDATA);
     surface->Release();
 
     // A BMP header claiming 100000 x 1 pixels is refused before decoding.
@@ -180,14 +180,23 @@ TEST_F(D3DXImage, RefusesJpegHuffmanTablesWithTooManySymbols)
 {
     // A baseline JPEG whose Huffman table counts add up to more than 256
     // symbols; stb_image would write past its tables.
-    static const unsigned char kJpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x03, 0x02, 0x02, 0x03, 0x03, 0x03, 0x03, 0x04, 0x03, 0x03, 0x04, 0x05, 0x08, 0x05, 0x04, 0x05, 0x04, 0x05, 0x0a, 0x07, 0x07, 0x06, 0x08, 0x0c, 0x0a, 0x0c, 0x0c, 0x0b, 0x0a, 0x0b, 0x0b, 0x0d, 0x0e, 0x12, 0x10, 0x0d, 0x0e, 0x11, 0x0e, 0x0b, 0x0b, 0x10, 0x16, 0x10, 0x11, 0x13, 0x14, 0x15, 0x15, 0x15, 0x0c, 0x0f, 0x17, 0x04, 0x05, 0x08, 0x05, 0x04, 0x05, 0x04, 0x05, 0x0a, 0x07, 0x07, 0x06, 0x08, 0x0c, 0x0a, 0x0c, 0x0c, 0x0b, 0x0a, 0x0b, 0x0b, 0x0d, 0x0e, 0x12, 0x10, 0x0d, 0x0e, 0x11, 0x0e, 0x0b, 0x0b, 0x10, 0x16, 0x10, 0x11, 0x13, 0x14, 0x15, 0x15, 0x15, 0x0c, 0x0f, 0x17, 0x18, 0x16, 0x14, 0x18, 0x12, 0x14, 0x15, 0x14, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x03, 0x00, 0x04, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x14, 0xcf, 0xe7, 0x11, 0x6c, 0xa8, 0x35, 0x27, 0x23, 0xff, 0xd9};
+    static const unsigned char kJpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01,
+        0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x03, 0x02, 0x02,
+        0x03, 0x03, 0x03, 0x03, 0x04, 0x03, 0x03, 0x04, 0x05, 0x08, 0x05, 0x04, 0x05, 0x04, 0x05, 0x0a, 0x07, 0x07,
+        0x06, 0x08, 0x0c, 0x0a, 0x0c, 0x0c, 0x0b, 0x0a, 0x0b, 0x0b, 0x0d, 0x0e, 0x12, 0x10, 0x0d, 0x0e, 0x11, 0x0e,
+        0x0b, 0x0b, 0x10, 0x16, 0x10, 0x11, 0x13, 0x14, 0x15, 0x15, 0x15, 0x0c, 0x0f, 0x17, 0x04, 0x05, 0x08, 0x05,
+        0x04, 0x05, 0x04, 0x05, 0x0a, 0x07, 0x07, 0x06, 0x08, 0x0c, 0x0a, 0x0c, 0x0c, 0x0b, 0x0a, 0x0b, 0x0b, 0x0d,
+        0x0e, 0x12, 0x10, 0x0d, 0x0e, 0x11, 0x0e, 0x0b, 0x0b, 0x10, 0x16, 0x10, 0x11, 0x13, 0x14, 0x15, 0x15, 0x15,
+        0x0c, 0x0f, 0x17, 0x18, 0x16, 0x14, 0x18, 0x12, 0x14, 0x15, 0x14, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x03,
+        0x00, 0x04, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x14, 0xcf, 0xe7, 0x11, 0x6c, 0xa8, 0x35, 0x27, 0x23, 0xff, 0xd9};
     D3DXIMAGE_INFO info{};
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(kJpeg, sizeof kJpeg, &info), D3DXERR_INVALIDDATA);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 3, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr), D3D_OK);
-    EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, kJpeg, sizeof kJpeg, nullptr,
-                                              D3DX_FILTER_NONE, 0, nullptr),
-              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, kJpeg, sizeof kJpeg, nullptr, D3DX_FILTER_NONE,
+                  0, nullptr),
+        D3DXERR_INVALIDDATA);
     surface->Release();
 }
 
@@ -199,8 +208,8 @@ TEST_F(D3DXImage, LoadSurfaceFromMemoryCopiesOneToOne)
     tex->GetSurfaceLevel(0, &level);
     RECT src{0, 0, 3, 2};
     ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, kArgb, D3DFMT_A8R8G8B8, 12, nullptr, &src,
-                                        D3DX_FILTER_POINT, 0),
-              D3D_OK);
+                  D3DX_FILTER_POINT, 0),
+        D3D_OK);
     D3DLOCKED_RECT lr{};
     level->LockRect(&lr, nullptr, D3DLOCK_READONLY);
     for (int y = 0; y < 2; ++y)
@@ -211,22 +220,22 @@ TEST_F(D3DXImage, LoadSurfaceFromMemoryCopiesOneToOne)
     // A colour key turns matching pixels into transparent black; a source
     // rectangle is required and must fit the pitch.
     ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, kArgb, D3DFMT_A8R8G8B8, 12, nullptr, &src,
-                                        D3DX_FILTER_POINT, 0xffffffffu),
-              D3D_OK);
+                  D3DX_FILTER_POINT, 0xffffffffu),
+        D3D_OK);
     level->LockRect(&lr, nullptr, D3DLOCK_READONLY);
     EXPECT_EQ(static_cast<uint32_t*>(lr.pBits)[lr.Pitch / 4], 0u);
     level->UnlockRect();
     EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, kArgb, D3DFMT_A8R8G8B8, 12, nullptr, nullptr,
-                                        D3DX_FILTER_POINT, 0),
-              D3DERR_INVALIDCALL);
+                  D3DX_FILTER_POINT, 0),
+        D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, kArgb, D3DFMT_A8R8G8B8, 8, nullptr, &src,
-                                        D3DX_FILTER_POINT, 0),
-              D3DERR_INVALIDCALL);
+                  D3DX_FILTER_POINT, 0),
+        D3DERR_INVALIDCALL);
     level->Release();
     tex->Release();
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------
 // The fixtures of tests/data/images: one picture in every format and
@@ -316,8 +325,9 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         {"TGA run-length packets cut", cutBytes(Encode("tga", 3), 1)},
         {"TGA header cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 32, 16, 16}},
         // Uncompressed 2 x 2 at 24 bits with three of its four pixels.
-        {"TGA pixels cut", std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 1, 2, 3, 4,
-                               5, 6, 7, 8, 9}},
+        {"TGA pixels cut",
+            std::vector<unsigned char>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                9}},
         // Its second Huffman table lists 136 symbols in a segment with room
         // for 8; stb would read the rest from what follows and decode past
         // its tables.
@@ -376,7 +386,7 @@ TEST_F(D3DXImage, ScalesSamplesToBytesRoundingToNearest)
         // RGBE: mantissa 128 at exponent 128 is 0.5, at 130 it is 2 (clamped
         // to 1); exponent 0 is black.
         {"HDR flat", std::string("#?RGBE\n\n-Y 1 +X 3\n\x80\x40\x00\x80\xff\xff\xff\x82\x80\x80\x80\x00", 31),
-         {0xff804000u, 0xffffffffu, 0xff000000u}},
+            {0xff804000u, 0xffffffffu, 0xff000000u}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

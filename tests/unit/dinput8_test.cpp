@@ -2,8 +2,8 @@
 // rules, scripted failures and the motion read by GetDeviceState.
 #include <gtest/gtest.h>
 
-#include "platform/dinput8/DInputSimulation.h"
 #include "platform/dinput8/dinput.h"
+#include "platform/dinput8/DInputSimulation.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     HRESULT Init()
     {
         HRESULT hr = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                        reinterpret_cast<void**>(&input), nullptr);
+            reinterpret_cast<void**>(&input), nullptr);
         if (FAILED(hr))
             return hr;
         hr = input->CreateDevice(GUID_SysMouse, &mouse, nullptr);
@@ -72,7 +72,7 @@ TEST_F(SimulatedMouse, EachInitStepCanFail)
 {
     const HRESULT failure = DIERR_GENERIC;
     void (*const fail[])(HRESULT) = {DInputSimFailNextCreate, DInputSimFailNextCreateDevice,
-                                     DInputSimFailNextSetDataFormat, DInputSimFailNextSetCooperativeLevel};
+        DInputSimFailNextSetDataFormat, DInputSimFailNextSetCooperativeLevel};
     for (auto f : fail) {
         DInputSimReset();
         f(failure);
@@ -86,14 +86,14 @@ TEST_F(SimulatedMouse, EachInitStepCanFail)
     }
     // Wrong version, interface or device.
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0700, IID_IDirectInput8A, reinterpret_cast<void**>(&input), nullptr),
-              DIERR_OLDDIRECTINPUTVERSION);
+        DIERR_OLDDIRECTINPUTVERSION);
     EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, GUID_SysMouse, reinterpret_cast<void**>(&input),
-                                 nullptr),
-              DIERR_NOINTERFACE);
+                  nullptr),
+        DIERR_NOINTERFACE);
     EXPECT_EQ(input, nullptr);
     ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, reinterpret_cast<void**>(&input),
-                                 nullptr),
-              DI_OK);
+                  nullptr),
+        DI_OK);
     EXPECT_EQ(input->CreateDevice(IID_IDirectInput8A, &mouse, nullptr), DIERR_DEVICENOTREG);
     EXPECT_EQ(mouse, nullptr);
 }
@@ -126,4 +126,4 @@ TEST_F(SimulatedMouse, LostInputIsReacquiredAndBackgroundRefusalEndsTheLoop)
     EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), DIERR_NOTACQUIRED);
 }
 
-}  // namespace
+} // namespace

@@ -47,8 +47,8 @@ std::string FontFile(const std::vector<GlyphSpec>& glyphs, const std::string& im
 }
 
 // Letters a, b and c are 10 pixels wide, the space 5; all 20 high.
-const std::vector<GlyphSpec> kGlyphs = {
-    {u'a', 0, 0, 10, 20}, {u'b', 10, 0, 10, 20}, {u'c', 20, 0, 10, 20}, {u' ', 30, 0, 5, 20}};
+const std::vector<GlyphSpec> kGlyphs = {{u'a', 0, 0, 10, 20}, {u'b', 10, 0, 10, 20}, {u'c', 20, 0, 10, 20},
+    {u' ', 30, 0, 5, 20}};
 
 class FontTest : public testing::Test {
 protected:
@@ -104,11 +104,11 @@ TEST_F(FontTest, ReaderRefusesDamagedFilesAndKeepsCompleteGlyphs)
     EXPECT_FALSE(partial.GetGlyph(u'c').present);
 
     const std::string cases[] = {
-        std::string(),                                   // empty
-        file.substr(0, 3),                               // no image size
-        file.substr(0, 4 + m_image.size() / 2),          // image cut short
-        FontFile(kGlyphs, "not an image at all", 4),     // undecodable image
-        std::string("\xff\xff\xff\x7f", 4) + m_image,   // image size beyond the file
+        std::string(),                                // empty
+        file.substr(0, 3),                            // no image size
+        file.substr(0, 4 + m_image.size() / 2),       // image cut short
+        FontFile(kGlyphs, "not an image at all", 4),  // undecodable image
+        std::string("\xff\xff\xff\x7f", 4) + m_image, // image size beyond the file
     };
     for (const std::string& bytes : cases) {
         CFont bad("b");

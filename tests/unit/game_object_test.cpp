@@ -14,6 +14,7 @@
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
+#include "render/CMaterial.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimationMan.h"
 #include "scene/CAnimationSet.h"
@@ -25,11 +26,10 @@
 #include "scene/CGameObject.h"
 #include "scene/CLayer.h"
 #include "scene/CMoveAnimation.h"
+#include "scene/CPolygon.h"
 #include "scene/CRectFPropertyAnimation.h"
 #include "scene/CRectFPropertyKey.h"
 #include "scene/CSprite.h"
-#include "render/CMaterial.h"
-#include "scene/CPolygon.h"
 #include "scene/CVector2PropertyKey.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
@@ -324,7 +324,7 @@ TEST_F(GameObjectTest, ChildrenHaveOneOwnerAndRenamedChildrenLeaveNoStaleEntry)
     EXPECT_EQ(root.GetChildren().size(), 1u);
 
     a->SetObjectName("renamed");
-    EXPECT_EQ(root.FindObjectByPath("a"), a);  // the dictionary keeps the old key
+    EXPECT_EQ(root.FindObjectByPath("a"), a); // the dictionary keeps the old key
     delete a;
     EXPECT_EQ(root.FindObjectByPath("a"), nullptr);
     EXPECT_EQ(root.FindObjectByPath("renamed"), nullptr);
@@ -451,8 +451,9 @@ TEST_F(GameObjectTest, InputHandlersRunTheirTextsAndTellTheReceiver)
     EXPECT_FALSE(object.IsHovered());
     object.Update();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"click 7 {0}", "right 7", "down 7", "enter 7", "update {0}"}));
-    EXPECT_EQ(receiver.events, (std::vector<std::string>{"button 0", "button 0", "button 0", "button 1", "button 1",
-                                   "button 3", "button 2", "button 4", "button 5"}));
+    EXPECT_EQ(receiver.events,
+        (std::vector<std::string>{"button 0", "button 0", "button 0", "button 1", "button 1", "button 3", "button 2",
+            "button 4", "button 5"}));
 
     // With handlers disabled nothing runs, yet a click with a handler still counts.
     object.SetLuaHandlersEnabled(false);
@@ -570,7 +571,7 @@ std::unique_ptr<CGameObject> BuildTree()
     first->SetPosition(Vector2(12.5f, -3));
     first->SetAngle(0.75f);
     first->SetScale(Vector2(2, 0.5f));
-    first->SetSize(Vector2(1, 1));  // the default: not written
+    first->SetSize(Vector2(1, 1)); // the default: not written
     second->SetPivot(Vector2(4, 5));
     second->SetVisible(false);
     second->SetNearThanParent(false);
@@ -875,7 +876,7 @@ TEST_F(GameObjectTest, RectanglesAgainstPolygons)
     shape->Refresh();
 
     CGameObject big("big"), small("small"), far("far"), crossing("crossing");
-    big.Refresh();  // 100 by 100: holds the polygon
+    big.Refresh(); // 100 by 100: holds the polygon
     small.SetSize(Vector2(10, 10));
     small.Refresh();
     far.Refresh();

@@ -14,8 +14,8 @@
 #include "gui/CGUIButton.h"
 #include "gui/CGUILayoutWindow.h"
 #include "gui/CGUIListBox.h"
-#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIWindow.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
@@ -161,28 +161,29 @@ TEST_F(GUIContainersScreenshotTest, ScrolledWindowListBoxAndLayoutWindow)
 
     const Pixels pixels = Draw({window.get(), list.get(), layout.get()});
     const u32 background = pixels.At(5, 5);
-    ExpectProbes(pixels, {
-        // The scrollable window: red ends 40 left and 60 up of the corner's view.
-        {"red part in view", 60, 55, Argb(kRed)},
-        {"green part in view", 150, 120, Argb(kGreen)},
-        {"content at the view's corner is red", 52, 52, Argb(kRed)},
-        {"right of red and above green: the window", 120, 55, Argb(kFrame)},
-        {"content past the right edge is cut", 260, 120, background},
-        {"content past the lower edge is cut", 150, 210, background},
-        {"vertical bar's track", 245, 120, Argb(kTrack)},
-        {"horizontal bar's slider", 150, 195, Argb(kSlider)},
-        {"horizontal bar's track", 200, 195, Argb(kTrack)},
-        // The list box: item 2 at 0..25, item 3 (selected) at 25..50 from its top.
-        {"item 2", 350, 62, Argb(kPlain)},
-        {"selected item 3", 350, 87, Argb(kSelected)},
-        {"item 5, the last in view", 350, 140, Argb(kPlain)},
-        {"items below the list box are cut", 350, 165, background},
-        {"list box slider", 445, 100, Argb(kSlider)},
-        {"list box track", 445, 132, Argb(kTrack)},
-        // The layout window: cells at 10, 100 and 190 from its left, 10 down.
-        {"first item", 550, 100, Argb(kRed)},
-        {"second item", 640, 100, Argb(kGreen)},
-        {"third item", 730, 100, Argb(kBlue)},
-        {"between cells", 595, 100, Argb(kFrame)},
-    });
+    ExpectProbes(pixels,
+        {
+            // The scrollable window: red ends 40 left and 60 up of the corner's view.
+            {"red part in view", 60, 55, Argb(kRed)},
+            {"green part in view", 150, 120, Argb(kGreen)},
+            {"content at the view's corner is red", 52, 52, Argb(kRed)},
+            {"right of red and above green: the window", 120, 55, Argb(kFrame)},
+            {"content past the right edge is cut", 260, 120, background},
+            {"content past the lower edge is cut", 150, 210, background},
+            {"vertical bar's track", 245, 120, Argb(kTrack)},
+            {"horizontal bar's slider", 150, 195, Argb(kSlider)},
+            {"horizontal bar's track", 200, 195, Argb(kTrack)},
+            // The list box: item 2 at 0..25, item 3 (selected) at 25..50 from its top.
+            {"item 2", 350, 62, Argb(kPlain)},
+            {"selected item 3", 350, 87, Argb(kSelected)},
+            {"item 5, the last in view", 350, 140, Argb(kPlain)},
+            {"items below the list box are cut", 350, 165, background},
+            {"list box slider", 445, 100, Argb(kSlider)},
+            {"list box track", 445, 132, Argb(kTrack)},
+            // The layout window: cells at 10, 100 and 190 from its left, 10 down.
+            {"first item", 550, 100, Argb(kRed)},
+            {"second item", 640, 100, Argb(kGreen)},
+            {"third item", 730, 100, Argb(kBlue)},
+            {"between cells", 595, 100, Argb(kFrame)},
+        });
 }

@@ -11,14 +11,14 @@
 
 #include "core/CMemoryStream.h"
 #include "game/CLuaMan.h"
+#include "game/CPack.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUILabel.h"
-#include "game/CPack.h"
 #include "gui/CGUILayoutWindow.h"
-#include "gui/CGUIMan.h"
 #include "gui/CGUIListBox.h"
-#include "gui/CGUIScrollBar.h"
+#include "gui/CGUIMan.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "gui/CGUIScrollBar.h"
 #include "gui/CGUIWindow.h"
 #include "gui/GUIControlFactory.h"
 #include "render/CMaterial.h"
@@ -197,9 +197,9 @@ TEST_F(GUIContainersTest, ScrollBarPlacesArrowsAndSlider)
         {0, 100, 0, 10, RectF(10, 0, 20, 10)},
         {0, 100, 90, 10, RectF(100, 0, 110, 10)},
         {0, 100, 45, 50, RectF(55, 0, 105, 10)},
-        {0, 100, 100, 10, RectF(110, 0, 120, 10)},     // pushed past the right arrow
-        {0, 0.0001f, 0, 1, RectF(10, 0, 110, 10)},     // no range: the whole track at its left
-        {0, 100, 0, 400, RectF(10, 0, 110, 10)},       // a slider longer than the track stops at it
+        {0, 100, 100, 10, RectF(110, 0, 120, 10)}, // pushed past the right arrow
+        {0, 0.0001f, 0, 1, RectF(10, 0, 110, 10)}, // no range: the whole track at its left
+        {0, 100, 0, 400, RectF(10, 0, 110, 10)},   // a slider longer than the track stops at it
         {-50, 50, 0, 25, RectF(60, 0, 85, 10)},
     };
     for (const Case& c : cases) {
@@ -415,8 +415,8 @@ TEST_F(GUIContainersTest, ScrollableWindowHitsContentOnlyInsideItself)
     };
     const Case cases[] = {
         {Vector2(20.0f, -20.0f), inside},
-        {Vector2(150.0f, -20.0f), nullptr},                  // the child, outside the window
-        {Vector2(95.0f, -50.0f), window->GetVerticalBar()},  // the bar's track
+        {Vector2(150.0f, -20.0f), nullptr},                 // the child, outside the window
+        {Vector2(95.0f, -50.0f), window->GetVerticalBar()}, // the bar's track
         {Vector2(50.0f, -97.0f), window->GetHorizontalBar()},
     };
     for (const Case& c : cases) {
@@ -657,9 +657,10 @@ TEST_F(GUIContainersTest, ListBoxXmlAndRecord)
 
     // Without item_height every item sits at 0 with no height.
     auto flat = Make<CGUIListBox>("LISTBOX");
-    ASSERT_TRUE(flat->LoadXml(Xml("<LISTBOX size='100;50'><INTERNAL><WINDOW name='content'><LABEL name='a'/><LABEL name='b'/>"
-                                  "</WINDOW></INTERNAL></LISTBOX>")
-                                  ->RootElement()));
+    ASSERT_TRUE(
+        flat->LoadXml(Xml("<LISTBOX size='100;50'><INTERNAL><WINDOW name='content'><LABEL name='a'/><LABEL name='b'/>"
+                          "</WINDOW></INTERNAL></LISTBOX>")
+                          ->RootElement()));
     EXPECT_EQ(flat->GetItem(1)->GetPosition(), Vector2(0.0f, 0.0f));
     EXPECT_EQ(flat->GetItem(1)->GetSize(), Vector2(100.0f, 0.0f));
 
@@ -697,7 +698,8 @@ TEST_F(GUIContainersTest, ListBoxXmlAndRecord)
 namespace {
 // A GUI control as a layout source: the name and registry ID given, with
 // children named and numbered as given.
-std::unique_ptr<CGameObject> Source(const std::string& name, i32 id, const std::vector<std::pair<std::string, i32>>& children = {})
+std::unique_ptr<CGameObject> Source(const std::string& name, i32 id,
+    const std::vector<std::pair<std::string, i32>>& children = {})
 {
     auto source = std::make_unique<CGUIControl>(name);
     source->SetId(id);
@@ -964,17 +966,21 @@ const char* const kInternalBars = "<SCROLLBAR name='hscroll'><INTERNAL/></SCROLL
 // A transparent full-screen desktop (world = pixels, y up) with a layout
 // window whose upper-left corner is at (100, 600), a list box at (600, 600)
 // and a button to copy into the layout window.
-const std::string kContainersPack = std::string("<PACK><GUI><DESKTOP name='desk' pivot='-512;-384' size='1024;768' "
-    "default_color='0;0;0;0'>"
-    "<LAYOUTWINDOW name='layout' position='100;600' pivot='-200;150' size='400;300' row_size='5' "
-    "item_size='60;60' item_offset='10;10' content_offset='10;10' on_item_click='clicked = {0}; dropItem()'>"
-    "<INTERNAL>") + kInternalBars + "<WINDOW name='content' default_color='0;0;0;0'/></INTERNAL></LAYOUTWINDOW>"
-    "<LISTBOX name='list' position='600;600' pivot='-100;100' size='200;200' item_height='30' scroll_width='10' "
-    "on_selection_changed='if not cleared then cleared = true; clearList() end'>"
-    "<INTERNAL><SCROLLBAR name='scroll'><INTERNAL/></SCROLLBAR><WINDOW name='content' default_color='0;0;0;0'/>"
-    "</INTERNAL></LISTBOX>"
-    "<BUTTON name='apple' position='900;100' size='50;50' default_color='255;255;0;0'/>"
-    "</DESKTOP></GUI></PACK>";
+const std::string kContainersPack =
+    std::string(
+        "<PACK><GUI><DESKTOP name='desk' pivot='-512;-384' size='1024;768' "
+        "default_color='0;0;0;0'>"
+        "<LAYOUTWINDOW name='layout' position='100;600' pivot='-200;150' size='400;300' row_size='5' "
+        "item_size='60;60' item_offset='10;10' content_offset='10;10' on_item_click='clicked = {0}; dropItem()'>"
+        "<INTERNAL>")
+    + kInternalBars
+    + "<WINDOW name='content' default_color='0;0;0;0'/></INTERNAL></LAYOUTWINDOW>"
+      "<LISTBOX name='list' position='600;600' pivot='-100;100' size='200;200' item_height='30' scroll_width='10' "
+      "on_selection_changed='if not cleared then cleared = true; clearList() end'>"
+      "<INTERNAL><SCROLLBAR name='scroll'><INTERNAL/></SCROLLBAR><WINDOW name='content' default_color='0;0;0;0'/>"
+      "</INTERNAL></LISTBOX>"
+      "<BUTTON name='apple' position='900;100' size='50;50' default_color='255;255;0;0'/>"
+      "</DESKTOP></GUI></PACK>";
 
 CGUILayoutWindow* g_frameLayout = nullptr;
 u32 g_frameItem = 0;

@@ -228,8 +228,8 @@ TEST_F(GUIControlsTest, InputEditsAndPlacesTheCaret)
 
     struct Step {
         const char* what;
-        u32 key;        // key down when not 0
-        char16_t unit;  // else this character
+        u32 key;       // key down when not 0
+        char16_t unit; // else this character
         bool consumed;
         const char16_t* text;
         i32 caret;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <memory>
-#include <tinyxml.h>
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 #include "core/CMemoryStream.h"
@@ -37,17 +37,19 @@ std::string Control(const std::string& tag, const std::string& name, int x, int 
 {
     const std::string log = "log = log .. '" + name;
     return "<" + tag + " name=\"" + name + "\" position=\"" + std::to_string(x) + ";" + std::to_string(y)
-        + "\" size=\"100;100\" default_color=\"255;0;0;255\" on_click=\"" + log + "c' \" on_mouse_down=\"" + log + "d' \" on_mouse_up=\"" + log
-        + "u' \" on_mouse_enter=\"" + log + "e' \" on_mouse_leave=\"" + log + "l' \" " + extra + "/>";
+        + "\" size=\"100;100\" default_color=\"255;0;0;255\" on_click=\"" + log + "c' \" on_mouse_down=\"" + log
+        + "d' \" on_mouse_up=\"" + log + "u' \" on_mouse_enter=\"" + log + "e' \" on_mouse_leave=\"" + log + "l' \" "
+        + extra + "/>";
 }
 
 const std::vector<std::pair<std::string, std::string>> kPacks = {
     {"lower", Pack("lower", Control("BUTTON", "L", 300, 300) + Control("INPUT", "I", 600, 300, "font=\"f\""))},
-    {"upper", Pack("upper",
-                  Control("BUTTON", "A", 300, 300, "click_always=\"1\"") + Control("BUTTON", "B", 310, 300)
-                      + Control("BUTTON", "C", 320, 300) + Control("CHECKBOX", "K", 600, 600)
-                      + Control("LABEL", "H", 300, 600),
-                  "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
+    {"upper",
+        Pack("upper",
+            Control("BUTTON", "A", 300, 300, "click_always=\"1\"") + Control("BUTTON", "B", 310, 300)
+                + Control("BUTTON", "C", 320, 300) + Control("CHECKBOX", "K", 600, 600)
+                + Control("LABEL", "H", 300, 600),
+            "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
     {"loader", Pack("loader", "<PROGRESSBAR name=\"bar\"/><LABEL name=\"text\"/>")},
     {"keys", Pack("keys", Control("INPUT", "J", 300, 300, "font=\"f\""), "on_enter=\"log = log .. 'ENTER '\"")},
 };
@@ -76,7 +78,6 @@ protected:
     {
         const Vector2 pixel = guitest::WorldToPixel(Vector2(x, y));
         m_app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
-
     }
 
     guitest::GUIApp m_app{"gui_manager_test", kPacks};

@@ -16,7 +16,6 @@
 #include "support/AppTestUtil.h"
 #include "support/RenderTestUtil.h"
 
-
 namespace {
 
 // A game manager that writes down every event it receives.
@@ -51,8 +50,8 @@ protected:
         sim::Reset();
         sim::SetInstantSleep(true);
         DInputSimReset();
-        m_game = std::make_unique<apptest::GameFolder>(
-            "input_test", "title=\"Test\" personal_folder_name=\"InputTest\"", "fullscreen=\"0\"");
+        m_game = std::make_unique<apptest::GameFolder>("input_test",
+            "title=\"Test\" personal_folder_name=\"InputTest\"", "fullscreen=\"0\"");
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         m_realGameMan = g_pGameMan;
         g_pGameMan = &m_recorder;

@@ -120,8 +120,9 @@ protected:
 TEST_F(LevelTest, LoadRunsScriptsHandlersAndPacksInOrder)
 {
     ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
-    EXPECT_EQ(TakeLog(), " level.lua noinput+sound level.init hall.lua hall.init yard.init level.load hall.load"
-                         " hall.current");
+    EXPECT_EQ(TakeLog(),
+        " level.lua noinput+sound level.init hall.lua hall.init yard.init level.load hall.load"
+        " hall.current");
     EXPECT_EQ(Level().GetLevelName(), "first");
     EXPECT_EQ(Level().GetLocationRegistry().GetCount(), 2u);
     ASSERT_NE(Level().GetCurrentPack(), nullptr);
@@ -309,7 +310,8 @@ TEST_F(LevelTest, ScriptThatLoadsAnotherLevelEndsTheOldLevelsScripts)
         m_game->WriteAsset("Levels/two/level.xml",
             "<LEVEL name=\"two\" start_location=\"yard\" on_init=\"log = log .. ' two.init'\" "
             "on_load=\"log = log .. ' two.load'\"><LOCATIONS><LOCATION name=\"yard\"/></LOCATIONS>"
-            "<SCRIPTS>" + list + "</SCRIPTS></LEVEL>");
+            "<SCRIPTS>"
+                + list + "</SCRIPTS></LEVEL>");
         ASSERT_TRUE(Level().LoadLevelFile(std::string("Levels/") + c.level, "")) << c.level << c.scripts;
         EXPECT_EQ(TakeLog(), c.expected) << c.level << c.scripts;
         EXPECT_EQ(Level().GetLevelName(), "two");
@@ -327,17 +329,17 @@ TEST_F(LevelTest, LevelGUIPackClosedByTheGUIManagerIsDeletedOnce)
 {
     m_game->WriteAsset("GUI/menu/gui.xml",
         "<PACK><GUI><DESKTOP name=\"menu\" on_init=\"log = log .. ' menu.init'\"/></GUI></PACK>");
-    m_game->WriteAsset("Levels/withgui/level.xml",
-        "<LEVEL name=\"withgui\"><GUIS><G name=\"menu\"/></GUIS></LEVEL>");
+    m_game->WriteAsset("Levels/withgui/level.xml", "<LEVEL name=\"withgui\"><GUIS><G name=\"menu\"/></GUIS></LEVEL>");
     struct Case {
         const char* name;
         void (*close)(CApplication& app);
     };
     const Case cases[] = {
         {"level.unload", [](CApplication&) { g_pLuaMan->ExecuteString("level.unload()"); }},
-        {"guiPack.unload then level.load", [](CApplication&) {
-             g_pLuaMan->ExecuteString("guiPack.unload(guiPack.getIDByName('menu')) level.load('one')");
-         }},
+        {"guiPack.unload then level.load",
+            [](CApplication&) {
+                g_pLuaMan->ExecuteString("guiPack.unload(guiPack.getIDByName('menu')) level.load('one')");
+            }},
         {"start content over the level", [](CApplication& app) { app.LoadLevel("one"); }},
     };
     for (const Case& c : cases) {

@@ -104,7 +104,7 @@ TEST_F(LogoScreenTest, LoadsPngAndJpegByteOrderedAndSkipsBrokenFiles)
     WriteLogo("a.jpg", 0xff00ff00);
     WriteLogo("C.png", 0xffff0000);
     m_game->WriteAsset("Logos/B.png", "no image at all");
-    WriteLogo("d.bmp", 0xffffffff);  // neither PNG nor JPEG
+    WriteLogo("d.bmp", 0xffffffff); // neither PNG nor JPEG
     StartManagers();
 
     CLogoScreen logos;

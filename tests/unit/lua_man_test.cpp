@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,8 +10,8 @@
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "game/CLuaMan.h"
-#include "scriptlib/CScriptLib.h"
 #include "platform/win32/Simulation.h"
+#include "scriptlib/CScriptLib.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -98,7 +98,7 @@ protected:
     CLuaMan m_man;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LuaManTest, StateHoldsConstantsLibrariesAndSnapshot)
 {
@@ -110,10 +110,10 @@ TEST_F(LuaManTest, StateHoldsConstantsLibrariesAndSnapshot)
     EXPECT_EQ(Global("gocListBox"), "262144");
     EXPECT_EQ(Global("gocDesktop"), "4194304");
     EXPECT_EQ(Global("type(layoutWindow.location) == 'table' and type(layoutWindow.gui) == 'table'"), "true");
-    const char* libraries[] = {"object", "sprite", "text", "polygon", "polyline", "particleSystem", "camera",
-                               "utility", "gui", "cursor", "control", "textControl", "checkBox", "scrollBar",
-                               "progressBar", "listBox", "scrollableWindow", "layoutWindow", "level", "location",
-                               "guiPack", "animation", "sound", "system", "game", "profile"};
+    const char* libraries[] = {"object", "sprite", "text", "polygon", "polyline", "particleSystem", "camera", "utility",
+        "gui", "cursor", "control", "textControl", "checkBox", "scrollBar", "progressBar", "listBox",
+        "scrollableWindow", "layoutWindow", "level", "location", "guiPack", "animation", "sound", "system", "game",
+        "profile"};
     for (const char* name : libraries)
         EXPECT_EQ(Global((std::string("type(") + name + ")").c_str()), "table") << name;
 
@@ -152,8 +152,8 @@ TEST_F(LuaManTest, ExecuteStringReportsErrorsAndKeepsTheStack)
 
 TEST_F(LuaManTest, RunScriptFilesStopsAtTheFirstFailure)
 {
-    const std::vector<CScriptFile> files = {
-        {"a.lua", "a = true"}, {"empty.lua", ""}, {"b.lua", "error('bad', 0)"}, {"c.lua", "c = true"}};
+    const std::vector<CScriptFile> files = {{"a.lua", "a = true"}, {"empty.lua", ""}, {"b.lua", "error('bad', 0)"},
+        {"c.lua", "c = true"}};
     EXPECT_FALSE(m_man.RunScriptFiles(files));
     EXPECT_EQ(Global("a"), "true");
     EXPECT_EQ(Global("c"), "nil");
@@ -200,9 +200,9 @@ TEST_F(LuaManTest, ScheduledPassTiming)
 {
     SetGameTime(10.0);
     m_man.ExecuteString("log = ''");
-    m_man.ScheduleCommand(0.0f, "log = log .. 'z'");  // due strictly after now
+    m_man.ScheduleCommand(0.0f, "log = log .. 'z'"); // due strictly after now
     m_man.ScheduleCommand(1.0f, "log = log .. 'a'");
-    m_man.ScheduleCommand(1.0f, "log = log .. 'b'");  // same key: after 'a'
+    m_man.ScheduleCommand(1.0f, "log = log .. 'b'"); // same key: after 'a'
     m_man.ScheduleCommand(NAN, "log = log .. 'never'");
     m_man.UpdateCommands();
     EXPECT_EQ(Global("log"), "");
@@ -262,17 +262,17 @@ TEST_F(LuaManTest, ArgumentReaders)
 {
     lua_State* L = m_man.GetState();
     lua_settop(L, 0);
-    lua_pushnumber(L, 4294967295.0);  // 1
-    lua_pushnumber(L, 4294967296.0);  // 2
-    lua_pushnumber(L, -1.9);          // 3
-    lua_pushnumber(L, 9223372036854775808.0);  // 4
-    lua_pushnumber(L, NAN);           // 5
-    lua_pushstring(L, "12");          // 6
-    lua_newtable(L);                  // 7
-    lua_pushboolean(L, 1);            // 8
-    lua_pushnumber(L, 5);             // 9
-    lua_pushlstring(L, "ab\0c", 4);   // 10
-    lua_pushnumber(L, 2147483648.0);  // 11
+    lua_pushnumber(L, 4294967295.0);          // 1
+    lua_pushnumber(L, 4294967296.0);          // 2
+    lua_pushnumber(L, -1.9);                  // 3
+    lua_pushnumber(L, 9223372036854775808.0); // 4
+    lua_pushnumber(L, NAN);                   // 5
+    lua_pushstring(L, "12");                  // 6
+    lua_newtable(L);                          // 7
+    lua_pushboolean(L, 1);                    // 8
+    lua_pushnumber(L, 5);                     // 9
+    lua_pushlstring(L, "ab\0c", 4);           // 10
+    lua_pushnumber(L, 2147483648.0);          // 11
 
     EXPECT_EQ(CScriptLib::ReadInt(L, 1, 7), -1);
     EXPECT_EQ(CScriptLib::ReadInt(L, 2, 7), 0);
@@ -297,7 +297,7 @@ TEST_F(LuaManTest, ArgumentReaders)
     EXPECT_EQ(CScriptLib::ReadFloat(L, 8, 2.5f), 2.5f);
 
     EXPECT_TRUE(CScriptLib::ReadBool(L, 8, false));
-    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, false));  // the number 1 is no boolean
+    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, false)); // the number 1 is no boolean
     bool flag = false;
     EXPECT_FALSE(CScriptLib::ReadBool(L, 9, flag));
 
@@ -321,18 +321,18 @@ bool SaveTo(CLuaMan& man, CMemoryStream& stream)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LuaManTest, SaveAndLoadRestoreTheGlobals)
 {
     ASSERT_TRUE(m_man.RunScriptFiles({{"game.lua",
-                                       "counter = 0\n"
-                                       "function bump() counter = counter + 1 return counter end\n"
-                                       "local secret = 40\n"
-                                       "function reveal() secret = secret + 1 return secret end\n"
-                                       "ring = {} ring.self = ring\n"
-                                       "kind = gotSprite\n"
-                                       "print = nil\n"}}));
+        "counter = 0\n"
+        "function bump() counter = counter + 1 return counter end\n"
+        "local secret = 40\n"
+        "function reveal() secret = secret + 1 return secret end\n"
+        "ring = {} ring.self = ring\n"
+        "kind = gotSprite\n"
+        "print = nil\n"}}));
     m_man.ExecuteString("bump() reveal()");
     CMemoryStream stream(nullptr, 0, 64);
     ASSERT_TRUE(SaveTo(m_man, stream));
@@ -348,7 +348,7 @@ TEST_F(LuaManTest, SaveAndLoadRestoreTheGlobals)
     EXPECT_EQ(Global("ring.self == ring"), "true");
     EXPECT_EQ(Global("kind"), "4");
     EXPECT_EQ(Global("later"), "nil");
-    EXPECT_EQ(Global("type(print)"), "function");  // the fresh value stays
+    EXPECT_EQ(Global("type(print)"), "function"); // the fresh value stays
     EXPECT_EQ(Global("type(layoutWindow.gui)"), "table");
     EXPECT_EQ(lua_gettop(m_man.GetState()), 0);
 

@@ -57,7 +57,7 @@ int FailingWriter(lua_State*, const void*, size_t, void*)
 }
 
 struct PersistJob {
-    const char* chunk;  // returns the root
+    const char* chunk; // returns the root
     bool runningThread;
     bool failWrites;
     std::string* out;
@@ -180,7 +180,7 @@ std::string F64(double v)
     return std::string(reinterpret_cast<const char*>(&v), 8);
 }
 
-}  // namespace
+} // namespace
 
 TEST(LuaPersist, NilRootIsEightZeroBytes)
 {
@@ -197,11 +197,10 @@ TEST(LuaPersist, SelfContainingTableEndsInABackReference)
 {
     std::string bytes;
     ASSERT_EQ(Persist("local t = {} t.self = t return t", bytes), "");
-    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0)  // table 1, literal
-                                 + I32(0) + I32(0)                  // no metatable
-                                 + I32(1) + I32(2) + I32(4) + I32(4) + "self"
-                                 + I32(0) + I32(1)   // back-reference to the table
-                                 + I32(0) + I32(0);  // end mark
+    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0)     // table 1, literal
+        + I32(0) + I32(0)                                              // no metatable
+        + I32(1) + I32(2) + I32(4) + I32(4) + "self" + I32(0) + I32(1) // back-reference to the table
+        + I32(0) + I32(0);                                             // end mark
     EXPECT_EQ(bytes, expected);
     RoundTrip("local t = {} t.self = t return t", "assert(root.self == root)");
 }
@@ -210,24 +209,23 @@ TEST(LuaPersist, NumberEqualToAGlobalIsWrittenAsPermanent)
 {
     std::string bytes;
     ASSERT_EQ(Persist("return {4}", bytes), "");
-    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0) + I32(0) + I32(0)
-                                 + I32(1) + I32(2) + I32(3) + F64(1.0)  // key 1
-                                 + I32(1) + I32(3) + I32(101)           // value: permanent
-                                 + I32(1) + I32(4) + I32(4) + I32(9) + "gotSprite" + I32(0) + I32(0);
+    const std::string expected = I32(1) + I32(1) + I32(5) + I32(0) + I32(0) + I32(0) + I32(1) + I32(2) + I32(3)
+        + F64(1.0)                   // key 1
+        + I32(1) + I32(3) + I32(101) // value: permanent
+        + I32(1) + I32(4) + I32(4) + I32(9) + "gotSprite" + I32(0) + I32(0);
     EXPECT_EQ(bytes, expected);
-    RoundTrip("return {4, _VERSION, string}",
-              "assert(root[1] == 4 and root[2] == _VERSION and root[3] == string)");
+    RoundTrip("return {4, _VERSION, string}", "assert(root[1] == 4 and root[2] == _VERSION and root[3] == string)");
 }
 
 TEST(LuaPersist, ValuesRoundTrip)
 {
     RoundTrip("return {b = true, f = false, n = -2.5, s = 'a\\0b', big = 2^53, [3.5] = 'k', t = {1, {2}}}",
-              "assert(root.b == true and root.f == false and root.n == -2.5)\n"
-              "assert(root.s == 'a\\0b' and root.big == 2^53 and root[3.5] == 'k')\n"
-              "assert(root.t[1] == 1 and root.t[2][1] == 2)");
+        "assert(root.b == true and root.f == false and root.n == -2.5)\n"
+        "assert(root.s == 'a\\0b' and root.big == 2^53 and root[3.5] == 'k')\n"
+        "assert(root.t[1] == 1 and root.t[2][1] == 2)");
     // A NaN never enters the reference table; each one is its own value.
     RoundTrip("local n = 0/0 return {a = n, b = n, list = {n, n}}",
-              "assert(root.a ~= root.a and root.b ~= root.b and root.list[2] ~= root.list[2])");
+        "assert(root.a ~= root.a and root.b ~= root.b and root.list[2] ~= root.list[2])");
     RoundTrip("local shared = {} return {x = shared, y = shared}", "assert(root.x == root.y)");
 }
 
@@ -239,9 +237,9 @@ TEST(LuaPersist, ClosuresKeepSharedUpvaluesAndRecursion)
               "inc()\n"
               "local function fact(k) if k <= 1 then return 1 end return k * fact(k - 1) end\n"
               "return {inc = inc, get = get, fact = fact}",
-              "assert(root.get() == 1)\n"
-              "assert(root.inc() == 2 and root.get() == 2)\n"
-              "assert(root.fact(5) == 120)");
+        "assert(root.get() == 1)\n"
+        "assert(root.inc() == 2 and root.get() == 2)\n"
+        "assert(root.fact(5) == 120)");
 }
 
 TEST(LuaPersist, FunctionEnvironments)
@@ -249,24 +247,24 @@ TEST(LuaPersist, FunctionEnvironments)
     RoundTrip("local f = function() return x end\n"
               "local g = setfenv(function() return y end, {y = 7})\n"
               "return {f = f, g = g}",
-              "x = 3\n"
-              "assert(getfenv(root.f) == _G and root.f() == 3)\n"
-              "assert(getfenv(root.g) ~= _G and root.g() == 7)");
+        "x = 3\n"
+        "assert(getfenv(root.f) == _G and root.f() == 3)\n"
+        "assert(getfenv(root.g) ~= _G and root.g() == 7)");
 }
 
 TEST(LuaPersist, MetatablePersistField)
 {
     RoundTrip("local mt = {__persist = true, __index = function(t, k) return k .. '!' end}\n"
               "return setmetatable({v = 1}, mt)",
-              "assert(root.v == 1 and root.hello == 'hello!' and getmetatable(root).__persist == true)");
+        "assert(root.v == 1 and root.hello == 'hello!' and getmetatable(root).__persist == true)");
     RoundTrip("local t = setmetatable({v = 5}, {__persist = function(t)\n"
               "  local v = t.v\n"
               "  return function() return {v = v, rebuilt = true} end\n"
               "end})\n"
               "return {t, t}",
-              "assert(root[1].rebuilt and root[1].v == 5 and root[1] == root[2])");
+        "assert(root[1].rebuilt and root[1].v == 5 and root[1] == root[2])");
     RoundTrip("local u = newproxy(true) getmetatable(u).__persist = true getmetatable(u).tag = 'u' return u",
-              "assert(type(root) == 'userdata' and getmetatable(root).tag == 'u')");
+        "assert(type(root) == 'userdata' and getmetatable(root).tag == 'u')");
 }
 
 TEST(LuaPersist, WriterErrors)
@@ -280,7 +278,7 @@ TEST(LuaPersist, WriterErrors)
         {"return setmetatable({}, {__persist = false})", "Metatable forbade persistence"},
         {"return setmetatable({}, {__persist = 5})", "__persist not nil, boolean, or function"},
         {"return setmetatable({}, {__persist = function() return 5 end})",
-         "__persist function did not return a function"},
+            "__persist function did not return a function"},
         {"return setmetatable({}, {__persist = function() error('mine', 0) end})", "mine"},
         {"return newproxy()", "Type not literally persistable by default"},
         {"return newproxy(true)", "Type not literally persistable by default"},
@@ -331,9 +329,9 @@ std::string ReadRecord(const std::string& bytes, size_t& at)
         value = bytes.substr(at, static_cast<size_t>(length));
         at += static_cast<size_t>(length);
     } else if (type == LUA_TTABLE) {
-        EXPECT_EQ(i32(), 0);  // literal
-        EXPECT_EQ(ReadRecord(bytes, at), "nil");  // no metatable
-        EXPECT_EQ(ReadRecord(bytes, at), "nil");  // empty
+        EXPECT_EQ(i32(), 0);                     // literal
+        EXPECT_EQ(ReadRecord(bytes, at), "nil"); // no metatable
+        EXPECT_EQ(ReadRecord(bytes, at), "nil"); // empty
         value = "table";
     } else if (type == 101) {
         value = "permanent " + ReadRecord(bytes, at);
@@ -348,16 +346,17 @@ TEST(LuaPersist, PairsFollowNextAndEqualValuesAreWrittenOnce)
     // Array part with a hole, then the hash part: keys of every plain kind,
     // values equal to each other in the ways a table's keys are (0 and -0).
     lua_State* L = NewState();
-    ASSERT_EQ(RunLua(L, "root = {10, nil, 'dup', zero = 0, negzero = -0, s1 = 'dup', s2 = 'dup',\n"
-                        "        [1.5] = true, [true] = false, [false] = 7, [-3] = 8, [{}] = 9}\n"
-                        "for i = 1, 20 do root['k' .. i] = i + 100 end\n"
-                        "local keys = {}\n"
-                        "for k in next, root do\n"
-                        "  keys[#keys + 1] = type(k) == 'number' and string.format('%.14g', k)\n"
-                        "                    or type(k) == 'table' and 'table' or tostring(k)\n"
-                        "end\n"
-                        "order = table.concat(keys, ',')"),
-              "");
+    ASSERT_EQ(RunLua(L,
+                  "root = {10, nil, 'dup', zero = 0, negzero = -0, s1 = 'dup', s2 = 'dup',\n"
+                  "        [1.5] = true, [true] = false, [false] = 7, [-3] = 8, [{}] = 9}\n"
+                  "for i = 1, 20 do root['k' .. i] = i + 100 end\n"
+                  "local keys = {}\n"
+                  "for k in next, root do\n"
+                  "  keys[#keys + 1] = type(k) == 'number' and string.format('%.14g', k)\n"
+                  "                    or type(k) == 'table' and 'table' or tostring(k)\n"
+                  "end\n"
+                  "order = table.concat(keys, ',')"),
+        "");
     std::string bytes;
     PersistJob job{"return root", false, false, &bytes};
     ASSERT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &job)), "");
@@ -370,7 +369,7 @@ TEST(LuaPersist, PairsFollowNextAndEqualValuesAreWrittenOnce)
     size_t at = 24;
     std::string order;
     std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<std::string> seen(1);  // the root is reference 1
+    std::vector<std::string> seen(1); // the root is reference 1
     for (;;) {
         std::string key = ReadRecord(bytes, at);
         if (key == "nil")
@@ -380,9 +379,8 @@ TEST(LuaPersist, PairsFollowNextAndEqualValuesAreWrittenOnce)
             if (r->rfind("new ", 0) == 0)
                 seen.push_back(r->substr(r->find(' ', 4) + 1));
         }
-        const std::string keyText =
-            key.rfind("back ", 0) == 0 ? seen[static_cast<size_t>(std::stoi(key.substr(5))) - 1]
-                                       : key.substr(key.find(' ', 4) + 1);
+        const std::string keyText = key.rfind("back ", 0) == 0 ? seen[static_cast<size_t>(std::stoi(key.substr(5))) - 1]
+                                                               : key.substr(key.find(' ', 4) + 1);
         order += (order.empty() ? "" : ",") + keyText;
         pairs.emplace_back(keyText, value);
     }
@@ -423,7 +421,7 @@ struct StreamWalker {
 
     const std::string& bytes;
     size_t at = 0;
-    std::map<int32_t, std::string> values;  // "table", or a plain value's type and bytes
+    std::map<int32_t, std::string> values; // "table", or a plain value's type and bytes
     std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> pairs;
 
     int32_t I32()
@@ -457,8 +455,8 @@ struct StreamWalker {
             at += length;
         } else if (type == LUA_TTABLE) {
             values[ref] = "table";
-            EXPECT_EQ(I32(), 0);       // literal
-            EXPECT_EQ(Record(), 0);    // no metatable
+            EXPECT_EQ(I32(), 0);    // literal
+            EXPECT_EQ(Record(), 0); // no metatable
             for (;;) {
                 const int32_t key = Record();
                 if (key == 0)
@@ -476,7 +474,7 @@ struct StreamWalker {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(LuaPersist, EqualValuesAreWrittenOnceWhateverTheirSizeOrPlace)
 {
@@ -497,10 +495,10 @@ TEST(LuaPersist, EqualValuesAreWrittenOnceWhateverTheirSizeOrPlace)
         "  return list\n"
         "end\n";
     const std::string chunk = values
-                              + "local first = values()\n"
-                                "local second = {}\n"
-                                "for i = 1, #first do second[i] = first[i] end\n"
-                                "return {first, second, -0}";
+        + "local first = values()\n"
+          "local second = {}\n"
+          "for i = 1, #first do second[i] = first[i] end\n"
+          "return {first, second, -0}";
     std::string bytes;
     ASSERT_EQ(Persist(chunk.c_str(), bytes), "");
     StreamWalker walker(bytes);
@@ -514,7 +512,7 @@ TEST(LuaPersist, EqualValuesAreWrittenOnceWhateverTheirSizeOrPlace)
     ASSERT_EQ(second.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(second[i].second, first[i].second) << i;
-    EXPECT_EQ(root[2].second, first[0].second);  // -0 refers to 0
+    EXPECT_EQ(root[2].second, first[0].second); // -0 refers to 0
 
     // No plain value was written twice, and each reads back as itself.
     std::set<std::string> plain;
@@ -525,12 +523,14 @@ TEST(LuaPersist, EqualValuesAreWrittenOnceWhateverTheirSizeOrPlace)
     }
     lua_State* L = NewState();
     ASSERT_EQ(Unpersist(L, bytes), "");
-    EXPECT_EQ(RunLua(L, (values + "for i, v in ipairs(values()) do\n"
-                                  "  if type(v) ~= 'table' then assert(root[1][i] == v and root[2][i] == v, i) end\n"
-                                  "end\n"
-                                  "assert(root[1][#root[1] - 2] == root[2][#root[2] - 2] and root[3] == 0)")
-                         .c_str()),
-              "");
+    EXPECT_EQ(RunLua(L,
+                  (values
+                      + "for i, v in ipairs(values()) do\n"
+                        "  if type(v) ~= 'table' then assert(root[1][i] == v and root[2][i] == v, i) end\n"
+                        "end\n"
+                        "assert(root[1][#root[1] - 2] == root[2][#root[2] - 2] and root[3] == 0)")
+                      .c_str()),
+        "");
     lua_close(L);
 }
 
@@ -548,14 +548,14 @@ TEST(LuaPersist, WrittenValuesSurviveACollectionDuringTheWrite)
               "  return function() return tag end\n"
               "end})\n"
               "return root",
-              "assert(root[201] == 'rebuilt')\n"
-              "for i = 1, 200 do assert(root[i]() == i) end");
+        "assert(root[201] == 'rebuilt')\n"
+        "for i = 1, 200 do assert(root[i]() == i) end");
 }
 
 TEST(LuaPersist, DeepButBoundedNestingRoundTrips)
 {
     RoundTrip("local t = {} for i = 1, 1000 do t = {t} end return t",
-              "local n = 0 local t = root while t[1] do t = t[1] n = n + 1 end assert(n == 1000)");
+        "local n = 0 local t = root while t[1] do t = t[1] n = n + 1 end assert(n == 1000)");
 }
 
 TEST(LuaPersist, SuspendedCoroutineResumesWhereItYielded)
@@ -568,10 +568,10 @@ TEST(LuaPersist, SuspendedCoroutineResumesWhereItYielded)
               "local fresh = coroutine.create(function(x) return x * 2 end)\n"
               "local dead = coroutine.create(function() end) coroutine.resume(dead)\n"
               "return {co = co, fresh = fresh, dead = dead}",
-              "local ok, v = coroutine.resume(root.co, 7) assert(ok and v == 22, tostring(v))\n"
-              "ok, v = coroutine.resume(root.co, 1) assert(ok and v == 23)\n"
-              "ok, v = coroutine.resume(root.fresh, 4) assert(ok and v == 8)\n"
-              "assert(coroutine.status(root.dead) == 'dead' and not coroutine.resume(root.dead))");
+        "local ok, v = coroutine.resume(root.co, 7) assert(ok and v == 22, tostring(v))\n"
+        "ok, v = coroutine.resume(root.co, 1) assert(ok and v == 23)\n"
+        "ok, v = coroutine.resume(root.fresh, 4) assert(ok and v == 8)\n"
+        "assert(coroutine.status(root.dead) == 'dead' and not coroutine.resume(root.dead))");
 
     // Yielded from a nested call, with a closure outside holding an open
     // upvalue on the coroutine's stack.
@@ -584,9 +584,9 @@ TEST(LuaPersist, SuspendedCoroutineResumesWhereItYielded)
               "end)\n"
               "coroutine.resume(co) coroutine.resume(co, 5)\n"
               "return {co = co, getter = getter}",
-              "assert(root.getter() == 5)\n"
-              "local ok, v = coroutine.resume(root.co, 3) assert(ok and v == 8)\n"
-              "assert(root.getter() == 8)");
+        "assert(root.getter() == 5)\n"
+        "local ok, v = coroutine.resume(root.co, 3) assert(ok and v == 8)\n"
+        "assert(root.getter() == 8)");
 }
 
 TEST(LuaPersist, RebuildFunctionsMayRunTheCollector)
@@ -600,8 +600,8 @@ TEST(LuaPersist, RebuildFunctionsMayRunTheCollector)
               "local list = {}\n"
               "for i = 1, 200 do list[i] = {f, co, odd, tostring(i)} end\n"
               "return list",
-              "collectgarbage('collect')\n"
-              "assert(root[200][3].ok and root[1][1]() == 1 and coroutine.resume(root[5][2]))");
+        "collectgarbage('collect')\n"
+        "assert(root[200][3].ok and root[1][1]() == 1 and coroutine.resume(root[5][2]))");
 }
 
 namespace {
@@ -617,7 +617,7 @@ const char* kRichChunk =
     "t.self = t\n"
     "return t";
 
-}  // namespace
+} // namespace
 
 TEST(LuaPersist, DamagedStreamsFailCleanly)
 {
@@ -625,8 +625,9 @@ TEST(LuaPersist, DamagedStreamsFailCleanly)
     ASSERT_EQ(Persist(kRichChunk, bytes), "");
     lua_State* L = NewState();
     ASSERT_EQ(Unpersist(L, bytes), "");
-    EXPECT_EQ(RunLua(L, "assert(root.self == root and root[5]() == 1 and select(2, coroutine.resume(root[6], 2)) == 3)"),
-              "");
+    EXPECT_EQ(RunLua(L,
+                  "assert(root.self == root and root[5]() == 1 and select(2, coroutine.resume(root[6], 2)) == 3)"),
+        "");
 
     // Every truncation is detected, and so is data after the end.
     for (size_t size = 0; size < bytes.size(); ++size)
@@ -661,7 +662,7 @@ TEST(LuaPersist, ReaderRejectsUnverifiableCode)
     lua_State* L = NewState();
     ASSERT_EQ(Unpersist(L, bytes), "");
     std::string damaged = bytes;
-    const Instruction load = CREATE_ABx(OP_LOADK, 0, 200);  // no constant 200
+    const Instruction load = CREATE_ABx(OP_LOADK, 0, 200); // no constant 200
     damaged.replace(at, 4, std::string(reinterpret_cast<const char*>(&load), 4));
     EXPECT_NE(Unpersist(L, damaged).find("invalid byte code"), std::string::npos);
     lua_close(L);
@@ -678,8 +679,8 @@ TEST(LuaPersist, ReaderRejectsMisplacedKinds)
         {I32(1) + I32(2) + I32(1) + I32(1), "bad reference number"},
         {I32(0) + I32(1), "unknown reference"},
         {I32(1) + I32(1) + I32(42), "unexpected value type"},
-        {I32(1) + I32(1) + I32(9), "unexpected value type"},   // a prototype as a value
-        {I32(1) + I32(1) + I32(10), "unexpected value type"},  // an upvalue as a value
+        {I32(1) + I32(1) + I32(9), "unexpected value type"},  // a prototype as a value
+        {I32(1) + I32(1) + I32(10), "unexpected value type"}, // an upvalue as a value
         {I32(1) + I32(1) + I32(4) + I32(100) + "abc", "unexpected end of data"},
         // A closure whose prototype record is a number.
         {I32(1) + I32(1) + I32(6) + std::string(1, '\0') + I32(1) + I32(2) + I32(3) + F64(1), "unexpected value type"},
@@ -702,7 +703,7 @@ uint64_t Fnv1a(const std::string& bytes)
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LuaPersist, StreamsKeepTheirExactBytes)
 {
@@ -728,7 +729,7 @@ TEST(LuaPersist, StreamsKeepTheirExactBytes)
          "root.rebuilt = setmetatable({}, {__persist = function() return function() return {} end end})\n"
          "root.sprite, root.nan, root.text = gotSprite, 0/0, string.rep('long text ', 2000)\n"
          "return root",
-         96785, 0x129557defe9f5b40ull},
+            96785, 0x129557defe9f5b40ull},
     };
     for (const Case& c : cases) {
         std::string bytes;

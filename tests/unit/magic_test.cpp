@@ -137,8 +137,8 @@ std::vector<MAGIC_PARTICLE> Snapshot(HM_EMITTER emitter)
 
 bool SameParticles(const std::vector<MAGIC_PARTICLE>& a, const std::vector<MAGIC_PARTICLE>& b)
 {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MAGIC_PARTICLE)) == 0);
+    return a.size() == b.size()
+        && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MAGIC_PARTICLE)) == 0);
 }
 
 // The folder walk the engine does: depth first, back up with "..".
@@ -146,8 +146,7 @@ void Walk(HM_FILE file, const std::string& path, std::vector<std::string>& seen)
 {
     ASSERT_EQ(MAGIC_SUCCESS, Magic_SetCurrentFolder(file, path.c_str()));
     MAGIC_FIND_DATA find;
-    for (const char* name = Magic_FindFirst(file, &find, MAGIC_FIND_ALL); name;
-         name = Magic_FindNext(file, &find)) {
+    for (const char* name = Magic_FindFirst(file, &find, MAGIC_FIND_ALL); name; name = Magic_FindNext(file, &find)) {
         if (find.emitter) {
             HM_EMITTER emitter = 0;
             ASSERT_EQ(MAGIC_SUCCESS, Magic_LoadEmitter(file, name, &emitter));
@@ -187,8 +186,7 @@ TEST(MagicFile, RefusesEmptyTruncatedAndDamagedFiles)
 
     // Every shorter prefix is refused when the size is known.
     for (std::size_t size = 0; size < bytes.size(); ++size)
-        ASSERT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(bytes.data(), std::uint32_t(size), &file))
-            << size;
+        ASSERT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(bytes.data(), std::uint32_t(size), &file)) << size;
 
     // Without a size: a truncated file lying in a larger zeroed buffer (as
     // in a memory stream) is caught by the checksum, an empty one by the
@@ -217,18 +215,24 @@ TEST(MagicFile, RefusesValuesOutOfRange)
         {"empty pool", [](SEffectDesc& e) { FirstType(e).maxParticles = 0; }},
         {"pool too large", [](SEffectDesc& e) { FirstType(e).maxParticles = kMaxParticlesPerType + 1; }},
         {"pools of the file too large",
-         [](SEffectDesc& e) {
-             FirstType(e).maxParticles = kMaxParticlesPerType;
-             for (int i = 0; i < 4; ++i)
-                 e.root.emitters[0].subEmitters[0].types.push_back(FirstType(e));
-         }},
-        {"life min above max", [](SEffectDesc& e) { FirstType(e).lifeMin = 900.0f; FirstType(e).lifeMax = 800.0f; }},
+            [](SEffectDesc& e) {
+                FirstType(e).maxParticles = kMaxParticlesPerType;
+                for (int i = 0; i < 4; ++i)
+                    e.root.emitters[0].subEmitters[0].types.push_back(FirstType(e));
+            }},
+        {"life min above max",
+            [](SEffectDesc& e) {
+                FirstType(e).lifeMin = 900.0f;
+                FirstType(e).lifeMax = 800.0f;
+            }},
         {"zero life", [](SEffectDesc& e) { FirstType(e).lifeMin = 0.0f; }},
         {"not a number", [](SEffectDesc& e) { FirstType(e).speedMax = std::nanf(""); }},
         {"infinite gravity", [](SEffectDesc& e) { FirstType(e).gravityY = INFINITY; }},
         {"no colour keys", [](SEffectDesc& e) { FirstType(e).colors.clear(); }},
         {"colour keys backwards",
-         [](SEffectDesc& e) { FirstType(e).colors = {{0.5f, 0xFFFFFFFFu}, {0.2f, 0u}}; }},
+            [](SEffectDesc& e) {
+                FirstType(e).colors = {{0.5f, 0xFFFFFFFFu}, {0.2f, 0u}};
+            }},
         {"loop mode", [](SEffectDesc& e) { e.root.emitters[0].loopMode = 3; }},
         {"colour mode", [](SEffectDesc& e) { e.root.emitters[0].colorMode = -1; }},
         {"intervals backwards", [](SEffectDesc& e) { e.root.emitters[0].interval1 = 2000.0; }},
@@ -244,8 +248,7 @@ TEST(MagicFile, RefusesValuesOutOfRange)
         mutate(effect);
         const std::vector<char> bytes = Build(effect);
         HM_FILE file = 0;
-        EXPECT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(bytes.data(), std::uint32_t(bytes.size()), &file))
-            << what;
+        EXPECT_NE(MAGIC_SUCCESS, Magic_OpenFileInMemory(bytes.data(), std::uint32_t(bytes.size()), &file)) << what;
         EXPECT_EQ(0, file) << what;
     }
 }
@@ -265,8 +268,7 @@ TEST(MagicFile, FoldersAreWalkedDepthFirstAndEndAtTheRoot)
 
     std::vector<std::string> seen;
     Walk(file, "", seen);
-    const std::vector<std::string> expected = {"E:top", "F:A", "E:a1", "F:B", "E:b1", "E:a2",
-                                               "F:Empty", "E:last"};
+    const std::vector<std::string> expected = {"E:top", "F:A", "E:a1", "F:B", "E:b1", "E:a2", "F:Empty", "E:last"};
     EXPECT_EQ(expected, seen);
 
     // Back at the root: the next listing is the root's; ".." stays there
@@ -331,7 +333,7 @@ TEST(MagicFile, CorruptFrameGivesARecordWithoutData)
     const std::vector<char> good = MakePng(8, 4);
     SEmitterDesc emitter = MakeEmitter("fx");
     emitter.subEmitters[0].types[0].frames = {Frame(good), Frame({'n', 'o', 't', ' ', 'p', 'n', 'g'}),
-                                              Frame(MakePng(2, 2))};
+        Frame(MakePng(2, 2))};
     SEffectDesc effect;
     AddEmitter(effect.root, emitter);
     const HM_EMITTER e = LoadOnly(Build(effect));
@@ -689,8 +691,8 @@ TEST(MagicParticles, OneTypeIsLockedAtATime)
 // has its emitter at the root and shows particles whose frames decode.
 TEST(MagicSamples, SampleEffectsLoadAndRun)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(__FILE__).parent_path() / "../../samples/Assets/Particles";
+    const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path()
+        / "../../samples/Assets/Particles";
     for (const char* name : {"sparkle", "smoke", "fire"}) {
         SCOPED_TRACE(name);
         std::ifstream in(folder / (std::string(name) + ".ptc"), std::ios::binary);

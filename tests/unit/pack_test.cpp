@@ -43,8 +43,7 @@ protected:
         m_game->WriteAsset("Locations/broken/location.xml", "<PACK><LOCATION name=\"x\"></PACK>");
         m_game->WriteAsset("Locations/nolocation/location.xml", "<PACK><SCRIPTS/></PACK>");
         m_game->WriteAsset("Locations/empty/readme.txt", "no location file");
-        m_game->WriteAsset("GUI/menu/gui.xml",
-            "<PACK><GUI><BUTTON name=\"b\"/><DESKTOP name=\"menu\"/></GUI></PACK>");
+        m_game->WriteAsset("GUI/menu/gui.xml", "<PACK><GUI><BUTTON name=\"b\"/><DESKTOP name=\"menu\"/></GUI></PACK>");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         g_pLuaMan->ExecuteString("log = ''");
         sim::ClearMessageBoxes();

@@ -37,10 +37,7 @@ protected:
     void TearDown() override { rendertest::StopRenderer(); }
 
     // Live managed-pool device resources: the textures of the effects.
-    UINT ManagedTextures() const
-    {
-        return D3D9GetRecorder(g_pRenderer->GetDevice())->LiveResources(D3DPOOL_MANAGED);
-    }
+    UINT ManagedTextures() const { return D3D9GetRecorder(g_pRenderer->GetDevice())->LiveResources(D3DPOOL_MANAGED); }
 
     static std::vector<std::string> Names(const CMagicFile& file)
     {

@@ -176,8 +176,8 @@ protected:
 
 TEST_F(ParticleSystemTest, IsAKindOfItsOwnFromBothFactories)
 {
-    std::unique_ptr<CGameObject> objects[] = {
-        CreateGameObjectByTag("PARTICLE_SYSTEM"), CreateGameObjectByTypeId(TypeIdParticleSystem)};
+    std::unique_ptr<CGameObject> objects[] = {CreateGameObjectByTag("PARTICLE_SYSTEM"),
+        CreateGameObjectByTypeId(TypeIdParticleSystem)};
     for (const std::unique_ptr<CGameObject>& object : objects) {
         ASSERT_NE(nullptr, object);
         EXPECT_EQ(8, object->GetTypeId());

@@ -17,8 +17,8 @@ using namespace magic;
 // A PNG of one colour.
 inline std::vector<char> Png(int width, int height, u32 argb)
 {
-    const std::string png =
-        rendertest::EncodePng(width, height, std::vector<u32>(static_cast<size_t>(width * height), argb));
+    const std::string png = rendertest::EncodePng(width, height,
+        std::vector<u32>(static_cast<size_t>(width * height), argb));
     return std::vector<char>(png.begin(), png.end());
 }
 

@@ -30,20 +30,24 @@ struct Received {
 
 std::vector<Received> gReceived;
 
-LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     gReceived.push_back({hwnd, message, wParam, lParam});
-    if (message == WM_CLOSE || message == WM_SYSCOMMAND) return 0;  // handled, as the game window does
+    if (message == WM_CLOSE || message == WM_SYSCOMMAND)
+        return 0; // handled, as the game window does
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     gReceived.push_back({hwnd, message, wParam, lParam});
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 class User : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         sim::Reset();
         gReceived.clear();
         WNDCLASSEXA wc{};
@@ -59,22 +63,25 @@ protected:
         ASSERT_NE(RegisterClassExA(&wc), 0);
     }
 
-    HWND MakeWindow(const char* className = "Holvik_Corvale", int clientWidth = 1024, int clientHeight = 768) {
+    HWND MakeWindow(const char* className = "Holvik_Corvale", int clientWidth = 1024, int clientHeight = 768)
+    {
         RECT rect{100, 50, 100 + clientWidth, 50 + clientHeight};
         AdjustWindowRect(&rect, kDecorated, FALSE);
         HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, className, "Quorvane", kDecorated, rect.left, rect.top,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-        gReceived.clear();  // WM_CREATE
+            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        gReceived.clear(); // WM_CREATE
         return hwnd;
     }
 
     // Drains the queue as the engine's pump does.
-    std::vector<UINT> Pump() {
+    std::vector<UINT> Pump()
+    {
         std::vector<UINT> seen;
         MSG msg{};
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             seen.push_back(msg.message);
-            if (msg.message == WM_QUIT) break;
+            if (msg.message == WM_QUIT)
+                break;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
@@ -82,9 +89,10 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(User, PlacementArithmeticFollowsTheFrame) {
+TEST_F(User, PlacementArithmeticFollowsTheFrame)
+{
     RECT rect{0, 0, 1024, 768};
     ASSERT_TRUE(AdjustWindowRect(&rect, kDecorated, FALSE));
     EXPECT_EQ(rect.left, -3);
@@ -105,7 +113,8 @@ TEST_F(User, PlacementArithmeticFollowsTheFrame) {
     EXPECT_EQ(other.bottom, 118);
 }
 
-TEST_F(User, WindowStyleSwitchAndPlacement) {
+TEST_F(User, WindowStyleSwitchAndPlacement)
+{
     HWND hwnd = MakeWindow();
     ASSERT_NE(hwnd, nullptr);
     RECT client{};
@@ -119,7 +128,7 @@ TEST_F(User, WindowStyleSwitchAndPlacement) {
     sim::WindowInfo info = sim::GetWindowInfo(hwnd);
     EXPECT_EQ(info.className, "Holvik_Corvale");
     EXPECT_EQ(info.title, "Quorvane");
-    EXPECT_FALSE(info.visible);  // created hidden
+    EXPECT_FALSE(info.visible); // created hidden
 
     // To the pop-up style at (0, 0, mode): the client becomes the whole rectangle.
     EXPECT_EQ(static_cast<DWORD>(SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP))), kDecorated);
@@ -130,81 +139,85 @@ TEST_F(User, WindowStyleSwitchAndPlacement) {
     EXPECT_EQ(client.right, 800);
     EXPECT_EQ(client.bottom, 600);
     info = sim::GetWindowInfo(hwnd);
-    EXPECT_FALSE(info.topmost);  // HWND_NOTOPMOST wins over the extended style
+    EXPECT_FALSE(info.topmost); // HWND_NOTOPMOST wins over the extended style
     EXPECT_EQ(info.exStyle, WS_EX_APPWINDOW);
 
     ShowWindow(hwnd, SW_SHOWNORMAL);
     EXPECT_TRUE(sim::GetWindowInfo(hwnd).visible);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), WS_POPUP | WS_VISIBLE);
-    EXPECT_EQ(GetForegroundWindow(), hwnd);  // showing activates
+    EXPECT_EQ(GetForegroundWindow(), hwnd); // showing activates
     EXPECT_TRUE(UpdateWindow(hwnd));
     ShowWindow(hwnd, SW_SHOWMINIMIZED);
     EXPECT_TRUE(IsIconic(hwnd));
     EXPECT_EQ(GetForegroundWindow(), nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     EXPECT_FALSE(IsIconic(hwnd));
-    sim::SetForegroundWindow(nullptr);  // another program comes to the front
+    sim::SetForegroundWindow(nullptr); // another program comes to the front
     EXPECT_EQ(GetForegroundWindow(), nullptr);
 
-    EXPECT_EQ(PlatformGetSDLWindow(hwnd), nullptr);  // no SDL in the simulated backend
+    EXPECT_EQ(PlatformGetSDLWindow(hwnd), nullptr); // no SDL in the simulated backend
     EXPECT_TRUE(DestroyWindow(hwnd));
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(GetClientRect(hwnd, &client));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
-TEST_F(User, ClassRegistrationRules) {
+TEST_F(User, ClassRegistrationRules)
+{
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = DefaultProc;
-    wc.lpszClassName = "holvik_corvale";  // class names ignore case
+    wc.lpszClassName = "holvik_corvale"; // class names ignore case
     EXPECT_EQ(RegisterClassExA(&wc), 0);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
     wc.cbSize = 0;
     wc.lpszClassName = "Other";
     EXPECT_EQ(RegisterClassExA(&wc), 0);
-    wc.cbSize = 48;  // the size of the record in a 32-bit program is accepted too
+    wc.cbSize = 48; // the size of the record in a 32-bit program is accepted too
     EXPECT_NE(RegisterClassExA(&wc), 0);
     EXPECT_EQ(CreateWindowExA(0, "Unknown", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
 }
 
-TEST_F(User, MessagesComeInPostingOrderWithCharactersAfterTheirKeyAndQuitLast) {
+TEST_F(User, MessagesComeInPostingOrderWithCharactersAfterTheirKeyAndQuitLast)
+{
     HWND hwnd = MakeWindow();
     PostQuitMessage(0);
     sim::PostTestMessage(hwnd, WM_MOUSEMOVE, 0, MAKELONG(10, 20));
     sim::PostTestMessage(hwnd, WM_KEYDOWN, 'A', 1);
     sim::PostTestMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(10, 20));
     sim::PostTestMessage(hwnd, WM_KEYDOWN, VK_RETURN, 1);
-    sim::PostTestMessage(hwnd, WM_KEYDOWN, VK_LEFT, 1);  // no character
-    sim::PostTestMessage(hwnd, WM_CHAR, 0xE9, 1);        // a character without a key of the test layout
+    sim::PostTestMessage(hwnd, WM_KEYDOWN, VK_LEFT, 1); // no character
+    sim::PostTestMessage(hwnd, WM_CHAR, 0xE9, 1);       // a character without a key of the test layout
     sim::PostTestMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     sim::PostTestMessage(hwnd, WM_CLOSE);
     EXPECT_TRUE(sim::QuitPosted());
     EXPECT_EQ(sim::QueuedMessages().size(), 8u);
 
     const std::vector<UINT> seen = Pump();
-    EXPECT_EQ(seen, (std::vector<UINT>{WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR,
-                                       WM_KEYDOWN, WM_CHAR, WM_SYSCOMMAND, WM_CLOSE, WM_QUIT}));
-    ASSERT_EQ(gReceived.size(), 10u);  // everything but WM_QUIT reached the window procedure
+    EXPECT_EQ(seen,
+        (std::vector<UINT>{WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR,
+            WM_SYSCOMMAND, WM_CLOSE, WM_QUIT}));
+    ASSERT_EQ(gReceived.size(), 10u); // everything but WM_QUIT reached the window procedure
     EXPECT_EQ(gReceived[0].lParam, MAKELONG(10, 20));
     EXPECT_EQ(gReceived[2].wParam, static_cast<WPARAM>('a'));
     EXPECT_EQ(gReceived[5].wParam, 13u);
     EXPECT_EQ(gReceived[7].wParam, 0xE9u);
     EXPECT_FALSE(sim::QuitPosted());
-    EXPECT_TRUE(IsWindow(hwnd));  // WM_CLOSE handled: not destroyed
+    EXPECT_TRUE(IsWindow(hwnd)); // WM_CLOSE handled: not destroyed
     EXPECT_FALSE(sim::GetWindowInfo(hwnd).maximized);
     MSG msg{};
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(User, DefaultProcessingClosesAndMaximises) {
+TEST_F(User, DefaultProcessingClosesAndMaximises)
+{
     HWND hwnd = MakeWindow("Plain");
-    sim::PostTestMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE + 2, 0);  // caption double-click variant
+    sim::PostTestMessage(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE + 2, 0); // caption double-click variant
     Pump();
     EXPECT_TRUE(sim::GetWindowInfo(hwnd).maximized);
     sim::PostTestMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    sim::PostTestMessage(hwnd, WM_MOUSEMOVE, 0, 0);  // dropped with the window
+    sim::PostTestMessage(hwnd, WM_MOUSEMOVE, 0, 0); // dropped with the window
     Pump();
     EXPECT_FALSE(IsWindow(hwnd));
     bool sawClose = false, sawDestroy = false;
@@ -216,9 +229,10 @@ TEST_F(User, DefaultProcessingClosesAndMaximises) {
     EXPECT_TRUE(sawDestroy);
 }
 
-TEST_F(User, MouseLeaveFollowsTracking) {
+TEST_F(User, MouseLeaveFollowsTracking)
+{
     HWND hwnd = MakeWindow();
-    TRACKMOUSEEVENT track{16, TME_LEAVE, hwnd, 0};  // the 32-bit record size the game passes
+    TRACKMOUSEEVENT track{16, TME_LEAVE, hwnd, 0}; // the 32-bit record size the game passes
     // Not inside yet: the leave message comes at once.
     ASSERT_TRUE(TrackMouseEvent(&track));
     EXPECT_EQ(Pump(), std::vector<UINT>{WM_MOUSELEAVE});
@@ -230,13 +244,14 @@ TEST_F(User, MouseLeaveFollowsTracking) {
     EXPECT_TRUE(Pump().empty());
     sim::SetCursorInside(hwnd, false);
     EXPECT_EQ(Pump(), std::vector<UINT>{WM_MOUSELEAVE});
-    EXPECT_FALSE(sim::GetWindowInfo(hwnd).trackingLeave);  // one message per arming
+    EXPECT_FALSE(sim::GetWindowInfo(hwnd).trackingLeave); // one message per arming
     sim::SetCursorInside(hwnd, true);
     sim::SetCursorInside(hwnd, false);
     EXPECT_TRUE(Pump().empty());
 }
 
-TEST_F(User, DesktopFactsAndDisplayModes) {
+TEST_F(User, DesktopFactsAndDisplayModes)
+{
     sim::SetDesktop(1280, 1024, 16);
     sim::SetWorkArea(RECT{0, 30, 1280, 1024});
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
@@ -255,8 +270,8 @@ TEST_F(User, DesktopFactsAndDisplayModes) {
     DEVMODEA mode{};
     mode.dmSize = sizeof(mode);
     for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i) {
-        listed.push_back(std::to_string(mode.dmPelsWidth) + "x" + std::to_string(mode.dmPelsHeight) + "x" +
-                         std::to_string(mode.dmBitsPerPel) + "@" + std::to_string(mode.dmDisplayFrequency));
+        listed.push_back(std::to_string(mode.dmPelsWidth) + "x" + std::to_string(mode.dmPelsHeight) + "x"
+            + std::to_string(mode.dmBitsPerPel) + "@" + std::to_string(mode.dmDisplayFrequency));
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"800x600x32@60", "800x600x32@75", "1024x768x16@60"}));
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode));
@@ -265,7 +280,8 @@ TEST_F(User, DesktopFactsAndDisplayModes) {
     EXPECT_FALSE(EnumDisplaySettingsA(nullptr, 0, &mode));
 }
 
-TEST_F(User, MessageBoxesAreRecordedAndReturnAtOnce) {
+TEST_F(User, MessageBoxesAreRecordedAndReturnAtOnce)
+{
     EXPECT_EQ(MessageBoxA(nullptr, "Another copy of game already running", "Quorvane", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "Buffer lock error", "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND), IDOK);
     sim::SetMessageBoxResult(IDCANCEL);
@@ -275,12 +291,13 @@ TEST_F(User, MessageBoxesAreRecordedAndReturnAtOnce) {
     EXPECT_EQ(boxes[0].text, "Another copy of game already running");
     EXPECT_EQ(boxes[0].caption, "Quorvane");
     EXPECT_EQ(boxes[1].type, 0x50000u);
-    EXPECT_EQ(boxes[2].caption, "Error");  // Windows' caption for NULL
+    EXPECT_EQ(boxes[2].caption, "Error"); // Windows' caption for NULL
     sim::ClearMessageBoxes();
     EXPECT_TRUE(sim::MessageBoxes().empty());
 }
 
-TEST_F(User, CursorCounter) {
+TEST_F(User, CursorCounter)
+{
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
     EXPECT_EQ(ShowCursor(TRUE), -1);
@@ -289,7 +306,8 @@ TEST_F(User, CursorCounter) {
     EXPECT_EQ(sim::ShowCursorCallCount(), 4);
 }
 
-TEST(Shell, AppDataFolderAndLinks) {
+TEST(Shell, AppDataFolderAndLinks)
+{
     sim::Reset();
     char temp[] = "/tmp/win32shellXXXXXX";
     ASSERT_NE(mkdtemp(temp), nullptr);
@@ -298,7 +316,7 @@ TEST(Shell, AppDataFolderAndLinks) {
     const std::string savedValue = saved ? saved : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     char path[MAX_PATH] = {};
-    EXPECT_NE(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);  // absent, not created
+    EXPECT_NE(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK); // absent, not created
     EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
     EXPECT_EQ(std::string(path), data);
     EXPECT_TRUE(fs::is_directory(data));
@@ -308,10 +326,14 @@ TEST(Shell, AppDataFolderAndLinks) {
         EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
         EXPECT_EQ(std::string(path), std::string(home) + "/.local/share");
     }
-    if (saved) setenv("XDG_DATA_HOME", savedValue.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (saved)
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     fs::remove_all(temp);
 
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "https://example.org/a b;c", nullptr, nullptr, SW_SHOW));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "open", "https://example.org/a b;c", nullptr, nullptr, SW_SHOW));
     EXPECT_GT(result, 32);
     ASSERT_EQ(sim::ShellRequests().size(), 1u);
     EXPECT_EQ(sim::ShellRequests()[0].file, "https://example.org/a b;c");

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
 #include <chrono>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string ToWide(UINT codePage, const std::string& text) {
+std::u16string ToWide(UINT codePage, const std::string& text)
+{
     const int n = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
     std::u16string out(static_cast<std::size_t>(n), u'\0');
     EXPECT_EQ(n, MultiByteToWideChar(codePage, 0, text.c_str(), -1, out.data(), n));
@@ -39,7 +40,8 @@ std::u16string ToWide(UINT codePage, const std::string& text) {
     return out;
 }
 
-std::string ToNarrow(UINT codePage, const std::u16string& text, const char* defaultChar = nullptr) {
+std::string ToNarrow(UINT codePage, const std::u16string& text, const char* defaultChar = nullptr)
+{
     const int n = WideCharToMultiByte(codePage, 0, text.c_str(), -1, nullptr, 0, defaultChar, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     EXPECT_EQ(n, WideCharToMultiByte(codePage, 0, text.c_str(), -1, out.data(), n, defaultChar, nullptr));
@@ -50,34 +52,41 @@ std::string ToNarrow(UINT codePage, const std::u16string& text, const char* defa
 // A fresh temporary folder per test, removed afterwards.
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         sim::Reset();
         char pattern[] = "/tmp/win32testXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ignored;
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
         for (auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow,
+                ignored);
         }
         fs::remove_all(root_, ignored);
     }
     std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
-    void WriteText(const std::string& relative, const std::string& text) const {
+    void WriteText(const std::string& relative, const std::string& text) const
+    {
         fs::create_directories(fs::path(Path(relative)).parent_path());
         std::ofstream(Path(relative), std::ios::binary) << text;
     }
-    std::string ReadText(const std::string& relative) const {
+    std::string ReadText(const std::string& relative) const
+    {
         std::ifstream in(Path(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::vector<std::string> List(const std::string& pattern) const {
+    std::vector<std::string> List(const std::string& pattern) const
+    {
         std::vector<std::string> names;
         WIN32_FIND_DATAA data{};
         HANDLE find = FindFirstFileA(Path(pattern).c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return names;
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
         do {
             names.push_back(data.cFileName);
         } while (FindNextFileA(find, &data));
@@ -88,29 +97,34 @@ protected:
     std::string root_;
 };
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------ code pages
 
-TEST(CodePage, AnsiPageIs1252AndEveryByteRoundTrips) {
+TEST(CodePage, AnsiPageIs1252AndEveryByteRoundTrips)
+{
     EXPECT_EQ(GetACP(), 1252u);
     std::string all;
-    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     const std::u16string wide = ToWide(CP_ACP, all);
     ASSERT_EQ(wide.size(), 255u);
-    EXPECT_EQ(wide[0x80 - 1], u'\u20AC');  // euro sign
+    EXPECT_EQ(wide[0x80 - 1], u'\u20AC'); // euro sign
     EXPECT_EQ(wide[0x9F - 1], u'\u0178');
-    EXPECT_EQ(wide[0x81 - 1], u'\u0081');  // unassigned byte keeps its value
+    EXPECT_EQ(wide[0x81 - 1], u'\u0081'); // unassigned byte keeps its value
     EXPECT_EQ(wide[0xE9 - 1], u'\u00E9');
     EXPECT_EQ(ToNarrow(CP_ACP, wide, "_"), all);
     EXPECT_EQ(ToNarrow(1252, wide, "_"), all);
 }
 
-TEST(CodePage, UnrepresentableCharactersBecomeTheDefaultCharacter) {
+TEST(CodePage, UnrepresentableCharactersBecomeTheDefaultCharacter)
+{
     // Greek omega, a CJK ideograph and a surrogate pair have no 1252 byte.
     const std::u16string text = u"A\u03A9\u20AC\u4E2D\U0001F600z";
-    EXPECT_EQ(ToNarrow(CP_ACP, text, "_"), "A_\x80" "___z");  // one per UTF-16 unit
-    EXPECT_EQ(ToNarrow(CP_ACP, text), "A?\x80???z");  // Windows' own default without one
+    EXPECT_EQ(ToNarrow(CP_ACP, text, "_"),
+        "A_\x80"
+        "___z");                                     // one per UTF-16 unit
+    EXPECT_EQ(ToNarrow(CP_ACP, text), "A?\x80???z"); // Windows' own default without one
     BOOL used = FALSE;
     char out[8] = {};
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"ab", 2, out, 8, "_", &used), 2);
@@ -119,13 +133,17 @@ TEST(CodePage, UnrepresentableCharactersBecomeTheDefaultCharacter) {
     EXPECT_TRUE(used);
 }
 
-TEST(CodePage, Utf8RoundTripAndMalformedInput) {
+TEST(CodePage, Utf8RoundTripAndMalformedInput)
+{
     const std::string utf8 = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
     const std::u16string wide = ToWide(CP_UTF8, utf8);
     EXPECT_EQ(wide, u"caf\u00E9 \u20AC \U0001F600");
     EXPECT_EQ(ToNarrow(CP_UTF8, wide), utf8);
     // Malformed bytes become U+FFFD; strict mode refuses them.
-    EXPECT_EQ(ToWide(CP_UTF8, "a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(ToWide(CP_UTF8,
+                  "a\xFF"
+                  "b\xC3"),
+        u"a\uFFFDb\uFFFD");
     char16_t buffer[8];
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", -1, buffer, 8), 0);
@@ -134,7 +152,8 @@ TEST(CodePage, Utf8RoundTripAndMalformedInput) {
     EXPECT_EQ(ToNarrow(CP_UTF8, std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
 }
 
-TEST(CodePage, LengthsAndBufferRules) {
+TEST(CodePage, LengthsAndBufferRules)
+{
     char16_t wide[4];
     // -1 converts and counts the terminating NUL; an explicit length does not add one.
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4);
@@ -148,10 +167,10 @@ TEST(CodePage, LengthsAndBufferRules) {
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 0, wide, 4), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     SetLastError(0);
-    EXPECT_EQ(MultiByteToWideChar(437, 0, "abc", -1, wide, 4), 0);  // pages other than 1252 and UTF-8
+    EXPECT_EQ(MultiByteToWideChar(437, 0, "abc", -1, wide, 4), 0); // pages other than 1252 and UTF-8
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     char narrow[4];
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC", -1, narrow, 3, nullptr, nullptr), 0);  // needs 4
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC", -1, narrow, 3, nullptr, nullptr), 0); // needs 4
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     // UTF-8 takes no default character, as on Windows.
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", -1, narrow, 4, "_", nullptr), 0);
@@ -162,10 +181,13 @@ TEST(CodePage, LengthsAndBufferRules) {
 
 using Files = TempFolder;
 
-TEST_F(Files, NamesResolveCaseInsensitivelyWithEitherSeparator) {
+TEST_F(Files, NamesResolveCaseInsensitivelyWithEitherSeparator)
+{
     WriteText("Data/Sub/File.TXT", "hello");
-    for (const std::string name : {"Data/Sub/File.TXT", "data/sub/file.txt", "DATA\\SUB\\file.txt", "Data/./Sub/FILE.txt"}) {
-        HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    for (const std::string name :
+        {"Data/Sub/File.TXT", "data/sub/file.txt", "DATA\\SUB\\file.txt", "Data/./Sub/FILE.txt"}) {
+        HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
         char buffer[16] = {};
         DWORD read = 0;
@@ -176,7 +198,8 @@ TEST_F(Files, NamesResolveCaseInsensitivelyWithEitherSeparator) {
         EXPECT_EQ(GetFileAttributesA(Path(name).c_str()), FILE_ATTRIBUTE_NORMAL) << name;
     }
     // Writing under another spelling replaces the existing file instead of adding a second one.
-    HANDLE file = CreateFileA(Path("DATA/sub/file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(Path("DATA/sub/file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     DWORD written = 0;
@@ -196,13 +219,15 @@ TEST_F(Files, NamesResolveCaseInsensitivelyWithEitherSeparator) {
     EXPECT_EQ(_close(fd), 0);
 }
 
-TEST_F(Files, MissingEntriesAndFolderErrors) {
+TEST_F(Files, MissingEntriesAndFolderErrors)
+{
     SetLastError(0);
     EXPECT_EQ(GetFileAttributesA(Path("nothing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(GetFileAttributesA(Path("no/such/file").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(CreateFileA(Path("nothing.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(Path("nothing.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
     EXPECT_TRUE(CreateDirectoryA(Path("Saves").c_str(), nullptr));
@@ -216,23 +241,27 @@ TEST_F(Files, MissingEntriesAndFolderErrors) {
     WriteText("Saves/a.sav", "x");
     EXPECT_FALSE(RemoveDirectoryA(Path("saves").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
-    EXPECT_FALSE(DeleteFileA(Path("saves").c_str()));  // a folder is not a file
+    EXPECT_FALSE(DeleteFileA(Path("saves").c_str())); // a folder is not a file
     EXPECT_TRUE(DeleteFileA(Path("SAVES/A.SAV").c_str()));
     EXPECT_TRUE(RemoveDirectoryA(Path("saves").c_str()));
     EXPECT_FALSE(RemoveDirectoryA(Path("saves").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(Files, ReadOnlyFilesAreNeitherWrittenNorDeleted) {
+TEST_F(Files, ReadOnlyFilesAreNeitherWrittenNorDeleted)
+{
     WriteText("settings.xml", "<x/>");
     ASSERT_TRUE(SetFileAttributesA(Path("Settings.xml").c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(GetFileAttributesA(Path("settings.xml").c_str()), FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(DeleteFileA(Path("settings.xml").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(CreateFileA(Path("settings.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(Path("settings.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     int fd = -1;
-    EXPECT_EQ(_sopen_s(&fd, Path("settings.xml").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE), EACCES);
+    EXPECT_EQ(_sopen_s(&fd, Path("settings.xml").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR,
+                  _S_IREAD | _S_IWRITE),
+        EACCES);
     EXPECT_EQ(fd, -1);
     EXPECT_EQ(ReadText("settings.xml"), "<x/>");
 
@@ -241,14 +270,17 @@ TEST_F(Files, ReadOnlyFilesAreNeitherWrittenNorDeleted) {
     EXPECT_TRUE(DeleteFileA(Path("settings.xml").c_str()));
 }
 
-TEST_F(Files, EnumerationOrderAndWildcards) {
-    for (const char* name : {"b.png", "A.PNG", "c.jpg", "README", "d.jpeg", "e.png.bak"}) WriteText(name, "");
+TEST_F(Files, EnumerationOrderAndWildcards)
+{
+    for (const char* name : {"b.png", "A.PNG", "c.jpg", "README", "d.jpeg", "e.png.bak"})
+        WriteText(name, "");
     fs::create_directory(Path("Folder"));
-    EXPECT_EQ(List("*.*"), (std::vector<std::string>{".", "..", "A.PNG", "b.png", "c.jpg", "d.jpeg", "e.png.bak", "Folder", "README"}));
+    EXPECT_EQ(List("*.*"),
+        (std::vector<std::string>{".", "..", "A.PNG", "b.png", "c.jpg", "d.jpeg", "e.png.bak", "Folder", "README"}));
     EXPECT_EQ(List("*.png"), (std::vector<std::string>{"A.PNG", "b.png"}));
-    EXPECT_EQ(List("*.jpg"), (std::vector<std::string>{"c.jpg"}));  // no 8.3 short names here
+    EXPECT_EQ(List("*.jpg"), (std::vector<std::string>{"c.jpg"})); // no 8.3 short names here
     EXPECT_EQ(List("?.p*"), (std::vector<std::string>{"A.PNG", "b.png", "e.png.bak"}));
-    EXPECT_EQ(List("readme.*"), (std::vector<std::string>{"README"}));  // no extension matches ".*"
+    EXPECT_EQ(List("readme.*"), (std::vector<std::string>{"README"})); // no extension matches ".*"
 
     WIN32_FIND_DATAA data{};
     SetLastError(0);
@@ -261,12 +293,13 @@ TEST_F(Files, EnumerationOrderAndWildcards) {
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     EXPECT_STREQ(data.cFileName, "Folder");
     EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_FALSE(CloseHandle(find));  // find handles close with FindClose only
+    EXPECT_FALSE(CloseHandle(find)); // find handles close with FindClose only
     EXPECT_TRUE(FindClose(find));
     EXPECT_FALSE(FindClose(find));
 }
 
-TEST_F(Files, SymbolicLinksAreReportedAndNeverFollowedWhenRemoved) {
+TEST_F(Files, SymbolicLinksAreReportedAndNeverFollowedWhenRemoved)
+{
     WriteText("outside/keep.txt", "keep");
     fs::create_directory(Path("tree"));
     fs::create_directory_symlink(Path("outside"), Path("tree/link"));
@@ -277,18 +310,20 @@ TEST_F(Files, SymbolicLinksAreReportedAndNeverFollowedWhenRemoved) {
     EXPECT_TRUE(RemoveDirectoryA(Path("tree").c_str()));
 }
 
-TEST_F(Files, MoveReplacesOnlyWhenAsked) {
+TEST_F(Files, MoveReplacesOnlyWhenAsked)
+{
     WriteText("profiles.bin", "old");
     WriteText("profiles.tmp", "new");
     EXPECT_FALSE(MoveFileExA(Path("profiles.tmp").c_str(), Path("PROFILES.BIN").c_str(), 0));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_TRUE(MoveFileExA(Path("profiles.tmp").c_str(), Path("PROFILES.BIN").c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(ReadText("profiles.bin"), "new");  // the existing name is kept
+    EXPECT_EQ(ReadText("profiles.bin"), "new"); // the existing name is kept
     EXPECT_FALSE(fs::exists(Path("profiles.tmp")));
     EXPECT_FALSE(fs::exists(Path("PROFILES.BIN")) && !fs::equivalent(Path("PROFILES.BIN"), Path("profiles.bin")));
 }
 
-TEST_F(Files, ShareModesBetweenOpens) {
+TEST_F(Files, ShareModesBetweenOpens)
+{
     WriteText("save.sav", "data");
     // A reader that denies writers lets other readers in and keeps writers out.
     int reader = -1;
@@ -297,14 +332,19 @@ TEST_F(Files, ShareModesBetweenOpens) {
     EXPECT_EQ(_sopen_s(&second, Path("save.sav").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYWR, 0), 0);
     _close(second);
     int writer = -1;
-    EXPECT_EQ(_sopen_s(&writer, Path("save.sav").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE), EACCES);
-    EXPECT_EQ(CreateFileA(Path("save.sav").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(_sopen_s(&writer, Path("save.sav").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR,
+                  _S_IREAD | _S_IWRITE),
+        EACCES);
+    EXPECT_EQ(CreateFileA(Path("save.sav").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     EXPECT_FALSE(DeleteFileA(Path("save.sav").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(ReadText("save.sav"), "data");  // the refused truncating open left it alone
+    EXPECT_EQ(ReadText("save.sav"), "data"); // the refused truncating open left it alone
     _close(reader);
-    ASSERT_EQ(_sopen_s(&writer, Path("save.sav").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR, _S_IREAD | _S_IWRITE), 0);
+    ASSERT_EQ(_sopen_s(&writer, Path("save.sav").c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _SH_DENYWR,
+                  _S_IREAD | _S_IWRITE),
+        0);
     EXPECT_EQ(_write(writer, "xy", 2), 2);
     _close(writer);
     EXPECT_EQ(ReadText("save.sav"), "xy");
@@ -314,7 +354,8 @@ TEST_F(Files, ShareModesBetweenOpens) {
 
 using InstanceLock = TempFolder;
 
-TEST_F(InstanceLock, SecondCreateReportsAlreadyExistsUntilTheFirstIsClosed) {
+TEST_F(InstanceLock, SecondCreateReportsAlreadyExistsUntilTheFirstIsClosed)
+{
     const char* saved = getenv("XDG_RUNTIME_DIR");
     const std::string savedValue = saved ? saved : "";
     setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
@@ -347,7 +388,10 @@ TEST_F(InstanceLock, SecondCreateReportsAlreadyExistsUntilTheFirstIsClosed) {
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     CloseHandle(forced);
 
-    if (saved) setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---------------------------------------------------------------- threads
@@ -360,7 +404,8 @@ struct Worker {
 };
 
 // The shape of the engine's sound thread: lock, one pass, unlock, sleep.
-DWORD WorkerLoop(LPVOID parameter) {
+DWORD WorkerLoop(LPVOID parameter)
+{
     auto* worker = static_cast<Worker*>(parameter);
     for (;;) {
         EnterCriticalSection(&worker->lock);
@@ -370,17 +415,20 @@ DWORD WorkerLoop(LPVOID parameter) {
     }
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
+bool WaitFor(const std::function<bool()>& condition)
+{
     for (int i = 0; i < 400; ++i) {
-        if (condition()) return true;
+        if (condition())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
 }
 
-}  // namespace
+} // namespace
 
-TEST(Threads, SuspendCountsAndTerminationUnderTheLock) {
+TEST(Threads, SuspendCountsAndTerminationUnderTheLock)
+{
     sim::Reset();
     Worker worker;
     InitializeCriticalSection(&worker.lock);
@@ -389,11 +437,11 @@ TEST(Threads, SuspendCountsAndTerminationUnderTheLock) {
     EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_ABOVE_NORMAL));
     EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_ABOVE_NORMAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(worker.passes, 0);  // created suspended: the routine has not started
+    EXPECT_EQ(worker.passes, 0); // created suspended: the routine has not started
 
     EXPECT_EQ(ResumeThread(thread), 1u);
     EXPECT_TRUE(WaitFor([&] { return worker.passes >= 3; }));
-    EXPECT_EQ(ResumeThread(thread), 0u);  // not suspended: nothing to undo
+    EXPECT_EQ(ResumeThread(thread), 0u); // not suspended: nothing to undo
 
     EnterCriticalSection(&worker.lock);
     EXPECT_EQ(SuspendThread(thread), 0u);
@@ -401,10 +449,10 @@ TEST(Threads, SuspendCountsAndTerminationUnderTheLock) {
     LeaveCriticalSection(&worker.lock);
     const int frozen = worker.passes;
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    EXPECT_EQ(worker.passes, frozen);  // parked at its next call into the layer
+    EXPECT_EQ(worker.passes, frozen); // parked at its next call into the layer
     EXPECT_EQ(ResumeThread(thread), 2u);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(worker.passes, frozen);  // still suspended once
+    EXPECT_EQ(worker.passes, frozen); // still suspended once
     EXPECT_EQ(ResumeThread(thread), 1u);
     EXPECT_TRUE(WaitFor([&] { return worker.passes > frozen + 2; }));
 
@@ -421,20 +469,24 @@ TEST(Threads, SuspendCountsAndTerminationUnderTheLock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(worker.passes, final);
     EXPECT_TRUE(CloseHandle(thread));
-    EXPECT_EQ(ResumeThread(thread), static_cast<DWORD>(-1));  // closed handle
+    EXPECT_EQ(ResumeThread(thread), static_cast<DWORD>(-1)); // closed handle
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     DeleteCriticalSection(&worker.lock);
 }
 
-TEST(Threads, FailuresCanBeScripted) {
+TEST(Threads, FailuresCanBeScripted)
+{
     sim::Reset();
     sim::FailNextCreateThread();
-    EXPECT_EQ(CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, CREATE_SUSPENDED, nullptr), nullptr);
-    HANDLE thread = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 3; }, nullptr, CREATE_SUSPENDED, nullptr);
+    EXPECT_EQ(CreateThread(
+                  nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, CREATE_SUSPENDED, nullptr),
+        nullptr);
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { return 3; }, nullptr, CREATE_SUSPENDED, nullptr);
     ASSERT_NE(thread, nullptr);
     sim::FailNextResumeThread();
     EXPECT_EQ(ResumeThread(thread), static_cast<DWORD>(-1));
-    EXPECT_EQ(ResumeThread(thread), 1u);  // the failed call changed nothing
+    EXPECT_EQ(ResumeThread(thread), 1u); // the failed call changed nothing
     EXPECT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
     sim::FailNextSuspendThread();
     EXPECT_EQ(SuspendThread(thread), static_cast<DWORD>(-1));
@@ -444,7 +496,8 @@ TEST(Threads, FailuresCanBeScripted) {
     CloseHandle(thread);
 }
 
-TEST(Threads, CriticalSectionIsRecursiveForItsOwner) {
+TEST(Threads, CriticalSectionIsRecursiveForItsOwner)
+{
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
@@ -453,7 +506,8 @@ TEST(Threads, CriticalSectionIsRecursiveForItsOwner) {
         BOOL got = FALSE;
         std::thread other([&] {
             got = TryEnterCriticalSection(&section);
-            if (got) LeaveCriticalSection(&section);
+            if (got)
+                LeaveCriticalSection(&section);
         });
         other.join();
         return got;
@@ -468,7 +522,8 @@ TEST(Threads, CriticalSectionIsRecursiveForItsOwner) {
 
 // ------------------------------------------------------------------- time
 
-TEST(Clock, SimulatedCounterMovesOnlyWhenTold) {
+TEST(Clock, SimulatedCounterMovesOnlyWhenTold)
+{
     sim::Reset();
     LARGE_INTEGER frequency{}, count{};
     EXPECT_TRUE(QueryPerformanceFrequency(&frequency));
@@ -486,7 +541,7 @@ TEST(Clock, SimulatedCounterMovesOnlyWhenTold) {
     EXPECT_EQ(count.QuadPart, 5251000);
     EXPECT_EQ(sim::Clock(), 5252000);
 
-    sim::SetFrequency(0);  // a machine without a performance counter
+    sim::SetFrequency(0); // a machine without a performance counter
     frequency.QuadPart = 99;
     EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
     EXPECT_EQ(frequency.QuadPart, 0);
@@ -502,14 +557,17 @@ TEST(Clock, SimulatedCounterMovesOnlyWhenTold) {
 
 // -------------------------------------------------------------- C runtime
 
-TEST(Crt, RandFollowsTheMicrosoftGenerator) {
+TEST(Crt, RandFollowsTheMicrosoftGenerator)
+{
     crt_srand(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
-    for (int value : expected) EXPECT_EQ(crt_rand(), value);
+    for (int value : expected)
+        EXPECT_EQ(crt_rand(), value);
     crt_srand(0);
     EXPECT_EQ(crt_rand(), 38);
     int highest = 0;
-    for (int i = 0; i < 100000; ++i) highest = std::max(highest, crt_rand());
+    for (int i = 0; i < 100000; ++i)
+        highest = std::max(highest, crt_rand());
     EXPECT_LE(highest, CRT_RAND_MAX);
     EXPECT_GT(highest, 32000);
     // Each thread starts as if seeded with 1.
@@ -518,7 +576,8 @@ TEST(Crt, RandFollowsTheMicrosoftGenerator) {
     EXPECT_EQ(first, 41);
 }
 
-TEST(Crt, SplitPath) {
+TEST(Crt, SplitPath)
+{
     char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
     struct Case {
         const char* path;
@@ -535,7 +594,9 @@ TEST(Crt, SplitPath) {
         {"dir/", "", "dir/", "", ""},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(_splitpath_s(c.path, drive, sizeof(drive), dir, sizeof(dir), fname, sizeof(fname), ext, sizeof(ext)), 0) << c.path;
+        ASSERT_EQ(_splitpath_s(c.path, drive, sizeof(drive), dir, sizeof(dir), fname, sizeof(fname), ext, sizeof(ext)),
+            0)
+            << c.path;
         EXPECT_STREQ(drive, c.drive) << c.path;
         EXPECT_STREQ(dir, c.dir) << c.path;
         EXPECT_STREQ(fname, c.fname) << c.path;
@@ -545,13 +606,17 @@ TEST(Crt, SplitPath) {
     EXPECT_EQ(_splitpath_s("/a/b.c", nullptr, 0, dir, sizeof(dir), nullptr, 0, nullptr, 0), 0);
     EXPECT_STREQ(dir, "/a/");
     char tiny[3];
-    EXPECT_EQ(_splitpath_s("/abc/def", drive, sizeof(drive), tiny, sizeof(tiny), fname, sizeof(fname), ext, sizeof(ext)), ERANGE);
+    EXPECT_EQ(_splitpath_s("/abc/def", drive, sizeof(drive), tiny, sizeof(tiny), fname, sizeof(fname), ext,
+                  sizeof(ext)),
+        ERANGE);
     EXPECT_STREQ(tiny, "");
     EXPECT_STREQ(fname, "");
-    EXPECT_EQ(_splitpath_s(nullptr, drive, sizeof(drive), dir, sizeof(dir), fname, sizeof(fname), ext, sizeof(ext)), EINVAL);
+    EXPECT_EQ(_splitpath_s(nullptr, drive, sizeof(drive), dir, sizeof(dir), fname, sizeof(fname), ext, sizeof(ext)),
+        EINVAL);
 }
 
-TEST(Crt, SizedFormatting) {
+TEST(Crt, SizedFormatting)
+{
     auto measure = [](const char* format, ...) {
         va_list args;
         va_start(args, format);
@@ -561,13 +626,14 @@ TEST(Crt, SizedFormatting) {
     };
     EXPECT_EQ(measure("%s.%s failed: %s", "a", "b", "c"), 13);
     char buffer[8];
-    EXPECT_EQ(sprintf_s(buffer, sizeof(buffer), "%08X", 0xBEEFu), -1);  // 8 characters + NUL
-    EXPECT_STREQ(buffer, "");  // did not fit: emptied
+    EXPECT_EQ(sprintf_s(buffer, sizeof(buffer), "%08X", 0xBEEFu), -1); // 8 characters + NUL
+    EXPECT_STREQ(buffer, "");                                          // did not fit: emptied
     EXPECT_EQ(sprintf_s(buffer, sizeof(buffer), "%i;%i", 1, 2), 3);
     EXPECT_STREQ(buffer, "1;2");
 }
 
-TEST(Process, ModulePathIsTheExecutable) {
+TEST(Process, ModulePathIsTheExecutable)
+{
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     ASSERT_GT(length, 0u);
@@ -586,24 +652,28 @@ TEST(Process, ModulePathIsTheExecutable) {
 
 namespace {
 
-LONG PrintingFilter(EXCEPTION_POINTERS* pointers) {
+LONG PrintingFilter(EXCEPTION_POINTERS* pointers)
+{
     std::fprintf(stderr, "code=%08X address=%s\n", static_cast<unsigned>(pointers->ExceptionRecord->ExceptionCode),
-                 pointers->ExceptionRecord->ExceptionAddress != nullptr ? "set" : "null");
+        pointers->ExceptionRecord->ExceptionAddress != nullptr ? "set" : "null");
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-volatile int gDepthLimit = 1 << 30;  // never reached: the stack runs out first
+volatile int gDepthLimit = 1 << 30; // never reached: the stack runs out first
 
-int Recurse(int depth) {
+int Recurse(int depth)
+{
     volatile char pad[4096];
     pad[0] = static_cast<char>(depth);
-    if (depth > gDepthLimit) return pad[0];
+    if (depth > gDepthLimit)
+        return pad[0];
     return Recurse(depth + 1) + pad[0];
 }
 
-}  // namespace
+} // namespace
 
-TEST(ExceptionFilterDeathTest, SignalsReachTheFilterAsWindowsExceptions) {
+TEST(ExceptionFilterDeathTest, SignalsReachTheFilterAsWindowsExceptions)
+{
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers own the fault signals";
 #endif

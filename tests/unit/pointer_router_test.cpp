@@ -21,7 +21,8 @@ std::vector<std::string> g_log;
 class Probe : public CGameObject {
 public:
     explicit Probe(const std::string& name, bool clickAlways = false, bool takesClick = false)
-        : CGameObject(name), m_takesClick(takesClick)
+        : CGameObject(name),
+          m_takesClick(takesClick)
     {
         SetClickAlways(clickAlways);
     }
@@ -196,8 +197,9 @@ TEST_F(PointerRouterTest, CaptureHoldsTheMouseUntilTheButtonComesUpOrGoesDownAga
     EXPECT_EQ(router.MouseDown(2), CPointerRouter::Outcome::Declined);
     router.MouseUp(2);
     router.MouseUp(2);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"first.down", "first.leave", "second.enter", "first.move",
-                             "first.up", "second.down", "second.up"}));
+    EXPECT_EQ(TakeLog(),
+        (std::vector<std::string>{"first.down", "first.leave", "second.enter", "first.move", "first.up", "second.down",
+            "second.up"}));
     // Reset drops hover and capture without events and empties the queue,
     // keeping the hits.
     ASSERT_EQ(router.MouseDown(1), CPointerRouter::Outcome::Declined);

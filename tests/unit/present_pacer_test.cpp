@@ -13,8 +13,8 @@ constexpr Ns kMs = 1000000;
 constexpr Ns kPeriod60 = 16666666;
 
 struct Frame {
-    Ns work;  // time spent before Present
-    Ns swap;  // time the swap itself takes
+    Ns work; // time spent before Present
+    Ns swap; // time the swap itself takes
 };
 
 // Runs the frames and returns how long each present slept.
@@ -25,7 +25,7 @@ std::vector<Ns> Sleeps(bool paced, int refreshRate, const std::vector<Frame>& fr
     D3D9PresentPacer pacer([&now] { return now; },
         [&now, &slept](Ns due) {
             slept = due - now;
-            now = due + kMs / 10;  // a sleep overshoots a little
+            now = due + kMs / 10; // a sleep overshoots a little
         });
     pacer.Configure(paced, refreshRate);
     std::vector<Ns> sleeps;
@@ -61,8 +61,7 @@ TEST(PresentPacer, SleepsOutThePeriodOnlyWhenTheSwapDidNotWait)
         // before the period is out, and the present still keeps the pace.
         {"slow swap that did not wait", true, 60, {{0, 0}, {2 * kMs, 9 * kMs}, {1 * kMs, 12 * kMs}},
             {0, kPeriod60 - 11 * kMs, kPeriod60 - 13 * kMs - kMs / 10}},
-        {"frame longer than a period", true, 60, {{0, 0}, {20 * kMs, 0}, {2 * kMs, 0}},
-            {0, 0, kPeriod60 - 2 * kMs}},
+        {"frame longer than a period", true, 60, {{0, 0}, {20 * kMs, 0}, {2 * kMs, 0}}, {0, 0, kPeriod60 - 2 * kMs}},
         {"immediate interval", false, 60, {{0, 0}, {1 * kMs, 0}, {1 * kMs, 0}}, {0, 0, 0}},
     };
     for (const auto& c : cases)

@@ -241,8 +241,8 @@ TEST_F(ProfileTest, UnreadableProfilesFolderWritesMakesAndDeletesNothing)
     const fs::path folder = Folder();
     m_app.reset();
     apptest::ForgetWindowClass();
-    const std::vector<std::string> boxes{
-        "Error retrieving directory list", "Error retrieving directory list", "Error saving profiles"};
+    const std::vector<std::string> boxes{"Error retrieving directory list", "Error retrieving directory list",
+        "Error saving profiles"};
     EXPECT_EQ(BoxTexts(), boxes);
     sim::SetFindFailure(ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(folder / "prof_0" / "slot.sav"));

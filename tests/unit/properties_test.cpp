@@ -161,8 +161,16 @@ TEST_F(PropertiesTest, TypeCodesAndFlags)
     CMaterialProperty m("m", nullptr);
     CCompositeProperty k("k");
     const std::vector<std::pair<const CProperty*, std::pair<u32, u32>>> expected = {
-        {&b, {1, 0x3}}, {&i, {2, 0x5}}, {&f, {3, 0x9}}, {&s, {4, 0x11}}, {&w, {5, 0x21}},
-        {&v, {6, 0x41}}, {&r, {7, 0x81}}, {&c, {8, 0x101}}, {&m, {9, 0x601}}, {&k, {10, 0x401}},
+        {&b, {1, 0x3}},
+        {&i, {2, 0x5}},
+        {&f, {3, 0x9}},
+        {&s, {4, 0x11}},
+        {&w, {5, 0x21}},
+        {&v, {6, 0x41}},
+        {&r, {7, 0x81}},
+        {&c, {8, 0x101}},
+        {&m, {9, 0x601}},
+        {&k, {10, 0x401}},
     };
     for (const auto& [property, codes] : expected) {
         EXPECT_EQ(property->GetTypeCode(), codes.first) << property->GetName();
@@ -397,12 +405,18 @@ TEST_F(PropertiesTest, NumberAttributesFollowCFormattedInput)
 {
     struct Case {
         const char* text;
-        i32 asInt; // default 42
+        i32 asInt;   // default 42
         bool asBool; // default true
     };
     const Case cases[] = {
-        {"12px", 12, true}, {"  7", 7, true}, {"-3", -3, true}, {"0", 0, false},
-        {"abc", 42, true}, {"", 42, true}, {"true", 42, true}, {"0x10", 0, false},
+        {"12px", 12, true},
+        {"  7", 7, true},
+        {"-3", -3, true},
+        {"0", 0, false},
+        {"abc", 42, true},
+        {"", 42, true},
+        {"true", 42, true},
+        {"0x10", 0, false},
     };
     for (const Case& c : cases) {
         TiXmlElement e("E");
@@ -489,8 +503,7 @@ TEST_F(PropertiesTest, WideTextIsUtf8InXml)
     TiXmlElement e("E");
     set.SaveXml(&e);
     ASSERT_NE(e.Attribute("title"), nullptr);
-    EXPECT_EQ(std::string(e.Attribute("title")),
-        "Caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80");
+    EXPECT_EQ(std::string(e.Attribute("title")), "Caf\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80");
 
     w.Clear();
     set.LoadXml(&e);

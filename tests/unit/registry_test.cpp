@@ -189,8 +189,7 @@ TEST_F(RegistryTest, ListenerAndClear)
     registry.Add(&c);
     registry.Clear();
 
-    EXPECT_EQ(listener.events,
-        (std::vector<std::string>{"add a", "add b", "remove a", "add c", "clear"}));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"add a", "add b", "remove a", "add c", "clear"}));
     EXPECT_EQ(listener.cleared, (std::vector<CRegistryObject*>{&c, &b})); // in ID order
     EXPECT_EQ(b.GetId(), -1);
     EXPECT_EQ(c.GetId(), -1);

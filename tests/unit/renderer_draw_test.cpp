@@ -69,8 +69,8 @@ protected:
     std::vector<std::unique_ptr<CTexture>> m_textures;
 };
 
-#define EXPECT_PIXEL(pixels, x, y, colour)                                                                           \
-    EXPECT_TRUE(Near((pixels).At(x, y), colour, kTolerance))                                                          \
+#define EXPECT_PIXEL(pixels, x, y, colour)                                                                             \
+    EXPECT_TRUE(Near((pixels).At(x, y), colour, kTolerance))                                                           \
         << "pixel (" << (x) << ", " << (y) << ") is " << Hex((pixels).At(x, y)) << ", expected " << Hex(colour)
 
 } // namespace
@@ -144,8 +144,8 @@ TEST_F(RendererDrawTest, PolygonsAndLines)
     const Vector2 lines[5] = {PixelPoint(600.5f, 50.5f), PixelPoint(700.5f, 50.5f), PixelPoint(600.5f, 60.5f),
         PixelPoint(700.5f, 60.5f), PixelPoint(650.5f, 90.5f)};
     g_pRenderer->DrawLines(lines, 5, Color(0, 0, 255, 255));
-    const Vector2 square[4] = {
-        PixelPoint(800.5f, 50.5f), PixelPoint(900.5f, 50.5f), PixelPoint(900.5f, 150.5f), PixelPoint(800.5f, 150.5f)};
+    const Vector2 square[4] = {PixelPoint(800.5f, 50.5f), PixelPoint(900.5f, 50.5f), PixelPoint(900.5f, 150.5f),
+        PixelPoint(800.5f, 150.5f)};
     g_pRenderer->DrawPolygonOutline(square, 4, Color(0, 255, 0, 255));
     const Pixels p = Finish();
 
@@ -183,17 +183,17 @@ TEST_F(RendererDrawTest, NestedClipsDrawOnlyInTheirIntersection)
     g_pRenderer->DrawFilledRect(PixelRect(500, 500, 10, 10), Color(255, 255, 255, 255));
     const Pixels p = Finish();
 
-    EXPECT_PIXEL(p, 250, 280, kGreen);  // intersection, below the blue band
-    EXPECT_PIXEL(p, 250, 240, kBlue);   // intersection, inside the band
-    EXPECT_PIXEL(p, 150, 150, kBlue);   // outer clip only
-    EXPECT_PIXEL(p, 150, 280, kBlack);  // outer clip, below the band
-    EXPECT_PIXEL(p, 350, 350, kBlack);  // inner clip only
-    EXPECT_PIXEL(p, 50, 50, kBlack);    // outside both
+    EXPECT_PIXEL(p, 250, 280, kGreen); // intersection, below the blue band
+    EXPECT_PIXEL(p, 250, 240, kBlue);  // intersection, inside the band
+    EXPECT_PIXEL(p, 150, 150, kBlue);  // outer clip only
+    EXPECT_PIXEL(p, 150, 280, kBlack); // outer clip, below the band
+    EXPECT_PIXEL(p, 350, 350, kBlack); // inner clip only
+    EXPECT_PIXEL(p, 50, 50, kBlack);   // outside both
     EXPECT_PIXEL(p, 199, 199, kBlue);
-    EXPECT_PIXEL(p, 200, 299, kGreen);  // the intersection's corner pixel
+    EXPECT_PIXEL(p, 200, 299, kGreen); // the intersection's corner pixel
     EXPECT_PIXEL(p, 200, 300, kBlack);
     EXPECT_PIXEL(p, 300, 280, kBlack);
-    EXPECT_PIXEL(p, 505, 505, kWhite);  // no clip left
+    EXPECT_PIXEL(p, 505, 505, kWhite); // no clip left
 }
 
 TEST_F(RendererDrawTest, QuadBatchDrawsEveryQuadAcrossSegments)
@@ -201,7 +201,7 @@ TEST_F(RendererDrawTest, QuadBatchDrawsEveryQuadAcrossSegments)
     CTexture* white = MakeTexture(1, 1, {kWhite});
     g_pRenderer->SetTexture(white);
     const int columns = 50;
-    const int count = 700;  // three segments: 300 + 300 + 100
+    const int count = 700; // three segments: 300 + 300 + 100
     for (int i = 0; i < count; ++i) {
         const float x = static_cast<float>(10 + (i % columns) * 8);
         const float y = static_cast<float>(10 + (i / columns) * 8);
@@ -224,7 +224,7 @@ TEST_F(RendererDrawTest, QuadBatchDrawsEveryQuadAcrossSegments)
 
 TEST_F(RendererDrawTest, DrawingGoesOnAcrossFullScreenSwitches)
 {
-    g_pRenderer->EndFrame();  // mode changes happen between frames
+    g_pRenderer->EndFrame(); // mode changes happen between frames
     for (bool fullscreen : {true, false}) {
         SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
         g_pRenderer->SetFullscreen(fullscreen);

@@ -135,12 +135,12 @@ TEST_F(RendererTest, StartPlacesTheWindowAndSizesTheViewport)
         {"1280x1024 full screen", 1280, 1024, {0, 0, 1280, 984}, "fullscreen=\"1\" xres=\"1000\" yres=\"700\"",
             {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768}, true},
         // Windowed: a 1024 x 768 client area, centred in the work area.
-        {"windowed", 1920, 1080, {0, 0, 1920, 1040}, "fullscreen=\"0\"", {445, 120, 1030, 800},
-            {0, 0, 1024, 768}, {0, 0, 1024, 768}, false},
+        {"windowed", 1920, 1080, {0, 0, 1920, 1040}, "fullscreen=\"0\"", {445, 120, 1030, 800}, {0, 0, 1024, 768},
+            {0, 0, 1024, 768}, false},
         // Windowed on a small work area: the frame shrinks keeping its
         // aspect, and the client area with it.
-        {"small work area", 1024, 768, {0, 0, 1024, 738}, "fullscreen=\"0\"", {36, 0, 951, 738},
-            {0, 0, 945, 706}, {0, 0, 945, 706}, false},
+        {"small work area", 1024, 768, {0, 0, 1024, 738}, "fullscreen=\"0\"", {36, 0, 951, 738}, {0, 0, 945, 706},
+            {0, 0, 945, 706}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +189,7 @@ TEST_F(RendererTest, SetResolutionReappliesTheConfiguredSize)
     CountingListener listener;
     g_pRenderer->AddListener(&listener);
 
-    g_pRenderer->SetResolution(1024, 768);  // the current size: nothing happens
+    g_pRenderer->SetResolution(1024, 768); // the current size: nothing happens
     EXPECT_EQ(Recorder()->CountCalls(D3D9Call::Reset), 0u);
 
     g_pRenderer->SetResolution(800, 600);
@@ -350,7 +350,7 @@ TEST_F(RendererTest, DefaultStatesAndTheHomeView)
     const auto clears = CallsOf(D3D9Call::Clear);
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0][0], static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_STENCIL));
-    EXPECT_EQ(clears[0][2], 0u);  // stencil
+    EXPECT_EQ(clears[0][2], 0u); // stencil
     EXPECT_EQ(clears[0][1], 0xFF000000u);
 }
 
@@ -383,7 +383,7 @@ TEST_F(RendererTest, TextureAddressingFollowsTheTextureRectangle)
     };
     const Case cases[] = {
         {RectF(0, 0, 1, 1), D3DTADDRESS_CLAMP, 2},
-        {RectF(0, 0, 1, 1), D3DTADDRESS_CLAMP, 0},  // cached: nothing written
+        {RectF(0, 0, 1, 1), D3DTADDRESS_CLAMP, 0}, // cached: nothing written
         {RectF(0, 0, 2, 1), D3DTADDRESS_WRAP, 2},
         {RectF(-0.00005f, 0, 1.00005f, 1), D3DTADDRESS_CLAMP, 2},
         {RectF(0, -0.001f, 1, 1), D3DTADDRESS_WRAP, 2},
@@ -454,30 +454,29 @@ TEST_F(RendererTest, QuadBatchRunsThroughFourSegments)
     };
 
     Recorder()->ClearLog();
-    addQuads(301);  // the 301st quad flushes the first 300
+    addQuads(301); // the 301st quad flushes the first 300
     auto draws = CallsOf(D3D9Call::DrawIndexedPrimitive);
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0][1], 0u);     // base vertex
-    EXPECT_EQ(draws[0][2], 1200u);  // vertices
-    EXPECT_EQ(draws[0][3], 0u);     // start index
-    EXPECT_EQ(draws[0][4], 600u);   // triangles
+    EXPECT_EQ(draws[0][1], 0u);    // base vertex
+    EXPECT_EQ(draws[0][2], 1200u); // vertices
+    EXPECT_EQ(draws[0][3], 0u);    // start index
+    EXPECT_EQ(draws[0][4], 600u);  // triangles
     EXPECT_EQ(g_pRenderer->GetBatchSegment(), 1u);
     EXPECT_EQ(g_pRenderer->GetBatchUsed(), 4u);
     const D3D9RecordedDraw& full = Recorder()->Draws().back();
     EXPECT_EQ(full.primitiveCount, 600u);
     EXPECT_EQ(full.indices.size(), 1800u);
-    EXPECT_EQ(std::vector<WORD>(full.indices.begin(), full.indices.begin() + 6),
-        (std::vector<WORD>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(std::vector<WORD>(full.indices.begin(), full.indices.begin() + 6), (std::vector<WORD>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(full.vertices[1].u, 1.0f);
 
-    g_pRenderer->FlushBatch();  // segment 1
+    g_pRenderer->FlushBatch(); // segment 1
     addQuads(1);
-    g_pRenderer->FlushBatch();  // segment 2
+    g_pRenderer->FlushBatch(); // segment 2
     addQuads(1);
-    g_pRenderer->FlushBatch();  // segment 3
+    g_pRenderer->FlushBatch(); // segment 3
     EXPECT_EQ(g_pRenderer->GetBatchSegment(), 0u);
     addQuads(2);
-    g_pRenderer->FlushBatch();  // back at segment 0
+    g_pRenderer->FlushBatch(); // back at segment 0
     draws = CallsOf(D3D9Call::DrawIndexedPrimitive);
     std::vector<DWORD> bases;
     for (const auto& d : draws)
@@ -504,7 +503,7 @@ TEST_F(RendererTest, ClipStackTurnsStencilTestingOnAndOff)
     ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));
     g_pRenderer->BeginFrame();
     Recorder()->ClearLog();
-    g_pRenderer->PopClip();  // empty stack: nothing
+    g_pRenderer->PopClip(); // empty stack: nothing
     EXPECT_TRUE(Recorder()->Calls().empty());
 
     g_pRenderer->PushClip(Quad(PixelRect(0, 0, 100, 100)));
@@ -544,8 +543,7 @@ TEST(GameWindow, ASizeTheSystemCannotMakeIsMadeOnceMoreAtTheFallbackSize)
         {"fits", {0, 0, 800, 600}, {0, 0, 1024, 768}, true, 800, 600, {}},
         {"too large", {0, 0, kTooLarge, kTooLarge}, {0, 0, 1024, 768}, true, 1024, 768, {}},
         {"too wide", {0, 0, kTooLarge, 600}, {0, 0, 1024, 768}, true, 1024, 768, {}},
-        {"fallback too large", {0, 0, kTooLarge, 600}, {0, 0, 1024, kTooLarge}, false, 0, 0,
-            {"Error creating window"}},
+        {"fallback too large", {0, 0, kTooLarge, 600}, {0, 0, 1024, kTooLarge}, false, 0, 0, {"Error creating window"}},
         {"both the same", {0, 0, kTooLarge, kTooLarge}, {0, 0, kTooLarge, kTooLarge}, false, 0, 0,
             {"Error creating window"}},
     };

@@ -10,11 +10,11 @@
 
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
+#include "core/CResourceMan.h"
 #include "core/CStore.h"
 #include "platform/win32/Simulation.h"
-#include "core/CResourceMan.h"
-#include "sound/CSoundDataMan.h"
 #include "sound/COggSoundData.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CWavSoundData.h"
 #include "support/SoundTestUtil.h"
 
@@ -171,8 +171,7 @@ TEST_F(ResourceManTest, SharesResourcesByReferenceUntilTheSweep)
 
 TEST_F(ResourceManTest, UnlistedMissingOrFailingResourcesYieldNullAndAreRetried)
 {
-    Write("texts.xml",
-        "<LIST><T ID=\"missing\" path=\"nothere.txt\"/><T ID=\"empty\" path=\"empty.txt\"/></LIST>");
+    Write("texts.xml", "<LIST><T ID=\"missing\" path=\"nothere.txt\"/><T ID=\"empty\" path=\"empty.txt\"/></LIST>");
     Write("unlisted.txt", "exists but is not listed");
     Write("empty.txt", "");
     CTextMan man;

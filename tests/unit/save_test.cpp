@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
-#include "core/CFileSystemSource.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
@@ -33,9 +33,9 @@ extern "C" {
 
 namespace fs = std::filesystem;
 using apptest::BoxTexts;
+using apptest::LuaValue;
 using apptest::ReadBytes;
 using apptest::WriteBytes;
-using apptest::LuaValue;
 
 namespace {
 
@@ -220,8 +220,9 @@ TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
     EXPECT_FALSE(g_pSaveMan->SaveExists("slot"));
     EXPECT_FALSE(g_pSaveMan->DeleteSave("slot"));
     EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen("slot", screen));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exist",
-                              "Profile does not exist", "Profile does not exist"}));
+    EXPECT_EQ(BoxTexts(),
+        (std::vector<std::string>{"Profile does not exists", "Profile does not exist", "Profile does not exist",
+            "Profile does not exist"}));
 }
 
 TEST_F(SaveTest, SaveNamesAreOnePlainFileName)

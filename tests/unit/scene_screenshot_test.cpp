@@ -217,10 +217,7 @@ protected:
     CGameObject* Find(const std::string& path) { return m_location->FindObjectByPath(path); }
 
     // The object a click at a screen pixel lands on, found through the camera.
-    CGameObject* ClickAt(const Vector2& screen)
-    {
-        return m_location->FindObjectAt(m_camera->ScreenToWorld(screen));
-    }
+    CGameObject* ClickAt(const Vector2& screen) { return m_location->FindObjectAt(m_camera->ScreenToWorld(screen)); }
 
     TempFolder m_folder{"scene_screenshot_test"};
     std::unique_ptr<CStore> m_store;

@@ -99,7 +99,8 @@ int Pause(lua_State* L)
 int LoadLocation(lua_State* L)
 {
     const std::string name = luaL_checkstring(L, 1);
-    const bool loaded = g_pLevelMan->LoadLocationPack(name) && g_pLevelMan->SetLocationPack(g_pLevelMan->FindLocationPack(name));
+    const bool loaded = g_pLevelMan->LoadLocationPack(name)
+        && g_pLevelMan->SetLocationPack(g_pLevelMan->FindLocationPack(name));
     lua_pushboolean(L, loaded);
     return 1;
 }
@@ -205,13 +206,14 @@ protected:
     {
         sim::Reset();
         sim::SetInstantSleep(true);
-        m_game = std::make_unique<apptest::GameFolder>("script_library_test", "title=\"Test\" personal_folder_name=\"LibTest\"",
-            "fullscreen=\"0\"");
+        m_game = std::make_unique<apptest::GameFolder>("script_library_test",
+            "title=\"Test\" personal_folder_name=\"LibTest\"", "fullscreen=\"0\"");
         const fs::path assets = m_game->ProgramFolder() / "Assets";
         for (const char* name : {"textures.xml", "sounds.xml", "particles.xml", "fonts.xml"})
             fs::copy_file(SampleAssets / name, assets / name);
         for (const char* name : {"Textures", "Sounds", "Particles", "Fonts", "Locations", "Levels", "Cursors", "GUI"})
-            fs::copy(SampleAssets / name, assets / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy(SampleAssets / name, assets / name,
+                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_game->WriteAsset("Animations/Animations.xml", GlobalAnimations());
         const char* const files[][2] = {
             {"Locations/fixture/location.xml", "location.xml"},

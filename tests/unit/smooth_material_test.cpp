@@ -134,8 +134,8 @@ protected:
     std::vector<std::unique_ptr<CSprite>> m_sprites;
 };
 
-#define EXPECT_PIXEL(pixels, x, y, colour)                                                                           \
-    EXPECT_TRUE(Near((pixels).At(x, y), colour, kTolerance))                                                          \
+#define EXPECT_PIXEL(pixels, x, y, colour)                                                                             \
+    EXPECT_TRUE(Near((pixels).At(x, y), colour, kTolerance))                                                           \
         << "pixel (" << (x) << ", " << (y) << ") is " << Hex((pixels).At(x, y)) << ", expected " << Hex(colour)
 
 } // namespace

@@ -25,7 +25,9 @@ namespace {
 // first readable bytes, then nothing.
 class CDamagedSoundData : public CSoundData {
 public:
-    CDamagedSoundData(u32 totalBytes, u32 readableBytes) : CSoundData("damaged", SOUND_DATA_WAV), m_readable(readableBytes)
+    CDamagedSoundData(u32 totalBytes, u32 readableBytes)
+        : CSoundData("damaged", SOUND_DATA_WAV),
+          m_readable(readableBytes)
     {
         m_totalBytes = totalBytes;
         m_channels = 1;

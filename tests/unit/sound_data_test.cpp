@@ -264,7 +264,9 @@ TEST(SoundDataOgg, RefusesBadFiles)
         data.Seek(0);
     }
     // Data that failed before the decoder opened is destroyed safely too.
-    { COggSoundData never("n"); }
+    {
+        COggSoundData never("n");
+    }
 }
 
 TEST(SoundDataOgg, TruncatedFileLoadsWhatIsThereOrNothing)

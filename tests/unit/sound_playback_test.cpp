@@ -89,8 +89,8 @@ std::vector<Segment> FindSound(const std::vector<u8>& file, double* totalSeconds
             }
             lastLoud = f;
         } else if (inSegment && f - lastLoud > gapFrames) {
-            segments.push_back({static_cast<double>(segmentStart) / rate,
-                static_cast<double>(lastLoud + 1 - segmentStart) / rate});
+            segments.push_back(
+                {static_cast<double>(segmentStart) / rate, static_cast<double>(lastLoud + 1 - segmentStart) / rate});
             inSegment = false;
         }
     }
@@ -124,9 +124,9 @@ protected:
         for (const char* name : {"tone_mono16.wav", "tone_stereo.ogg"})
             fs::copy_file(soundtest::DataDir() / name, m_dir / name, fs::copy_options::overwrite_existing);
         std::ofstream(m_dir / "sounds.xml") << "<SOUNDS>"
-                                              "<SOUND ID=\"blip\" path=\"tone_mono16.wav\"/>"
-                                              "<SOUND ID=\"theme\" path=\"tone_stereo.ogg\"/>"
-                                              "</SOUNDS>";
+                                               "<SOUND ID=\"blip\" path=\"tone_mono16.wav\"/>"
+                                               "<SOUND ID=\"theme\" path=\"tone_stereo.ogg\"/>"
+                                               "</SOUNDS>";
         ASSERT_TRUE(m_dataMan->Init());
     }
     void TearDown() override

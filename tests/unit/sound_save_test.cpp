@@ -194,20 +194,23 @@ TEST_F(SoundSaveTest, DamagedRecordsNeverLeaveASoundTwiceInALIst)
     // Two faders for one sound, a fader of an unknown sound or of an unknown
     // type, two scheduled stops for one sound, or one of an unknown sound.
     const std::vector<std::vector<u8>> bad = {
-        record(noEntries,
+        record(
+            noEntries,
             [&](std::vector<u8>& out) {
                 Put<u32>(out, 2);
                 fader(out, SOUND_FADER_DESCEND, 0);
                 fader(out, SOUND_FADER_ASCEND, 0);
             },
             noStops),
-        record(noEntries,
+        record(
+            noEntries,
             [&](std::vector<u8>& out) {
                 Put<u32>(out, 1);
                 fader(out, SOUND_FADER_DESCEND, 7);
             },
             noStops),
-        record(noEntries,
+        record(
+            noEntries,
             [&](std::vector<u8>& out) {
                 Put<u32>(out, 1);
                 fader(out, 3, 0);

@@ -31,8 +31,8 @@ protected:
     // A 4x2 texture whose left half is opaque and right half transparent.
     std::unique_ptr<CTexture> HalfTexture()
     {
-        std::vector<u32> pixels = {0xFFFF0000, 0xFFFF0000, 0x00000000, 0x00000000,
-                                   0xFFFF0000, 0xFFFF0000, 0x00000000, 0x00000000};
+        std::vector<u32> pixels = {0xFFFF0000, 0xFFFF0000, 0x00000000, 0x00000000, 0xFFFF0000, 0xFFFF0000, 0x00000000,
+            0x00000000};
         const std::string png = EncodePng(4, 2, pixels);
         CMemoryStream stream(png.data(), static_cast<u32>(png.size()), 64);
         auto texture = std::make_unique<CTexture>("half");

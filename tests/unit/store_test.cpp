@@ -131,8 +131,8 @@ TEST_F(StoreTest, NamesResolveAsOnWindows)
     Put("root/Levels/Hall/level.xml", "hall");
     CFileSystemSource source(base + "root");
 
-    for (const char* name : {"Levels/Hall/level.xml", "Levels\\Hall\\level.xml", "levels/hall/LEVEL.XML",
-             "LEVELS\\hall/Level.Xml"}) {
+    for (const char* name :
+        {"Levels/Hall/level.xml", "Levels\\Hall\\level.xml", "levels/hall/LEVEL.XML", "LEVELS\\hall/Level.Xml"}) {
         EXPECT_TRUE(source.FileExists(name)) << name;
         EXPECT_EQ(Content(source.Open(name)), "hall") << name;
     }
@@ -168,8 +168,8 @@ TEST_F(StoreTest, AnOpenFileIsSharedWithReadersOnly)
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     if (reader != INVALID_HANDLE_VALUE)
         CloseHandle(reader);
-    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        0, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE)
@@ -304,8 +304,8 @@ TEST_F(StoreTest, NamesThatLeaveTheSourceAreRefused)
     auto stream = Stream("evil");
     std::vector<std::string> names;
 
-    for (const std::string& bad : std::vector<std::string>{"../secret.txt", "sub/../../secret.txt", "..\\secret.txt", "/etc/passwd",
-             "\\etc\\passwd", "C:/secret.txt", ".."}) {
+    for (const std::string& bad : std::vector<std::string>{"../secret.txt", "sub/../../secret.txt", "..\\secret.txt",
+             "/etc/passwd", "\\etc\\passwd", "C:/secret.txt", ".."}) {
         EXPECT_EQ(source.Open(bad), nullptr) << bad;
         EXPECT_FALSE(source.FileExists(bad)) << bad;
         EXPECT_FALSE(source.DirectoryExists(bad)) << bad;

@@ -18,9 +18,9 @@
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
+#include "gui/CTextMan.h"
 #include "gui/GUIControlFactory.h"
 #include "platform/win32/Simulation.h"
-#include "gui/CTextMan.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
 #include "scene/CGameObject.h"
@@ -36,8 +36,9 @@ std::string Workbook(const std::vector<std::string>& rows, const std::string& be
         + beforeTable + "<Table>";
     for (const std::string& row : rows)
         text += "<Row>" + row + "</Row>";
-    return text + "</Table></Worksheet><Worksheet><Table><Row><Cell><Data>second</Data></Cell></Row></Table>"
-                  "</Worksheet></Workbook>";
+    return text
+        + "</Table></Worksheet><Worksheet><Table><Row><Cell><Data>second</Data></Cell></Row></Table>"
+          "</Worksheet></Workbook>";
 }
 
 std::string Cell(const std::string& text)
@@ -95,9 +96,11 @@ protected:
 TEST(ExcelXmlTableTest, ReadsRowsAndCellsInOrderWithLeftOutCellsShiftingLeft)
 {
     ExcelXmlTable table;
-    const std::string text = Workbook({Cell("A") + Cell("C"), "", Cell("x") + "<Cell/>" +
-        "<Cell><Data ss:Type=\"DateTime\">2026</Data></Cell>" + "<Cell><Data ss:Type=\"Number\">7</Data></Cell>" +
-        Cell("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")});
+    const std::string text = Workbook({Cell("A") + Cell("C"), "",
+        Cell("x") + "<Cell/>" + "<Cell><Data ss:Type=\"DateTime\">2026</Data></Cell>"
+            + "<Cell><Data ss:Type=\"Number\">7</Data></Cell>"
+            + Cell("Gr\xC3\xBC\xC3\x9F"
+                   "e \xE2\x82\xAC")});
     ASSERT_TRUE(table.Load(StreamOf(text).get())) << table.GetError();
     ASSERT_EQ(table.GetRowCount(), 3u);
     EXPECT_EQ(table.GetCellCount(0), 2u);
@@ -116,7 +119,9 @@ TEST(ExcelXmlTableTest, ReadsRowsAndCellsInOrderWithLeftOutCellsShiftingLeft)
     EXPECT_EQ(table.GetCell(0, 2)->GetType(), ExcelXmlCell::TypeString);
     const WString letters = table.GetCell(4, 2)->GetWString(WString());
     EXPECT_EQ(letters, (WString{u'G', u'r', 0xFC, 0xDF, u'e', u' ', 0x20AC}));
-    EXPECT_EQ(table.GetCell(4, 2)->GetString(""), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    EXPECT_EQ(table.GetCell(4, 2)->GetString(""),
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC");
 
     // A second document replaces the first one's rows.
     ASSERT_TRUE(table.Load(StreamOf(Workbook({Cell("only")})).get()));
@@ -152,14 +157,14 @@ TEST(ExcelXmlTableTest, RefusesDocumentsOfAnotherShapeWithTheirReason)
 TEST_F(TextManTest, LocaleTableSkipsIncompleteRowsAndKeepsTheFirstOfADuplicate)
 {
     ASSERT_TRUE(LoadLocale(Workbook({
-        Cell("title") + Cell("The Harbour"),                 // 0
-        Cell("lonely"),                                       // 1: one cell
-        Cell("") + Cell("no id"),                             // 2
-        Cell("twice") + Cell("first"),                        // 3
+        Cell("title") + Cell("The Harbour"),                             // 0
+        Cell("lonely"),                                                  // 1: one cell
+        Cell("") + Cell("no id"),                                        // 2
+        Cell("twice") + Cell("first"),                                   // 3
         Cell("empty") + "<Cell><Data ss:Type=\"String\"></Data></Cell>", // 4
-        Cell("umlaut") + Cell("K\xC3\xB6nig"),                // 5
-        Cell("other") + Cell("x"),                            // 6
-        Cell("twice") + Cell("second"),                       // 7
+        Cell("umlaut") + Cell("K\xC3\xB6nig"),                           // 5
+        Cell("other") + Cell("x"),                                       // 6
+        Cell("twice") + Cell("second"),                                  // 7
     })));
     EXPECT_EQ(m_text->FindText("title"), W("The Harbour"));
     EXPECT_EQ(m_text->FindText("twice"), W("first"));
@@ -174,7 +179,7 @@ TEST_F(TextManTest, TheConfiguredLanguageChoosesTheTextColumn)
     const std::string table = Workbook({
         Cell("") + Cell("en") + Cell("de"),
         Cell("hello") + Cell("Hello") + Cell("Hallo"),
-        Cell("boat") + Cell("Boat"),                                      // no German text
+        Cell("boat") + Cell("Boat"), // no German text
         Cell("sea") + Cell("Sea") + "<Cell><Data ss:Type=\"String\"/></Cell>",
     });
     const struct {
@@ -203,8 +208,9 @@ TEST_F(TextManTest, MalformedTablesShowTheirReasonAndLoadNothing)
     EXPECT_TRUE(m_text->FindText("a").empty());
     EXPECT_FALSE(m_text->LoadCredits(StreamOf("<Workbook><Worksheet/></Workbook>").get()));
     EXPECT_FALSE(m_text->LoadLocaleTable(nullptr));
-    EXPECT_EQ(PanicTexts(), (std::vector<std::string>{"Error loading locale table, <WorkSheet> not found",
-                                "Error loading credits table, <Table> not found"}));
+    EXPECT_EQ(PanicTexts(),
+        (std::vector<std::string>{"Error loading locale table, <WorkSheet> not found",
+            "Error loading credits table, <Table> not found"}));
 }
 
 TEST_F(TextManTest, TextStylesKeepTheFirstOfANameAndNameIsReadOnly)
@@ -240,12 +246,13 @@ TEST_F(TextManTest, TextStylesKeepTheFirstOfANameAndNameIsReadOnly)
 TEST_F(TextManTest, CreditsKeepFileOrderAndSkipRowsWithoutStyle)
 {
     ASSERT_TRUE(m_text->LoadCredits(StreamOf(Workbook({
-        Cell("heading") + Cell("The Lantern Keeper"),
-        "",
-        Cell("") + Cell("orphan"),
-        Cell("gap"),
-        Cell("name") + Cell("Ana \xC3\x81lvarez"),
-    })).get()));
+                                                 Cell("heading") + Cell("The Lantern Keeper"),
+                                                 "",
+                                                 Cell("") + Cell("orphan"),
+                                                 Cell("gap"),
+                                                 Cell("name") + Cell("Ana \xC3\x81lvarez"),
+                                             }))
+                                        .get()));
     const CTextMan::Credits& credits = m_text->GetCredits();
     ASSERT_EQ(credits.size(), 3u);
     EXPECT_EQ(credits[0].style, "heading");

@@ -63,7 +63,8 @@ protected:
 // An image file of tests/data/images.
 std::string ImageFixture(const std::string& name)
 {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "data/images" / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path().parent_path() / "data/images" / name,
+        std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -136,8 +137,8 @@ TEST_F(TextureTest, BadImagesFailAndLeaveNothingBehind)
     truncated.resize(truncated.size() / 2);
     // A PNG header claiming an enormous image.
     std::string huge = EncodePng(1, 1, {0xFFFFFFFF});
-    huge[16] = 0x7F;  // width 0x7F000001
-    huge[20] = 0x7F;  // height 0x7F000001
+    huge[16] = 0x7F; // width 0x7F000001
+    huge[20] = 0x7F; // height 0x7F000001
     struct Case {
         const char* name;
         std::string bytes;
@@ -147,8 +148,9 @@ TEST_F(TextureTest, BadImagesFailAndLeaveNothingBehind)
         {"empty", ""},
         {"truncated png", truncated},
         {"header with a huge size", huge},
-        {"wider than the device allows", EncodePng(static_cast<int>(g_pRenderer->GetMaxTextureSize()) + 1, 1,
-                                             Opaque(static_cast<int>(g_pRenderer->GetMaxTextureSize()) + 1, 0))},
+        {"wider than the device allows",
+            EncodePng(static_cast<int>(g_pRenderer->GetMaxTextureSize()) + 1, 1,
+                Opaque(static_cast<int>(g_pRenderer->GetMaxTextureSize()) + 1, 0))},
     };
     for (const Case& c : cases) {
         CTexture texture("t");
@@ -236,7 +238,7 @@ TEST_F(TextureTest, ManagerSharesTexturesUntilTheSweep)
     EXPECT_EQ(g_pTextureMan->AcquireTexture("broken"), nullptr);
     EXPECT_EQ(g_pTextureMan->AcquireTexture("missing"), nullptr);
     EXPECT_EQ(g_pTextureMan->AcquireTexture("unlisted"), nullptr);
-    EXPECT_EQ(g_pTextureMan->AcquireTexture("Red"), nullptr);  // IDs are case-sensitive
+    EXPECT_EQ(g_pTextureMan->AcquireTexture("Red"), nullptr); // IDs are case-sensitive
 
     first->Release();
     first->Release();

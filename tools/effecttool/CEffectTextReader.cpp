@@ -75,8 +75,8 @@ bool CEffectTextReader::Split(const std::string& text)
                 parsed.quoted.push_back(true);
             } else {
                 const std::size_t start = i;
-                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
-                       line[i] != '#' && line[i] != '"')
+                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#'
+                    && line[i] != '"')
                     ++i;
                 parsed.words.push_back(line.substr(start, i - start));
                 parsed.quoted.push_back(false);
@@ -88,8 +88,8 @@ bool CEffectTextReader::Split(const std::string& text)
     return true;
 }
 
-bool CEffectTextReader::Read(const std::string& text, const std::string& sourceName,
-                             const std::string& folder, SEffectDesc& out)
+bool CEffectTextReader::Read(const std::string& text, const std::string& sourceName, const std::string& folder,
+    SEffectDesc& out)
 {
     m_lines.clear();
     m_next = 0;
@@ -303,8 +303,7 @@ bool CEffectTextReader::ReadSubEmitter(SSubEmitterDesc& sub)
 bool CEffectTextReader::ReadParticleType(SParticleTypeDesc& t)
 {
     // (word, value count, targets) for the plain number lines.
-    struct SNumbers
-    {
+    struct SNumbers {
         const char* key;
         std::vector<float*> targets;
     };
@@ -357,8 +356,7 @@ bool CEffectTextReader::ReadParticleType(SParticleTypeDesc& t)
         } else if (key == "color") {
             SColorKey color;
             std::uint32_t r = 0, g = 0, b = 0, a = 0;
-            if (!ExpectCount(5) || !Float(1, color.t) || !Byte(2, r) || !Byte(3, g) || !Byte(4, b) ||
-                !Byte(5, a))
+            if (!ExpectCount(5) || !Float(1, color.t) || !Byte(2, r) || !Byte(3, g) || !Byte(4, b) || !Byte(5, a))
                 return false;
             color.argb = (a << 24) | (r << 16) | (g << 8) | b;
             t.colors.push_back(color);
@@ -381,8 +379,8 @@ bool CEffectTextReader::ReadFrame(const std::string& path, SParticleTypeDesc& ty
         return Fail("cannot open frame image " + full);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            int(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &width,
+        &height, &channels, 4);
     if (pixels == nullptr)
         return Fail("frame image " + full + " is not a readable PNG");
     stbi_image_free(pixels);

@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-class CEffectTextReader
-{
+class CEffectTextReader {
 public:
     // `folder` is where relative frame paths start. False with a message
     // (file name and line) on any error.
     bool Read(const std::string& text, const std::string& sourceName, const std::string& folder,
-              magic::SEffectDesc& out);
+        magic::SEffectDesc& out);
     const std::string& GetError() const { return m_error; }
 
 private:
-    struct SLine
-    {
+    struct SLine {
         int number = 0;
         std::vector<std::string> words;
         std::vector<bool> quoted;

@@ -83,10 +83,10 @@ void CEffectTextWriter::WriteEmitter(const SEmitterDesc& e, int depth)
     Line(d, std::string("interrupt ") + YesNo(e.interrupt));
     Line(d, std::string("move_together ") + YesNo(e.positionMode));
     Line(d, std::string("rotate_together ") + YesNo(e.directionMode));
-    Line(d, std::string("color_mode ") +
-                (e.colorMode >= 0 && e.colorMode <= 1 ? kColorModes[e.colorMode] : "mix"));
-    Line(d, "tint " + std::to_string(e.tint & 0xFF) + " " + std::to_string((e.tint >> 8) & 0xFF) + " " +
-                std::to_string((e.tint >> 16) & 0xFF));
+    Line(d, std::string("color_mode ") + (e.colorMode >= 0 && e.colorMode <= 1 ? kColorModes[e.colorMode] : "mix"));
+    Line(d,
+        "tint " + std::to_string(e.tint & 0xFF) + " " + std::to_string((e.tint >> 8) & 0xFF) + " "
+            + std::to_string((e.tint >> 16) & 0xFF));
     Line(d, "tint_strength " + Num(e.tintStrength));
     Line(d, "scale " + Num(e.scale));
     Line(d, "direction " + Num(e.direction));
@@ -124,9 +124,9 @@ void CEffectTextWriter::WriteParticleType(const SParticleTypeDesc& t, int depth)
     Line(d, std::string("frames ") + (t.animate ? "animate" : "random"));
     for (const SColorKey& key : t.colors) {
         const std::uint32_t c = key.argb;
-        Line(d, "color " + Num(key.t) + " " + std::to_string((c >> 16) & 0xFF) + " " +
-                    std::to_string((c >> 8) & 0xFF) + " " + std::to_string(c & 0xFF) + " " +
-                    std::to_string(c >> 24));
+        Line(d,
+            "color " + Num(key.t) + " " + std::to_string((c >> 16) & 0xFF) + " " + std::to_string((c >> 8) & 0xFF) + " "
+                + std::to_string(c & 0xFF) + " " + std::to_string(c >> 24));
     }
     for (const auto& frame : t.frames) {
         char name[32];

@@ -8,15 +8,11 @@
 #include <utility>
 #include <vector>
 
-class CEffectTextWriter
-{
+class CEffectTextWriter {
 public:
     std::string Write(const magic::SEffectDesc& effect);
     // (file name, bytes) of every frame named by the last Write.
-    const std::vector<std::pair<std::string, const std::vector<char>*>>& GetFrames() const
-    {
-        return m_frames;
-    }
+    const std::vector<std::pair<std::string, const std::vector<char>*>>& GetFrames() const { return m_frames; }
 
 private:
     void WriteFolder(const magic::SFolderDesc& folder, int depth);

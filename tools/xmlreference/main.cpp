@@ -99,7 +99,8 @@ void AddRows(const CPropertySet* set, std::vector<Row>& rows)
         }
         case CProperty::TypeMaterial: {
             const CMaterial* material = static_cast<const CMaterialProperty*>(property)->GetMaterial();
-            rows.push_back({name + "_type", "material kind", material != nullptr ? Quoted(material->GetTypeName()) : "none"});
+            rows.push_back(
+                {name + "_type", "material kind", material != nullptr ? Quoted(material->GetTypeName()) : "none"});
             AddRows(static_cast<const CCompositeProperty*>(property)->GetChildren(), rows);
             break;
         }
@@ -159,8 +160,8 @@ bool PrintTable(const std::string& element, const std::vector<Row>& rows,
     bool complete = true;
     bool any = false;
     for (const Row& row : rows) {
-        if (base != nullptr && std::find(base->attributes.begin(), base->attributes.end(), row.attribute)
-                != base->attributes.end())
+        if (base != nullptr
+            && std::find(base->attributes.begin(), base->attributes.end(), row.attribute) != base->attributes.end())
             continue;
         if (!any)
             std::printf("| attribute | type | default | meaning |\n|---|---|---|---|\n");
@@ -218,8 +219,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("## Animations\n\n");
-    const char* animations[] = {"COMPOSITE", "FLOAT_PROPERTY", "VECTOR2_PROPERTY", "COLOR_PROPERTY",
-        "RECTF_PROPERTY", "MOVE", "FRAMESEQUENCE"};
+    const char* animations[] = {"COMPOSITE", "FLOAT_PROPERTY", "VECTOR2_PROPERTY", "COLOR_PROPERTY", "RECTF_PROPERTY",
+        "MOVE", "FRAMESEQUENCE"};
     for (const char* tag : animations) {
         std::unique_ptr<CAnimation> animation = CreateAnimationByTag(nullptr, tag);
         if (animation == nullptr) {
@@ -231,8 +232,9 @@ int main(int argc, char** argv)
         complete = PrintTable(tag, rows, meanings, printed) && complete;
     }
 
-    std::printf("## Materials\n\nA material is chosen by `<name>_type` on its object (`default_type=\"SMOOTHMATERIAL\"`) "
-                "and its attributes are then named `<name>_<attribute>` (`default_color`, `default_texture`).\n\n");
+    std::printf(
+        "## Materials\n\nA material is chosen by `<name>_type` on its object (`default_type=\"SMOOTHMATERIAL\"`) "
+        "and its attributes are then named `<name>_<attribute>` (`default_color`, `default_texture`).\n\n");
     for (const char* tag : {"MATERIAL", "SMOOTHMATERIAL"}) {
         std::unique_ptr<CMaterial> material(CreateMaterialByTypeName(tag));
         if (material == nullptr) {

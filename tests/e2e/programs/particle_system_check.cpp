@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/programs/ProgramSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
@@ -24,6 +23,7 @@
 #include "render/CRenderer.h"
 #include "render/CTextureMan.h"
 #include "scene/CParticleSystem.h"
+#include "tests/e2e/programs/ProgramSupport.h"
 
 using e2e::Create;
 using e2e::Destroy;
@@ -47,10 +47,10 @@ int main(int argc, char** argv)
     const float seconds = std::strtof(argv[2], nullptr);
 
     int status = 0;
-    if (!Create(g_pConfigMan, new CConfigMan(folder)) || !Create(g_pTimeMan, new CTimeMan()) ||
-        !Create(g_pStore, new CStore()) || !Create(g_pRenderer, new CRenderer()) ||
-        !Create(g_pTextureMan, new CTextureMan()) ||
-        !Create(g_pMagicParticleSystemMan, new CMagicParticleSystemMan())) {
+    if (!Create(g_pConfigMan, new CConfigMan(folder)) || !Create(g_pTimeMan, new CTimeMan())
+        || !Create(g_pStore, new CStore()) || !Create(g_pRenderer, new CRenderer())
+        || !Create(g_pTextureMan, new CTextureMan())
+        || !Create(g_pMagicParticleSystemMan, new CMagicParticleSystemMan())) {
         status = Fail("a manager did not start");
     }
 

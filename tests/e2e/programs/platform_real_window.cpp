@@ -4,8 +4,8 @@
 // key codes, 1252 characters and client coordinates, the close request, and
 // message boxes that do not block with ENGINE_MESSAGEBOX=stderr.
 // Prints "PASS" and exits 0 when everything held; otherwise lists failures.
-#include <SDL.h>
 #include <epoxy/gl.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,8 @@ namespace {
 
 int gFailures = 0;
 
-void Check(bool condition, const std::string& what) {
+void Check(bool condition, const std::string& what)
+{
     if (!condition) {
         std::printf("FAIL: %s\n", what.c_str());
         ++gFailures;
@@ -34,7 +35,8 @@ struct Seen {
 };
 std::vector<Seen> gSeen;
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -46,11 +48,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSCOMMAND:
         gSeen.push_back({message, wParam, lParam});
         return 0;
-    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 }
 
-void Pump() {
+void Pump()
+{
     MSG msg{};
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
@@ -58,16 +62,19 @@ void Pump() {
     }
 }
 
-const Seen* Find(UINT message) {
+const Seen* Find(UINT message)
+{
     for (const Seen& s : gSeen) {
-        if (s.message == message) return &s;
+        if (s.message == message)
+            return &s;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     Check(!PlatformIsSimulated(), "the real backend is chosen without ENGINE_PLATFORM");
 
     const int width = GetSystemMetrics(SM_CXSCREEN);
@@ -78,7 +85,7 @@ int main() {
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     std::printf("desktop %dx%dx%d, work area %ld,%ld-%ld,%ld\n", width, height, depth, static_cast<long>(work.left),
-                static_cast<long>(work.top), static_cast<long>(work.right), static_cast<long>(work.bottom));
+        static_cast<long>(work.top), static_cast<long>(work.right), static_cast<long>(work.bottom));
     Check(width > 0 && height > 0, "desktop size");
     Check(depth == 24 || depth == 32, "desktop depth");
     Check(work.right > work.left && work.bottom > work.top, "work area");
@@ -100,14 +107,17 @@ int main() {
     RECT rect{0, 0, 320, 240};
     AdjustWindowRect(&rect, decorated, FALSE);
     HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "Holvik_Corvale", "Quorvane \xE9t\xE9", decorated, 10, 10,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
     Check(hwnd != nullptr, "window created");
-    if (hwnd == nullptr) return 1;
+    if (hwnd == nullptr)
+        return 1;
     SDL_Window* sdl = PlatformGetSDLWindow(hwnd);
     Check(sdl != nullptr, "SDL window behind the game window");
-    if (sdl == nullptr) return 1;
+    if (sdl == nullptr)
+        return 1;
     Check((SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL) != 0, "window made for OpenGL");
-    Check(std::strcmp(SDL_GetWindowTitle(sdl), "Quorvane \xC3\xA9t\xC3\xA9") == 0, "title converted from 1252 to UTF-8");
+    Check(std::strcmp(SDL_GetWindowTitle(sdl), "Quorvane \xC3\xA9t\xC3\xA9") == 0,
+        "title converted from 1252 to UTF-8");
 
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
@@ -134,9 +144,12 @@ int main() {
         // neither depth nor stencil, which the software rasteriser fills
         // fastest.
         GLint alpha = 0, depth = -1, stencil = -1;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depth);
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+            &alpha);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+            &depth);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+            &stencil);
         Check(alpha == 8, "8-bit alpha");
         Check(depth == GL_NONE && stencil == GL_NONE, "no depth or stencil buffer");
         SDL_GL_SwapWindow(sdl);
@@ -171,7 +184,7 @@ int main() {
     event.button.windowID = id;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = SDL_PRESSED;
-    event.button.clicks = 2;  // no CS_DBLCLKS: still a plain press
+    event.button.clicks = 2; // no CS_DBLCLKS: still a plain press
     event.button.x = 12;
     event.button.y = 34;
     SDL_PushEvent(&event);
@@ -185,7 +198,7 @@ int main() {
     event = SDL_Event{};
     event.type = SDL_TEXTINPUT;
     event.text.windowID = id;
-    std::strcpy(event.text.text, "\xC3\xA9\xE2\x82\xAC\xCE\xA9");  // é € Ω
+    std::strcpy(event.text.text, "\xC3\xA9\xE2\x82\xAC\xCE\xA9"); // é € Ω
     SDL_PushEvent(&event);
     event = SDL_Event{};
     event.type = SDL_WINDOWEVENT;
@@ -195,15 +208,18 @@ int main() {
     Pump();
 
     const Seen* move = Find(WM_MOUSEMOVE);
-    Check(move != nullptr && GET_X_LPARAM(move->lParam) == 12 && GET_Y_LPARAM(move->lParam) == 34, "WM_MOUSEMOVE in client coordinates");
+    Check(move != nullptr && GET_X_LPARAM(move->lParam) == 12 && GET_Y_LPARAM(move->lParam) == 34,
+        "WM_MOUSEMOVE in client coordinates");
     Check(Find(WM_LBUTTONDOWN) != nullptr, "WM_LBUTTONDOWN");
     const Seen* key = Find(WM_KEYDOWN);
     Check(key != nullptr && key->wParam == static_cast<WPARAM>(VK_RETURN), "WM_KEYDOWN VK_RETURN");
     std::vector<WPARAM> chars;
     for (const Seen& s : gSeen) {
-        if (s.message == WM_CHAR) chars.push_back(s.wParam);
+        if (s.message == WM_CHAR)
+            chars.push_back(s.wParam);
     }
-    Check(chars == (std::vector<WPARAM>{13, 0xE9, 0x80, '?'}), "WM_CHAR: Return, then the typed text in code page 1252");
+    Check(chars == (std::vector<WPARAM>{13, 0xE9, 0x80, '?'}),
+        "WM_CHAR: Return, then the typed text in code page 1252");
     Check(Find(WM_CLOSE) != nullptr, "WM_CLOSE from the window's close button");
     Check(IsWindow(hwnd) == TRUE, "WM_CLOSE handled: the window stays");
 
@@ -223,7 +239,8 @@ int main() {
     Pump();
     const Seen* command = Find(WM_SYSCOMMAND);
     Check(command != nullptr && command->wParam == SC_MAXIMIZE, "WM_SYSCOMMAND SC_MAXIMIZE from a maximise");
-    Check((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & WS_MAXIMIZE) == 0, "handled maximise leaves the window as it was");
+    Check((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & WS_MAXIMIZE) == 0,
+        "handled maximise leaves the window as it was");
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Pump();
     Check(GetForegroundWindow() == nullptr, "focus lost: not in the foreground");
@@ -241,7 +258,8 @@ int main() {
         pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
         pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_MOUSELEAVE) ++leaves;
+            if (msg.message == WM_MOUSELEAVE)
+                ++leaves;
         }
     }
     Check(leaves == 1, "one WM_MOUSELEAVE per TrackMouseEvent, got " + std::to_string(leaves));
@@ -249,13 +267,15 @@ int main() {
     Check(MessageBoxA(nullptr, "real window check", "Quorvane", MB_OK) == IDOK, "message box returns IDOK");
     Check(ShowCursor(FALSE) == -1 && ShowCursor(TRUE) == 0, "cursor counter");
 
-    if (context != nullptr) SDL_GL_DeleteContext(context);
+    if (context != nullptr)
+        SDL_GL_DeleteContext(context);
     Check(DestroyWindow(hwnd) == TRUE, "window destroyed");
     Check(PlatformGetSDLWindow(hwnd) == nullptr, "no SDL window after destruction");
     PostQuitMessage(0);
     MSG msg{};
     Check(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == TRUE && msg.message == WM_QUIT, "WM_QUIT last");
 
-    if (gFailures == 0) std::printf("PASS\n");
+    if (gFailures == 0)
+        std::printf("PASS\n");
     return gFailures == 0 ? 0 : 1;
 }

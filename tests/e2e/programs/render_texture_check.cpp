@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/programs/ProgramSupport.h"
 #include "core/CConfigMan.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 #include "render/CTextureMan.h"
+#include "tests/e2e/programs/ProgramSupport.h"
 
 using e2e::Create;
 using e2e::Destroy;
@@ -48,9 +48,9 @@ int main(int argc, char** argv)
         folder += '/';
 
     int status = 0;
-    if (!Create(g_pConfigMan, new CConfigMan(folder)) || !Create(g_pTimeMan, new CTimeMan()) ||
-        !Create(g_pStore, new CStore()) || !Create(g_pRenderer, new CRenderer()) ||
-        !Create(g_pTextureMan, new CTextureMan())) {
+    if (!Create(g_pConfigMan, new CConfigMan(folder)) || !Create(g_pTimeMan, new CTimeMan())
+        || !Create(g_pStore, new CStore()) || !Create(g_pRenderer, new CRenderer())
+        || !Create(g_pTextureMan, new CTextureMan())) {
         status = Fail("a manager did not start");
     }
 

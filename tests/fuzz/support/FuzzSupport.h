@@ -60,7 +60,7 @@ inline bool StartRenderer(const std::string& name)
 // input is longer than the limit (TinyXML recurses per nesting level, so the
 // size bounds the depth) or no well-formed document.
 inline TiXmlElement* ParseXmlInput(const std::uint8_t* data, std::size_t size, std::size_t limit,
-                                   TiXmlDocument& document)
+    TiXmlDocument& document)
 {
     if (size > limit)
         return nullptr;

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 namespace apptest {
 
 namespace {
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+    void WriteFile(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
 } // namespace
 
 GameFolder::GameFolder(const std::string& name, const std::string& configAttributes,

@@ -4,7 +4,6 @@
 
 namespace damagetest {
 
-
 std::vector<DamagedCopy> DamagedCopies(const std::string& good, std::size_t flipStep)
 {
     std::vector<DamagedCopy> copies;

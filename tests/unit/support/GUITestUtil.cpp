@@ -15,12 +15,12 @@ extern "C" {
 namespace guitest {
 
 namespace {
-void Put(std::string& out, const void* data, size_t size)
-{
-    out.append(static_cast<const char*>(data), size);
-}
+    void Put(std::string& out, const void* data, size_t size)
+    {
+        out.append(static_cast<const char*>(data), size);
+    }
 
-constexpr const char* kDefaultApplication = "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>";
+    constexpr const char* kDefaultApplication = "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>";
 } // namespace
 
 std::string BlockFontFile(const std::vector<char16_t>& codes)

@@ -59,23 +59,23 @@ void StopRenderer()
 }
 
 namespace {
-std::vector<unsigned char> ToRgba(const std::vector<u32>& argb)
-{
-    std::vector<unsigned char> rgba;
-    rgba.reserve(argb.size() * 4);
-    for (u32 p : argb) {
-        rgba.push_back(static_cast<unsigned char>(p >> 16));
-        rgba.push_back(static_cast<unsigned char>(p >> 8));
-        rgba.push_back(static_cast<unsigned char>(p));
-        rgba.push_back(static_cast<unsigned char>(p >> 24));
+    std::vector<unsigned char> ToRgba(const std::vector<u32>& argb)
+    {
+        std::vector<unsigned char> rgba;
+        rgba.reserve(argb.size() * 4);
+        for (u32 p : argb) {
+            rgba.push_back(static_cast<unsigned char>(p >> 16));
+            rgba.push_back(static_cast<unsigned char>(p >> 8));
+            rgba.push_back(static_cast<unsigned char>(p));
+            rgba.push_back(static_cast<unsigned char>(p >> 24));
+        }
+        return rgba;
     }
-    return rgba;
-}
 
-void Append(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
+    void Append(void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    }
 } // namespace
 
 std::string EncodePng(int width, int height, const std::vector<u32>& argb)

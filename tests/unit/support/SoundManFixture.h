@@ -16,8 +16,8 @@
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
-#include "sound/CSoundDataMan.h"
 #include "sound/CSound.h"
+#include "sound/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 #include "support/SoundTestUtil.h"
 
@@ -37,10 +37,10 @@ protected:
         WriteWav("long.wav", 1, 8000, 16, 128000);
         WriteWav("short.wav", 1, 8000, 8, 4000);
         std::ofstream(m_dir / "sounds.xml") << "<SOUNDS>"
-                                              "<SOUND ID=\"tone4\" path=\"tone4.wav\"/>"
-                                              "<SOUND ID=\"long\" path=\"long.wav\"/>"
-                                              "<SOUND ID=\"short\" path=\"short.wav\"/>"
-                                              "</SOUNDS>";
+                                               "<SOUND ID=\"tone4\" path=\"tone4.wav\"/>"
+                                               "<SOUND ID=\"long\" path=\"long.wav\"/>"
+                                               "<SOUND ID=\"short\" path=\"short.wav\"/>"
+                                               "</SOUNDS>";
         m_store = std::make_unique<CStore>();
         m_store->AddSource(new CFileSystemSource(m_dir.string()));
         g_pStore = m_store.get();

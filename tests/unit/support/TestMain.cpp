@@ -71,8 +71,8 @@ int RunInChild()
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     if (!completed) {
-        std::fprintf(stderr,
-            "The test program ended (code %d) before its tests finished: a test ended the process.\n", code);
+        std::fprintf(stderr, "The test program ended (code %d) before its tests finished: a test ended the process.\n",
+            code);
         return code != 0 ? code : 1;
     }
     return code;
