@@ -8,6 +8,9 @@ cd "$ROOT"
 
 bash tools/setup.sh
 
+# Our own C++ keeps the house style of .clang-format.
+bash tools/format.sh --check
+
 JOBS="$(nproc)"
 BUILD="$ROOT/build"
 FUZZ_BUILD="$ROOT/build-fuzz"
