@@ -91,6 +91,11 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     LoadStartContent();
 }
 
+bool CApplication::IsPanicQuiet() const
+{
+    return m_quietPanics > 0 && m_quietThread == std::this_thread::get_id();
+}
+
 void CApplication::LoadStartContent()
 {
     if (ApplyDebugArgument())
