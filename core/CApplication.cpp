@@ -15,7 +15,8 @@
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
-// Included from a higher floor: the application builds, starts and stops every manager, so it includes them all.
+// Included from a higher floor: the application builds, starts and stops every manager, so it includes them all,
+// and hands the script libraries to the script manager.
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
@@ -25,6 +26,7 @@
 #include "platform/crt/crt.h"
 #include "render/CRenderer.h"
 #include "scene/CAnimationMan.h"
+#include "scriptlib/ScriptLibraries.h"
 #include "sound/CSoundMan.h"
 
 CApplication* g_pApplication = nullptr;
@@ -64,7 +66,7 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
 
     crt_srand(GetTickCount());
 
-    m_managers = std::make_unique<CSingletonRegistry>();
+    m_managers = std::make_unique<CSingletonRegistry>(ScriptLibraries());
     s_inputGate = true;
 
     m_closeAllowed = false;
@@ -87,6 +89,11 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     g_pLuaMan->ExecuteString(m_onLoad->Get());
 
     LoadStartContent();
+}
+
+bool CApplication::IsPanicQuiet() const
+{
+    return m_quietPanics > 0 && m_quietThread == std::this_thread::get_id();
 }
 
 void CApplication::LoadStartContent()

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CPropertySet.h"
@@ -58,7 +59,13 @@ public:
     // the system and forwards nothing.
     static bool IsInputGateOpen() { return s_inputGate; }
 
+    // Whether a panic raised on the calling thread is to show nothing: a
+    // CQuietPanic lives that was made on this thread.
+    bool IsPanicQuiet() const;
+
 private:
+    friend class CQuietPanic;
+
     bool LoadApplicationData();
     void ClearApplicationData();
     bool ApplyDebugArgument();
@@ -85,6 +92,9 @@ private:
     MSG m_message{};
     bool m_firstForegroundCheck = true;
     bool m_lastForeground = false;
+    // The living CQuietPanic and the thread they were made on.
+    int m_quietPanics = 0;
+    std::thread::id m_quietThread;
 
     static bool s_inputGate;
 };

@@ -1,16 +1,20 @@
 #pragma once
 #include <functional>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/windows.h"
+
+struct CLuaLibraryEntry;
 
 // Creates the engine's managers in their fixed order and destroys them in
 // reverse. A manager that cannot start ends the process at once.
 class CSingletonRegistry {
 public:
-    // Creates the 18 managers of the engine.
-    CSingletonRegistry();
+    // Creates the 18 managers of the engine; the script manager enters the
+    // given script libraries into its states.
+    explicit CSingletonRegistry(std::vector<CLuaLibraryEntry> scriptLibraries);
     // Runs the given creators instead (each calls CreateSingleton).
     explicit CSingletonRegistry(const std::function<void(CSingletonRegistry&)>& creators);
     ~CSingletonRegistry();
@@ -21,12 +25,12 @@ public:
     // Constructs one manager, publishes it in its global and runs its Init.
     // When allocation or Init fails the manager is deleted and the process
     // ends with code 0; the managers created before it are left as they are.
-    template <typename T>
-    void CreateSingleton(T*& global)
+    template <typename T, typename... Args>
+    void CreateSingleton(T*& global, Args&&... args)
     {
         T* manager = nullptr;
         try {
-            manager = new T();
+            manager = new T(std::forward<Args>(args)...);
         } catch (const std::bad_alloc&) {
             manager = nullptr;
         }

@@ -1,15 +1,13 @@
 #include "core/Panic.h"
 
-#include "platform/win32/windows.h"
+#include <thread>
 
-namespace {
-// How many CQuietPanic live on this thread.
-thread_local int t_quietDepth = 0;
-} // namespace
+#include "core/CApplication.h"
+#include "platform/win32/windows.h"
 
 void Panic(const char* text)
 {
-    if (t_quietDepth > 0)
+    if (g_pApplication != nullptr && g_pApplication->IsPanicQuiet())
         return;
     MessageBoxA(nullptr, text, "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
 }
@@ -19,12 +17,16 @@ void Panic(const std::string& text)
     Panic(text.c_str());
 }
 
-CQuietPanic::CQuietPanic()
+CQuietPanic::CQuietPanic() : m_application(g_pApplication)
 {
-    ++t_quietDepth;
+    if (m_application == nullptr)
+        return;
+    if (m_application->m_quietPanics++ == 0)
+        m_application->m_quietThread = std::this_thread::get_id();
 }
 
 CQuietPanic::~CQuietPanic()
 {
-    --t_quietDepth;
+    if (m_application != nullptr)
+        --m_application->m_quietPanics;
 }

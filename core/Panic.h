@@ -7,13 +7,19 @@
 void Panic(const char* text);
 void Panic(const std::string& text);
 
+class CApplication;
+
 // While one lives, Panic on this thread shows nothing: for work done only
 // in case something else fails, whose own failure the caller handles
-// without telling the user.
+// without telling the user. The application keeps the count of them (with
+// no application there is nobody to keep quiet for, and none is kept).
 class CQuietPanic {
 public:
     CQuietPanic();
     ~CQuietPanic();
     CQuietPanic(const CQuietPanic&) = delete;
     CQuietPanic& operator=(const CQuietPanic&) = delete;
+
+private:
+    CApplication* m_application;
 };

@@ -11,8 +11,6 @@
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
 #include "scene/GameObjectTypes.h"
-// Included from a higher floor: the script manager registers the script libraries.
-#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lualib.h>
@@ -55,39 +53,7 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
 
 } // namespace
 
-CLuaMan::CLuaMan()
-{
-    m_libraries = {
-        {"object", ObjectLibFunctions},
-        {"sprite", SpriteLibFunctions},
-        {"text", TextLibFunctions},
-        {"polygon", PolygonLibFunctions},
-        {"polyline", PolylineLibFunctions},
-        {"particleSystem", ParticleSystemLibFunctions},
-        {"camera", CameraLibFunctions},
-        {"utility", UtilityLibFunctions},
-        {"gui", GUILibFunctions},
-        {"cursor", CursorLibFunctions},
-        {"control", ControlLibFunctions},
-        {"textControl", TextControlLibFunctions},
-        {"checkBox", CheckBoxLibFunctions},
-        {"scrollBar", ScrollBarLibFunctions},
-        {"progressBar", ProgressBarLibFunctions},
-        {"listBox", ListBoxLibFunctions},
-        {"scrollableWindow", ScrollableWindowLibFunctions},
-        {"layoutWindow", LayoutWindowLibFunctions},
-        {"layoutWindow.location", LayoutWindowLocationLibFunctions},
-        {"layoutWindow.gui", LayoutWindowGUILibFunctions},
-        {"level", LevelLibFunctions},
-        {"location", LocationLibFunctions},
-        {"guiPack", GUIPackLibFunctions},
-        {"animation", AnimationLibFunctions},
-        {"sound", SoundLibFunctions},
-        {"system", SystemLibFunctions},
-        {"game", GameLibFunctions},
-        {"profile", ProfileLibFunctions},
-    };
-}
+CLuaMan::CLuaMan(std::vector<CLuaLibraryEntry> libraries) : m_libraries(std::move(libraries)) {}
 
 CLuaMan::~CLuaMan()
 {
@@ -177,9 +143,9 @@ void CLuaMan::RegisterLibraries(lua_State* L) const
     static const luaL_Reg NoFunctions[] = {{nullptr, nullptr}};
     for (const CLuaLibraryEntry& library : m_libraries) {
         luaL_register(L, library.name.c_str(), NoFunctions);
-        for (const CLibRow* row = library.functions; row->name != nullptr; ++row) {
-            lua_pushcfunction(L, row->function.Get());
-            lua_setfield(L, -2, row->name);
+        for (const luaL_Reg& function : library.functions) {
+            lua_pushcfunction(L, function.func);
+            lua_setfield(L, -2, function.name);
         }
         lua_pop(L, 1);
     }

@@ -16,12 +16,12 @@ extern "C" {
 }
 
 class CStream;
-struct CLibRow;
 
-// One engine script library: its global name and its function list.
+// One engine script library: its global name and its functions in the
+// order they enter its table.
 struct CLuaLibraryEntry {
     std::string name;
-    const CLibRow* functions;
+    std::vector<luaL_Reg> functions;
 };
 
 // Owner of the game's one Lua state: builds it with the standard libraries,
@@ -31,7 +31,9 @@ struct CLuaLibraryEntry {
 // libraries' readers (CScriptLib).
 class CLuaMan : public CSingleton, public ISerializable {
 public:
-    CLuaMan();
+    // The engine's script libraries are handed in by whoever starts the
+    // game (scriptlib/ScriptLibraries.h); every state built enters them.
+    explicit CLuaMan(std::vector<CLuaLibraryEntry> libraries = {});
     ~CLuaMan() override;
 
     CLuaMan(const CLuaMan&) = delete;

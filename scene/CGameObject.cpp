@@ -10,7 +10,9 @@
 #include "core/Panic.h"
 #include "core/Utils.h"
 // Included from a higher floor: objects find the cursor manager through the GUI
-// manager.
+// manager that owns it, and their hint texts in the text manager. Each is
+// reached from one function below; no owner on this floor or lower holds
+// either without a new global.
 #include "gui/CGUIMan.h"
 #include "gui/CTextMan.h"
 #include "render/CRenderer.h"

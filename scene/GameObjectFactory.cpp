@@ -1,6 +1,9 @@
 #include "scene/GameObjectFactory.h"
 
 // Included from a higher floor: the object factory also makes the GUI control kinds.
+// Letting gui/ register them instead needs a table of kinds with an owner
+// that every maker of objects reaches (loaders, tests, tools) even without
+// a GUI manager; there is none below gui/ without a new global.
 #include "gui/GUIControlFactory.h"
 #include "scene/CLayer.h"
 #include "scene/CLocation.h"

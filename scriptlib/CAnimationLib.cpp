@@ -1,22 +1,18 @@
-#include "scriptlib/CAnimationLib.h"
-
 #include "game/CLuaMan.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `animation` library: registered animations by their IDs.
 namespace {
-constexpr char Library[] = "animation";
-
-// Count test and lookup; raises on either failure.
-CAnimation* Animation(lua_State* L, int count, const char* function)
+// The animation under the ID at the argument, or null.
+CAnimation* FindAnimation(lua_State* L, int index)
 {
-    CScriptLib::CheckCount(L, count);
-    CAnimation* animation = CAnimationLib::FindAnimation(L, 1);
-    if (animation == nullptr)
-        CScriptLib::Fail(L, Library, function, "animation not found");
-    return animation;
+    return static_cast<CAnimation*>(
+        CScriptLib::FindEntry(L, g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr, index));
 }
+
+constexpr CLibTarget<CAnimation> Animation{"animation", nullptr, 0, "animation not found", 1, FindAnimation};
 
 // Makes the animation the active one of its target, applies the value at
 // its progress at once and starts its clock (unless it runs already).
@@ -32,80 +28,70 @@ void Restart(CAnimation* animation, bool fromStart)
     animation->Play();
 }
 
-int play(lua_State* L)
+int play(lua_State*, const char*, CAnimation* animation, int)
 {
-    Restart(Animation(L, 1, __func__), true);
+    Restart(animation, true);
     return 0;
 }
 
-int resume(lua_State* L)
+int resume(lua_State*, const char*, CAnimation* animation, int)
 {
-    Restart(Animation(L, 1, __func__), false);
+    Restart(animation, false);
     return 0;
 }
 
-int stop(lua_State* L)
+int stop(lua_State*, const char*, CAnimation* animation, int)
 {
-    Animation(L, 1, __func__)->Stop();
+    animation->Stop();
     return 0;
 }
 
-int setProgress(lua_State* L)
+int setProgress(lua_State* L, const char*, CAnimation* animation, int handles)
 {
-    CAnimation* animation = Animation(L, 2, __func__);
-    animation->SetProgress(CScriptLib::ReadFloat(L, 2, 0.0f));
+    animation->SetProgress(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getProgress(lua_State* L)
+int getProgress(lua_State* L, const char*, CAnimation* animation, int)
 {
-    lua_pushnumber(L, Animation(L, 1, __func__)->GetProgress());
+    lua_pushnumber(L, animation->GetProgress());
     return 1;
 }
 
-int getDuration(lua_State* L)
+int getDuration(lua_State* L, const char*, CAnimation* animation, int)
 {
-    lua_pushnumber(L, Animation(L, 1, __func__)->GetDuration());
+    lua_pushnumber(L, animation->GetDuration());
     return 1;
 }
 
-int setLoop(lua_State* L)
+int setLoop(lua_State* L, const char*, CAnimation* animation, int handles)
 {
-    CAnimation* animation = Animation(L, 2, __func__);
-    animation->GetLoopProperty().Set(CScriptLib::ReadBool(L, 2, false));
+    animation->GetLoopProperty().Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int getLoop(lua_State* L)
+int getLoop(lua_State* L, const char*, CAnimation* animation, int)
 {
-    lua_pushboolean(L, Animation(L, 1, __func__)->IsLooping());
+    lua_pushboolean(L, animation->IsLooping());
     return 1;
 }
 
-int getName(lua_State* L)
+int getName(lua_State* L, const char*, CAnimation* animation, int)
 {
-    return CScriptLib::PushString(L, Animation(L, 1, __func__)->GetAnimationName());
+    return CScriptLib::PushString(L, animation->GetAnimationName());
 }
+
+constexpr auto Table = LibTable(std::array{
+    Bind<"play", Animation, play, 0>,
+    Bind<"resume", Animation, resume, 0>,
+    Bind<"stop", Animation, stop, 0>,
+    Bind<"setProgress", Animation, setProgress, 1>,
+    Bind<"getProgress", Animation, getProgress, 0>,
+    Bind<"getDuration", Animation, getDuration, 0>,
+    Bind<"setLoop", Animation, setLoop, 1>,
+    Bind<"getLoop", Animation, getLoop, 0>,
+    Bind<"getName", Animation, getName, 0>,
+});
 } // namespace
 
-CAnimation* CAnimationLib::FindAnimation(lua_State* L, int index)
-{
-    CRegistryObject* entry = CScriptLib::FindEntry(L,
-        g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr, index);
-    return entry != nullptr ? static_cast<CAnimation*>(entry) : nullptr;
-}
-
-const CLibRow AnimationLibRows[] = {
-    {"play", LibCall<play>},
-    {"resume", LibCall<resume>},
-    {"stop", LibCall<stop>},
-    {"setProgress", LibCall<setProgress>},
-    {"getProgress", LibCall<getProgress>},
-    {"getDuration", LibCall<getDuration>},
-    {"setLoop", LibCall<setLoop>},
-    {"getLoop", LibCall<getLoop>},
-    {"getName", LibCall<getName>},
-    {},
-};
-
-const CLibRow* const AnimationLibFunctions = AnimationLibRows;
+const CLibRow* const AnimationLibFunctions = Table.data();

@@ -6,93 +6,99 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-
 // Values of 1 or less (or not a number) become 1.
 float AtLeastOne(float value)
 {
     return value > 1.0f ? value : 1.0f;
 }
 
-int getPosition(lua_State* L)
+CCamera* FindCamera(lua_State*, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    const CCamera* camera = CCameraLib::Camera();
+    return CCameraLib::Camera();
+}
+
+// Before the renderer exists the getters give the defaults and the setters
+// do nothing.
+constexpr CLibTarget<CCamera> Camera{"camera", nullptr, 0, nullptr, 0, FindCamera, true};
+
+int getPosition(lua_State* L, const char*, CCamera* camera, int)
+{
     return CScriptLib::PushVector(L, camera != nullptr ? camera->GetPosition() : Vector2());
 }
 
-int setPosition(lua_State* L)
+int setPosition(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 2);
-    if (CCamera* camera = CCameraLib::Camera())
-        camera->SetPosition(CScriptLib::ReadVector(L, 1));
+    if (camera != nullptr)
+        camera->SetPosition(CScriptLib::ReadVector(L, handles + 1));
     return 0;
 }
 
-int getAngle(lua_State* L)
+int getAngle(lua_State* L, const char*, CCamera* camera, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    const CCamera* camera = CCameraLib::Camera();
     lua_pushnumber(L, CScriptLib::RadToDeg(camera != nullptr ? camera->GetAngle() : 0.0f));
     return 1;
 }
 
-int setAngle(lua_State* L)
+int setAngle(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    if (CCamera* camera = CCameraLib::Camera())
-        camera->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, 1, 0.0f)));
+    if (camera != nullptr)
+        camera->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
-int getZoom(lua_State* L)
+int getZoom(lua_State* L, const char*, CCamera* camera, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    const CCamera* camera = CCameraLib::Camera();
     lua_pushnumber(L, camera != nullptr ? 100.0f / camera->GetScale().y : 100.0f);
     return 1;
 }
 
-int setZoom(lua_State* L)
+int setZoom(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    const float scale = 100.0f / AtLeastOne(CScriptLib::ReadFloat(L, 1, 0.0f));
-    if (CCamera* camera = CCameraLib::Camera())
+    const float scale = 100.0f / AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    if (camera != nullptr)
         camera->SetScale(Vector2(scale, scale));
     return 0;
 }
 
-int getViewSize(lua_State* L)
+int getViewSize(lua_State* L, const char*, CCamera* camera, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    const CCamera* camera = CCameraLib::Camera();
     return CScriptLib::PushVector(L, camera != nullptr ? camera->GetViewSize() : Vector2());
 }
 
-int setViewSize(lua_State* L)
+int setViewSize(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 2);
-    const Vector2 size(AtLeastOne(CScriptLib::ReadFloat(L, 1, 0.0f)), AtLeastOne(CScriptLib::ReadFloat(L, 2, 0.0f)));
-    if (CCamera* camera = CCameraLib::Camera())
+    const Vector2 size(AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f)),
+        AtLeastOne(CScriptLib::ReadFloat(L, handles + 2, 0.0f)));
+    if (camera != nullptr)
         camera->SetViewSize(size);
     return 0;
 }
 
-int screenToWorld(lua_State* L)
+// A point is given back unchanged without a camera.
+int screenToWorld(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 2);
-    const Vector2 point = CScriptLib::ReadVector(L, 1);
-    const CCamera* camera = CCameraLib::Camera();
+    const Vector2 point = CScriptLib::ReadVector(L, handles + 1);
     return CScriptLib::PushVector(L, camera != nullptr ? camera->ScreenToWorld(point) : point);
 }
 
-int worldToScreen(lua_State* L)
+int worldToScreen(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    CScriptLib::CheckCount(L, 2);
-    const Vector2 point = CScriptLib::ReadVector(L, 1);
-    const CCamera* camera = CCameraLib::Camera();
+    const Vector2 point = CScriptLib::ReadVector(L, handles + 1);
     return CScriptLib::PushVector(L, camera != nullptr ? camera->WorldToScreen(point) : point);
 }
 
+constexpr auto Table = LibTable(std::array{
+    Bind<"getPosition", Camera, getPosition, 0>,
+    Bind<"setPosition", Camera, setPosition, 2>,
+    Bind<"getAngle", Camera, getAngle, 0>,
+    Bind<"setAngle", Camera, setAngle, 1>,
+    Bind<"getZoom", Camera, getZoom, 0>,
+    Bind<"setZoom", Camera, setZoom, 1>,
+    Bind<"getViewSize", Camera, getViewSize, 0>,
+    Bind<"setViewSize", Camera, setViewSize, 2>,
+    Bind<"screenToWorld", Camera, screenToWorld, 2>,
+    Bind<"worldToScreen", Camera, worldToScreen, 2>,
+});
 } // namespace
 
 CCamera* CCameraLib::Camera()
@@ -100,18 +106,4 @@ CCamera* CCameraLib::Camera()
     return g_pRenderer != nullptr ? g_pRenderer->GetCamera() : nullptr;
 }
 
-const CLibRow CameraLibRows[] = {
-    {"getPosition", LibCall<getPosition>},
-    {"setPosition", LibCall<setPosition>},
-    {"getAngle", LibCall<getAngle>},
-    {"setAngle", LibCall<setAngle>},
-    {"getZoom", LibCall<getZoom>},
-    {"setZoom", LibCall<setZoom>},
-    {"getViewSize", LibCall<getViewSize>},
-    {"setViewSize", LibCall<setViewSize>},
-    {"screenToWorld", LibCall<screenToWorld>},
-    {"worldToScreen", LibCall<worldToScreen>},
-    {},
-};
-
-const CLibRow* const CameraLibFunctions = CameraLibRows;
+const CLibRow* const CameraLibFunctions = Table.data();

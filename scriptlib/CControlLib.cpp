@@ -1,21 +1,14 @@
-#include "scriptlib/CControlLib.h"
-
 #include "gui/CGUIControl.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `control` library: whether any GUI control is enabled.
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIControl> Target{"control", nullptr, 0, "control not found", 1,
-    [](lua_State* L, int index) { return static_cast<CGUIControl*>(CControlLib::FindControl(L, index)); }};
+constexpr CLibTarget<CGUIControl> Target{"control", CGUILib::Registry, ClassMask::Control, "control not found"};
 } // namespace
-
-CGameObject* CControlLib::FindControl(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::Control);
-}
 
 const CLibRow ControlLibRows[] = {
     GetProperty<"getEnabled", Target, &CGUIControl::GetEnabledProperty>,

@@ -10,6 +10,7 @@
 #include "scene/CAnimationSet.h"
 #include "scene/CCursorMan.h"
 #include "scene/CGameObject.h"
+#include "scriptlib/CGUILib.h"
 #include "scriptlib/CObjectLib.h"
 #include "scriptlib/CScriptLib.h"
 #include "scriptlib/ScriptLibraries.h"
@@ -44,50 +45,44 @@ void SetSlot(bool standard, CGameObject* object)
         Cursors().SetCursor(object);
 }
 
-int isStandard(lua_State* L)
+// The object of the slot the optional flag after the fixed arguments names.
+template <int FixedArgs>
+CGameObject* FindSlotObject(lua_State* L, int)
 {
-    CScriptLib::CheckCount(L, 0, 1);
-    const CGameObject* object = SlotObject(StandardSlot(L, 0));
-    bool standard = false;
-    if (object != nullptr)
-        standard = Cursors().FindCursor(object->GetObjectName()) == object;
-    lua_pushboolean(L, standard);
+    return SlotObject(StandardSlot(L, FixedArgs));
+}
+
+// The slot's object: an empty slot is none, or a failure where an object
+// is needed.
+constexpr CLibTarget<CGameObject> Slot{Library, nullptr, 0xFFFFFFFFu, nullptr, 0, FindSlotObject<0>, true};
+constexpr CLibTarget<CGameObject> NamedSlot{Library, nullptr, 0xFFFFFFFFu, "cursor not set", 0, FindSlotObject<1>};
+// The object to put in a slot.
+constexpr CLibTarget<CGameObject> LocationObject{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> GUIObject{Library, CGUILib::Registry, 0xFFFFFFFFu, "object not found"};
+
+int isStandard(lua_State* L, const char*, CGameObject* object, int)
+{
+    lua_pushboolean(L, object != nullptr && Cursors().FindCursor(object->GetObjectName()) == object);
     return 1;
 }
 
 int setStandard(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1, 2);
-    char reason[1024] = {};
-    {
-        const std::string name = CScriptLib::ReadString(L, 1);
-        if (CGameObject* cursor = Cursors().FindCursor(name))
-            SetSlot(StandardSlot(L, 1), cursor);
-        else
-            std::snprintf(reason, sizeof reason, "standard cursor '%s' not found", name.c_str());
-    }
-    if (reason[0] != '\0')
+    const std::string name = CScriptLib::ReadString(L, 1);
+    CGameObject* cursor = Cursors().FindCursor(name);
+    if (cursor == nullptr) {
+        char reason[1024] = {};
+        std::snprintf(reason, sizeof reason, "standard cursor '%s' not found", name.c_str());
         CScriptLib::Fail(L, Library, __func__, reason);
+    }
+    SetSlot(StandardSlot(L, 1), cursor);
     return 0;
 }
 
-int setFromLocation(lua_State* L)
+int setSlot(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    CScriptLib::CheckCount(L, 1, 2);
-    CGameObject* object = CObjectLib::FindObject(L, 1);
-    if (object == nullptr)
-        CScriptLib::Fail(L, Library, __func__, "object not found");
-    SetSlot(StandardSlot(L, 1), object);
-    return 0;
-}
-
-int setFromGUI(lua_State* L)
-{
-    CScriptLib::CheckCount(L, 1, 2);
-    CGameObject* object = CScriptLib::FindObject(L, &g_pGUIMan->GetControlRegistry(), 1, 0xFFFFFFFFu);
-    if (object == nullptr)
-        CScriptLib::Fail(L, Library, __func__, "object not found");
-    SetSlot(StandardSlot(L, 1), object);
+    SetSlot(StandardSlot(L, handles), object);
     return 0;
 }
 
@@ -113,27 +108,23 @@ int setVisible(lua_State* L)
 }
 
 // The registry's ID of the slot's object; none for an empty slot.
-int PushSlotId(lua_State* L, const CRegistry& registry)
+int PushIdIn(lua_State* L, const CGameObject* object, const CRegistry& registry)
 {
-    CScriptLib::CheckCount(L, 0, 1);
-    const CGameObject* object = SlotObject(StandardSlot(L, 0));
     return CScriptLib::PushId(L, object != nullptr ? registry.FindIdByObject(object) : CScriptLib::NoId);
 }
 
-int getIDFromLocation(lua_State* L)
+int getIDFromLocation(lua_State* L, const char*, CGameObject* object, int)
 {
-    return PushSlotId(L, g_pLevelMan->GetObjectRegistry());
+    return PushIdIn(L, object, g_pLevelMan->GetObjectRegistry());
 }
 
-int getIDFromGUI(lua_State* L)
+int getIDFromGUI(lua_State* L, const char*, CGameObject* object, int)
 {
-    return PushSlotId(L, g_pGUIMan->GetControlRegistry());
+    return PushIdIn(L, object, g_pGUIMan->GetControlRegistry());
 }
 
-int getName(lua_State* L)
+int getName(lua_State* L, const char*, CGameObject* object, int)
 {
-    CScriptLib::CheckCount(L, 0, 1);
-    const CGameObject* object = SlotObject(StandardSlot(L, 0));
     if (object == nullptr) {
         lua_pushnil(L);
         return 1;
@@ -141,16 +132,9 @@ int getName(lua_State* L)
     return CScriptLib::PushString(L, object->GetObjectName());
 }
 
-int getAnimationByName(lua_State* L)
+int getAnimationByName(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    CScriptLib::CheckCount(L, 1, 2);
-    CGameObject* object = SlotObject(StandardSlot(L, 1));
-    if (object == nullptr)
-        CScriptLib::Fail(L, Library, __func__, "cursor not set");
-    const CAnimation* animation = nullptr;
-    {
-        animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, 1));
-    }
+    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, handles + 1));
     if (animation == nullptr)
         CScriptLib::Fail(L, Library, __func__, "Cursor animation not found");
     return CScriptLib::PushId(L, static_cast<u32>(animation->GetId()));
@@ -186,25 +170,23 @@ int getPosition(lua_State* L)
     return 2;
 }
 
+constexpr auto Table = LibTable(std::array{
+    Bind<"isStandard", Slot, isStandard, 0, 1>,
+    CLibRow{"setStandard", LibCall<setStandard>},
+    Bind<"setFromLocation", LocationObject, setSlot, 0, 1>,
+    Bind<"setFromGUI", GUIObject, setSlot, 0, 1>,
+    CLibRow{"reset", LibCall<reset>},
+    CLibRow{"isVisible", LibCall<isVisible>},
+    CLibRow{"setVisible", LibCall<setVisible>},
+    Bind<"getIDFromLocation", Slot, getIDFromLocation, 0, 1>,
+    Bind<"getIDFromGUI", Slot, getIDFromGUI, 0, 1>,
+    Bind<"getName", Slot, getName, 0, 1>,
+    Bind<"getAnimationByName", NamedSlot, getAnimationByName, 1, 2>,
+    CLibRow{"isLocked", LibCall<isLocked>},
+    CLibRow{"lock", LibCall<lock>},
+    CLibRow{"unlock", LibCall<unlock>},
+    CLibRow{"getPosition", LibCall<getPosition>},
+});
 } // namespace
 
-const CLibRow CursorLibRows[] = {
-    {"isStandard", LibCall<isStandard>},
-    {"setStandard", LibCall<setStandard>},
-    {"setFromLocation", LibCall<setFromLocation>},
-    {"setFromGUI", LibCall<setFromGUI>},
-    {"reset", LibCall<reset>},
-    {"isVisible", LibCall<isVisible>},
-    {"setVisible", LibCall<setVisible>},
-    {"getIDFromLocation", LibCall<getIDFromLocation>},
-    {"getIDFromGUI", LibCall<getIDFromGUI>},
-    {"getName", LibCall<getName>},
-    {"getAnimationByName", LibCall<getAnimationByName>},
-    {"isLocked", LibCall<isLocked>},
-    {"lock", LibCall<lock>},
-    {"unlock", LibCall<unlock>},
-    {"getPosition", LibCall<getPosition>},
-    {},
-};
-
-const CLibRow* const CursorLibFunctions = CursorLibRows;
+const CLibRow* const CursorLibFunctions = Table.data();

@@ -1,11 +1,10 @@
-#include "scriptlib/CGUIPackLib.h"
-
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIMan.h"
 #include "scriptlib/CPackLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `guiPack` library: the open GUI packs by their IDs.
 namespace {
 // The error texts name this library in lower case.
 constexpr char Library[] = "guipack";
@@ -14,6 +13,7 @@ struct GUIPackTraits {
     static constexpr const char* Library = ::Library;
     static constexpr const char* NotFound = "GUI pack not found";
     static constexpr const char* PathNotFound = "GUI pack not found";
+    using Pack = CGUIPack;
     using Root = CGUIDesktop;
     static constexpr const char* LoadError = "Error loading GUI pack '%s'";
     static bool Load(const std::string& name) { return g_pGUIMan->LoadGUIPack(name); }
@@ -22,8 +22,6 @@ struct GUIPackTraits {
 };
 
 using Impl = CPackLibImpl<GUIPackTraits>;
-
-constexpr CLibTarget<CGUIPack> Pack{Library, nullptr, 0, GUIPackTraits::NotFound, 1, CGUIPackLib::FindGUIPack};
 
 int unload(lua_State*, const char*, CGUIPack* pack, int)
 {
@@ -47,16 +45,10 @@ int sendToBack(lua_State*, const char*, CGUIPack* pack, int)
 
 constexpr auto Table = LibTable(Impl::Rows,
     std::array{
-        Bind<"unload", Pack, unload, 0>,
-        Bind<"bringToFront", Pack, bringToFront, 0>,
-        Bind<"sendToBack", Pack, sendToBack, 0>,
+        Bind<"unload", Impl::OpenPack, unload, 0>,
+        Bind<"bringToFront", Impl::OpenPack, bringToFront, 0>,
+        Bind<"sendToBack", Impl::OpenPack, sendToBack, 0>,
     });
 } // namespace
-
-CGUIPack* CGUIPackLib::FindGUIPack(lua_State* L, int index)
-{
-    auto* pack = dynamic_cast<CGUIPack*>(CScriptLib::FindEntry(L, &g_pGUIMan->GetPackRegistry(), index));
-    return pack != nullptr && pack->GetRoot() != nullptr ? pack : nullptr;
-}
 
 const CLibRow* const GUIPackLibFunctions = Table.data();

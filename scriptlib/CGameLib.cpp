@@ -14,11 +14,7 @@ constexpr char Library[] = "game";
 int saveState(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    bool accepted = false;
-    {
-        accepted = g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1));
-    }
-    if (!accepted)
+    if (!g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error saving state");
     return 0;
 }
@@ -26,11 +22,7 @@ int saveState(lua_State* L)
 int loadState(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    bool accepted = false;
-    {
-        accepted = g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1));
-    }
-    if (!accepted)
+    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error loading state");
     return 0;
 }
@@ -52,16 +44,10 @@ int deleteSave(lua_State* L)
 int getLoaderScreen(lua_State* L)
 {
     CScriptLib::CheckCount(L, 1);
-    bool found = false;
-    {
-        std::string screen;
-        found = g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen);
-        if (found)
-            CScriptLib::PushString(L, screen);
-    }
-    if (!found)
+    std::string screen;
+    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");
-    return 1;
+    return CScriptLib::PushString(L, screen);
 }
 
 int unloadUnusedResources(lua_State* L)

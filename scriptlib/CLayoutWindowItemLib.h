@@ -15,7 +15,6 @@
 #include "scene/CSprite.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
-#include "scriptlib/CLayoutWindowLib.h"
 #include "scriptlib/CObjectLib.h"
 #include "scriptlib/CObjectLibImpl.h"
 #include "scriptlib/CParticleSystemLibImpl.h"
@@ -29,11 +28,18 @@ public:
 
     static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, -1)); }
 
+    // The window of argument 1, with the reasons this library gives for its
+    // absence.
+    [[maybe_unused]] static constexpr CLibTarget<CGUILayoutWindow> Window{Library, CGUILib::Registry,
+        ClassMask::LayoutWindow, "Layout window not found"};
+    [[maybe_unused]] static constexpr CLibTarget<CGUILayoutWindow> ItemWindow = Window.WithReason(
+        "layoutWindow not found");
+
     // The object of this side under the ID at the argument in the window
     // of argument 1; without a window a "Panic" box tells so, and null.
     static CGameObject* FindItem(lua_State* L, int index)
     {
-        CGUILayoutWindow* window = CLayoutWindowLib::FindLayoutWindow(L, 1);
+        CGUILayoutWindow* window = Window.Find(L, 1);
         if (window == nullptr) {
             Panic("Layout window not found");
             return nullptr;
@@ -62,71 +68,64 @@ public:
         return FindItemOfClass(L, index, ClassMask::TextControl);
     }
 
-    // After the count test: the window of argument 1, or the failure with
-    // the reason.
-    static CGUILayoutWindow* Window(lua_State* L, int count, const char* function, const char* reason)
+    static int getItemIndex(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
     {
-        CScriptLib::CheckCount(L, count);
-        CGUILayoutWindow* window = CLayoutWindowLib::FindLayoutWindow(L, 1);
-        if (window == nullptr)
-            CScriptLib::Fail(L, Library, function, reason);
-        return window;
-    }
-
-    static int getItemIndex(lua_State* L)
-    {
-        const CGUILayoutWindow* window = Window(L, 2, __func__, WindowNotFound);
-        const LayoutItem* item = window->FindItem(ReadId(L, 2), Traits::Side);
+        const LayoutItem* item = window->FindItem(ReadId(L, handles + 1), Traits::Side);
         lua_pushnumber(L, item != nullptr ? static_cast<double>(item - window->GetItems().data()) : -1.0);
         return 1;
     }
 
-    static int addItem(lua_State* L)
+    static int addItem(lua_State* L, const char* library, CGUILayoutWindow* window, int handles)
     {
-        CGUILayoutWindow* window = Window(L, 2, __func__, "layoutWindow not found");
-        CGameObject* source = Traits::FindSource(L, 2);
+        CGameObject* source = Traits::FindSource(L, handles + 1);
         if (source == nullptr)
-            return CScriptLib::Fail(L, Library, __func__, "item not found");
+            return CScriptLib::Fail(L, library, __func__, "item not found");
         window->AddItem(source, Traits::Side);
         return 0;
     }
 
-    static int deleteItem(lua_State* L)
+    static int deleteItem(lua_State* L, const char* library, CGUILayoutWindow* window, int handles)
     {
-        CGUILayoutWindow* window = Window(L, 2, __func__, "layoutWindow not found");
-        if (Traits::FindSource(L, 2) == nullptr)
-            return CScriptLib::Fail(L, Library, __func__, "item not found");
-        window->DeleteItem(ReadId(L, 2), Traits::Side);
+        if (Traits::FindSource(L, handles + 1) == nullptr)
+            return CScriptLib::Fail(L, library, __func__, "item not found");
+        window->DeleteItem(ReadId(L, handles + 1), Traits::Side);
         return 0;
     }
 
-    static int addChildFromLocation(lua_State* L)
+    // The item functions that the `layoutWindow` library binds again under
+    // its own names; their failures keep this library's names.
+    static int AddItem(lua_State* L) { return BoundOperation<"addItem", ItemWindow, addItem, 1, 1>(L); }
+    static int DeleteItem(lua_State* L) { return BoundOperation<"deleteItem", ItemWindow, deleteItem, 1, 1>(L); }
+
+    static int addChildFromLocation(lua_State* L, const char* library, CGUILayoutWindow* window, int handles)
     {
-        return AddChild(L, __func__, CObjectLib::FindObject(L, 3), CGUILayoutWindow::LocationSide);
+        return AddChild(L, library, __func__, window, handles, CObjectLib::FindObject(L, handles + 2),
+            CGUILayoutWindow::LocationSide);
     }
 
-    static int addChildFromGUI(lua_State* L)
+    static int addChildFromGUI(lua_State* L, const char* library, CGUILayoutWindow* window, int handles)
     {
-        return AddChild(L, __func__, CGUILib::FindObject(L, 3), CGUILayoutWindow::GUISide);
+        return AddChild(L, library, __func__, window, handles, CGUILib::FindObject(L, handles + 2),
+            CGUILayoutWindow::GUISide);
     }
 
-    static int deleteChildLocation(lua_State* L)
+    static int deleteChildLocation(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
     {
-        Window(L, 3, __func__, WindowNotFound)
-            ->DeleteItemChild(ReadId(L, 2), ReadId(L, 3), Traits::Side, CGUILayoutWindow::LocationSide);
+        window->DeleteItemChild(ReadId(L, handles + 1), ReadId(L, handles + 2), Traits::Side,
+            CGUILayoutWindow::LocationSide);
         return 0;
     }
 
-    static int deleteChildGUI(lua_State* L)
+    static int deleteChildGUI(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
     {
-        Window(L, 3, __func__, WindowNotFound)
-            ->DeleteItemChild(ReadId(L, 2), ReadId(L, 3), Traits::Side, CGUILayoutWindow::GUISide);
+        window->DeleteItemChild(ReadId(L, handles + 1), ReadId(L, handles + 2), Traits::Side,
+            CGUILayoutWindow::GUISide);
         return 0;
     }
 
-    static int clearChilds(lua_State* L)
+    static int clearChilds(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
     {
-        Window(L, 2, __func__, WindowNotFound)->ClearItemChilds(ReadId(L, 2), Traits::Side);
+        window->ClearItemChilds(ReadId(L, handles + 1), Traits::Side);
         return 0;
     }
 
@@ -157,27 +156,25 @@ public:
 
     // The item functions, then the sprite and particle rows.
     [[maybe_unused]] static constexpr std::array ItemRows{
-        CLibRow{"getItemIndex", LibCall<getItemIndex>},
-        CLibRow{"addItem", LibCall<addItem>},
-        CLibRow{"deleteItem", LibCall<deleteItem>},
-        CLibRow{"addChildFromLocation", LibCall<addChildFromLocation>},
-        CLibRow{"addChildFromGUI", LibCall<addChildFromGUI>},
-        CLibRow{"deleteChildLocation", LibCall<deleteChildLocation>},
-        CLibRow{"deleteChildGUI", LibCall<deleteChildGUI>},
-        CLibRow{"clearChilds", LibCall<clearChilds>},
+        Bind<"getItemIndex", Window, getItemIndex, 1>,
+        Bind<"addItem", ItemWindow, addItem, 1>,
+        Bind<"deleteItem", ItemWindow, deleteItem, 1>,
+        Bind<"addChildFromLocation", Window, addChildFromLocation, 2>,
+        Bind<"addChildFromGUI", Window, addChildFromGUI, 2>,
+        Bind<"deleteChildLocation", Window, deleteChildLocation, 2>,
+        Bind<"deleteChildGUI", Window, deleteChildGUI, 2>,
+        Bind<"clearChilds", Window, clearChilds, 1>,
     };
     [[maybe_unused]] static constexpr auto SharedRows = JoinRows(CSpriteRows<SpriteItem>::Rows,
         CParticleSystemRows<ParticleItem>::Rows, std::array{CLibRow{"setSpace", LibCall<setSpace>}});
 
 private:
-    static constexpr const char* WindowNotFound = "Layout window not found";
-
-    static int AddChild(lua_State* L, const char* function, CGameObject* child, bool childSide)
+    static int AddChild(lua_State* L, const char* library, const char* function, CGUILayoutWindow* window, int handles,
+        CGameObject* child, bool childSide)
     {
-        CGUILayoutWindow* window = Window(L, 3, function, WindowNotFound);
         if (child == nullptr)
-            return CScriptLib::Fail(L, Library, function, "Child not found");
-        window->AddItemChild(ReadId(L, 2), child, Traits::Side, childSide);
+            return CScriptLib::Fail(L, library, function, "Child not found");
+        window->AddItemChild(ReadId(L, handles + 1), child, Traits::Side, childSide);
         return 0;
     }
 };

@@ -1,70 +1,57 @@
-#include "scriptlib/CLayoutWindowLib.h"
-
 #include "core/CIntProperty.h"
 #include "gui/CGUILayoutWindow.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CLayoutWindowGUILib.h"
+#include "scriptlib/CLayoutWindowItemLib.h"
 #include "scriptlib/CLayoutWindowLocationLib.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CScrollableWindowLib.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `layoutWindow` library: a layout window's layout, items and scroll
+// to a grid cell. Its fields `gui` and `location` are the libraries of the
+// objects inside the window.
 namespace {
-struct LayoutWindowTraits {
-    static constexpr const char* Library = "layoutWindow";
-    static constexpr const char* NotFound = "layoutWindow not found";
-    static CGameObject* Find(lua_State* L, int index) { return CLayoutWindowLib::FindLayoutWindow(L, index); }
-};
+constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", CGUILib::Registry, ClassMask::LayoutWindow,
+    "layoutWindow not found"};
 
-// The target of the property rows.
-constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", nullptr, 0, "layoutWindow not found", 1,
-    [](lua_State* L, int index) {
-        return static_cast<CGUILayoutWindow*>(CLayoutWindowLib::FindLayoutWindow(L, index));
-    }};
+using GUIItems = CLayoutWindowItemLib<CLayoutWindowGUILib>;
+using LocationItems = CLayoutWindowItemLib<CLayoutWindowLocationLib>;
 
-using P = CPropertyLibImpl<LayoutWindowTraits>;
-
-CGUILayoutWindow* Window(lua_State* L, int count, const char* function)
+int getRowSize(lua_State* L, const char*, CGUILayoutWindow* window, int)
 {
-    return P::Find<CGUILayoutWindow>(L, count, function);
-}
-
-int getRowSize(lua_State* L)
-{
-    lua_pushnumber(L, Window(L, 1, __func__)->GetRowSizeProperty().Get());
+    lua_pushnumber(L, window->GetRowSizeProperty().Get());
     return 1;
 }
 
-int setRowSize(lua_State* L)
+int setRowSize(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
 {
-    CGUILayoutWindow* window = Window(L, 2, __func__);
-    const i32 rowSize = CScriptLib::ReadIntTrunc(L, 2, 0);
+    const i32 rowSize = CScriptLib::ReadIntTrunc(L, handles + 1, 0);
     window->GetRowSizeProperty().Set(rowSize);
     lua_pushnumber(L, rowSize);
     return 1;
 }
 
-int clearItems(lua_State* L)
+int clearItems(lua_State*, const char*, CGUILayoutWindow* window, int)
 {
-    Window(L, 1, __func__)->ClearItems();
+    window->ClearItems();
     return 0;
 }
 
-int getItemsCount(lua_State* L)
+int getItemsCount(lua_State* L, const char*, CGUILayoutWindow* window, int)
 {
-    lua_pushnumber(L, static_cast<double>(Window(L, 1, __func__)->GetItems().size()));
+    lua_pushnumber(L, static_cast<double>(window->GetItems().size()));
     return 1;
 }
 
-int scrollToItem(lua_State* L)
+int scrollToItem(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
 {
-    CGUILayoutWindow* window = Window(L, 4, __func__);
     u32 column = 0;
     u32 row = 0;
-    CScriptLib::ReadUInt(L, 2, column);
-    CScriptLib::ReadUInt(L, 3, row);
-    const float duration = CScriptLib::ReadFloat(L, 4, 0.0f);
+    CScriptLib::ReadUInt(L, handles + 1, column);
+    CScriptLib::ReadUInt(L, handles + 2, row);
+    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
     const Vector2 size = window->GetItemSizeProperty().Get();
     const Vector2 offset = window->GetItemOffsetProperty().Get();
     const Vector2 content = window->GetContentOffsetProperty().Get();
@@ -73,33 +60,26 @@ int scrollToItem(lua_State* L)
     CScrollableWindowLib::ScrollTo(window, window->GetScrollPosition(), target, duration);
     return 0;
 }
-} // namespace
 
-CGUILayoutWindow* CLayoutWindowLib::FindLayoutWindow(lua_State* L, int index)
-{
-    return static_cast<CGUILayoutWindow*>(
-        CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::LayoutWindow));
-}
-
-const CLibRow LayoutWindowLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
     SetProperty<"setVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
-    {"getRowSize", LibCall<getRowSize>},
-    {"setRowSize", LibCall<setRowSize>},
+    Bind<"getRowSize", Target, getRowSize, 0>,
+    Bind<"setRowSize", Target, setRowSize, 1>,
     GetProperty<"getItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
     SetProperty<"setItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
     GetProperty<"getItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
     SetProperty<"setItemOffset", Target, &CGUILayoutWindow::GetItemOffsetProperty>,
     GetProperty<"getContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
     SetProperty<"setContentOffset", Target, &CGUILayoutWindow::GetContentOffsetProperty>,
-    {"addItem", LibCall<CLayoutWindowGUILib::addItem>},
-    {"deleteItem", LibCall<CLayoutWindowGUILib::deleteItem>},
-    {"addItemLocation", LibCall<CLayoutWindowLocationLib::addItem>},
-    {"deleteItemLocation", LibCall<CLayoutWindowLocationLib::deleteItem>},
-    {"clearItems", LibCall<clearItems>},
-    {"getItemsCount", LibCall<getItemsCount>},
-    {"scrollToItem", LibCall<scrollToItem>},
-    {},
-};
+    CLibRow{"addItem", LibCall<GUIItems::AddItem>},
+    CLibRow{"deleteItem", LibCall<GUIItems::DeleteItem>},
+    CLibRow{"addItemLocation", LibCall<LocationItems::AddItem>},
+    CLibRow{"deleteItemLocation", LibCall<LocationItems::DeleteItem>},
+    Bind<"clearItems", Target, clearItems, 0>,
+    Bind<"getItemsCount", Target, getItemsCount, 0>,
+    Bind<"scrollToItem", Target, scrollToItem, 3>,
+});
+} // namespace
 
-const CLibRow* const LayoutWindowLibFunctions = LayoutWindowLibRows;
+const CLibRow* const LayoutWindowLibFunctions = Table.data();

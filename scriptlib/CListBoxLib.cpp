@@ -1,5 +1,3 @@
-#include "scriptlib/CListBoxLib.h"
-
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIListBox.h"
@@ -9,24 +7,9 @@
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `listBox` library: a list box's items, selection and scrolling.
 namespace {
-struct ListBoxTraits {
-    static constexpr const char* Library = "listBox";
-    static constexpr const char* NotFound = "Listbox not found";
-    static CGameObject* Find(lua_State* L, int index) { return CListBoxLib::FindListBox(L, index); }
-};
-
-// The target of the property rows.
-constexpr CLibTarget<CGUIListBox> Target{"listBox", nullptr, 0, "Listbox not found", 1,
-    [](lua_State* L, int index) { return static_cast<CGUIListBox*>(CListBoxLib::FindListBox(L, index)); }};
-
-using P = CPropertyLibImpl<ListBoxTraits>;
-
-// Count test and lookup; raises on either failure.
-CGUIListBox* ListBox(lua_State* L, int count, const char* function)
-{
-    return P::Find<CGUIListBox>(L, count, function);
-}
+constexpr CLibTarget<CGUIListBox> Target{"listBox", CGUILib::Registry, ClassMask::ListBox, "Listbox not found"};
 
 // An item index: the integer reader's value taken as unsigned, so that
 // negative values name no item.
@@ -40,43 +23,40 @@ WString ReadText(lua_State* L, int index)
     return StringToWString(CScriptLib::ReadString(L, index), AnsiCodePage());
 }
 
-int getScrollVisible(lua_State* L)
+int getScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int)
 {
-    lua_pushboolean(L, ListBox(L, 1, __func__)->GetScrollBar()->IsVisible());
+    lua_pushboolean(L, listBox->GetScrollBar()->IsVisible());
     return 1;
 }
 
-int setScrollVisible(lua_State* L)
+int setScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    ListBox(L, 2, __func__)->GetScrollBar()->SetVisible(CScriptLib::ReadBool(L, 2, false));
+    listBox->GetScrollBar()->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
 
-int getItemCount(lua_State* L)
+int getItemCount(lua_State* L, const char*, CGUIListBox* listBox, int)
 {
-    lua_pushnumber(L, ListBox(L, 1, __func__)->GetItemCount());
+    lua_pushnumber(L, listBox->GetItemCount());
     return 1;
 }
 
-int getItemIndex(lua_State* L)
+int getItemIndex(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    const CGUIListBox* listBox = ListBox(L, 2, __func__);
+    const WString text = ReadText(L, handles + 1);
+    const std::vector<CGUILabel*>& items = listBox->GetItems();
     i32 found = -1;
-    {
-        const WString text = ReadText(L, 2);
-        const std::vector<CGUILabel*>& items = listBox->GetItems();
-        for (size_t i = 0; i < items.size() && found < 0; ++i) {
-            if (items[i]->GetTextProperty().Get() == text)
-                found = static_cast<i32>(i);
-        }
+    for (size_t i = 0; i < items.size() && found < 0; ++i) {
+        if (items[i]->GetTextProperty().Get() == text)
+            found = static_cast<i32>(i);
     }
     lua_pushnumber(L, found);
     return 1;
 }
 
-int getItem(lua_State* L)
+int getItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    CGUILabel* item = ListBox(L, 2, __func__)->GetItem(ReadIndex(L, 2));
+    CGUILabel* item = listBox->GetItem(ReadIndex(L, handles + 1));
     if (item == nullptr) {
         lua_pushnil(L);
         return 1;
@@ -84,89 +64,83 @@ int getItem(lua_State* L)
     return CScriptLib::PushString(L, WStringToString(item->GetTextProperty().Get(), AnsiCodePage()));
 }
 
-int setItem(lua_State* L)
+int setItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    if (CGUILabel* item = ListBox(L, 3, __func__)->GetItem(ReadIndex(L, 2)))
-        item->GetTextProperty().Set(ReadText(L, 3));
+    if (CGUILabel* item = listBox->GetItem(ReadIndex(L, handles + 1)))
+        item->GetTextProperty().Set(ReadText(L, handles + 2));
     return 0;
 }
 
-int addItem(lua_State* L)
+int addItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    ListBox(L, 2, __func__)->AddItem(ReadText(L, 2));
+    listBox->AddItem(ReadText(L, handles + 1));
     return 0;
 }
 
-int deleteItem(lua_State* L)
+int deleteItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    ListBox(L, 2, __func__)->DeleteItem(ReadIndex(L, 2));
+    listBox->DeleteItem(ReadIndex(L, handles + 1));
     return 0;
 }
 
-int clearItems(lua_State* L)
+int clearItems(lua_State*, const char*, CGUIListBox* listBox, int)
 {
-    ListBox(L, 1, __func__)->ClearItems();
+    listBox->ClearItems();
     return 0;
 }
 
-int getSelectedItemCount(lua_State* L)
+int getSelectedItemCount(lua_State* L, const char*, CGUIListBox* listBox, int)
 {
-    lua_pushnumber(L, ListBox(L, 1, __func__)->GetSelectionCount());
+    lua_pushnumber(L, listBox->GetSelectionCount());
     return 1;
 }
 
-int isItemSelected(lua_State* L)
+int isItemSelected(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    lua_pushboolean(L, ListBox(L, 2, __func__)->IsItemSelected(ReadIndex(L, 2)));
+    lua_pushboolean(L, listBox->IsItemSelected(ReadIndex(L, handles + 1)));
     return 1;
 }
 
-int selectItem(lua_State* L)
+int selectItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    ListBox(L, 2, __func__)->SelectItem(ReadIndex(L, 2));
+    listBox->SelectItem(ReadIndex(L, handles + 1));
     return 0;
 }
 
-int deselectItem(lua_State* L)
+int deselectItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    ListBox(L, 2, __func__)->DeselectItem(ReadIndex(L, 2));
+    listBox->DeselectItem(ReadIndex(L, handles + 1));
     return 0;
 }
 
-int clearSelection(lua_State* L)
+int clearSelection(lua_State*, const char*, CGUIListBox* listBox, int)
 {
-    ListBox(L, 1, __func__)->ClearSelection();
+    listBox->ClearSelection();
     return 0;
 }
-} // namespace
 
-CGameObject* CListBoxLib::FindListBox(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ListBox);
-}
-
-const CLibRow ListBoxLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
     SetProperty<"setItemHeight", Target, &CGUIListBox::GetItemHeightProperty>,
     GetProperty<"getScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
     SetProperty<"setScrollPosition", Target, &CGUIListBox::GetScrollPositionProperty>,
-    {"getScrollVisible", LibCall<getScrollVisible>},
-    {"setScrollVisible", LibCall<setScrollVisible>},
+    Bind<"getScrollVisible", Target, getScrollVisible, 0>,
+    Bind<"setScrollVisible", Target, setScrollVisible, 1>,
     GetProperty<"getMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
     SetProperty<"setMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
-    {"getItemCount", LibCall<getItemCount>},
-    {"getItemIndex", LibCall<getItemIndex>},
-    {"getItem", LibCall<getItem>},
-    {"setItem", LibCall<setItem>},
-    {"addItem", LibCall<addItem>},
-    {"deleteItem", LibCall<deleteItem>},
-    {"clearItems", LibCall<clearItems>},
-    {"getSelectedItemCount", LibCall<getSelectedItemCount>},
-    {"isItemSelected", LibCall<isItemSelected>},
-    {"selectItem", LibCall<selectItem>},
-    {"deselectItem", LibCall<deselectItem>},
-    {"clearSelection", LibCall<clearSelection>},
-    {},
-};
+    Bind<"getItemCount", Target, getItemCount, 0>,
+    Bind<"getItemIndex", Target, getItemIndex, 1>,
+    Bind<"getItem", Target, getItem, 1>,
+    Bind<"setItem", Target, setItem, 2>,
+    Bind<"addItem", Target, addItem, 1>,
+    Bind<"deleteItem", Target, deleteItem, 1>,
+    Bind<"clearItems", Target, clearItems, 0>,
+    Bind<"getSelectedItemCount", Target, getSelectedItemCount, 0>,
+    Bind<"isItemSelected", Target, isItemSelected, 1>,
+    Bind<"selectItem", Target, selectItem, 1>,
+    Bind<"deselectItem", Target, deselectItem, 1>,
+    Bind<"clearSelection", Target, clearSelection, 0>,
+});
+} // namespace
 
-const CLibRow* const ListBoxLibFunctions = ListBoxLibRows;
+const CLibRow* const ListBoxLibFunctions = Table.data();

@@ -1,5 +1,3 @@
-#include "scriptlib/CLocationLib.h"
-
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "scene/CLocation.h"
@@ -7,6 +5,7 @@
 #include "scriptlib/CPackLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `location` library: the level's loaded locations by their IDs.
 namespace {
 constexpr char Library[] = "location";
 
@@ -14,6 +13,7 @@ struct LocationTraits {
     static constexpr const char* Library = ::Library;
     static constexpr const char* NotFound = "Location pack not found";
     static constexpr const char* PathNotFound = "location pack not found";
+    using Pack = CLocationPack;
     using Root = CLocation;
     static constexpr const char* LoadError = "Error loading Location pack '%s'";
     static bool Load(const std::string& name) { return g_pLevelMan->LoadLocationPack(name); }
@@ -23,9 +23,6 @@ struct LocationTraits {
 
 using Impl = CPackLibImpl<LocationTraits>;
 
-// unload and setCurrent take a location pack whether it is open or not.
-constexpr CLibTarget<CLocationPack> Location{Library, nullptr, 0, LocationTraits::NotFound, 1,
-    CLocationLib::FindLocation};
 constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
 
 int getCurrentID(lua_State* L)
@@ -37,6 +34,7 @@ int getCurrentID(lua_State* L)
     return CScriptLib::PushId(L, id);
 }
 
+// unload and setCurrent take a location pack whether it is open or not.
 int unload(lua_State*, const char*, CLocationPack* pack, int)
 {
     g_pLevelMan->RemoveLocationPack(pack);
@@ -65,16 +63,11 @@ int deleteFromClickQueue(lua_State*, const char*, CGameObject* object, int)
 constexpr auto Table = LibTable(Impl::Rows,
     std::array{
         CLibRow{"getCurrentID", LibCall<getCurrentID>},
-        Bind<"unload", Location, unload, 0>,
-        Bind<"setCurrent", Location, setCurrent, 0>,
+        Bind<"unload", Impl::AnyPack, unload, 0>,
+        Bind<"setCurrent", Impl::AnyPack, setCurrent, 0>,
         CLibRow{"clearClickQueue", LibCall<clearClickQueue>},
         Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
     });
 } // namespace
-
-CLocationPack* CLocationLib::FindLocation(lua_State* L, int index)
-{
-    return dynamic_cast<CLocationPack*>(CScriptLib::FindEntry(L, &g_pLevelMan->GetLocationRegistry(), index));
-}
 
 const CLibRow* const LocationLibFunctions = Table.data();

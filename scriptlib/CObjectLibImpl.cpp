@@ -468,22 +468,15 @@ int CObjectLibImpl::getAnimationByName(lua_State* L, const char*, CGameObject* o
 
 int CObjectLibImpl::playGlobalAnimation(lua_State* L, const char* library, CGameObject* object, int handles)
 {
-    CAnimation* copy = nullptr;
-    bool found = false;
-    {
-        CAnimation* source = nullptr;
-        if (g_pAnimationMan != nullptr)
-            source = g_pAnimationMan->GetGlobalSet().Find(CScriptLib::ReadString(L, handles + 1));
-        if (source != nullptr) {
-            found = true;
-            std::unique_ptr<CAnimation> animation = NewAnimation(object, source->GetTypeName());
-            if (animation != nullptr)
-                animation->CopyFrom(source);
-            copy = StartAnimation(std::move(animation));
-        }
-    }
-    if (!found)
+    CAnimation* source = nullptr;
+    if (g_pAnimationMan != nullptr)
+        source = g_pAnimationMan->GetGlobalSet().Find(CScriptLib::ReadString(L, handles + 1));
+    if (source == nullptr)
         return CScriptLib::Fail(L, library, __func__, "animation not found");
+    std::unique_ptr<CAnimation> animation = NewAnimation(object, source->GetTypeName());
+    if (animation != nullptr)
+        animation->CopyFrom(source);
+    const CAnimation* copy = StartAnimation(std::move(animation));
     return CScriptLib::PushId(L, copy != nullptr ? static_cast<u32>(copy->GetId()) : CScriptLib::NoId);
 }
 

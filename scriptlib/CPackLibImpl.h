@@ -9,6 +9,7 @@
 //   static constexpr const char* Library;       library name in error texts
 //   static constexpr const char* NotFound;      reason for an unknown pack
 //   static constexpr const char* PathNotFound;  the same for getObjectIDByPath
+//   using Pack;                                 the pack class
 //   using Root;                                 the pack's root class
 //   static constexpr const char* LoadError;     "...'%s'" with the pack's name
 //   static CRegistry& PackRegistry();
@@ -25,17 +26,29 @@
 template <class Traits>
 class CPackLibImpl {
 public:
+    using Pack = typename Traits::Pack;
     using Root = typename Traits::Root;
 
-    // The root of the loaded pack under the ID at the argument, or null.
-    static Root* FindRoot(lua_State* L, int index)
+    // The pack under the ID at the argument, open or not, or null.
+    static Pack* FindPack(lua_State* L, int index)
     {
-        CPack* pack = dynamic_cast<CPack*>(CScriptLib::FindEntry(L, &Traits::PackRegistry(), index));
-        return pack != nullptr && pack->GetRoot() != nullptr ? static_cast<Root*>(pack->GetRoot()) : nullptr;
+        return dynamic_cast<Pack*>(CScriptLib::FindEntry(L, &Traits::PackRegistry(), index));
     }
 
-    [[maybe_unused]] static constexpr CLibTarget<Root> Pack{Traits::Library, nullptr, 0, Traits::NotFound, 1, FindRoot};
-    [[maybe_unused]] static constexpr CLibTarget<Root> PathPack = Pack.WithReason(Traits::PathNotFound);
+    // The open pack (one with its root) under the ID at the argument, or null.
+    static Pack* FindOpenPack(lua_State* L, int index)
+    {
+        Pack* pack = FindPack(L, index);
+        return pack != nullptr && pack->GetRoot() != nullptr ? pack : nullptr;
+    }
+
+    static Root* RootOf(Pack* pack) { return static_cast<Root*>(pack->GetRoot()); }
+
+    [[maybe_unused]] static constexpr CLibTarget<Pack> AnyPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
+        FindPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> OpenPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
+        FindOpenPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> PathPack = OpenPack.WithReason(Traits::PathNotFound);
 
     // Loads the pack of that name; a refusal names it in the reason.
     static int load(lua_State* L)
@@ -57,57 +70,57 @@ public:
         return CScriptLib::PushId(L, name.empty() ? CScriptLib::NoId : Traits::PackRegistry().FindIdByName(name));
     }
 
-    static int getObjectIDByPath(lua_State* L, const char*, Root* root, int handles)
+    static int getObjectIDByPath(lua_State* L, const char*, Pack* pack, int handles)
     {
         // An empty path would name the root itself, which is no object
         // inside the pack.
         const std::string path = CScriptLib::ReadString(L, handles + 1);
-        const CGameObject* object = path.empty() ? nullptr : root->FindObjectByPath(path);
+        const CGameObject* object = path.empty() ? nullptr : RootOf(pack)->FindObjectByPath(path);
         return CScriptLib::PushId(L,
             object != nullptr ? Traits::ObjectRegistry().FindIdByName(object->GetObjectPath()) : CScriptLib::NoId);
     }
 
-    static int getVisible(lua_State* L, const char*, Root* root, int)
+    static int getVisible(lua_State* L, const char*, Pack* pack, int)
     {
-        lua_pushboolean(L, root->IsVisible());
+        lua_pushboolean(L, RootOf(pack)->IsVisible());
         return 1;
     }
 
-    static int setVisible(lua_State* L, const char*, Root* root, int handles)
+    static int setVisible(lua_State* L, const char*, Pack* pack, int handles)
     {
-        root->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
+        RootOf(pack)->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
         return 0;
     }
 
-    static int getHintTextColor(lua_State* L, const char*, Root* root, int)
+    static int getHintTextColor(lua_State* L, const char*, Pack* pack, int)
     {
-        return CScriptLib::PushColor(L, root->GetHintTextColor());
+        return CScriptLib::PushColor(L, RootOf(pack)->GetHintTextColor());
     }
 
-    static int setHintTextColor(lua_State* L, const char*, Root* root, int handles)
+    static int setHintTextColor(lua_State* L, const char*, Pack* pack, int handles)
     {
-        root->GetHintTextColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, 255));
+        RootOf(pack)->GetHintTextColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, 255));
         return 0;
     }
 
-    static int getHintBackColor(lua_State* L, const char*, Root* root, int)
+    static int getHintBackColor(lua_State* L, const char*, Pack* pack, int)
     {
-        const Color color = root->GetHintBackColor();
+        const Color color = RootOf(pack)->GetHintBackColor();
         CScriptLib::PushColor(L, color);
         lua_pushnumber(L, color.a);
         return 4;
     }
 
-    static int setHintBackColor(lua_State* L, const char*, Root* root, int handles)
+    static int setHintBackColor(lua_State* L, const char*, Pack* pack, int handles)
     {
         const u8 alpha = CScriptLib::HasOptional(L, handles, 3) ? CScriptLib::ReadColorComponent(L, handles + 4) : 255;
-        root->GetHintBackColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, alpha));
+        RootOf(pack)->GetHintBackColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, alpha));
         return 0;
     }
 
-    static int getHintFont(lua_State* L, const char*, Root* root, int)
+    static int getHintFont(lua_State* L, const char*, Pack* pack, int)
     {
-        const CFont* font = root->GetHintFont();
+        const CFont* font = RootOf(pack)->GetHintFont();
         if (font == nullptr) {
             lua_pushnil(L);
             return 1;
@@ -115,9 +128,9 @@ public:
         return CScriptLib::PushString(L, font->GetID());
     }
 
-    static int setHintFont(lua_State* L, const char*, Root* root, int handles)
+    static int setHintFont(lua_State* L, const char*, Pack* pack, int handles)
     {
-        root->GetHintFontIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
+        RootOf(pack)->GetHintFontIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
         return 0;
     }
 
@@ -125,13 +138,13 @@ public:
         CLibRow{"getIDByName", LibCall<getIDByName>},
         Bind<"getObjectIDByPath", PathPack, getObjectIDByPath, 1>,
         CLibRow{"load", LibCall<load>},
-        Bind<"getVisible", Pack, getVisible, 0>,
-        Bind<"setVisible", Pack, setVisible, 1>,
-        Bind<"getHintTextColor", Pack, getHintTextColor, 0>,
-        Bind<"setHintTextColor", Pack, setHintTextColor, 3>,
-        Bind<"getHintBackColor", Pack, getHintBackColor, 0>,
-        Bind<"setHintBackColor", Pack, setHintBackColor, 3, 4>,
-        Bind<"getHintFont", Pack, getHintFont, 0>,
-        Bind<"setHintFont", Pack, setHintFont, 1>,
+        Bind<"getVisible", OpenPack, getVisible, 0>,
+        Bind<"setVisible", OpenPack, setVisible, 1>,
+        Bind<"getHintTextColor", OpenPack, getHintTextColor, 0>,
+        Bind<"setHintTextColor", OpenPack, setHintTextColor, 3>,
+        Bind<"getHintBackColor", OpenPack, getHintBackColor, 0>,
+        Bind<"setHintBackColor", OpenPack, setHintBackColor, 3, 4>,
+        Bind<"getHintFont", OpenPack, getHintFont, 0>,
+        Bind<"setHintFont", OpenPack, setHintFont, 1>,
     };
 };

@@ -1,5 +1,3 @@
-#include "scriptlib/CProgressBarLib.h"
-
 #include "gui/CGUIProgressBar.h"
 #include "render/CMaterial.h"
 #include "render/CTexture.h"
@@ -9,29 +7,15 @@
 #include "scriptlib/CSpriteLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `progressBar` library: a progress bar's range, value, orientation,
+// stretching and progress material.
 namespace {
-struct ProgressBarTraits {
-    static constexpr const char* Library = "progressBar";
-    static constexpr const char* NotFound = "Progressbar not found";
-    static CGameObject* Find(lua_State* L, int index) { return CProgressBarLib::FindProgressBar(L, index); }
-};
+constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", CGUILib::Registry, ClassMask::ProgressBar,
+    "Progressbar not found"};
 
-// The target of the property rows.
-constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", nullptr, 0, "Progressbar not found", 1,
-    [](lua_State* L, int index) { return static_cast<CGUIProgressBar*>(CProgressBarLib::FindProgressBar(L, index)); }};
-
-using P = CPropertyLibImpl<ProgressBarTraits>;
-
-// Count test and lookup, then the progress material; raises on either
-// failure.
-CMaterial* Material(lua_State* L, int count, const char* function)
+int getProgressTexture(lua_State* L, const char*, CGUIProgressBar* bar, int)
 {
-    return P::Find<CGUIProgressBar>(L, count, function)->GetProgressMaterial();
-}
-
-int getProgressTexture(lua_State* L)
-{
-    const CMaterial* material = Material(L, 1, __func__);
+    const CMaterial* material = bar->GetProgressMaterial();
     if (material == nullptr || material->GetTexture() == nullptr) {
         lua_pushnil(L);
         return 1;
@@ -39,55 +23,49 @@ int getProgressTexture(lua_State* L)
     return CScriptLib::PushString(L, material->GetTexture()->GetID());
 }
 
-int setProgressTexture(lua_State* L)
+int setProgressTexture(lua_State* L, const char*, CGUIProgressBar* bar, int handles)
 {
-    CSpriteLibImpl::SetTextureOf(L, Material(L, 2, __func__), 2);
+    CSpriteLibImpl::SetTextureOf(L, bar->GetProgressMaterial(), handles + 1);
     return 0;
 }
 
-int getProgressTexRect(lua_State* L)
+int getProgressTexRect(lua_State* L, const char*, CGUIProgressBar* bar, int)
 {
-    return CSpriteLibImpl::PushTexRectOf(L, Material(L, 1, __func__));
+    return CSpriteLibImpl::PushTexRectOf(L, bar->GetProgressMaterial());
 }
 
-int setProgressTexRect(lua_State* L)
+int setProgressTexRect(lua_State* L, const char*, CGUIProgressBar* bar, int handles)
 {
-    CSpriteLibImpl::SetTexRectOf(L, Material(L, 5, __func__), 2);
+    CSpriteLibImpl::SetTexRectOf(L, bar->GetProgressMaterial(), handles + 1);
     return 0;
 }
 
-int getProgressColor(lua_State* L)
+int getProgressColor(lua_State* L, const char*, CGUIProgressBar* bar, int)
 {
-    const CMaterial* material = Material(L, 1, __func__);
+    const CMaterial* material = bar->GetProgressMaterial();
     return CScriptLib::PushColor(L, material != nullptr ? material->GetColor() : Color());
 }
 
-int setProgressColor(lua_State* L)
+int setProgressColor(lua_State* L, const char*, CGUIProgressBar* bar, int handles)
 {
-    CSpriteLibImpl::SetColorOf(L, Material(L, 4, __func__), 2);
+    CSpriteLibImpl::SetColorOf(L, bar->GetProgressMaterial(), handles + 1);
     return 0;
 }
 
-int getProgressAlpha(lua_State* L)
+int getProgressAlpha(lua_State* L, const char*, CGUIProgressBar* bar, int)
 {
-    const CMaterial* material = Material(L, 1, __func__);
+    const CMaterial* material = bar->GetProgressMaterial();
     lua_pushnumber(L, material != nullptr ? material->GetColor().a : 0);
     return 1;
 }
 
-int setProgressAlpha(lua_State* L)
+int setProgressAlpha(lua_State* L, const char*, CGUIProgressBar* bar, int handles)
 {
-    CSpriteLibImpl::SetAlphaOf(L, Material(L, 2, __func__), 2);
+    CSpriteLibImpl::SetAlphaOf(L, bar->GetProgressMaterial(), handles + 1);
     return 0;
 }
-} // namespace
 
-CGameObject* CProgressBarLib::FindProgressBar(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ProgressBar);
-}
-
-const CLibRow ProgressBarLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getMin", Target, &CGUIProgressBar::GetMinProperty>,
     SetProperty<"setMin", Target, &CGUIProgressBar::GetMinProperty>,
     GetProperty<"getMax", Target, &CGUIProgressBar::GetMaxProperty>,
@@ -98,15 +76,15 @@ const CLibRow ProgressBarLibRows[] = {
     SetProperty<"setVertical", Target, &CGUIProgressBar::GetVerticalProperty>,
     GetProperty<"getStretch", Target, &CGUIProgressBar::GetStretchProperty>,
     SetProperty<"setStretch", Target, &CGUIProgressBar::GetStretchProperty>,
-    {"getProgressTexture", LibCall<getProgressTexture>},
-    {"setProgressTexture", LibCall<setProgressTexture>},
-    {"getProgressTexRect", LibCall<getProgressTexRect>},
-    {"setProgressTexRect", LibCall<setProgressTexRect>},
-    {"getProgressColor", LibCall<getProgressColor>},
-    {"setProgressColor", LibCall<setProgressColor>},
-    {"getProgressAlpha", LibCall<getProgressAlpha>},
-    {"setProgressAlpha", LibCall<setProgressAlpha>},
-    {},
-};
+    Bind<"getProgressTexture", Target, getProgressTexture, 0>,
+    Bind<"setProgressTexture", Target, setProgressTexture, 1>,
+    Bind<"getProgressTexRect", Target, getProgressTexRect, 0>,
+    Bind<"setProgressTexRect", Target, setProgressTexRect, 4>,
+    Bind<"getProgressColor", Target, getProgressColor, 0>,
+    Bind<"setProgressColor", Target, setProgressColor, 3>,
+    Bind<"getProgressAlpha", Target, getProgressAlpha, 0>,
+    Bind<"setProgressAlpha", Target, setProgressAlpha, 1>,
+});
+} // namespace
 
-const CLibRow* const ProgressBarLibFunctions = ProgressBarLibRows;
+const CLibRow* const ProgressBarLibFunctions = Table.data();

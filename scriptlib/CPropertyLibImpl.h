@@ -2,13 +2,7 @@
 // The rows of the control libraries whose functions each read or set one
 // property of their target. A property is named by the target's member
 // function that gives it (a misspelt one does not compile); its Get or Set
-// runs, so the control's setter does. CPropertyLibImpl is the count test and
-// lookup for the libraries' other functions.
-//
-// Traits:
-//   static constexpr const char* Library;   library name in error texts
-//   static constexpr const char* NotFound;  reason for an absent target
-//   static CGameObject* Find(lua_State* L, int index);
+// runs, so the control's setter does.
 #include "core/CBoolProperty.h"
 #include "core/CFloatProperty.h"
 #include "core/CVector2Property.h"
@@ -60,23 +54,3 @@ inline constexpr CLibRow GetProperty = Bind<Name, Target, CPropertyOperations<Ac
 template <CLibName Name, const auto& Target, auto Accessor>
 inline constexpr CLibRow SetProperty =
     Bind<Name, Target, CPropertyOperations<Accessor>::set, CPropertyOperations<Accessor>::Values>;
-
-template <class Traits>
-struct CPropertyLibImpl {
-    // After the count test: the target, or the failure with the reason.
-    template <class Target = CGameObject>
-    static Target* Find(lua_State* L, int minArgs, int maxArgs, const char* function)
-    {
-        CScriptLib::CheckCount(L, minArgs, maxArgs);
-        CGameObject* object = Traits::Find(L, 1);
-        if (object == nullptr)
-            CScriptLib::Fail(L, Traits::Library, function, Traits::NotFound);
-        return static_cast<Target*>(object);
-    }
-
-    template <class Target = CGameObject>
-    static Target* Find(lua_State* L, int count, const char* function)
-    {
-        return Find<Target>(L, count, count, function);
-    }
-};

@@ -22,6 +22,18 @@ bool ReadNumber(lua_State* L, int index, lua_Number& out)
     out = lua_tonumber(L, index);
     return true;
 }
+
+// The number at the argument through the conversion into out; false, with
+// out untouched, when there is none.
+template <class T, class Convert>
+bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = convert(value);
+    return true;
+}
 } // namespace
 
 void CScriptLib::FailCount()
@@ -75,54 +87,45 @@ CGameObject* CScriptLib::FindObject(lua_State* L, CRegistry* registry, int index
 
 int CScriptLib::ReadInt(lua_State* L, int index, const int& defaultValue)
 {
-    lua_Number value;
-    return ReadNumber(L, index, value) ? TruncToIntLow32(value) : defaultValue;
+    int value = defaultValue;
+    ReadInt(L, index, value);
+    return value;
 }
 
 bool CScriptLib::ReadInt(lua_State* L, int index, int& out)
 {
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = TruncToIntLow32(value);
-    return true;
+    return ReadConverted(L, index, out, [](lua_Number value) { return TruncToIntLow32(value); });
 }
 
 int CScriptLib::ReadIntTrunc(lua_State* L, int index, const int& defaultValue)
 {
-    lua_Number value;
-    return ReadNumber(L, index, value) ? TruncToInt(value) : defaultValue;
+    int value = defaultValue;
+    ReadConverted(L, index, value, [](lua_Number value) { return TruncToInt(value); });
+    return value;
 }
 
 bool CScriptLib::ReadUInt(lua_State* L, int index, u32& out)
 {
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = static_cast<u32>(TruncToInt(value));
-    return true;
+    return ReadConverted(L, index, out, [](lua_Number value) { return static_cast<u32>(TruncToInt(value)); });
 }
 
 float CScriptLib::ReadFloat(lua_State* L, int index, const float& defaultValue)
 {
-    lua_Number value;
-    return ReadNumber(L, index, value) ? ToFloat(value) : defaultValue;
+    float value = defaultValue;
+    ReadFloat(L, index, value);
+    return value;
 }
 
 bool CScriptLib::ReadFloat(lua_State* L, int index, float& out)
 {
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = ToFloat(value);
-    return true;
+    return ReadConverted(L, index, out, [](lua_Number value) { return ToFloat(value); });
 }
 
 bool CScriptLib::ReadBool(lua_State* L, int index, const bool& defaultValue)
 {
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return defaultValue;
-    return lua_toboolean(L, index) != 0;
+    bool value = defaultValue;
+    ReadBool(L, index, value);
+    return value;
 }
 
 bool CScriptLib::ReadBool(lua_State* L, int index, bool& out)

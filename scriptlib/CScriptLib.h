@@ -187,7 +187,9 @@ struct CLibName {
 // failure texts, the registry its IDs index and the class bit its targets
 // carry, the reason given when there is none, and how many arguments name
 // the target (its values follow them). A target found otherwise than by
-// registry ID (an item inside a layout window) names its own finder.
+// registry ID (an item inside a layout window) names its own finder. An
+// optional target (the renderer's camera, the sound manager) may be absent:
+// its operations then run with null and raise nothing.
 template <class Target>
 struct CLibTarget {
     const char* library;
@@ -197,6 +199,7 @@ struct CLibTarget {
     int handles = 1;
     // The target named by the argument at the index (the last handle), or null.
     Target* (*find)(lua_State* L, int index) = nullptr;
+    bool optional = false;
 
     // The same target with another reason for its absence.
     constexpr CLibTarget WithReason(const char* reason) const
@@ -241,7 +244,7 @@ int BoundOperation(lua_State* L)
         return Operation(L, Target.library, Target.registry());
     } else {
         T* target = Target.Find(L, Target.handles);
-        if (target == nullptr)
+        if (target == nullptr && !Target.optional)
             CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
         if constexpr (std::is_convertible_v<decltype(Operation), CLibOperation<T>>)
             return Operation(L, Target.library, target, Target.handles);

@@ -1,21 +1,14 @@
-#include "scriptlib/CScrollBarLib.h"
-
 #include "gui/CGUIScrollBar.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
+// The `scrollBar` library: the six numbers of a GUI scroll bar.
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", nullptr, 0, "Scrollbar not found", 1,
-    [](lua_State* L, int index) { return static_cast<CGUIScrollBar*>(CScrollBarLib::FindScrollBar(L, index)); }};
+constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", CGUILib::Registry, ClassMask::ScrollBar, "Scrollbar not found"};
 } // namespace
-
-CGameObject* CScrollBarLib::FindScrollBar(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ScrollBar);
-}
 
 const CLibRow ScrollBarLibRows[] = {
     GetProperty<"getMin", Target, &CGUIScrollBar::GetMinProperty>,

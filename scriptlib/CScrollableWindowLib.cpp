@@ -14,61 +14,55 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-struct ScrollableWindowTraits {
-    static constexpr const char* Library = "scrollableWindow";
-    static constexpr const char* NotFound = "Scrollable window not found";
-    static CGameObject* Find(lua_State* L, int index) { return CScrollableWindowLib::FindScrollableWindow(L, index); }
-};
+constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", CGUILib::Registry, ClassMask::ScrollableWindow,
+    "Scrollable window not found"};
 
-// The target of the property rows.
-constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", nullptr, 0, "Scrollable window not found", 1,
-    [](lua_State* L, int index) {
-        return static_cast<CGUIScrollableWindow*>(CScrollableWindowLib::FindScrollableWindow(L, index));
-    }};
-
-using P = CPropertyLibImpl<ScrollableWindowTraits>;
-
-CGUIScrollableWindow* Window(lua_State* L, int count, const char* function)
+// The vertical bar when the value after the handle is true, else the
+// horizontal one.
+CGUIScrollBar* Bar(lua_State* L, CGUIScrollableWindow* window, int handles)
 {
-    return P::Find<CGUIScrollableWindow>(L, count, function);
+    return CScriptLib::ReadBool(L, handles + 1, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
 }
 
-// The vertical bar when argument 2 is true, else the horizontal one.
-CGUIScrollBar* Bar(CGUIScrollableWindow* window, lua_State* L)
+int getScrollSize(lua_State* L, const char*, CGUIScrollableWindow* window, int)
 {
-    return CScriptLib::ReadBool(L, 2, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
+    return CScriptLib::PushVector(L, window->GetScrollSize());
 }
 
-int getScrollSize(lua_State* L)
+int getShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
-    return CScriptLib::PushVector(L, Window(L, 1, __func__)->GetScrollSize());
-}
-
-int getShowScroll(lua_State* L)
-{
-    lua_pushboolean(L, Bar(Window(L, 2, __func__), L)->IsVisible());
+    lua_pushboolean(L, Bar(L, window, handles)->IsVisible());
     return 1;
 }
 
-int setShowScroll(lua_State* L)
+int setShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
-    Bar(Window(L, 3, __func__), L)->SetVisible(CScriptLib::ReadBool(L, 3, false));
+    Bar(L, window, handles)->SetVisible(CScriptLib::ReadBool(L, handles + 2, false));
     return 0;
 }
 
-int scroll(lua_State* L)
+int scroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
-    CGUIScrollableWindow* window = Window(L, 6, __func__);
-    CScrollableWindowLib::ScrollTo(window, CScriptLib::ReadVector(L, 2), CScriptLib::ReadVector(L, 4),
-        CScriptLib::ReadFloat(L, 6, 0.0f));
+    CScrollableWindowLib::ScrollTo(window, CScriptLib::ReadVector(L, handles + 1),
+        CScriptLib::ReadVector(L, handles + 3), CScriptLib::ReadFloat(L, handles + 5, 0.0f));
     return 0;
 }
+
+constexpr auto Table = LibTable(std::array{
+    GetProperty<"getContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    SetProperty<"setContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
+    GetProperty<"getScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
+    SetProperty<"setScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
+    Bind<"getScrollSize", Target, getScrollSize, 0>,
+    Bind<"getShowScroll", Target, getShowScroll, 1>,
+    Bind<"setShowScroll", Target, setShowScroll, 2>,
+    GetProperty<"getScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    SetProperty<"setScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
+    GetProperty<"getScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
+    SetProperty<"setScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
+    Bind<"scroll", Target, scroll, 5>,
+});
 } // namespace
-
-CGameObject* CScrollableWindowLib::FindScrollableWindow(lua_State* L, int index)
-{
-    return CScriptLib::FindObject(L, CGUILib::Registry(), index, ClassMask::ScrollableWindow);
-}
 
 void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2& from, const Vector2& to,
     float duration)
@@ -79,20 +73,4 @@ void CScrollableWindowLib::ScrollTo(CGUIScrollableWindow* window, const Vector2&
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, end));
 }
 
-const CLibRow ScrollableWindowLibRows[] = {
-    GetProperty<"getContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
-    SetProperty<"setContentSize", Target, &CGUIScrollableWindow::GetContentSizeProperty>,
-    GetProperty<"getScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
-    SetProperty<"setScrollPosition", Target, &CGUIScrollableWindow::GetScrollPositionProperty>,
-    {"getScrollSize", LibCall<getScrollSize>},
-    {"getShowScroll", LibCall<getShowScroll>},
-    {"setShowScroll", LibCall<setShowScroll>},
-    GetProperty<"getScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
-    SetProperty<"setScrollWidth", Target, &CGUIScrollableWindow::GetScrollWidthProperty>,
-    GetProperty<"getScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
-    SetProperty<"setScrollBtnSize", Target, &CGUIScrollableWindow::GetScrollBtnSizeProperty>,
-    {"scroll", LibCall<scroll>},
-    {},
-};
-
-const CLibRow* const ScrollableWindowLibFunctions = ScrollableWindowLibRows;
+const CLibRow* const ScrollableWindowLibFunctions = Table.data();

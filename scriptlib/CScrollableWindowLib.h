@@ -8,8 +8,6 @@ class CGUIScrollableWindow;
 // windows (layout windows too) and smooth scrolls.
 class CScrollableWindowLib {
 public:
-    // The scrollable window under the ID at the argument, or null.
-    static CGameObject* FindScrollableWindow(lua_State* L, int index);
     // Animates `scroll_position` from the start to the end, clamped to the
     // window's scroll range, over the duration in game time.
     static void ScrollTo(CGUIScrollableWindow* window, const Vector2& from, const Vector2& to, float duration);

@@ -1,17 +1,17 @@
-#include "scriptlib/CSoundLib.h"
-
 #include "core/Utils.h"
-#include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
-#include "gui/CGUIMan.h"
 #include "scene/CSoundObject.h"
 #include "scene/GameObjectTypes.h"
+#include "scriptlib/CGUILib.h"
+#include "scriptlib/CObjectLib.h"
 #include "scriptlib/ScriptLibraries.h"
 #include "sound/CSound.h"
 #include "sound/CSoundData.h"
 #include "sound/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
+// The `sound` library: sound data played by ID, sounds loaded by scripts,
+// the sounds of sound objects, and the three volume categories.
 namespace {
 constexpr char Library[] = "sound";
 constexpr const char* SoundNotFound = "Sound not found";
@@ -22,15 +22,38 @@ bool IsFade(float seconds)
     return static_cast<double>(seconds) > 0.0001;
 }
 
-// Count test and lookup; raises on either failure.
-CSound* Sound(lua_State* L, int min, int max, const char* function)
+// The sound under the ID at the argument, or null.
+CSound* FindSound(lua_State* L, int index)
 {
-    CScriptLib::CheckCount(L, min, max);
-    CSound* sound = CSoundLib::FindSound(L, 1);
-    if (sound == nullptr)
-        CScriptLib::Fail(L, Library, function, SoundNotFound);
-    return sound;
+    if (g_pSoundMan == nullptr)
+        return nullptr;
+    return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
 }
+
+CSoundMan* SoundManager(lua_State*, int)
+{
+    return g_pSoundMan;
+}
+
+// The sound object of the registry under the ID at the argument when it
+// has a sound, or null.
+template <CRegistry* (*Registry)()>
+CSoundObject* FindSoundObject(lua_State* L, int index)
+{
+    auto* object = static_cast<CSoundObject*>(CScriptLib::FindObject(L, Registry(), index, ClassMask::SoundObject));
+    return object != nullptr && object->GetSound() != nullptr ? object : nullptr;
+}
+
+constexpr CLibTarget<CSound> Sound{Library, nullptr, 0, SoundNotFound, 1, FindSound};
+// isValid asks without failing.
+constexpr CLibTarget<CSound> AnySound{Library, nullptr, 0, nullptr, 1, FindSound, true};
+// The volumes and the playing sounds without a sound manager read 0 and
+// none, and setting them does nothing.
+constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, SoundManager, true};
+constexpr CLibTarget<CSoundObject> LocationSoundObject{Library, nullptr, 0, "Sound object not found", 1,
+    FindSoundObject<CObjectLib::Registry>};
+constexpr CLibTarget<CSoundObject> GUISoundObject{Library, nullptr, 0, "Sound object not found", 1,
+    FindSoundObject<CGUILib::Registry>};
 
 // A new registered sound over the data of the ID at argument 1; null when
 // there is no such data.
@@ -99,54 +122,44 @@ int PushSoundOrMinusOne(lua_State* L, const CSound* sound)
     return 1;
 }
 
-int SoundOfObject(lua_State* L, const char* function, CRegistry* registry)
+int PushSoundId(lua_State* L, const char*, CSoundObject* object, int)
 {
-    CScriptLib::CheckCount(L, 1);
-    CSoundObject* object = static_cast<CSoundObject*>(CScriptLib::FindObject(L, registry, 1, ClassMask::SoundObject));
-    if (object == nullptr || object->GetSound() == nullptr)
-        return CScriptLib::Fail(L, Library, function, "Sound object not found");
     return CScriptLib::PushId(L, static_cast<u32>(object->GetSound()->GetId()));
 }
 
-int getSystemVolume(lua_State* L)
+int getSystemVolume(lua_State* L, const char*, CSoundMan* sounds, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    return PushFloat(L, g_pSoundMan != nullptr ? g_pSoundMan->GetSystemVolume() : 0.0f);
+    return PushFloat(L, sounds != nullptr ? sounds->GetSystemVolume() : 0.0f);
 }
 
-int setSystemVolume(lua_State* L)
+int setSystemVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetSystemVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
+    if (sounds != nullptr)
+        sounds->SetSystemVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getSoundVolume(lua_State* L)
+int getSoundVolume(lua_State* L, const char*, CSoundMan* sounds, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    return PushFloat(L, g_pSoundMan != nullptr ? g_pSoundMan->GetSoundVolume() : 0.0f);
+    return PushFloat(L, sounds != nullptr ? sounds->GetSoundVolume() : 0.0f);
 }
 
-int setSoundVolume(lua_State* L)
+int setSoundVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetSoundVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
+    if (sounds != nullptr)
+        sounds->SetSoundVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getMusicVolume(lua_State* L)
+int getMusicVolume(lua_State* L, const char*, CSoundMan* sounds, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    return PushFloat(L, g_pSoundMan != nullptr ? g_pSoundMan->GetMusicVolume() : 0.0f);
+    return PushFloat(L, sounds != nullptr ? sounds->GetMusicVolume() : 0.0f);
 }
 
-int setMusicVolume(lua_State* L)
+int setMusicVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    if (g_pSoundMan != nullptr)
-        g_pSoundMan->SetMusicVolume(CScriptLib::ReadFloat(L, 1, 0.0f));
+    if (sounds != nullptr)
+        sounds->SetMusicVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
@@ -177,16 +190,14 @@ int load(lua_State* L)
     return CScriptLib::PushId(L, static_cast<u32>(sound->GetId()));
 }
 
-int isLoaded(lua_State* L)
+int isLoaded(lua_State* L, const char*, CSound* sound, int)
 {
-    CSound* sound = Sound(L, 1, 1, __func__);
     lua_pushboolean(L, g_pSoundMan->IsLoadedSound(sound));
     return 1;
 }
 
-int unload(lua_State* L)
+int unload(lua_State*, const char*, CSound* sound, int)
 {
-    CSound* sound = Sound(L, 1, 2, __func__);
     if (g_pSoundMan->IsLoadedSound(sound)) {
         g_pSoundMan->UnregisterSound(sound);
         delete sound;
@@ -194,169 +205,142 @@ int unload(lua_State* L)
     return 0;
 }
 
-int unloadAll(lua_State* L)
+int unloadAll(lua_State*, const char*, CSoundMan* sounds, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    if (g_pSoundMan != nullptr)
-        g_pSoundMan->UnloadAll();
+    if (sounds != nullptr)
+        sounds->UnloadAll();
     return 0;
 }
 
-int getIDFromLocation(lua_State* L)
+int isValid(lua_State* L, const char*, CSound* sound, int)
 {
-    return SoundOfObject(L, __func__, g_pLevelMan != nullptr ? &g_pLevelMan->GetObjectRegistry() : nullptr);
-}
-
-int getIDFromGUI(lua_State* L)
-{
-    return SoundOfObject(L, __func__, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr);
-}
-
-int isValid(lua_State* L)
-{
-    CScriptLib::CheckCount(L, 1);
-    lua_pushboolean(L, CSoundLib::FindSound(L, 1) != nullptr);
+    lua_pushboolean(L, sound != nullptr);
     return 1;
 }
 
-int play(lua_State* L)
+// A priority given after the handle replaces the default.
+int play(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 1, 4, __func__);
     u32 priority = SOUND_PRIORITY_DEFAULT;
-    if (lua_gettop(L) >= 2)
-        priority = static_cast<u32>(ClampInt(CScriptLib::ReadIntTrunc(L, 2, 0), 1, 4));
-    Replay(L, sound, true, priority, 3);
+    if (lua_gettop(L) > handles)
+        priority = static_cast<u32>(ClampInt(CScriptLib::ReadIntTrunc(L, handles + 1, 0), 1, 4));
+    Replay(L, sound, true, priority, handles + 2);
     return 0;
 }
 
-int stop(lua_State* L)
+// The fade out counts only when it is the last argument.
+int stop(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 1, 2, __func__);
-    const float fadeOut = CScriptLib::ReadFloat(L, 2, 0.0f);
-    if (lua_gettop(L) == 2 && IsFade(fadeOut))
+    const float fadeOut = CScriptLib::ReadFloat(L, handles + 1, 0.0f);
+    if (lua_gettop(L) == handles + 1 && IsFade(fadeOut))
         g_pSoundMan->FadeOut(sound, fadeOut);
     else
         sound->Stop();
     return 0;
 }
 
-int resume(lua_State* L)
+int resume(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 1, 4, __func__);
     u32 priority = SOUND_PRIORITY_DEFAULT;
-    if (lua_gettop(L) >= 2)
-        priority = static_cast<u32>(CScriptLib::ReadIntTrunc(L, 2, 0));
-    Replay(L, sound, false, priority, 3);
+    if (lua_gettop(L) > handles)
+        priority = static_cast<u32>(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
+    Replay(L, sound, false, priority, handles + 2);
     return 0;
 }
 
-int isPlaying(lua_State* L)
+int isPlaying(lua_State* L, const char*, CSound* sound, int)
 {
-    lua_pushboolean(L, Sound(L, 1, 1, __func__)->IsPlaying());
+    lua_pushboolean(L, sound->IsPlaying());
     return 1;
 }
 
-int playMusicByID(lua_State* L)
+int playMusicByID(lua_State* L, const char*, CSound* sound, int handles)
 {
-    Replay(L, Sound(L, 1, 3, __func__), true, SOUND_PRIORITY_MUSIC, 2);
+    Replay(L, sound, true, SOUND_PRIORITY_MUSIC, handles + 1);
     return 0;
 }
 
-int getPlayingMusic(lua_State* L)
+int getPlayingMusic(lua_State* L, const char*, CSoundMan* sounds, int)
 {
-    CScriptLib::CheckCount(L, 0);
-    return PushSoundOrMinusOne(L,
-        g_pSoundMan != nullptr ? g_pSoundMan->GetPlayingSound(SOUND_PRIORITY_MUSIC) : nullptr);
+    return PushSoundOrMinusOne(L, sounds != nullptr ? sounds->GetPlayingSound(SOUND_PRIORITY_MUSIC) : nullptr);
 }
 
-int getPlayingSound(lua_State* L)
+int getPlayingSound(lua_State* L, const char*, CSoundMan* sounds, int handles)
 {
-    CScriptLib::CheckCount(L, 1);
-    const i32 priority = CScriptLib::ReadIntTrunc(L, 1, 0);
-    return PushSoundOrMinusOne(L, g_pSoundMan != nullptr ? g_pSoundMan->GetPlayingSound(priority) : nullptr);
+    const i32 priority = CScriptLib::ReadIntTrunc(L, handles + 1, 0);
+    return PushSoundOrMinusOne(L, sounds != nullptr ? sounds->GetPlayingSound(priority) : nullptr);
 }
 
-int getDuration(lua_State* L)
+int getDuration(lua_State* L, const char*, CSound* sound, int)
 {
-    return PushFloat(L, Sound(L, 1, 1, __func__)->GetDuration());
+    return PushFloat(L, sound->GetDuration());
 }
 
-int getProgress(lua_State* L)
+int getProgress(lua_State* L, const char*, CSound* sound, int)
 {
-    return PushFloat(L, Sound(L, 1, 1, __func__)->GetProgress());
+    return PushFloat(L, sound->GetProgress());
 }
 
-int setProgress(lua_State* L)
+int setProgress(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetProgress(CScriptLib::ReadFloat(L, 2, 0.0f));
+    sound->SetProgress(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getVolume(lua_State* L)
+int getVolume(lua_State* L, const char*, CSound* sound, int)
 {
-    return PushFloat(L, Sound(L, 1, 1, __func__)->GetVolume());
+    return PushFloat(L, sound->GetVolume());
 }
 
-int setVolume(lua_State* L)
+int setVolume(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetVolume(CScriptLib::ReadFloat(L, 2, 0.0f));
+    sound->SetVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getLoop(lua_State* L)
+int getLoop(lua_State* L, const char*, CSound* sound, int)
 {
-    lua_pushboolean(L, Sound(L, 1, 1, __func__)->GetLoop());
+    lua_pushboolean(L, sound->GetLoop());
     return 1;
 }
 
-int setLoop(lua_State* L)
+int setLoop(lua_State* L, const char*, CSound* sound, int handles)
 {
-    CSound* sound = Sound(L, 2, 2, __func__);
-    sound->SetLoop(CScriptLib::ReadBool(L, 2, false));
+    sound->SetLoop(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
+
+constexpr auto Table = LibTable(std::array{
+    Bind<"getSystemVolume", Mixer, getSystemVolume, 0>,
+    Bind<"setSystemVolume", Mixer, setSystemVolume, 1>,
+    Bind<"getSoundVolume", Mixer, getSoundVolume, 0>,
+    Bind<"setSoundVolume", Mixer, setSoundVolume, 1>,
+    Bind<"getMusicVolume", Mixer, getMusicVolume, 0>,
+    Bind<"setMusicVolume", Mixer, setMusicVolume, 1>,
+    CLibRow{"playSound", LibCall<playSound>},
+    CLibRow{"playMusic", LibCall<playMusic>},
+    CLibRow{"load", LibCall<load>},
+    Bind<"isLoaded", Sound, isLoaded, 0>,
+    Bind<"unload", Sound, unload, 0, 1>,
+    Bind<"unloadAll", Mixer, unloadAll, 0>,
+    Bind<"getIDFromLocation", LocationSoundObject, PushSoundId, 0>,
+    Bind<"getIDFromGUI", GUISoundObject, PushSoundId, 0>,
+    Bind<"isValid", AnySound, isValid, 0>,
+    Bind<"play", Sound, play, 0, 3>,
+    Bind<"stop", Sound, stop, 0, 1>,
+    Bind<"resume", Sound, resume, 0, 3>,
+    Bind<"isPlaying", Sound, isPlaying, 0>,
+    Bind<"playMusicByID", Sound, playMusicByID, 0, 2>,
+    Bind<"getPlayingMusic", Mixer, getPlayingMusic, 0>,
+    Bind<"getPlayingSound", Mixer, getPlayingSound, 1>,
+    Bind<"getDuration", Sound, getDuration, 0>,
+    Bind<"getProgress", Sound, getProgress, 0>,
+    Bind<"setProgress", Sound, setProgress, 1>,
+    Bind<"getVolume", Sound, getVolume, 0>,
+    Bind<"setVolume", Sound, setVolume, 1>,
+    Bind<"getLoop", Sound, getLoop, 0>,
+    Bind<"setLoop", Sound, setLoop, 1>,
+});
 } // namespace
 
-CSound* CSoundLib::FindSound(lua_State* L, int index)
-{
-    if (g_pSoundMan == nullptr)
-        return nullptr;
-    return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
-}
-
-const CLibRow SoundLibRows[] = {
-    {"getSystemVolume", LibCall<getSystemVolume>},
-    {"setSystemVolume", LibCall<setSystemVolume>},
-    {"getSoundVolume", LibCall<getSoundVolume>},
-    {"setSoundVolume", LibCall<setSoundVolume>},
-    {"getMusicVolume", LibCall<getMusicVolume>},
-    {"setMusicVolume", LibCall<setMusicVolume>},
-    {"playSound", LibCall<playSound>},
-    {"playMusic", LibCall<playMusic>},
-    {"load", LibCall<load>},
-    {"isLoaded", LibCall<isLoaded>},
-    {"unload", LibCall<unload>},
-    {"unloadAll", LibCall<unloadAll>},
-    {"getIDFromLocation", LibCall<getIDFromLocation>},
-    {"getIDFromGUI", LibCall<getIDFromGUI>},
-    {"isValid", LibCall<isValid>},
-    {"play", LibCall<play>},
-    {"stop", LibCall<stop>},
-    {"resume", LibCall<resume>},
-    {"isPlaying", LibCall<isPlaying>},
-    {"playMusicByID", LibCall<playMusicByID>},
-    {"getPlayingMusic", LibCall<getPlayingMusic>},
-    {"getPlayingSound", LibCall<getPlayingSound>},
-    {"getDuration", LibCall<getDuration>},
-    {"getProgress", LibCall<getProgress>},
-    {"setProgress", LibCall<setProgress>},
-    {"getVolume", LibCall<getVolume>},
-    {"setVolume", LibCall<setVolume>},
-    {"getLoop", LibCall<getLoop>},
-    {"setLoop", LibCall<setLoop>},
-    {},
-};
-
-const CLibRow* const SoundLibFunctions = SoundLibRows;
+const CLibRow* const SoundLibFunctions = Table.data();

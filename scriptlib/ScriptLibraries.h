@@ -1,9 +1,16 @@
 #pragma once
 // The function lists of the 28 script libraries, each a list of rows
 // {script name, function behind its boundary} ended by an empty row. Each
-// list is defined beside its library class (scriptlib/<class>.cpp) and
-// registered by the script manager under the library's name.
+// list is defined beside its library class (scriptlib/<class>.cpp);
+// ScriptLibraries() gives them all under their names, in the order the
+// application hands them to the script manager.
+#include <vector>
+
 #include "scriptlib/CScriptLib.h"
+
+struct CLuaLibraryEntry;
+
+std::vector<CLuaLibraryEntry> ScriptLibraries();
 
 extern const CLibRow* const ObjectLibFunctions;               // object
 extern const CLibRow* const SpriteLibFunctions;               // sprite

@@ -17,6 +17,7 @@
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "scene/CGameObject.h"
+#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -88,7 +89,7 @@ int EmptySet(lua_State*)
 
 struct Scene {
     CTimeMan clock;
-    CLuaMan lua;
+    CLuaMan lua{ScriptLibraries()};
     CLevelMan level;
     std::vector<std::unique_ptr<CGameObject>> objects;
 

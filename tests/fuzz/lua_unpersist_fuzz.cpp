@@ -11,6 +11,7 @@
 #include "core/CMemoryStream.h"
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
+#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -64,7 +65,7 @@ const char* kWalk =
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ENGINE_PLATFORM", "simulated", 0);
-    g_man = new CLuaMan();
+    g_man = new CLuaMan(ScriptLibraries());
     g_pLuaMan = g_man;
     if (!g_man->Init())
         std::abort();

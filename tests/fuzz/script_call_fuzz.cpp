@@ -21,6 +21,7 @@
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectFactory.h"
+#include "scriptlib/ScriptLibraries.h"
 #include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" {
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     fuzz::StartClockAndAnimations();
     fuzz::StartRenderer("script_call_fuzz");
-    static CLuaMan lua;
+    static CLuaMan lua{ScriptLibraries()};
     g_pLuaMan = &lua;
     lua.Init();
     static CLevelMan level;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include "core/CApplication.h"
@@ -12,6 +13,7 @@
 #include "core/CGameMan.h"
 #include "core/CSingletonRegistry.h"
 #include "core/CTimeMan.h"
+#include "core/Panic.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
@@ -201,6 +203,28 @@ TEST_F(ApplicationTest, ForegroundChangesPauseAndRunHandlersInOrder)
     sim::SetForegroundWindow(nullptr);
     ASSERT_TRUE(application.Tick());
     EXPECT_EQ(Global("log"), "LPAPAPA");
+}
+
+// The application keeps the quiet count: nested quiet scopes silence the
+// thread that made them until the outer one ends, and no other thread.
+TEST_F(ApplicationTest, QuietPanicSilencesOnlyItsOwnThreadUntilTheOuterScopeEnds)
+{
+    CApplication application({"q"});
+    sim::ClearMessageBoxes();
+    {
+        CQuietPanic quiet;
+        Panic("hidden");
+        std::thread([] { Panic("other thread"); }).join();
+        {
+            CQuietPanic inner;
+        }
+        Panic("still hidden");
+    }
+    Panic("shown");
+    std::vector<std::string> texts;
+    for (const sim::MessageBoxRecord& box : sim::MessageBoxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"other thread", "shown"}));
 }
 
 TEST_F(ApplicationTest, CloseRunsOnExitAndQuitsOnlyWhenItFails)

@@ -12,6 +12,7 @@
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
 #include "scriptlib/CScriptLib.h"
+#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -95,7 +96,7 @@ protected:
     }
 
     CTimeMan m_clock;
-    CLuaMan m_man;
+    CLuaMan m_man{ScriptLibraries()};
 };
 
 } // namespace
