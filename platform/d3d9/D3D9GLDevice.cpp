@@ -736,6 +736,40 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     return true;
 }
 
+bool D3D9GLDevice::ChangesNothing(const DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (d.stencil)
+        return false;
+    if (d.colorWrite == 0)
+        return true;
+    if (!d.blend || d.blendOp != D3DBLENDOP_ADD || d.blendOpAlpha != D3DBLENDOP_ADD)
+        return false;
+    // With a source alpha of 0: nothing of the source added, all of the
+    // destination kept (exactly: a factor of 1 or 0 multiplies exactly).
+    auto dropsSource = [](DWORD f) { return f == D3DBLEND_ZERO || f == D3DBLEND_SRCALPHA; };
+    auto keepsDest = [](DWORD f) { return f == D3DBLEND_ONE || f == D3DBLEND_INVSRCALPHA; };
+    if (!dropsSource(d.srcBlend) || !keepsDest(d.destBlend) || !dropsSource(d.srcBlendAlpha)
+        || !keepsDest(d.destBlendAlpha))
+        return false;
+    // The combiner's alpha is the vertices' alpha, or that times something:
+    // stage 0 alone, taking the diffuse alpha as it is.
+    if (d.colorStage[0][0] != D3DTOP_DISABLE) {
+        if (d.colorStage[1][0] != D3DTOP_DISABLE)
+            return false;
+        auto diffuse = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+        const auto& a = d.alphaStage[0];
+        const bool vertexAlpha = a[0] == D3DTOP_DISABLE || (a[0] == D3DTOP_SELECTARG1 && diffuse(a[1]))
+            || (a[0] == D3DTOP_SELECTARG2 && diffuse(a[2]))
+            || (a[0] == D3DTOP_MODULATE && (diffuse(a[1]) || diffuse(a[2])));
+        if (!vertexAlpha)
+            return false;
+    }
+    for (const auto& v : batch.vertices)
+        if (v.color[3] != 0.0f)
+            return false;
+    return true;
+}
+
 void D3D9GLDevice::Scissor(const GLSurface& target, int x, int y, int w, int h)
 {
     if (target.window)
@@ -1056,6 +1090,10 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         return;
     DrawState state = CaptureState(batch.primitives);
     if (!ModelStencil(state, batch))
+        return;
+    // Invisible layers (a fully transparent panel or fade over the whole
+    // screen) cost a software rasteriser as much as visible ones.
+    if (ChangesNothing(state, batch))
         return;
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so

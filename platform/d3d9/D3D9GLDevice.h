@@ -162,6 +162,10 @@ private:
     // stencil test into the scissor box); false when the draw leaves no
     // trace and is left out.
     bool ModelStencil(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether the draw leaves every pixel of its target as it is: it writes
+    // no colour, or it blends a source whose alpha is 0 everywhere with
+    // factors that keep the destination, and touches no stencil.
+    static bool ChangesNothing(const DrawState& state, const D3D9DrawBatch& batch);
     // The scissor box of a rectangle given in Direct3D's rows.
     void Scissor(const GLSurface& target, int x, int y, int w, int h);
 
