@@ -770,6 +770,42 @@ bool D3D9GLDevice::ChangesNothing(const DrawState& d, const D3D9DrawBatch& batch
     return true;
 }
 
+void D3D9GLDevice::SampleAlignedTexelsAsPoints(DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty())
+        return;
+    auto filters = [](DWORD f) { return f == D3DTEXF_POINT || f == D3DTEXF_LINEAR; };
+    for (int s = 0; s < 2; ++s) {
+        DrawState::Sampler& sampler = d.samplers[s];
+        if (!d.textures[s] || !filters(sampler.magFilter) || !filters(sampler.minFilter)
+            || (sampler.magFilter == D3DTEXF_POINT && sampler.minFilter == D3DTEXF_POINT))
+            continue;
+        const double w = d.textures[s]->Width(), h = d.textures[s]->Height();
+        // Within a triangle, texel coordinate minus pixel coordinate is the
+        // same whole number plus a half (Direct3D's pixel centres lie on
+        // whole numbers, texel centres halfway between) at every corner, so
+        // at every pixel; and the texture is not left, so that no address
+        // mode comes into it.
+        bool aligned = true;
+        for (size_t i = 0; aligned && i + 2 < batch.vertices.size(); i += 3) {
+            double offset[2] = {0.0, 0.0};
+            for (size_t k = 0; aligned && k < 3; ++k) {
+                const D3D9ScreenVertex& v = batch.vertices[i + k];
+                const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
+                const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
+                const double ru = std::round(ou), rv = std::round(ov);
+                constexpr double kTolerance = 1.0 / 4096.0; // of a texel
+                aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f && std::abs(ou - ru) <= kTolerance
+                    && std::abs(ov - rv) <= kTolerance && (k == 0 || (ru == offset[0] && rv == offset[1]));
+                offset[0] = ru;
+                offset[1] = rv;
+            }
+        }
+        if (aligned)
+            sampler.magFilter = sampler.minFilter = D3DTEXF_POINT;
+    }
+}
+
 void D3D9GLDevice::Scissor(const GLSurface& target, int x, int y, int w, int h)
 {
     if (target.window)
@@ -1095,6 +1131,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     // screen) cost a software rasteriser as much as visible ones.
     if (ChangesNothing(state, batch))
         return;
+    SampleAlignedTexelsAsPoints(state, batch);
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.

@@ -166,6 +166,11 @@ private:
     // no colour, or it blends a source whose alpha is 0 everywhere with
     // factors that keep the destination, and touches no stencil.
     static bool ChangesNothing(const DrawState& state, const D3D9DrawBatch& batch);
+    // Samples textures that the draw's triangles map one texel to one pixel,
+    // texel centre on pixel centre, without filtering: a linear filter reads
+    // exactly the texel there too, and the rasteriser copies texels much
+    // faster than it filters them.
+    static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
     // The scissor box of a rectangle given in Direct3D's rows.
     void Scissor(const GLSurface& target, int x, int y, int w, int h);
 
