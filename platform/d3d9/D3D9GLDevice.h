@@ -29,9 +29,12 @@
 // pass. Anything else writes the rectangles into the stencil buffer and
 // goes on with it there. Consecutive draws with
 // equal state are merged into one GL draw, in order, so nothing drawn
-// changes. OpenGL has no device
-// loss: the device reports loss only in full screen while the window is
-// minimised, then asks for a Reset once it is restored.
+// changes. Draws that change no pixel (a layer of alpha 0 blended over the
+// screen) are left out, and textures that a draw maps texel for pixel are
+// sampled without filtering (the filter would read exactly that texel):
+// the rasteriser copies such texels instead of filtering them. OpenGL has
+// no device loss: the device reports loss only in full screen while the
+// window is minimised, then asks for a Reset once it is restored.
 #include <SDL.h>
 
 #include <array>
