@@ -1026,6 +1026,34 @@ bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
     }
 }
 
+bool D3D9GLDevice::BlendKeepsSource(const DrawState& d, bool opaque)
+{
+    if (!d.blend)
+        return true;
+    auto keepsSource = [](DWORD src, DWORD dest) {
+        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA)
+            && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
+    };
+    return opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD
+        && keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
+}
+
+bool D3D9GLDevice::Covers(const DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (d.stencil || d.colorWrite != 0xf)
+        return false;
+    const int w = static_cast<int>(d.target->Width()), h = static_cast<int>(d.target->Height());
+    std::array<int, 4> rect{};
+    if (!RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
+        return false;
+    if (d.scissor[0] > 0 || d.scissor[1] > 0 || d.scissor[2] < w || d.scissor[3] < h)
+        return false;
+    bool opaque = true;
+    for (const auto& v : batch.vertices)
+        opaque = opaque && v.color[3] == 1.0f;
+    return BlendKeepsSource(d, opaque && AlphaIsOne(d));
+}
+
 bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque)
 {
     const Combiner* combiner = FindCombiner(d, whiteDiffuse);
@@ -1051,13 +1079,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
     // Blending that gives the source itself for a source alpha of 1 is left
     // off for draws whose alpha is 1 everywhere: the same pixels, and the
     // rasteriser copies opaque rectangles much faster.
-    auto keepsSource = [](DWORD src, DWORD dest) {
-        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA)
-            && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
-    };
-    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD
-        && keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
-    if (d.blend && !same) {
+    if (!BlendKeepsSource(d, opaque)) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
             BlendFactor(d.destBlendAlpha));
@@ -1143,6 +1165,11 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         if (it == surfaces_.end() || (!t->IsRenderTarget() && it->second.uploaded != t->Version()))
             upload = true;
     }
+    // The queued draw is left out when this one hides all of it (with its
+    // textures' pixels known, for their alpha).
+    if (pendingVertices_ != 0 && !upload && !pending_.stencil && pending_.target == state.target
+        && Covers(state, batch))
+        pendingVertices_ = 0;
     const bool handOver = unsubmittedVertices_ + pendingVertices_ >= SubmitThreshold();
     if (pendingVertices_ != 0 && (upload || !(state == pending_) || handOver))
         Flush();

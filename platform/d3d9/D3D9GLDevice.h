@@ -174,6 +174,12 @@ private:
     // exactly the texel there too, and the rasteriser copies texels much
     // faster than it filters them.
     static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether blending, if on, gives the source itself for a draw whose
+    // alpha is 1 everywhere (opaque).
+    static bool BlendKeepsSource(const DrawState& state, bool opaque);
+    // Whether the draw replaces every pixel of its target (an opaque
+    // rectangle over all of it, every channel written, no stencil test).
+    bool Covers(const DrawState& state, const D3D9DrawBatch& batch);
     // The scissor box of a rectangle given in Direct3D's rows.
     void Scissor(const GLSurface& target, int x, int y, int w, int h);
 

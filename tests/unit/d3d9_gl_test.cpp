@@ -469,6 +469,80 @@ TEST_P(GLDevice, TransparentDrawsChangeWhatTheyWouldChange)
     }
 }
 
+// A draw hiding the whole target leaves out the draw queued before it;
+// each case draws a full-screen fill and then a cover that hides all of
+// it or not, and must show what the software rasteriser shows.
+TEST_P(GLDevice, DrawsUnderAFullCoverAreLeftOutOnlyWhereHidden)
+{
+    const float W = static_cast<float>(d3d9scene::kWidth), H = static_cast<float>(d3d9scene::kHeight);
+    const D3DCOLOR opaque[4] = {0xff3060c0, 0xff3060c0, 0xff3060c0, 0xff3060c0};
+    const D3DCOLOR partly[4] = {0xff3060c0, 0x803060c0, 0xff3060c0, 0xff3060c0};
+    struct Case {
+        const char* name;
+        std::function<void(IDirect3DDevice9*)> setup;
+        const D3DCOLOR (&corners)[4];
+        float left, top, right, bottom;
+        bool textureWithHole;
+    };
+    const Case cases[] = {
+        {"opaque over all (left out)", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"opaque texture over all (left out)", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f,
+            false},
+        {"one corner half transparent", [](IDirect3DDevice9*) {}, partly, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"a transparent texel", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, true},
+        {"a pixel short", [](IDirect3DDevice9*) {}, opaque, 0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"smaller viewport",
+            [](IDirect3DDevice9* d) {
+                D3DVIEWPORT9 vp{10, 10, 100, 100, 0.0f, 1.0f};
+                d->SetViewport(&vp);
+            },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"inside a clip",
+            [](IDirect3DDevice9* d) {
+                DWORD depth = 0;
+                d3d9scene::PushClip(d, {20, 20, 120, 90}, depth);
+            },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"blue not written", [](IDirect3DDevice9* d) { d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xb); }, opaque, -0.5f,
+            -0.5f, W - 0.5f, H - 0.5f, false},
+        {"blended with the destination", [](IDirect3DDevice9* d) { d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE); },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const bool textured = i == 1 || c.textureWithHole;
+        auto frame = [&](IDirect3DDevice9* d) {
+            IDirect3DTexture9* tex = nullptr;
+            if (textured) {
+                std::vector<uint32_t> texels(16, 0xffffffffu);
+                if (c.textureWithHole)
+                    texels[5] = 0x00ffffffu;
+                tex = d3d9scene::MakeTexture(d, 4, 4, texels);
+            }
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+            d->BeginScene();
+            d3d9scene::DefaultStates(d);
+            const D3DCOLOR yellow[4] = {0xffffff00, 0xffffff00, 0xffffff00, 0xffffff00};
+            Quad(d, 5.0f, 5.0f, W - 5.0f, H - 5.0f, yellow);
+            // The fill is queued; the texture of the cover is known.
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            c.setup(d);
+            Quad(d, c.left, c.top, c.right, c.bottom, c.corners);
+            d->EndScene();
+            D3DVIEWPORT9 vp{0, 0, d3d9scene::kWidth, d3d9scene::kHeight, 0.0f, 1.0f};
+            d->SetViewport(&vp);
+            d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+            d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xf);
+            d->SetTexture(0, nullptr);
+            if (tex)
+                tex->Release();
+        };
+        EXPECT_EQ(DifferingFromRecording(frame, c.name), 0) << c.name;
+    }
+}
+
 // A linear filter reads exactly the texel where a pixel centre meets a
 // texel centre, so the device samples such draws as points; anything else
 // (half a pixel off, scaled, one quad of a draw off) keeps the filter.
