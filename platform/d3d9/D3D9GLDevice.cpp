@@ -736,6 +736,76 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     return true;
 }
 
+bool D3D9GLDevice::ChangesNothing(const DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (d.stencil)
+        return false;
+    if (d.colorWrite == 0)
+        return true;
+    if (!d.blend || d.blendOp != D3DBLENDOP_ADD || d.blendOpAlpha != D3DBLENDOP_ADD)
+        return false;
+    // With a source alpha of 0: nothing of the source added, all of the
+    // destination kept (exactly: a factor of 1 or 0 multiplies exactly).
+    auto dropsSource = [](DWORD f) { return f == D3DBLEND_ZERO || f == D3DBLEND_SRCALPHA; };
+    auto keepsDest = [](DWORD f) { return f == D3DBLEND_ONE || f == D3DBLEND_INVSRCALPHA; };
+    if (!dropsSource(d.srcBlend) || !keepsDest(d.destBlend) || !dropsSource(d.srcBlendAlpha)
+        || !keepsDest(d.destBlendAlpha))
+        return false;
+    // The combiner's alpha is the vertices' alpha, or that times something:
+    // stage 0 alone, taking the diffuse alpha as it is.
+    if (d.colorStage[0][0] != D3DTOP_DISABLE) {
+        if (d.colorStage[1][0] != D3DTOP_DISABLE)
+            return false;
+        auto diffuse = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+        const auto& a = d.alphaStage[0];
+        const bool vertexAlpha = a[0] == D3DTOP_DISABLE || (a[0] == D3DTOP_SELECTARG1 && diffuse(a[1]))
+            || (a[0] == D3DTOP_SELECTARG2 && diffuse(a[2]))
+            || (a[0] == D3DTOP_MODULATE && (diffuse(a[1]) || diffuse(a[2])));
+        if (!vertexAlpha)
+            return false;
+    }
+    for (const auto& v : batch.vertices)
+        if (v.color[3] != 0.0f)
+            return false;
+    return true;
+}
+
+void D3D9GLDevice::SampleAlignedTexelsAsPoints(DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty())
+        return;
+    auto filters = [](DWORD f) { return f == D3DTEXF_POINT || f == D3DTEXF_LINEAR; };
+    for (int s = 0; s < 2; ++s) {
+        DrawState::Sampler& sampler = d.samplers[s];
+        if (!d.textures[s] || !filters(sampler.magFilter) || !filters(sampler.minFilter)
+            || (sampler.magFilter == D3DTEXF_POINT && sampler.minFilter == D3DTEXF_POINT))
+            continue;
+        const double w = d.textures[s]->Width(), h = d.textures[s]->Height();
+        // Within a triangle, texel coordinate minus pixel coordinate is the
+        // same whole number plus a half (Direct3D's pixel centres lie on
+        // whole numbers, texel centres halfway between) at every corner, so
+        // at every pixel; and the texture is not left, so that no address
+        // mode comes into it.
+        bool aligned = true;
+        for (size_t i = 0; aligned && i + 2 < batch.vertices.size(); i += 3) {
+            double offset[2] = {0.0, 0.0};
+            for (size_t k = 0; aligned && k < 3; ++k) {
+                const D3D9ScreenVertex& v = batch.vertices[i + k];
+                const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
+                const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
+                const double ru = std::round(ou), rv = std::round(ov);
+                constexpr double kTolerance = 1.0 / 4096.0; // of a texel
+                aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f && std::abs(ou - ru) <= kTolerance
+                    && std::abs(ov - rv) <= kTolerance && (k == 0 || (ru == offset[0] && rv == offset[1]));
+                offset[0] = ru;
+                offset[1] = rv;
+            }
+        }
+        if (aligned)
+            sampler.magFilter = sampler.minFilter = D3DTEXF_POINT;
+    }
+}
+
 void D3D9GLDevice::Scissor(const GLSurface& target, int x, int y, int w, int h)
 {
     if (target.window)
@@ -956,6 +1026,34 @@ bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
     }
 }
 
+bool D3D9GLDevice::BlendKeepsSource(const DrawState& d, bool opaque)
+{
+    if (!d.blend)
+        return true;
+    auto keepsSource = [](DWORD src, DWORD dest) {
+        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA)
+            && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
+    };
+    return opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD
+        && keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
+}
+
+bool D3D9GLDevice::Covers(const DrawState& d, const D3D9DrawBatch& batch)
+{
+    if (d.stencil || d.colorWrite != 0xf)
+        return false;
+    const int w = static_cast<int>(d.target->Width()), h = static_cast<int>(d.target->Height());
+    std::array<int, 4> rect{};
+    if (!RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
+        return false;
+    if (d.scissor[0] > 0 || d.scissor[1] > 0 || d.scissor[2] < w || d.scissor[3] < h)
+        return false;
+    bool opaque = true;
+    for (const auto& v : batch.vertices)
+        opaque = opaque && v.color[3] == 1.0f;
+    return BlendKeepsSource(d, opaque && AlphaIsOne(d));
+}
+
 bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque)
 {
     const Combiner* combiner = FindCombiner(d, whiteDiffuse);
@@ -981,13 +1079,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
     // Blending that gives the source itself for a source alpha of 1 is left
     // off for draws whose alpha is 1 everywhere: the same pixels, and the
     // rasteriser copies opaque rectangles much faster.
-    auto keepsSource = [](DWORD src, DWORD dest) {
-        return (src == D3DBLEND_ONE || src == D3DBLEND_SRCALPHA)
-            && (dest == D3DBLEND_ZERO || dest == D3DBLEND_INVSRCALPHA);
-    };
-    const bool same = opaque && d.blendOp == D3DBLENDOP_ADD && d.blendOpAlpha == D3DBLENDOP_ADD
-        && keepsSource(d.srcBlend, d.destBlend) && keepsSource(d.srcBlendAlpha, d.destBlendAlpha);
-    if (d.blend && !same) {
+    if (!BlendKeepsSource(d, opaque)) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(BlendFactor(d.srcBlend), BlendFactor(d.destBlend), BlendFactor(d.srcBlendAlpha),
             BlendFactor(d.destBlendAlpha));
@@ -1057,6 +1149,11 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     DrawState state = CaptureState(batch.primitives);
     if (!ModelStencil(state, batch))
         return;
+    // Invisible layers (a fully transparent panel or fade over the whole
+    // screen) cost a software rasteriser as much as visible ones.
+    if (ChangesNothing(state, batch))
+        return;
+    SampleAlignedTexelsAsPoints(state, batch);
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.
@@ -1068,6 +1165,11 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         if (it == surfaces_.end() || (!t->IsRenderTarget() && it->second.uploaded != t->Version()))
             upload = true;
     }
+    // The queued draw is left out when this one hides all of it (with its
+    // textures' pixels known, for their alpha).
+    if (pendingVertices_ != 0 && !upload && !pending_.stencil && pending_.target == state.target
+        && Covers(state, batch))
+        pendingVertices_ = 0;
     const bool handOver = unsubmittedVertices_ + pendingVertices_ >= SubmitThreshold();
     if (pendingVertices_ != 0 && (upload || !(state == pending_) || handOver))
         Flush();

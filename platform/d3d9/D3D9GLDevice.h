@@ -29,9 +29,12 @@
 // pass. Anything else writes the rectangles into the stencil buffer and
 // goes on with it there. Consecutive draws with
 // equal state are merged into one GL draw, in order, so nothing drawn
-// changes. OpenGL has no device
-// loss: the device reports loss only in full screen while the window is
-// minimised, then asks for a Reset once it is restored.
+// changes. Draws that change no pixel (a layer of alpha 0 blended over the
+// screen) are left out, and textures that a draw maps texel for pixel are
+// sampled without filtering (the filter would read exactly that texel):
+// the rasteriser copies such texels instead of filtering them. OpenGL has
+// no device loss: the device reports loss only in full screen while the
+// window is minimised, then asks for a Reset once it is restored.
 #include <SDL.h>
 
 #include <array>
@@ -162,6 +165,21 @@ private:
     // stencil test into the scissor box); false when the draw leaves no
     // trace and is left out.
     bool ModelStencil(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether the draw leaves every pixel of its target as it is: it writes
+    // no colour, or it blends a source whose alpha is 0 everywhere with
+    // factors that keep the destination, and touches no stencil.
+    static bool ChangesNothing(const DrawState& state, const D3D9DrawBatch& batch);
+    // Samples textures that the draw's triangles map one texel to one pixel,
+    // texel centre on pixel centre, without filtering: a linear filter reads
+    // exactly the texel there too, and the rasteriser copies texels much
+    // faster than it filters them.
+    static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether blending, if on, gives the source itself for a draw whose
+    // alpha is 1 everywhere (opaque).
+    static bool BlendKeepsSource(const DrawState& state, bool opaque);
+    // Whether the draw replaces every pixel of its target (an opaque
+    // rectangle over all of it, every channel written, no stencil test).
+    bool Covers(const DrawState& state, const D3D9DrawBatch& batch);
     // The scissor box of a rectangle given in Direct3D's rows.
     void Scissor(const GLSurface& target, int x, int y, int w, int h);
 

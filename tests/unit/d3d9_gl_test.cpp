@@ -11,6 +11,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "d3d9_test_scene.h"
@@ -68,9 +71,53 @@ protected:
         return pixels;
     }
 
+    // Draws the same frame on this device and on the recording device's
+    // software rasteriser; the pixels that differ by more than rounding.
+    int DifferingFromRecording(const std::function<void(IDirect3DDevice9*)>& draw, const std::string& what)
+    {
+        draw(device);
+        const std::vector<uint32_t> gl = Frame();
+        IDirect3D9* d3d = PlatformCreateDirect3D9Recording();
+        IDirect3DDevice9* reference = nullptr;
+        D3DPRESENT_PARAMETERS pp = d3d9scene::Parameters();
+        EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &pp, &reference), D3D_OK);
+        draw(reference);
+        std::vector<uint32_t> soft;
+        int w = 0, h = 0;
+        EXPECT_TRUE(PlatformReadBackBuffer(reference, soft, w, h));
+        reference->Release();
+        d3d->Release();
+        EXPECT_EQ(gl.size(), soft.size());
+        int differing = 0;
+        for (size_t i = 0; i < gl.size() && i < soft.size(); ++i) {
+            if (!d3d9scene::Near(gl[i] & 0xffffff, soft[i] & 0xffffff, 3) && ++differing <= 10)
+                ADD_FAILURE() << what << ", pixel (" << i % d3d9scene::kWidth << ", " << i / d3d9scene::kWidth
+                              << "): GL " << std::hex << (gl[i] & 0xffffff) << ", software " << (soft[i] & 0xffffff);
+        }
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        return differing;
+    }
+
     SDL_Window* window = nullptr;
     IDirect3DDevice9* device = nullptr;
 };
+
+struct CornerVertex {
+    float x, y, z, rhw;
+    D3DCOLOR c;
+    float u, v;
+};
+
+// A quad in screen pixels (pre-transformed), corners clockwise from the
+// upper left, with a colour and texture coordinates at each.
+void Quad(IDirect3DDevice9* d, float left, float top, float right, float bottom, const D3DCOLOR (&c)[4],
+    float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f)
+{
+    const CornerVertex v[4] = {{left, top, 0, 1, c[0], u0, v0}, {right, top, 0, 1, c[1], u1, v0},
+        {right, bottom, 0, 1, c[2], u1, v1}, {left, bottom, 0, 1, c[3], u0, v1}};
+    d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof v[0]);
+}
 
 TEST_P(GLDevice, DrawsTheRendererFrameAsDirect3DWould)
 {
@@ -347,6 +394,205 @@ TEST_P(GLDevice, RenderTargetWiderThanTheBackBufferAndReset)
     EXPECT_EQ(pixels[2 * 64 + 2], 0xff336699u);
     EXPECT_EQ(pixels[20 * 64 + 40], 0xff000000u);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+// Draws whose source alpha is 0 everywhere are left out where blending
+// keeps every destination pixel; each case's cell must show what the
+// software rasteriser draws, over a red ground.
+TEST_P(GLDevice, TransparentDrawsChangeWhatTheyWouldChange)
+{
+    using RenderStates = std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>;
+    using StageStates = std::vector<std::pair<D3DTEXTURESTAGESTATETYPE, DWORD>>;
+    constexpr D3DCOLOR kClear = 0x0000ff00; // green, alpha 0
+    struct Case {
+        const char* name;
+        RenderStates render;
+        StageStates stage;
+        D3DCOLOR corners[4];
+        bool stencilFill; // then blue where the stencil count is 1
+    };
+    const Case cases[] = {
+        {"alpha 0 blended over (left out)", {}, {}, {kClear, kClear, kClear, kClear}, false},
+        {"no colour written (left out)", {{D3DRS_COLORWRITEENABLE, 0}}, {},
+            {0xff00ff00, 0xff00ff00, 0xff00ff00, 0xff00ff00}, false},
+        {"source added whatever its alpha", {{D3DRS_SRCBLEND, D3DBLEND_ONE}}, {}, {kClear, kClear, kClear, kClear},
+            false},
+        {"blending off", {{D3DRS_ALPHABLENDENABLE, FALSE}}, {}, {kClear, kClear, kClear, kClear}, false},
+        {"minimum of source and destination", {{D3DRS_BLENDOP, D3DBLENDOP_MIN}}, {}, {kClear, kClear, kClear, kClear},
+            false},
+        {"complemented vertex alpha", {},
+            {{D3DTSS_ALPHAARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}},
+            {kClear, kClear, kClear, kClear}, false},
+        {"alpha of the texture factor", {{D3DRS_TEXTUREFACTOR, 0xff000000}},
+            {{D3DTSS_ALPHAARG1, D3DTA_TFACTOR}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}}, {kClear, kClear, kClear, kClear},
+            false},
+        {"one opaque corner", {}, {}, {kClear, 0xff00ff00, kClear, kClear}, false},
+        {"alpha 0 counted into the stencil buffer",
+            {{D3DRS_STENCILENABLE, TRUE}, {D3DRS_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCR}},
+            {}, {kClear, kClear, kClear, kClear}, true},
+    };
+    auto frame = [&](IDirect3DDevice9* d) {
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xffff0000, 1.0f, 0);
+        d->BeginScene();
+        float left = 2.0f;
+        for (const Case& c : cases) {
+            d3d9scene::DefaultStates(d);
+            for (const auto& [state, value] : c.render)
+                d->SetRenderState(state, value);
+            for (const auto& [state, value] : c.stage)
+                d->SetTextureStageState(0, state, value);
+            // Diagonal corners, so that the quad's two triangles differ.
+            Quad(d, left, 10.0f, left + 18.0f, 40.0f, c.corners);
+            d3d9scene::DefaultStates(d);
+            d->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+            d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
+            if (c.stencilFill) {
+                d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+                d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+                d->SetRenderState(D3DRS_STENCILREF, 1);
+                d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+                const D3DCOLOR blue[4] = {0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff};
+                Quad(d, 0.0f, 0.0f, static_cast<float>(d3d9scene::kWidth), 60.0f, blue);
+                d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+            }
+            left += 22.0f;
+        }
+        d->EndScene();
+    };
+    EXPECT_EQ(DifferingFromRecording(frame, "transparent draws"), 0);
+    // The cells of the cases that change pixels do show a change.
+    const std::vector<uint32_t> pixels = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const size_t x = 2 + 22 * i + 12, y = 15; // in the triangle with the upper-right corner
+        const bool unchanged = i < 2;
+        EXPECT_EQ((pixels[y * d3d9scene::kWidth + x] & 0xffffff) == 0xff0000u, unchanged) << cases[i].name;
+    }
+}
+
+// A draw hiding the whole target leaves out the draw queued before it;
+// each case draws a full-screen fill and then a cover that hides all of
+// it or not, and must show what the software rasteriser shows.
+TEST_P(GLDevice, DrawsUnderAFullCoverAreLeftOutOnlyWhereHidden)
+{
+    const float W = static_cast<float>(d3d9scene::kWidth), H = static_cast<float>(d3d9scene::kHeight);
+    const D3DCOLOR opaque[4] = {0xff3060c0, 0xff3060c0, 0xff3060c0, 0xff3060c0};
+    const D3DCOLOR partly[4] = {0xff3060c0, 0x803060c0, 0xff3060c0, 0xff3060c0};
+    struct Case {
+        const char* name;
+        std::function<void(IDirect3DDevice9*)> setup;
+        const D3DCOLOR (&corners)[4];
+        float left, top, right, bottom;
+        bool textureWithHole;
+    };
+    const Case cases[] = {
+        {"opaque over all (left out)", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"opaque texture over all (left out)", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f,
+            false},
+        {"one corner half transparent", [](IDirect3DDevice9*) {}, partly, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"a transparent texel", [](IDirect3DDevice9*) {}, opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, true},
+        {"a pixel short", [](IDirect3DDevice9*) {}, opaque, 0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"smaller viewport",
+            [](IDirect3DDevice9* d) {
+                D3DVIEWPORT9 vp{10, 10, 100, 100, 0.0f, 1.0f};
+                d->SetViewport(&vp);
+            },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"inside a clip",
+            [](IDirect3DDevice9* d) {
+                DWORD depth = 0;
+                d3d9scene::PushClip(d, {20, 20, 120, 90}, depth);
+            },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+        {"blue not written", [](IDirect3DDevice9* d) { d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xb); }, opaque, -0.5f,
+            -0.5f, W - 0.5f, H - 0.5f, false},
+        {"blended with the destination", [](IDirect3DDevice9* d) { d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE); },
+            opaque, -0.5f, -0.5f, W - 0.5f, H - 0.5f, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const bool textured = i == 1 || c.textureWithHole;
+        auto frame = [&](IDirect3DDevice9* d) {
+            IDirect3DTexture9* tex = nullptr;
+            if (textured) {
+                std::vector<uint32_t> texels(16, 0xffffffffu);
+                if (c.textureWithHole)
+                    texels[5] = 0x00ffffffu;
+                tex = d3d9scene::MakeTexture(d, 4, 4, texels);
+            }
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+            d->BeginScene();
+            d3d9scene::DefaultStates(d);
+            const D3DCOLOR yellow[4] = {0xffffff00, 0xffffff00, 0xffffff00, 0xffffff00};
+            Quad(d, 5.0f, 5.0f, W - 5.0f, H - 5.0f, yellow);
+            // The fill is queued; the texture of the cover is known.
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            c.setup(d);
+            Quad(d, c.left, c.top, c.right, c.bottom, c.corners);
+            d->EndScene();
+            D3DVIEWPORT9 vp{0, 0, d3d9scene::kWidth, d3d9scene::kHeight, 0.0f, 1.0f};
+            d->SetViewport(&vp);
+            d->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+            d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xf);
+            d->SetTexture(0, nullptr);
+            if (tex)
+                tex->Release();
+        };
+        EXPECT_EQ(DifferingFromRecording(frame, c.name), 0) << c.name;
+    }
+}
+
+// A linear filter reads exactly the texel where a pixel centre meets a
+// texel centre, so the device samples such draws as points; anything else
+// (half a pixel off, scaled, one quad of a draw off) keeps the filter.
+TEST_P(GLDevice, LinearFilterKeptUnlessTexelsMeetPixels)
+{
+    std::vector<uint32_t> stripes;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            stripes.push_back((x + y) % 2 ? 0xffffffffu : 0xff000000u | static_cast<uint32_t>(0x20 * x) << 8);
+    auto frame = [&](IDirect3DDevice9* d) {
+        IDirect3DTexture9* tex = d3d9scene::MakeTexture(d, 8, 8, stripes);
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000080, 1.0f, 0);
+        d->BeginScene();
+        d3d9scene::DefaultStates(d);
+        d->SetTexture(0, tex);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        const D3DCOLOR white[4] = {0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff};
+        // Texel for pixel: pixel centres lie on whole numbers.
+        Quad(d, 9.5f, 9.5f, 17.5f, 17.5f, white);
+        // Half a pixel to the right: every pixel between two texels.
+        Quad(d, 30.0f, 9.5f, 38.0f, 17.5f, white);
+        // Twice the size.
+        Quad(d, 49.5f, 9.5f, 65.5f, 25.5f, white);
+        // Part of the texture, texel for pixel.
+        Quad(d, 79.5f, 9.5f, 83.5f, 13.5f, white, 0.25f, 0.5f, 0.75f, 1.0f);
+        // One draw of two quads, the second half a pixel down.
+        const CornerVertex two[12] = {{99.5f, 9.5f, 0, 1, white[0], 0, 0}, {107.5f, 9.5f, 0, 1, white[0], 1, 0},
+            {107.5f, 17.5f, 0, 1, white[0], 1, 1}, {99.5f, 9.5f, 0, 1, white[0], 0, 0},
+            {107.5f, 17.5f, 0, 1, white[0], 1, 1}, {99.5f, 17.5f, 0, 1, white[0], 0, 1},
+            {119.5f, 10.0f, 0, 1, white[0], 0, 0}, {127.5f, 10.0f, 0, 1, white[0], 1, 0},
+            {127.5f, 18.0f, 0, 1, white[0], 1, 1}, {119.5f, 10.0f, 0, 1, white[0], 0, 0},
+            {127.5f, 18.0f, 0, 1, white[0], 1, 1}, {119.5f, 18.0f, 0, 1, white[0], 0, 1}};
+        d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, two, sizeof two[0]);
+        // Texel for pixel beyond the texture's edge, wrapped.
+        d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        Quad(d, 139.5f, 9.5f, 155.5f, 17.5f, white, 0.0f, 0.0f, 2.0f, 1.0f);
+        d->EndScene();
+        d->SetTexture(0, nullptr);
+        tex->Release();
+    };
+    EXPECT_EQ(DifferingFromRecording(frame, "filtered textures"), 0);
+    const std::vector<uint32_t> pixels = Frame();
+    auto at = [&](size_t x, size_t y) { return pixels[y * d3d9scene::kWidth + x] & 0xffffff; };
+    EXPECT_EQ(at(10, 10), 0x000000u) << "texel (0, 0)";
+    EXPECT_EQ(at(11, 10), 0xffffffu) << "texel (1, 0)";
+    EXPECT_EQ(at(80, 10), 0x004000u) << "texel (2, 4)";
+    EXPECT_NE(at(31, 10), 0x000000u) << "between texels";
+    EXPECT_NE(at(31, 10), 0xffffffu) << "between texels";
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffer, GLDevice, ::testing::Values(true, false),
