@@ -153,6 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // After a failed load the game is the one that ran before it.
     if (!IsStartGame())
         std::abort();
+    // A load that fails inside the script part keeps the running script
+    // state, with the garbage of the snapshot taken for the way back; it
+    // goes with the input that made it.
+    lua_gc(g_pLuaMan->GetState(), LUA_GCCOLLECT, 0);
     sim::ClearMessageBoxes();
     return 0;
 }
