@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
@@ -106,7 +107,7 @@ int CLuaMan::BuildStateProtected(lua_State* L)
     self->RegisterLibraries(L);
     // Every global present now is a permanent of saved states.
     lua_settop(L, 0);
-    lua_newtable(L);
+    NewTableSizedFor(L, LUA_GLOBALSINDEX);
     CopyTable(L, 1, LUA_GLOBALSINDEX);
     // A coroutine suspended by coroutine.yield holds that function on its
     // stack; naming it here lets such coroutines be saved. The dotted name
@@ -139,14 +140,12 @@ void CLuaMan::RegisterTypeConstants(lua_State* L)
 void CLuaMan::RegisterLibraries(lua_State* L) const
 {
     // Each function enters its library's table behind its boundary, in row
-    // order, as luaL_register would enter it.
-    static const luaL_Reg NoFunctions[] = {{nullptr, nullptr}};
+    // order; luaL_register makes the table with room for all of them.
+    std::vector<luaL_Reg> functions;
     for (const CLuaLibraryEntry& library : m_libraries) {
-        luaL_register(L, library.name.c_str(), NoFunctions);
-        for (const luaL_Reg& function : library.functions) {
-            lua_pushcfunction(L, function.func);
-            lua_setfield(L, -2, function.name);
-        }
+        functions.assign(library.functions.begin(), library.functions.end());
+        functions.push_back({nullptr, nullptr});
+        luaL_register(L, library.name.c_str(), functions.data());
         lua_pop(L, 1);
     }
 }
@@ -167,6 +166,19 @@ void CLuaMan::CopyTable(lua_State* L, int destination, int source)
     }
     if (lua_gettop(L) != depth)
         Panic("Invald stack size");
+}
+
+void CLuaMan::NewTableSizedFor(lua_State* L, int source)
+{
+    if (source < 0 && source > LUA_REGISTRYINDEX)
+        source = lua_gettop(L) + source + 1;
+    int pairs = 0;
+    lua_pushnil(L);
+    while (lua_next(L, source) != 0) {
+        lua_pop(L, 1);
+        ++pairs;
+    }
+    lua_createtable(L, 0, pairs);
 }
 
 // ------------------------------------------------------------- running code
@@ -327,8 +339,12 @@ int CLuaMan::SaveProtected(lua_State* L)
     SaveJob* job = static_cast<SaveJob*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     // 1: value -> name, from the "__perm" snapshot (name -> value).
-    lua_newtable(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+    if (lua_istable(L, 1))
+        NewTableSizedFor(L, 1);
+    else
+        lua_newtable(L);
+    lua_insert(L, 1);
     if (lua_istable(L, 2)) {
         lua_pushnil(L);
         while (lua_next(L, 2) != 0) {
@@ -385,9 +401,10 @@ int CLuaMan::LoadProtected(lua_State* L)
     LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     // 1: name -> value, a raw copy of the fresh state's "__perm".
-    lua_newtable(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
-    luaL_checktype(L, 2, LUA_TTABLE);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    NewTableSizedFor(L, 1);
+    lua_insert(L, 1);
     CopyTable(L, 1, 2);
     lua_pop(L, 1);
     unpersist(L, job->data, job->size);

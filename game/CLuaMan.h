@@ -61,6 +61,9 @@ public:
 
     // Raw-copies every pair of the source table into the destination table.
     static void CopyTable(lua_State* L, int destination, int source);
+    // Pushes a new empty table with room for as many pairs as the table at
+    // the index holds, so that filling it never rehashes.
+    static void NewTableSizedFor(lua_State* L, int source);
 
     // Deferred commands (the utility library).
     void AppendCommand(const std::string& text);

@@ -182,7 +182,12 @@ bool CSaveMan::ReadParts(CStream* stream, bool progress, u32 count, u32* touched
         ISerializable* part = parts[index];
         if (progress)
             ShowLoadProgress();
-        touch(index + 1);
+        // The script manager builds the new script state aside and keeps
+        // the running one when its part fails: that part needs putting back
+        // only once it has loaded.
+        const bool keptOnFailure = part != nullptr && part == g_pLuaMan;
+        if (!keptOnFailure)
+            touch(index + 1);
         if (part == g_pGUIMan && g_pAnimationMan) {
             // The animations go with the interface; their own part brings
             // them back.
@@ -191,6 +196,7 @@ bool CSaveMan::ReadParts(CStream* stream, bool progress, u32 count, u32* touched
         }
         if (part == nullptr || !part->Deserialize(stream))
             return false;
+        touch(index + 1);
         ++m_progressStep;
     }
     if (count < kPartCount)

@@ -1289,6 +1289,11 @@ int ValidateThread(ReaderContext* r, int firstSlot, int slots, const SavedCall* 
         Damaged(r, "bad thread top");
     if (calls[0].func != 0 || calls[0].base != 1 || calls[0].top < 1)
         Damaged(r, "bad thread base record");
+    // Below the first call lies the thread's own slot, nil in every thread:
+    // the debug library would take a function there for a Lua caller and
+    // read its saved instruction, which the base record has none of.
+    if (!ttisnil(StackSlot(L, firstSlot)))
+        Damaged(r, "bad thread base record");
 
     const int limit = slots + LUAI_MAXCSTACK;
     int highest = slots;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as the persisted Lua state of a saved game to the
 // script manager's Load, then walks what was rebuilt: a full collection,
 // every value reachable from the globals, a bounded resume of every
-// suspended coroutine, and a full collection.
+// suspended coroutine, and a full collection; then the state is closed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lua_pcall(L, 0, 0, 0);
         lua_settop(L, 0);
     }
+    // The rebuilt state (or the one a failed load left) closes with its
+    // input: each input then frees all it made, and libFuzzer's leak check
+    // never meets a state kept over from the input before.
+    g_man->CloseLuaState();
     sim::ClearMessageBoxes();
     return 0;
 }

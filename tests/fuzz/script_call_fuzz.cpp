@@ -2,17 +2,20 @@
 // each input is a list of calls, each naming a library function and giving
 // it arguments of any type (nil, booleans, numbers including NaN and the
 // infinities, strings, tables) in any count, against a small scene of every
-// scene-object kind. No call may crash; failures are Lua errors.
+// scene-object kind. No call may crash; failures are Lua errors. Every
+// input meets the same scene, built afresh after the one before.
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/CRegistry.h"
 #include "core/CTimeMan.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
@@ -150,7 +153,44 @@ int RunCalls(lua_State* L)
     return 0;
 }
 
+// The scene as the XML gives it, parsed once.
+TiXmlDocument s_document;
 std::unique_ptr<CGameObject> s_scene;
+u32 s_sceneObjects = 0;
+
+// A fresh scene from the document, its objects registered under IDs 0 up
+// (the registry hands out the lowest free IDs first), the same each time.
+void BuildScene()
+{
+    s_scene = CreateGameObjectByTag("LOCATION");
+    s_scene->LoadXml(s_document.RootElement());
+    Register visitor;
+    s_scene->Accept(visitor);
+}
+
+// Puts back all an input can change, so that every input meets the same
+// game and leaves nothing behind that libFuzzer's leak check would take
+// for a leak: the scene (vertices added, children linked, animations
+// started, textures set), the game clock, the script garbage and the
+// queued commands. The scripts' objects must all still be registered, and
+// the animations must go with the scene that held them.
+void ResetGame(lua_State* L)
+{
+    CRegistry& objects = g_pLevelMan->GetObjectRegistry();
+    if (objects.GetCount() != s_sceneObjects)
+        std::abort();
+    objects.Clear();
+    s_scene.reset();
+    g_pAnimationMan->ReleaseFinished();
+    if (g_pAnimationMan->GetRegistry().GetCount() != 0 || !g_pAnimationMan->GetAutoRelease().empty())
+        std::abort();
+    g_pLuaMan->ClearCommandQueues();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    sim::ClearMessageBoxes();
+    g_pTimeMan->Reset();
+    g_pTimeMan->Update();
+    BuildScene();
+}
 
 } // namespace
 
@@ -163,12 +203,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     lua.Init();
     static CLevelMan level;
     g_pLevelMan = &level;
-    TiXmlDocument document;
-    document.Parse(Scene);
-    s_scene = CreateGameObjectByTag("LOCATION");
-    s_scene->LoadXml(document.RootElement());
-    Register visitor;
-    s_scene->Accept(visitor);
+    s_document.Parse(Scene);
+    BuildScene();
+    s_sceneObjects = level.GetObjectRegistry().GetCount();
     return 0;
 }
 
@@ -186,5 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s_scene->UpdateAll();
     g_pAnimationMan->ReleaseFinished();
     g_pLuaMan->ClearCommandQueues();
+    ResetGame(L);
     return 0;
 }

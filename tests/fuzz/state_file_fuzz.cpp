@@ -2,8 +2,11 @@
 // a damaged or edited ".sav" reaches it, in a running game with a level,
 // its location and a script state of its own. A load may succeed or fail;
 // either way nothing may crash and the sound update thread must be
-// suspended again; a failed load must leave the running level as it was,
-// and a game that loads must run a frame and save again.
+// suspended again; a failed load must leave the running game as it was,
+// and a game that loads must run a frame and save again. A game that loads
+// is then put back by loading the start game's own state file, so that every
+// input meets the same game and leaves behind nothing that libFuzzer's leak
+// check would take for a leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/CApplication.h"
 #include "core/CMemoryStream.h"
@@ -24,11 +28,19 @@
 #include "sound/CSoundUpdateThread.h"
 #include "tests/fuzz/support/FuzzSupport.h"
 
+extern "C" {
+#include <lua.h>
+}
+
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path g_root;
+// The game as StartGame leaves it, and its state file.
+std::string g_startLevel;
+u32 g_startObjects = 0;
+std::vector<std::uint8_t> g_startState;
 
 void WriteText(const fs::path& path, const std::string& text)
 {
@@ -64,6 +76,31 @@ void StartGame()
     g_pProfileMan->CreateProfile(u"fuzz");
     g_pProfileMan->SetCurrentProfile(u"fuzz");
     g_pLuaMan->ExecuteString("t = {1, 'two', {3}}; f = function(x) return x + #t end");
+    g_startLevel = g_pLevelMan->GetLevelName();
+    g_startObjects = g_pLevelMan->GetObjectRegistry().GetCount();
+}
+
+// Is the running game the one StartGame made: its level, its objects and
+// its script state. The script state is read through the stack, which
+// leaves no garbage behind (a compiled check would, until a collection).
+bool IsStartGame()
+{
+    if (g_pLevelMan->GetLevelName() != g_startLevel || g_pLevelMan->GetObjectRegistry().GetCount() != g_startObjects)
+        return false;
+    lua_State* L = g_pLuaMan->GetState();
+    lua_getglobal(L, "t");
+    bool same = lua_istable(L, -1) && lua_objlen(L, -1) == 3;
+    if (same) {
+        lua_rawgeti(L, -1, 3);
+        lua_rawgeti(L, -1, 1);
+        same = lua_isnumber(L, -1) && lua_tonumber(L, -1) == 3;
+    }
+    lua_settop(L, 0);
+    lua_getglobal(L, "f");
+    lua_pushnumber(L, 1);
+    same = same && lua_pcall(L, 1, 1, 0) == 0 && lua_isnumber(L, -1) && lua_tonumber(L, -1) == 4;
+    lua_settop(L, 0);
+    return same;
 }
 
 } // namespace
@@ -77,39 +114,49 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     // or loaded, sleeps between its passes for real instead of spinning on
     // its lock against the loading thread.
     sim::SetInstantSleep(false);
+    CMemoryStream saved(nullptr, 0, 256);
+    if (!g_pSaveMan->SaveState(&saved))
+        std::abort();
+    g_startState.assign(saved.GetBuffer(), saved.GetBuffer() + saved.GetSize());
     // STATE_FILE_SEED=path writes the running game's own state file there,
     // the seed of the corpus.
-    if (const char* seed = std::getenv("STATE_FILE_SEED")) {
-        CMemoryStream saved(nullptr, 0, 256);
-        if (g_pSaveMan->SaveState(&saved))
-            std::ofstream(seed, std::ios::binary)
-                .write(reinterpret_cast<const char*>(saved.GetBuffer()), saved.GetSize());
-    }
+    if (const char* seed = std::getenv("STATE_FILE_SEED"))
+        std::ofstream(seed, std::ios::binary)
+            .write(reinterpret_cast<const char*>(g_startState.data()),
+                static_cast<std::streamsize>(g_startState.size()));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    sim::ClearMessageBoxes();
     sim::ClearSleepLog();
     if (size > (1u << 16))
         return 0;
     CMemoryStream stream(data, static_cast<u32>(size), 64);
-    const std::string level = g_pLevelMan->GetLevelName();
-    const u32 objects = g_pLevelMan->GetObjectRegistry().GetCount();
     const bool loaded = g_pSaveMan->LoadState(&stream);
     if (!g_pSoundMan->GetUpdateThread()->IsSuspended())
         std::abort();
-    // After a failed load the game is the one that ran before it.
-    if (!loaded && (g_pLevelMan->GetLevelName() != level || g_pLevelMan->GetObjectRegistry().GetCount() != objects))
-        std::abort();
-    // Now and then a loaded game runs a frame and saves again.
-    static unsigned loads = 0;
-    if (loaded && ++loads % 64 == 0) {
-        g_pApplication->Tick();
-        CMemoryStream saved(nullptr, 0, 256);
-        if (!g_pSaveMan->SaveState(&saved))
+    if (loaded) {
+        // Now and then a loaded game runs a frame and saves again.
+        static unsigned loads = 0;
+        if (++loads % 64 == 0) {
+            g_pApplication->Tick();
+            CMemoryStream saved(nullptr, 0, 256);
+            if (!g_pSaveMan->SaveState(&saved))
+                std::abort();
+        }
+        // The next input meets the game as it started.
+        CMemoryStream start(g_startState.data(), static_cast<u32>(g_startState.size()), 64);
+        if (!g_pSaveMan->LoadState(&start))
             std::abort();
     }
+    // After a failed load the game is the one that ran before it.
+    if (!IsStartGame())
+        std::abort();
+    // A load that fails inside the script part keeps the running script
+    // state, with the garbage of the snapshot taken for the way back; it
+    // goes with the input that made it.
+    lua_gc(g_pLuaMan->GetState(), LUA_GCCOLLECT, 0);
+    sim::ClearMessageBoxes();
     return 0;
 }

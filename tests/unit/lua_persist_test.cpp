@@ -589,6 +589,38 @@ TEST(LuaPersist, SuspendedCoroutineResumesWhereItYielded)
         "assert(root.getter() == 8)");
 }
 
+TEST(LuaPersist, ThreadWithAFunctionBelowItsFirstCallIsRefused)
+{
+    // A coroutine stopped by an error keeps its calls; its own slot below
+    // them is nil. With a Lua function there the debug library's walk
+    // takes the base record for a Lua caller and reads its saved
+    // instruction, which it has none of.
+    lua_State* L = NewState();
+    ASSERT_EQ(RunLua(L,
+                  "co = coroutine.create(function() local x = 1 error('stop') end)\n"
+                  "assert(not coroutine.resume(co))\n"
+                  "f = function() end"),
+        "");
+    std::string whole;
+    PersistJob job{"return co", false, false, &whole};
+    ASSERT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &job)), "");
+    lua_getglobal(L, "co");
+    lua_State* co = lua_tothread(L, -1);
+    lua_getglobal(L, "f");
+    setobj2s(co, co->stack, L->top - 1);
+    lua_pop(L, 2);
+    std::string damaged;
+    job.out = &damaged;
+    ASSERT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &job)), "");
+    lua_close(L);
+
+    lua_State* reader = NewState();
+    ASSERT_EQ(Unpersist(reader, whole), "");
+    EXPECT_EQ(RunLua(reader, "assert(coroutine.status(root) == 'dead') debug.traceback(root)"), "");
+    EXPECT_NE(Unpersist(reader, damaged).find("bad thread base record"), std::string::npos);
+    lua_close(reader);
+}
+
 TEST(LuaPersist, RebuildFunctionsMayRunTheCollector)
 {
     RoundTrip("local function f() return 1 end\n"

@@ -12,6 +12,7 @@
 
 #include "core/CApplication.h"
 #include "core/CFileSystemSource.h"
+#include "core/CInput.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "game/CLevelMan.h"
@@ -284,6 +285,37 @@ TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
     ASSERT_FALSE(BoxTexts().empty());
     EXPECT_EQ(BoxTexts().back(), "Error loading state");
     EXPECT_EQ(LuaValue("kept"), "changed");
+}
+
+TEST_F(SaveTest, ALoadFailingInTheScriptPartKeepsTheRunningScriptState)
+{
+    // The registry is no part of a saved game: it shows whether the running
+    // script state was kept or rebuilt from the way back.
+    g_pLuaMan->ExecuteString("debug.getregistry().kept = 'here'; kept = 'global'");
+    lua_State* running = g_pLuaMan->GetState();
+    const std::string before = GameState();
+    // A state file whose script part is damaged: the parts before it are
+    // whole, the script bytes are no persisted state.
+    CMemoryStream damaged(nullptr, 0, 64);
+    const u32 scriptSize = 4;
+    const char scriptBytes[] = "\xff\xff\xff\xff";
+    ASSERT_TRUE(damaged.WriteString(""));
+    ASSERT_TRUE(g_pTimeMan->Save(&damaged));
+    ASSERT_TRUE(g_pInput->Save(&damaged));
+    ASSERT_TRUE(damaged.Write(&scriptSize, sizeof(scriptSize)));
+    ASSERT_TRUE(damaged.Write(scriptBytes, scriptSize));
+    damaged.Seek(0, 0);
+    sim::ClearMessageBoxes();
+
+    EXPECT_FALSE(g_pSaveMan->LoadState(&damaged));
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_NE(BoxTexts().front().find("Damaged script state"), std::string::npos) << BoxTexts().front();
+    EXPECT_EQ(g_pLuaMan->GetState(), running);
+    lua_getfield(running, LUA_REGISTRYINDEX, "kept");
+    EXPECT_STREQ(lua_tostring(running, -1), "here");
+    lua_pop(running, 1);
+    EXPECT_EQ(GameState(), before);
+    EXPECT_TRUE(SoundThreadSuspended());
 }
 
 TEST_F(SaveTest, AGameWithoutARecordOfItsOwnLoadsWithoutExtraMessages)
