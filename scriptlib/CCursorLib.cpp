@@ -68,7 +68,6 @@ int isStandard(lua_State* L, const char*, CGameObject* object, int)
 
 int setStandard(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1, 2);
     const std::string name = CScriptLib::ReadString(L, 1);
     CGameObject* cursor = Cursors().FindCursor(name);
     if (cursor == nullptr) {
@@ -88,21 +87,18 @@ int setSlot(lua_State* L, const char*, CGameObject* object, int handles)
 
 int reset(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0, 1);
     SetSlot(StandardSlot(L, 0), nullptr);
     return 0;
 }
 
 int isVisible(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, Cursors().IsVisible());
     return 1;
 }
 
 int setVisible(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     Cursors().SetVisible(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
@@ -142,28 +138,24 @@ int getAnimationByName(lua_State* L, const char*, CGameObject* object, int handl
 
 int isLocked(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, Cursors().IsLocked());
     return 1;
 }
 
 int lock(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     Cursors().SetLocked(true);
     return 0;
 }
 
 int unlock(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     Cursors().SetLocked(false);
     return 0;
 }
 
 int getPosition(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     const GameViewport& viewport = g_pRenderer->GetViewport();
     lua_pushnumber(L, static_cast<double>(g_pInput->GetCursorX()) - viewport.x);
     lua_pushnumber(L, static_cast<double>(g_pInput->GetCursorY()) - viewport.y);
@@ -172,20 +164,20 @@ int getPosition(lua_State* L)
 
 constexpr auto Table = LibTable(std::array{
     Bind<"isStandard", Slot, isStandard, 0, 1>,
-    CLibRow{"setStandard", LibCall<setStandard>},
+    Bind<"setStandard", NoTarget, setStandard, 1, 2>,
     Bind<"setFromLocation", LocationObject, setSlot, 0, 1>,
     Bind<"setFromGUI", GUIObject, setSlot, 0, 1>,
-    CLibRow{"reset", LibCall<reset>},
-    CLibRow{"isVisible", LibCall<isVisible>},
-    CLibRow{"setVisible", LibCall<setVisible>},
+    Bind<"reset", NoTarget, reset, 0, 1>,
+    Bind<"isVisible", NoTarget, isVisible, 0>,
+    Bind<"setVisible", NoTarget, setVisible, 1>,
     Bind<"getIDFromLocation", Slot, getIDFromLocation, 0, 1>,
     Bind<"getIDFromGUI", Slot, getIDFromGUI, 0, 1>,
     Bind<"getName", Slot, getName, 0, 1>,
     Bind<"getAnimationByName", NamedSlot, getAnimationByName, 1, 2>,
-    CLibRow{"isLocked", LibCall<isLocked>},
-    CLibRow{"lock", LibCall<lock>},
-    CLibRow{"unlock", LibCall<unlock>},
-    CLibRow{"getPosition", LibCall<getPosition>},
+    Bind<"isLocked", NoTarget, isLocked, 0>,
+    Bind<"lock", NoTarget, lock, 0>,
+    Bind<"unlock", NoTarget, unlock, 0>,
+    Bind<"getPosition", NoTarget, getPosition, 0>,
 });
 } // namespace
 

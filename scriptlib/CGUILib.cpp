@@ -38,7 +38,6 @@ int unlink(lua_State*, const char*, CGameObject* object, int)
 
 int clearClickQueue(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pGUIMan->ClearClickQueue();
     return 0;
 }
@@ -57,7 +56,6 @@ int isUnderCursor(lua_State* L, const char*, CGameObject* object, int)
 
 int resetFocus(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pGUIMan->SetFocus(nullptr);
     return 0;
 }
@@ -78,7 +76,7 @@ constexpr auto Table = LibTable(Objects::Placement, Objects::Hint, Objects::Anim
     CSpriteRows<Sprite>::Rows, Lines::Vertices, ParticleRows::Rows,
     std::array{
         Bind<"unlink", Object, unlink, 0>,
-        CLibRow{"clearClickQueue", LibCall<clearClickQueue>},
+        Bind<"clearClickQueue", NoTarget, clearClickQueue, 0>,
         Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
         Bind<"isUnderCursor", Object, isUnderCursor, 0>,
         Bind<"getPolylineColor", Lines::Polyline, Lines::Colors::getColor, 0>,
@@ -86,7 +84,7 @@ constexpr auto Table = LibTable(Objects::Placement, Objects::Hint, Objects::Anim
         Bind<"getPolylineAlpha", Lines::Polyline, Lines::Colors::getAlpha, 0>,
         Bind<"setPolylineAlpha", Lines::Polyline, Lines::Colors::setAlpha, 1>,
         Bind<"setSpace", ParticleRows::System, setSpace, 1>,
-        CLibRow{"resetFocus", LibCall<resetFocus>},
+        Bind<"resetFocus", NoTarget, resetFocus, 0>,
         Bind<"setFocus", Input, setFocus, 0>,
     });
 } // namespace

@@ -13,7 +13,6 @@ constexpr char Library[] = "game";
 
 int saveState(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (!g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error saving state");
     return 0;
@@ -21,7 +20,6 @@ int saveState(lua_State* L)
 
 int loadState(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (!g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error loading state");
     return 0;
@@ -29,21 +27,18 @@ int loadState(lua_State* L)
 
 int isSaveExists(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadString(L, 1)));
     return 1;
 }
 
 int deleteSave(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     g_pSaveMan->DeleteSave(CScriptLib::ReadString(L, 1));
     return 0;
 }
 
 int getLoaderScreen(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     std::string screen;
     if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");
@@ -52,35 +47,30 @@ int getLoaderScreen(lua_State* L)
 
 int unloadUnusedResources(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pGameMan->RequestResourceSweep();
     return 0;
 }
 
 int isPaused(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, g_pApplication->IsUserPaused());
     return 1;
 }
 
 int setPaused(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     g_pApplication->SetUserPaused(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
 int isActualPaused(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, g_pTimeMan->IsPaused());
     return 1;
 }
 
 int isActive(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, g_pApplication->IsActivated());
     return 1;
 }
@@ -88,16 +78,16 @@ int isActive(lua_State* L)
 } // namespace
 
 const CLibRow GameLibRows[] = {
-    {"saveState", LibCall<saveState>},
-    {"loadState", LibCall<loadState>},
-    {"isSaveExists", LibCall<isSaveExists>},
-    {"deleteSave", LibCall<deleteSave>},
-    {"getLoaderScreen", LibCall<getLoaderScreen>},
-    {"unloadUnusedResources", LibCall<unloadUnusedResources>},
-    {"isPaused", LibCall<isPaused>},
-    {"setPaused", LibCall<setPaused>},
-    {"isActualPaused", LibCall<isActualPaused>},
-    {"isActive", LibCall<isActive>},
+    Bind<"saveState", NoTarget, saveState, 1>,
+    Bind<"loadState", NoTarget, loadState, 1>,
+    Bind<"isSaveExists", NoTarget, isSaveExists, 1>,
+    Bind<"deleteSave", NoTarget, deleteSave, 1>,
+    Bind<"getLoaderScreen", NoTarget, getLoaderScreen, 1>,
+    Bind<"unloadUnusedResources", NoTarget, unloadUnusedResources, 0>,
+    Bind<"isPaused", NoTarget, isPaused, 0>,
+    Bind<"setPaused", NoTarget, setPaused, 1>,
+    Bind<"isActualPaused", NoTarget, isActualPaused, 0>,
+    Bind<"isActive", NoTarget, isActive, 0>,
     {},
 };
 

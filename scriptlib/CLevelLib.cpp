@@ -9,7 +9,6 @@ namespace {
 
 int load(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1, 2);
     const std::string name = CScriptLib::ReadString(L, 1);
     const std::string start = lua_gettop(L) > 1 ? CScriptLib::ReadString(L, 2) : std::string();
     g_pLevelMan->LoadLevelFile("Levels/" + name, start);
@@ -18,26 +17,22 @@ int load(lua_State* L)
 
 int unload(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pLevelMan->UnloadLevel();
     return 0;
 }
 
 int getCurrentName(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return CScriptLib::PushString(L, g_pLevelMan->GetLevelName());
 }
 
 int getLoaderScreen(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return CScriptLib::PushString(L, g_pLevelMan->GetLoaderScreenName());
 }
 
 int setLoaderScreen(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     g_pLevelMan->SetLoaderScreen(CScriptLib::ReadString(L, 1));
     return 0;
 }
@@ -45,11 +40,11 @@ int setLoaderScreen(lua_State* L)
 } // namespace
 
 const CLibRow LevelLibRows[] = {
-    {"load", LibCall<load>},
-    {"unload", LibCall<unload>},
-    {"getCurrentName", LibCall<getCurrentName>},
-    {"getLoaderScreen", LibCall<getLoaderScreen>},
-    {"setLoaderScreen", LibCall<setLoaderScreen>},
+    Bind<"load", NoTarget, load, 1, 2>,
+    Bind<"unload", NoTarget, unload, 0>,
+    Bind<"getCurrentName", NoTarget, getCurrentName, 0>,
+    Bind<"getLoaderScreen", NoTarget, getLoaderScreen, 0>,
+    Bind<"setLoaderScreen", NoTarget, setLoaderScreen, 1>,
     {},
 };
 

@@ -27,7 +27,6 @@ constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFF
 
 int getCurrentID(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     u32 id = CScriptLib::NoId;
     if (const CLocationPack* pack = g_pLevelMan->GetCurrentPack())
         id = g_pLevelMan->GetLocationRegistry().FindIdByName(pack->GetName());
@@ -49,7 +48,6 @@ int setCurrent(lua_State*, const char*, CLocationPack* pack, int)
 
 int clearClickQueue(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pLevelMan->ClearClickQueue();
     return 0;
 }
@@ -62,10 +60,10 @@ int deleteFromClickQueue(lua_State*, const char*, CGameObject* object, int)
 
 constexpr auto Table = LibTable(Impl::Rows,
     std::array{
-        CLibRow{"getCurrentID", LibCall<getCurrentID>},
+        Bind<"getCurrentID", NoTarget, getCurrentID, 0>,
         Bind<"unload", Impl::AnyPack, unload, 0>,
         Bind<"setCurrent", Impl::AnyPack, setCurrent, 0>,
-        CLibRow{"clearClickQueue", LibCall<clearClickQueue>},
+        Bind<"clearClickQueue", NoTarget, clearClickQueue, 0>,
         Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
     });
 } // namespace

@@ -53,7 +53,6 @@ public:
     // Loads the pack of that name; a refusal names it in the reason.
     static int load(lua_State* L)
     {
-        CScriptLib::CheckCount(L, 1);
         const std::string name = CScriptLib::ReadString(L, 1);
         if (!Traits::Load(name)) {
             char reason[1024] = {};
@@ -65,7 +64,6 @@ public:
 
     static int getIDByName(lua_State* L)
     {
-        CScriptLib::CheckCount(L, 1);
         const std::string name = CScriptLib::ReadString(L, 1);
         return CScriptLib::PushId(L, name.empty() ? CScriptLib::NoId : Traits::PackRegistry().FindIdByName(name));
     }
@@ -135,9 +133,9 @@ public:
     }
 
     [[maybe_unused]] static constexpr std::array Rows{
-        CLibRow{"getIDByName", LibCall<getIDByName>},
+        Bind<"getIDByName", NoTarget, getIDByName, 1>,
         Bind<"getObjectIDByPath", PathPack, getObjectIDByPath, 1>,
-        CLibRow{"load", LibCall<load>},
+        Bind<"load", NoTarget, load, 1>,
         Bind<"getVisible", OpenPack, getVisible, 0>,
         Bind<"setVisible", OpenPack, setVisible, 1>,
         Bind<"getHintTextColor", OpenPack, getHintTextColor, 0>,

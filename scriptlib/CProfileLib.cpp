@@ -24,7 +24,6 @@ int PushDisplayName(lua_State* L, const WString& name)
 // The profile at the index of argument 1, compared unsigned with the count.
 const CProfile* ProfileAt(lua_State* L, const char* function)
 {
-    CScriptLib::CheckCount(L, 1);
     const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CScriptLib::ReadInt(L, 1, -1)));
     if (profile == nullptr)
         CScriptLib::Fail(L, Library, function, "profile not found");
@@ -33,14 +32,12 @@ const CProfile* ProfileAt(lua_State* L, const char* function)
 
 int exists(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     lua_pushboolean(L, g_pProfileMan->Exists(ReadDisplayName(L, 1)));
     return 1;
 }
 
 int create(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     const bool created = g_pProfileMan->CreateProfile(ReadDisplayName(L, 1));
     if (!created)
         CScriptLib::Fail(L, Library, __func__, "Error creating profile");
@@ -50,7 +47,6 @@ int create(lua_State* L)
 // Registered as `delete`; its failures name it `delete_`.
 int delete_(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     const bool deleted = g_pProfileMan->DeleteProfile(ReadDisplayName(L, 1));
     if (!deleted)
         CScriptLib::Fail(L, Library, __func__, "Error deleting profile");
@@ -59,21 +55,18 @@ int delete_(lua_State* L)
 
 int save(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pProfileMan->SaveProfiles();
     return 0;
 }
 
 int load(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pProfileMan->LoadProfiles();
     return 0;
 }
 
 int clear(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     if (!g_pProfileMan->DeleteAllProfiles(false))
         CScriptLib::Fail(L, Library, __func__, "Error deleting all profiles");
     return 0;
@@ -81,7 +74,6 @@ int clear(lua_State* L)
 
 int getCurrent(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     const CProfile* profile = g_pProfileMan->GetCurrentProfile();
     if (profile == nullptr) {
         lua_pushnil(L);
@@ -92,14 +84,12 @@ int getCurrent(lua_State* L)
 
 int setCurrent(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     g_pProfileMan->SetCurrentProfile(ReadDisplayName(L, 1));
     return 0;
 }
 
 int getCount(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushnumber(L, g_pProfileMan->GetCount());
     return 1;
 }
@@ -117,17 +107,17 @@ int getDisplayName(lua_State* L)
 } // namespace
 
 const CLibRow ProfileLibRows[] = {
-    {"exists", LibCall<exists>},
-    {"create", LibCall<create>},
-    {"delete", LibCall<delete_>},
-    {"save", LibCall<save>},
-    {"load", LibCall<load>},
-    {"clear", LibCall<clear>},
-    {"getCurrent", LibCall<getCurrent>},
-    {"setCurrent", LibCall<setCurrent>},
-    {"getCount", LibCall<getCount>},
-    {"getDirectoryName", LibCall<getDirectoryName>},
-    {"getDisplayName", LibCall<getDisplayName>},
+    Bind<"exists", NoTarget, exists, 1>,
+    Bind<"create", NoTarget, create, 1>,
+    Bind<"delete", NoTarget, delete_, 1>,
+    Bind<"save", NoTarget, save, 0>,
+    Bind<"load", NoTarget, load, 0>,
+    Bind<"clear", NoTarget, clear, 0>,
+    Bind<"getCurrent", NoTarget, getCurrent, 0>,
+    Bind<"setCurrent", NoTarget, setCurrent, 1>,
+    Bind<"getCount", NoTarget, getCount, 0>,
+    Bind<"getDirectoryName", NoTarget, getDirectoryName, 1>,
+    Bind<"getDisplayName", NoTarget, getDisplayName, 1>,
     {},
 };
 

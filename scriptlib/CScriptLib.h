@@ -17,7 +17,11 @@
 // class bit, "not found" reason and handle count). Bind<"name", Target,
 // Operation, values> is a whole row: the script name, typed once, the
 // count test (handles plus values), the lookup, the failure, then the
-// operation. The operations shared by several libraries come with their
+// operation. A function without a target (most of game, system, utility...)
+// is bound the same way to NoTarget, with no handles: Bind<"name", NoTarget,
+// body, values> tests the count, then runs the body, a plain
+// int body(lua_State* L) that only does its work. The operations shared by
+// several libraries come with their
 // rows (CObjectRows, CSpriteRows, CParticleSystemRows, CTextControlRows,
 // CPolylineRows), and LibTable composes a library's table from them and its
 // own rows. A new shared operation is one function and one row; for the
@@ -219,7 +223,12 @@ struct CLibTarget {
     }
 };
 
-// The operations the binder runs. A target operation reads its values
+// The target of the functions that act on none: no handles, nothing looked
+// up, nothing to fail on.
+inline constexpr CLibTarget<void> NoTarget{nullptr, nullptr, 0xFFFFFFFFu, nullptr, 0};
+
+// The operations the binder runs. A plain body (lua_CFunction) is bound to
+// NoTarget and reads its arguments itself. A target operation reads its values
 // after the handles; a pair operation receives the target and the object
 // named by the argument after it (null when there is none); a registry
 // operation the target and the library's registry; a lookup operation only
@@ -240,7 +249,9 @@ int BoundOperation(lua_State* L)
 {
     using T = std::remove_pointer_t<decltype(Target.find(L, 0))>;
     CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
-    if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
+    if constexpr (std::is_convertible_v<decltype(Operation), lua_CFunction>) {
+        return Operation(L);
+    } else if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
         return Operation(L, Target.library, Target.registry());
     } else {
         T* target = Target.Find(L, Target.handles);

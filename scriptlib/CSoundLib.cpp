@@ -165,7 +165,6 @@ int setMusicVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
 
 int playSound(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1, 4);
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) >= 2) {
         priority = 0;
@@ -176,13 +175,11 @@ int playSound(lua_State* L)
 
 int playMusic(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1, 3);
     return PlayNew(L, __func__, SOUND_PRIORITY_MUSIC, 2);
 }
 
 int load(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     CSound* sound = NewSound(L);
     if (sound == nullptr)
         return CScriptLib::Fail(L, Library, __func__, "Sound data not found");
@@ -317,9 +314,9 @@ constexpr auto Table = LibTable(std::array{
     Bind<"setSoundVolume", Mixer, setSoundVolume, 1>,
     Bind<"getMusicVolume", Mixer, getMusicVolume, 0>,
     Bind<"setMusicVolume", Mixer, setMusicVolume, 1>,
-    CLibRow{"playSound", LibCall<playSound>},
-    CLibRow{"playMusic", LibCall<playMusic>},
-    CLibRow{"load", LibCall<load>},
+    Bind<"playSound", NoTarget, playSound, 1, 4>,
+    Bind<"playMusic", NoTarget, playMusic, 1, 3>,
+    Bind<"load", NoTarget, load, 1>,
     Bind<"isLoaded", Sound, isLoaded, 0>,
     Bind<"unload", Sound, unload, 0, 1>,
     Bind<"unloadAll", Mixer, unloadAll, 0>,

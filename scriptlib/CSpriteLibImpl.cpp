@@ -26,6 +26,18 @@ Color ReadColorWithAlpha(lua_State* L, int index)
 {
     return CScriptLib::ReadColor(L, index, CScriptLib::ReadColorComponent(L, index + 3));
 }
+
+// A two-key animation of the sprite's property: the values from and to (four
+// numbers each, read by Read) after the handles, then the duration.
+template <class Key, auto Read>
+void AnimateBetween(lua_State* L, CSprite* sprite, int handles, const std::string& type, const char* property)
+{
+    const auto from = Read(L, handles + 1);
+    const auto to = Read(L, handles + 5);
+    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
+    CObjectLibImpl::AnimateProperty(sprite, type, property, duration, nullptr, std::make_unique<Key>(0.0f, from),
+        std::make_unique<Key>(duration, to));
+}
 } // namespace
 
 CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int handles, int fixedValues)
@@ -131,23 +143,17 @@ int CSpriteLibImpl::setAlpha(lua_State* L, const char*, CSprite* sprite, int han
 
 int CSpriteLibImpl::animateColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    const Color from = ReadColorWithAlpha(L, handles + 1);
-    const Color to = ReadColorWithAlpha(L, handles + 5);
-    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
-    CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::ColorProperty, "default/color", duration, nullptr,
-        std::make_unique<CColorPropertyKey>(0.0f, from), std::make_unique<CColorPropertyKey>(duration, to));
+    AnimateBetween<CColorPropertyKey, ReadColorWithAlpha>(L, sprite, handles, AnimationTypeName::ColorProperty,
+        "default/color");
     return 0;
 }
 
 int CSpriteLibImpl::animateTexRect(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    const RectF from = ReadRect(L, handles + 1);
-    const RectF to = ReadRect(L, handles + 5);
-    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
     // Entered into the sprite's animation set like every script-made
     // animation, so that it follows material changes and dies with the sprite.
-    CObjectLibImpl::AnimateProperty(sprite, AnimationTypeName::RectFProperty, "default/texrect", duration, nullptr,
-        std::make_unique<CRectFPropertyKey>(0.0f, from), std::make_unique<CRectFPropertyKey>(duration, to));
+    AnimateBetween<CRectFPropertyKey, ReadRect>(L, sprite, handles, AnimationTypeName::RectFProperty,
+        "default/texrect");
     return 0;
 }
 

@@ -22,7 +22,6 @@ constexpr char SettingsFile[] = "settings.xml";
 // The current profile's file source; raises without a current profile.
 CSource* ProfileSource(lua_State* L, const char* function)
 {
-    CScriptLib::CheckCount(L, 0);
     const CProfile* profile = g_pProfileMan != nullptr ? g_pProfileMan->GetCurrentProfile() : nullptr;
     CSource* source = profile != nullptr ? profile->GetSource() : nullptr;
     if (source == nullptr)
@@ -38,28 +37,25 @@ int PushMode(lua_State* L, const DisplayMode& mode)
     return 3;
 }
 
-int exit(lua_State* L)
+// Named apart from the C library's exit, which the binder could not tell from it.
+int quit(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     g_pApplication->Quit();
     return 0;
 }
 
 int getDesktopResolution(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return PushMode(L, g_pRenderer->GetDisplayModes().GetDesktopMode());
 }
 
 int getWindowResolution(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return PushMode(L, g_pRenderer->GetDisplayModes().GetCurrentMode());
 }
 
 int setWindowResolution(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 2);
     const int width = CScriptLib::ReadIntTrunc(L, 1, 0);
     const int height = CScriptLib::ReadIntTrunc(L, 2, 0);
     g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
@@ -68,28 +64,24 @@ int setWindowResolution(lua_State* L)
 
 int isFullScreenMode(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushboolean(L, g_pRenderer->IsFullscreen());
     return 1;
 }
 
 int setFullScreenMode(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     g_pRenderer->SetFullscreen(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
 int getVideoModeCount(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     lua_pushnumber(L, static_cast<double>(g_pRenderer->GetDisplayModes().GetModes().size()));
     return 1;
 }
 
 int getVideoModeDesc(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     const int index = CScriptLib::ReadIntTrunc(L, 1, 0);
     const std::vector<DisplayMode>& modes = g_pRenderer->GetDisplayModes().GetModes();
     if (index < 0 || static_cast<size_t>(index) >= modes.size())
@@ -132,7 +124,6 @@ int loadSettings(lua_State* L)
 
 int resetSettings(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     CSettings(g_pConfigMan->GetDefaultSettings()).Apply();
     return 0;
 }
@@ -140,18 +131,18 @@ int resetSettings(lua_State* L)
 } // namespace
 
 const CLibRow SystemLibRows[] = {
-    {"exit", LibCall<exit>},
-    {"getDesktopResolution", LibCall<getDesktopResolution>},
-    {"getWindowResolution", LibCall<getWindowResolution>},
-    {"setWindowResolution", LibCall<setWindowResolution>},
-    {"isFullScreenMode", LibCall<isFullScreenMode>},
-    {"setFullScreenMode", LibCall<setFullScreenMode>},
-    {"getVideoModeCount", LibCall<getVideoModeCount>},
-    {"getVideoModeDesc", LibCall<getVideoModeDesc>},
-    {"isSettingsExists", LibCall<isSettingsExists>},
-    {"saveSettings", LibCall<saveSettings>},
-    {"loadSettings", LibCall<loadSettings>},
-    {"resetSettings", LibCall<resetSettings>},
+    Bind<"exit", NoTarget, quit, 0>,
+    Bind<"getDesktopResolution", NoTarget, getDesktopResolution, 0>,
+    Bind<"getWindowResolution", NoTarget, getWindowResolution, 0>,
+    Bind<"setWindowResolution", NoTarget, setWindowResolution, 2>,
+    Bind<"isFullScreenMode", NoTarget, isFullScreenMode, 0>,
+    Bind<"setFullScreenMode", NoTarget, setFullScreenMode, 1>,
+    Bind<"getVideoModeCount", NoTarget, getVideoModeCount, 0>,
+    Bind<"getVideoModeDesc", NoTarget, getVideoModeDesc, 1>,
+    Bind<"isSettingsExists", NoTarget, isSettingsExists, 0>,
+    Bind<"saveSettings", NoTarget, saveSettings, 0>,
+    Bind<"loadSettings", NoTarget, loadSettings, 0>,
+    Bind<"resetSettings", NoTarget, resetSettings, 0>,
     {},
 };
 

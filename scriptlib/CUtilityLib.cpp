@@ -26,37 +26,32 @@ int PushNumber(lua_State* L, double value)
 
 int getTime(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return PushNumber(L, g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0);
 }
 
 int getIdleTime(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return PushNumber(L, g_pTimeMan != nullptr ? g_pTimeMan->GetIdleTime() : 0.0);
 }
 
 int degToRad(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     return PushNumber(L, CScriptLib::DegToRad(CScriptLib::ReadFloat(L, 1, 0.0f)));
 }
 
 int radToDeg(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     return PushNumber(L, CScriptLib::RadToDeg(CScriptLib::ReadFloat(L, 1, 0.0f)));
 }
 
-int rand(lua_State* L)
+// Named apart from the C library's rand, which the binder could not tell from it.
+int randomFraction(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     return PushNumber(L, static_cast<double>(crt_rand()) / CRT_RAND_MAX);
 }
 
 int randIntRange(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 2);
     double result = 0.0;
     if (!CUtilityLib::RandIntRange(CScriptLib::ReadIntTrunc(L, 1, 0), CScriptLib::ReadIntTrunc(L, 2, 0), result))
         return CScriptLib::Fail(L, Library, __func__, "Min>Max");
@@ -65,14 +60,12 @@ int randIntRange(lua_State* L)
 
 int round(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1, 2);
     const i32 digits = lua_gettop(L) == 2 ? ClampInt(CScriptLib::ReadIntTrunc(L, 2, 0), 0, 8) : 0;
     return PushNumber(L, CUtilityLib::Round(CScriptLib::ReadFloat(L, 1, 0.0f), digits));
 }
 
 int intersectsLines(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 8);
     const Vector2 a1 = CScriptLib::ReadVector(L, 1);
     const Vector2 a2 = CScriptLib::ReadVector(L, 3);
     const Vector2 b1 = CScriptLib::ReadVector(L, 5);
@@ -83,7 +76,6 @@ int intersectsLines(lua_State* L)
 
 int appendCommand(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->AppendCommand(CScriptLib::ReadString(L, 1));
     return 0;
@@ -91,7 +83,6 @@ int appendCommand(lua_State* L)
 
 int deleteCommand(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->DeleteCommand(CScriptLib::ReadString(L, 1));
     return 0;
@@ -99,7 +90,6 @@ int deleteCommand(lua_State* L)
 
 int scheduleCommand(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 2);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->ScheduleCommand(CScriptLib::ReadFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
     return 0;
@@ -107,7 +97,6 @@ int scheduleCommand(lua_State* L)
 
 int deleteScheduledCommand(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->DeleteScheduledCommand(CScriptLib::ReadString(L, 1));
     return 0;
@@ -115,7 +104,6 @@ int deleteScheduledCommand(lua_State* L)
 
 int clearCommands(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->ClearCommands();
     return 0;
@@ -123,7 +111,6 @@ int clearCommands(lua_State* L)
 
 int clearScheduledCommands(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 0);
     if (g_pLuaMan != nullptr)
         g_pLuaMan->ClearScheduledCommands();
     return 0;
@@ -131,7 +118,6 @@ int clearScheduledCommands(lua_State* L)
 
 int getStringByID(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
     return CScriptLib::PushString(L,
@@ -140,7 +126,6 @@ int getStringByID(lua_State* L)
 
 int fillGUIControlByCredits(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     CGameObject* control = CScriptLib::FindObject(L, g_pGUIMan != nullptr ? &g_pGUIMan->GetControlRegistry() : nullptr,
         1, 0xFFFFFFFFu);
     if (control == nullptr)
@@ -152,7 +137,6 @@ int fillGUIControlByCredits(lua_State* L)
 
 int openLink(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     const std::string name = CScriptLib::ReadString(L, 1);
     // Only a file beside the program: a folder part in the name would let
     // a script reach any file and hand it to the shell.
@@ -171,19 +155,16 @@ int openLink(lua_State* L)
 // The three that only read their arguments.
 int getChilds(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     return 0;
 }
 
 int getParent(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 1);
     return 0;
 }
 
 int findObject(lua_State* L)
 {
-    CScriptLib::CheckCount(L, 2);
     return 0;
 }
 } // namespace
@@ -218,26 +199,26 @@ bool CUtilityLib::IsPlainFileName(const std::string& name)
 }
 
 const CLibRow UtilityLibRows[] = {
-    {"getTime", LibCall<getTime>},
-    {"getIdleTime", LibCall<getIdleTime>},
-    {"degToRad", LibCall<degToRad>},
-    {"radToDeg", LibCall<radToDeg>},
-    {"rand", LibCall<rand>},
-    {"randIntRange", LibCall<randIntRange>},
-    {"round", LibCall<round>},
-    {"intersectsLines", LibCall<intersectsLines>},
-    {"appendCommand", LibCall<appendCommand>},
-    {"deleteCommand", LibCall<deleteCommand>},
-    {"scheduleCommand", LibCall<scheduleCommand>},
-    {"deleteScheduledCommand", LibCall<deleteScheduledCommand>},
-    {"clearCommands", LibCall<clearCommands>},
-    {"clearScheduledCommands", LibCall<clearScheduledCommands>},
-    {"getStringByID", LibCall<getStringByID>},
-    {"fillGUIControlByCredits", LibCall<fillGUIControlByCredits>},
-    {"openLink", LibCall<openLink>},
-    {"getChilds", LibCall<getChilds>},
-    {"getParent", LibCall<getParent>},
-    {"findObject", LibCall<findObject>},
+    Bind<"getTime", NoTarget, getTime, 0>,
+    Bind<"getIdleTime", NoTarget, getIdleTime, 0>,
+    Bind<"degToRad", NoTarget, degToRad, 1>,
+    Bind<"radToDeg", NoTarget, radToDeg, 1>,
+    Bind<"rand", NoTarget, randomFraction, 0>,
+    Bind<"randIntRange", NoTarget, randIntRange, 2>,
+    Bind<"round", NoTarget, round, 1, 2>,
+    Bind<"intersectsLines", NoTarget, intersectsLines, 8>,
+    Bind<"appendCommand", NoTarget, appendCommand, 1>,
+    Bind<"deleteCommand", NoTarget, deleteCommand, 1>,
+    Bind<"scheduleCommand", NoTarget, scheduleCommand, 2>,
+    Bind<"deleteScheduledCommand", NoTarget, deleteScheduledCommand, 1>,
+    Bind<"clearCommands", NoTarget, clearCommands, 0>,
+    Bind<"clearScheduledCommands", NoTarget, clearScheduledCommands, 0>,
+    Bind<"getStringByID", NoTarget, getStringByID, 1>,
+    Bind<"fillGUIControlByCredits", NoTarget, fillGUIControlByCredits, 1>,
+    Bind<"openLink", NoTarget, openLink, 1>,
+    Bind<"getChilds", NoTarget, getChilds, 1>,
+    Bind<"getParent", NoTarget, getParent, 1>,
+    Bind<"findObject", NoTarget, findObject, 2>,
     {},
 };
 

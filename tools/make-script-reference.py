@@ -7,10 +7,11 @@ functions, from the sources themselves:
   followed through `LibTable`/`JoinRows` into the shared row families
   (`CObjectRows<Target>::Placement`, `CSpriteRows<Target>::Rows`...), which
   are looked up in the class they name (through `using` aliases); a row is
-  `{"name", LibCall<body>}`, `Bind<"name", Target, Operation, min, max>` or
+  `{"name", LibCall<body>}`, `Bind<"name", Target, Operation, min, max>`
+  (`NoTarget` for a function that acts on none) or
   `GetProperty`/`SetProperty<"name", Target, &Class::Accessor>`;
 - the argument counts: for a `Bind` row its target's handle count (the fifth
-  field of its `CLibTarget`, 1 when left out; a `WithReason` copy keeps it,
+  field of its `CLibTarget`, 1 when left out, 0 for `NoTarget`; a `WithReason` copy keeps it,
   a family's `Target` stands for the library's target it was given) plus
   the values written in the row; for a property row the handles plus one
   value, two for a `CVector2Property`; for a `LibCall` row the count test
@@ -110,6 +111,9 @@ def target(src, expr, file, env):
     if name in env:
         return target(src, env[name][0], env[name][1], {})
     m = re.search(r"CLibTarget<\w+> " + name + r"\s*(?:\{|= )", src[file])
+    if not m and file != "CScriptLib.h":
+        # The layer's own targets (NoTarget).
+        return target(src, name, "CScriptLib.h", {})
     if not m:
         return None, 1
     if src[file][m.end() - 1] == "{":
