@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -119,7 +120,7 @@ protected:
         setenv("ALSOFT_CONF", m_config.string().c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
         SoundManFixture::SetUp();
-        m_last = std::chrono::steady_clock::now();
+        m_lastMixed = std::max(0.0, MixedSeconds());
 
         for (const char* name : {"tone_mono16.wav", "tone_stereo.ogg"})
             fs::copy_file(soundtest::DataDir() / name, m_dir / name, fs::copy_options::overwrite_existing);
@@ -136,13 +137,20 @@ protected:
         fs::remove(m_config);
     }
 
-    // One frame: the clock follows real time, then the manager updates.
+    // One frame: the clock follows the audio the device has mixed, then the
+    // manager updates. The wave writer falls behind real time on a busy
+    // machine and catches up later; a clock on real time would end a sound
+    // before its end was written, where a player's device would have played
+    // it out. On the device's own clock the game and the file share one
+    // timeline.
     void Frame()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto now = std::chrono::steady_clock::now();
-        Advance(std::chrono::duration<double>(now - m_last).count());
-        m_last = now;
+        const double mixed = MixedSeconds();
+        if (mixed > m_lastMixed) {
+            Advance(mixed - m_lastMixed);
+            m_lastMixed = mixed;
+        }
         m_man->Update();
     }
     // Seconds of audio the device has mixed, that is, written to the file.
@@ -179,7 +187,7 @@ protected:
 
     fs::path m_output;
     fs::path m_config;
-    std::chrono::steady_clock::time_point m_last;
+    double m_lastMixed = 0;
 };
 
 } // namespace
