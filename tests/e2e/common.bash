@@ -52,6 +52,22 @@ e2e_close_and_wait() {
     E2E_PID=""
 }
 
+# Waits until $E2E_PID ends by itself (up to the seconds given, default 120)
+# and sets E2E_EXIT to its exit status and clears E2E_PID; fails when it does
+# not end.
+e2e_wait_end() {
+    local seconds="${1:-120}" started=$SECONDS
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ $((SECONDS - started)) -lt "$seconds" ] || e2e_fail "the program did not end within $seconds s"
+        sleep 0.1
+    done
+    set +e
+    wait "$E2E_PID"
+    E2E_EXIT=$?
+    set -e
+    E2E_PID=""
+}
+
 e2e_cleanup() {
     local status=$?
     # A failed test shows what the game said.
