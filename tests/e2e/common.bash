@@ -151,12 +151,15 @@ e2e_capture_client() {
 }
 
 # Runs the calling script again on an X server of its own, so that no other
-# test's window covers its window: e2e_own_display "$0" "$@".
+# test's window covers its window: e2e_own_display "$0" "$@". The server
+# does not reset when its last client leaves (-noreset): a reset drops a
+# client that is connecting at that moment, such as a game starting while
+# a test's xwininfo ends.
 e2e_own_display() {
     local script="$1"
     shift
     if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
-        E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$script" "$@"
+        E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$script" "$@"
     fi
 }
 
