@@ -196,7 +196,9 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers)
         WriteMiniDump(personal, pointers);
     }
 
-    // The report is on disk; what follows may take locks and allocate.
+    // The report is on disk. Minimising the window and a box on screen may
+    // take locks and allocate (the box's line on stderr does neither); the
+    // platform ends the process if they hang.
     if (g_pRenderer && g_pRenderer->IsFullscreen() && g_pRenderer->GetWindow())
         ShowWindow(g_pRenderer->GetWindow()->GetHandle(), SW_SHOWMINIMIZED);
     MessageBoxA(nullptr, text, "Crash", MB_ICONERROR);

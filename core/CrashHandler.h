@@ -15,6 +15,9 @@ class CSource;
 // are on disk it only makes async-signal-safe calls and allocates nothing,
 // so the text is built in a fixed buffer and the files are written straight
 // through CreateFileA and WriteFile (safe there), with the store only read.
+// The box's text goes to stderr just as safely; only the full-screen window
+// minimised and a box drawn on screen may not, and the platform's watchdog
+// ends the process should they hang.
 
 // Installs CrashFilter as the unhandled-exception filter.
 void InstallCrashHandler();

@@ -15,7 +15,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300 "$@")
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "${CTEST[@]}"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" "${CTEST[@]}"
 else
     exec "${CTEST[@]}"
 fi

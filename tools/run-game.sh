@@ -28,7 +28,7 @@ SHOT="$ROOT/build/sample-game.png"
 echo "run-game: no display; running the game under Xvfb for a few seconds"
 export ENGINE_MESSAGEBOX=stderr
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash -c '
     "$1" "${@:3}" &
     pid=$!
     sleep 6

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/Internal.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -158,6 +159,11 @@ bool EncodeUtf8(const char16_t* s, std::size_t n, bool strict, std::string& out)
 }
 
 } // namespace
+
+char16_t win32::AnsiByteToUnit(unsigned char byte)
+{
+    return Decode1252(byte);
+}
 
 UINT GetACP()
 {

@@ -66,6 +66,11 @@ void ThreadCheckpoint();
 // filter is installed, so a stack overflow still reaches the filter.
 void PrepareThreadForExceptions();
 
+// ------------------------------------------------------------- code pages
+// The UTF-16 unit of a byte of the ANSI code page (Windows-1252); allocates
+// nothing, so the exception filter may use it.
+char16_t AnsiByteToUnit(unsigned char byte);
+
 // ------------------------------------------- inside the exception filter
 // True on the thread whose exception filter is running (a signal handler).
 // Meanwhile CreateFileA, WriteFile and CloseHandle make only async-signal-safe
@@ -76,6 +81,9 @@ HANDLE CrashCreateFile(const char* path, DWORD creationDisposition);
 // The descriptor of such a handle while the filter runs, or -1 (any other
 // value, or outside the filter).
 int CrashFileDescriptor(HANDLE handle);
+// MessageBoxA inside the filter writes "<caption>: <text>" and a line feed to
+// stderr with write(2) from a fixed buffer (UTF-8, cut to fit); only then,
+// and only for a box on screen, does it call code that may allocate.
 
 // ------------------------------------------------------------------- time
 // Milliseconds for GetTickCount in the current backend.
@@ -88,6 +96,7 @@ void ResetClock();
 void ResetThreadFailures();
 void ResetMutexSimulation();
 void ResetUser();
+void ResetExceptionTimeLimit();
 void ResetShell();
 void ResetModuleFileName();
 void ResetFileSimulation();

@@ -9,10 +9,21 @@
 //   EXCEPTION_EXECUTE_HANDLER -> the process ends quietly (_exit).
 // Retrying the faulting instruction (EXCEPTION_CONTINUE_EXECUTION) would only
 // fault again, so it ends the process like CONTINUE_SEARCH.
-// A second fault inside the filter ends the process at once. While the filter
-// runs, the file functions it may use are async-signal-safe (Internal.h).
+// A second fault inside the filter ends the process at once. A crash on
+// another thread while the filter runs waits for the filter, which ends the
+// process. While the filter runs, the file functions it may use are
+// async-signal-safe (Internal.h), and the message box writes its text with
+// write(2) before anything else.
+//
+// The filter may still hang: the report's file may block (a full pipe, a
+// folder on a dead network share), and the box of the real backend is drawn
+// by code that takes locks the crashed thread may hold. A watchdog (alarm)
+// armed when the filter starts ends the process with the crash signal once
+// the filter has run for its time limit.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -33,6 +44,15 @@ thread_local bool tInFilter = false;
 // bit set. Registered handles are object addresses, which are never odd.
 constexpr std::uintptr_t kCrashHandleTag = 1;
 std::atomic<bool> gInstalled{false};
+// The thread whose filter runs (0: none), the signal it handles, and how long
+// the filter may run before the watchdog ends the process.
+std::atomic<pid_t> gReportingThread{0};
+std::atomic<int> gCrashSignal{0};
+constexpr unsigned kDefaultTimeLimitSeconds = 120;
+std::atomic<unsigned> gTimeLimitSeconds{kDefaultTimeLimitSeconds};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
+        && std::atomic<unsigned>::is_always_lock_free,
+    "the signal handlers use these");
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
@@ -77,10 +97,61 @@ DWORD CodeOf(int signal, const siginfo_t* info, std::uintptr_t stackPointer)
     }
 }
 
+// Ends the process with a signal's default action, whatever thread runs it.
+[[noreturn]] void EndWithSignal(int signal)
+{
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t just{};
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    raise(signal);
+    _exit(128 + signal); // only if the signal did not end the process
+}
+
+// SIGALRM: the filter ran out of time.
+void Watchdog(int)
+{
+    const int signal = gCrashSignal.load();
+    EndWithSignal(signal != 0 ? signal : SIGABRT);
+}
+
+// Ends the process with the crash signal once the filter has run for its
+// time limit, on whichever thread the alarm is delivered.
+void ArmWatchdog(int signal)
+{
+    gCrashSignal.store(signal);
+    struct sigaction action {};
+    action.sa_handler = Watchdog;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigset_t alarmOnly{};
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(gTimeLimitSeconds.load());
+}
+
 void Handler(int signal, siginfo_t* info, void* rawContext)
 {
-    // SA_RESETHAND has restored the default action: a fault from here on ends the process.
+    // SA_RESETHAND has restored the default action: the same signal from here on ends the process.
     const int savedErrno = errno;
+    const auto self = static_cast<pid_t>(syscall(SYS_gettid));
+    pid_t reporting = 0;
+    if (!gReportingThread.compare_exchange_strong(reporting, self)) {
+        // Another signal inside this thread's filter: ends the process at once.
+        if (reporting == self)
+            EndWithSignal(signal);
+        // Another thread reports its crash and then ends the process (or the
+        // watchdog does); this thread waits for that.
+        for (;;)
+            pause();
+    }
+    ArmWatchdog(signal);
     CONTEXT context{};
     PVOID address = nullptr;
 #if defined(__x86_64__)
@@ -127,12 +198,13 @@ void Handler(int signal, siginfo_t* info, void* rawContext)
     }
     if (verdict == EXCEPTION_EXECUTE_HANDLER)
         _exit(static_cast<int>(record.ExceptionCode & 0xFF));
+    // A signal sent by a process (kill, raise, abort: si_code <= 0) is raised
+    // once more with the default action. A fault returns with the default
+    // action in place (as SA_RESETHAND left it): its instruction repeats and
+    // ends the process where it faulted.
+    if (info->si_code <= 0)
+        EndWithSignal(signal);
     errno = savedErrno;
-    // Returning re-raises: a fault repeats its instruction, abort() raises
-    // again, both now with the default action. Anything else raised by hand
-    // is raised once more here.
-    if (info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE)
-        raise(signal);
 }
 
 } // namespace
@@ -167,6 +239,11 @@ int CrashFileDescriptor(HANDLE handle)
     return static_cast<int>(value >> 1);
 }
 
+void ResetExceptionTimeLimit()
+{
+    gTimeLimitSeconds.store(kDefaultTimeLimitSeconds);
+}
+
 void PrepareThreadForExceptions()
 {
     if (!gInstalled.load())
@@ -183,6 +260,13 @@ void PrepareThreadForExceptions()
 }
 
 } // namespace win32
+
+namespace sim {
+void SetExceptionTimeLimit(unsigned seconds)
+{
+    gTimeLimitSeconds.store(seconds);
+}
+} // namespace sim
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter)
 {

@@ -11,6 +11,7 @@ void Reset()
     win32::ResetThreadFailures();
     win32::ResetMutexSimulation();
     win32::ResetUser();
+    win32::ResetExceptionTimeLimit();
     win32::ResetShell();
     win32::ResetModuleFileName();
     win32::ResetFileSimulation();

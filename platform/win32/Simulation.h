@@ -151,4 +151,10 @@ void SetFindFailure(DWORD error);
 // ERROR_ALREADY_EXISTS (a handle is returned) or ERROR_ACCESS_DENIED (NULL).
 void SetNextMutexError(DWORD error);
 
+// ----------------------------------------------------------- exceptions
+// How long the unhandled-exception filter may run before a watchdog ends the
+// process with the crash signal (default 120 s; 0: no limit). Works in both
+// backends; Reset restores the default.
+void SetExceptionTimeLimit(unsigned seconds);
+
 } // namespace sim

@@ -5,8 +5,11 @@
 // backend mirrors each window on an SDL window and feeds SDL events into the
 // queue (UserSdl.cpp); the simulated one takes its desktop from the values
 // tests set (platform/win32/Simulation.h).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -933,8 +936,70 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT eventTrack)
 
 // ------------------------------------------------------------ message box
 
+namespace {
+
+// Appends ANSI text as UTF-8 to a fixed buffer; what does not fit whole is cut.
+void AppendAnsiAsUtf8(char* buffer, std::size_t size, std::size_t& used, const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char16_t unit = win32::AnsiByteToUnit(static_cast<unsigned char>(*p));
+        char bytes[3];
+        std::size_t count = 0;
+        if (unit < 0x80) {
+            bytes[count++] = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes[count++] = static_cast<char>(0xC0 | (unit >> 6));
+            bytes[count++] = static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes[count++] = static_cast<char>(0xE0 | (unit >> 12));
+            bytes[count++] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes[count++] = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        if (used + count > size)
+            return;
+        std::memcpy(buffer + used, bytes, count);
+        used += count;
+    }
+}
+
+// The box's line on stderr from inside the exception filter: no allocation,
+// no lock (stdio's lock or the heap's may be held by the crashed thread).
+void WriteBoxLineSafely(const char* text, const char* caption)
+{
+    char line[8192];
+    const std::size_t room = sizeof line - 1; // the line feed always fits
+    std::size_t used = 0;
+    AppendAnsiAsUtf8(line, room, used, caption);
+    AppendAnsiAsUtf8(line, room, used, ": ");
+    AppendAnsiAsUtf8(line, room, used, text);
+    line[used++] = '\n';
+    std::size_t written = 0;
+    while (written < used) {
+        const ssize_t n = write(STDERR_FILENO, line + written, used - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
+    const char* mode = std::getenv("ENGINE_MESSAGEBOX");
+    const bool onlyStderr = mode != nullptr && std::strcmp(mode, "stderr") == 0;
+    if (win32::InExceptionFilter()) {
+        WriteBoxLineSafely(text != nullptr ? text : "", caption != nullptr ? caption : "Error");
+        // The simulated backend's record takes a lock and allocates: not kept.
+        if (PlatformIsSimulated() || onlyStderr)
+            return IDOK;
+        // The box on screen cannot do without the heap; the exception
+        // filter's watchdog ends the process if it hangs.
+        win32::SdlMessageBox(owner, AnsiToUtf8(text), AnsiToUtf8(caption != nullptr ? caption : "Error"), type);
+        return IDOK;
+    }
     const std::string ansiText = text != nullptr ? text : "";
     const std::string ansiCaption = caption != nullptr ? caption : "Error";
     const std::string utf8Text = AnsiToUtf8(ansiText.c_str());
@@ -947,8 +1012,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         state.boxes.push_back(sim::MessageBoxRecord{owner, ansiText, ansiCaption, type});
         return state.boxResult;
     }
-    const char* mode = std::getenv("ENGINE_MESSAGEBOX");
-    if (mode != nullptr && std::strcmp(mode, "stderr") == 0)
+    if (onlyStderr)
         return IDOK;
     win32::SdlMessageBox(owner, utf8Text, utf8Caption, type);
     return IDOK;

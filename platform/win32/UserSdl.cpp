@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,24 @@ std::string Utf8Title(const std::string& ansi)
         out.pop_back();
     return out;
 }
+
+// SDL falls back to drivers that draw nowhere ("offscreen", "dummy") when it
+// cannot reach the display; a game on one runs with no window anyone sees.
+// They count only when the user asked for them by SDL_VIDEODRIVER.
+bool ShowsWindows()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (name == nullptr)
+        return false;
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return true;
+    return std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0;
+}
+
+// A busy display server may fail a connection now and then: the video
+// subsystem is tried this many times, this far apart.
+constexpr int kVideoAttempts = 10;
+constexpr Uint32 kVideoRetryMs = 500;
 
 int DepthOf(Uint32 format)
 {
@@ -410,12 +430,21 @@ bool SdlVideoReady()
     // window is not captured, as on Windows without SetCapture.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
-        return false;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (ShowsWindows()) {
+                gVideoReady = true;
+                return true;
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no display to show a window on");
+        }
+        if (attempt == kVideoAttempts)
+            break;
+        SDL_Delay(kVideoRetryMs);
     }
-    gVideoReady = true;
-    return true;
+    std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    return false;
 }
 
 bool SdlDesktop(DesktopFacts& facts)

@@ -6,7 +6,10 @@
 # checks that the room and the ball show, that a click on the ball hides it
 # and plays its tone (OpenAL Soft's wave output holds the tone's band after
 # the click and not before), that the Quit button ends the program with
-# status 0, and that nothing was reported on standard error.
+# status 0, and that nothing was reported on standard error. The click is
+# placed in the wave output by the output's own length when it was given
+# (the writer adds to the file as it mixes, falling behind the clock on a
+# busy machine), never by the clock.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -14,7 +17,7 @@ GAME="$E2E_DIR/game"
 rm -f "$GAME/Assets" "$GAME/config.xml" "$GAME/quorvane"
 
 TITLE="Tiny Game"
-WAIT_SECONDS=60
+WAIT_SECONDS="$E2E_STEP_SECONDS"
 # Window points (x from the left, y from the top) and the colours there.
 BALL=(312 284)        # the ball's centre: world (-200, 100) from the screen's centre
 WALL=(100 700)        # the background
@@ -77,9 +80,9 @@ wait_color() {
     e2e_fail "$name: ($x,$y) shows $seen, not $want (kept in $E2E_BUILD/authoring_guide-$name.png)"
 }
 
-# Seconds since the game started, about the time in its wave output.
-game_seconds() {
-    awk -v now="$(date +%s.%N)" -v start="$STARTED_AT" 'BEGIN { printf "%.2f", now - start }'
+# The bytes of wave output written so far.
+wave_bytes() {
+    stat -c %s "$E2E_DIR/sound.wav" 2>/dev/null || echo 0
 }
 
 # The loudest tenth of a second (RMS) of the wave output between two times,
@@ -91,7 +94,6 @@ tone_level() {
 }
 
 # --- play
-STARTED_AT="$(date +%s.%N)"
 (cd "$GAME" && exec ./quorvane) 2>"$E2E_DIR/game.err" &
 E2E_PID=$!
 e2e_wait_window "$TITLE" "$WAIT_SECONDS" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
@@ -111,7 +113,7 @@ while :; do
     [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "the ball did not disappear when clicked"
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game.err")"
     xdotool mousemove --window "$WINDOW" "${BALL[@]}"
-    [ -n "$FIRST_CLICK" ] || FIRST_CLICK="$(game_seconds)"
+    [ -n "$FIRST_CLICK" ] || FIRST_CLICK="$(wave_bytes)"
     xdotool click 1
     near "$(color_at "${BALL[@]}")" "$WALL_COLOR" && break
     sleep 0.3
@@ -132,18 +134,23 @@ wait "$E2E_PID"
 status=$?
 set -e
 E2E_PID=""
-ENDED_AT="$(game_seconds)"
 [ "$status" -eq 0 ] || e2e_fail "the game exited with $status: $(cat "$E2E_DIR/game.err")"
 [ ! -s "$E2E_DIR/game.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game.err")"
 echo "Quit ended the game"
 
-# The wave output starts when the sound device opens, a little after the
-# program: its end is the game's end, which places the click in it.
-[ -s "$E2E_DIR/sound.wav" ] || e2e_fail "no wave output"
-CLICK_IN_WAVE="$(awk -v t="$FIRST_CLICK" -v e="$ENDED_AT" -v d="$(soxi -D "$E2E_DIR/sound.wav" 2>/dev/null)" \
-    'BEGIN { c = t - (e - d); printf "%.2f", (c > 0.5 ? c : 0.5) }')"
-before="$(tone_level 0 "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')")"
-after="$(tone_level "$(awk -v c="$CLICK_IN_WAVE" 'BEGIN { printf "%.2f", c - 0.5 }')" "$(soxi -D "$E2E_DIR/sound.wav" 2>/dev/null)")"
-echo "tone band: before the click $before, after $after"
+# What the file held when the ball was first clicked was mixed before the
+# click; the tone is mixed after it. The header is what the finished file
+# holds beyond its samples.
+WAVE="$E2E_DIR/sound.wav"
+[ -s "$WAVE" ] || e2e_fail "no wave output"
+wave_fact() { soxi "$1" "$WAVE" 2>/dev/null; }
+frame_bytes=$(($(wave_fact -c) * $(wave_fact -b) / 8))
+header=$(($(stat -c %s "$WAVE") - $(wave_fact -s) * frame_bytes))
+[ "$header" -ge 44 ] && [ "$header" -le 256 ] || e2e_fail "the wave output holds $header bytes beyond its samples"
+CLICK_IN_WAVE="$(awk -v n="$FIRST_CLICK" -v h="$header" -v f="$frame_bytes" -v r="$(wave_fact -r)" \
+    'BEGIN { c = (n - h) / f / r; printf "%.2f", (c > 0 ? c : 0) }')"
+before="$(tone_level 0 "$CLICK_IN_WAVE")"
+after="$(tone_level "$CLICK_IN_WAVE" "$(wave_fact -D)")"
+echo "tone band: before the click (the first $CLICK_IN_WAVE s of the wave output) $before, after $after"
 awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "the tone's band is not quiet before the click ($before)"
 awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' || e2e_fail "no tone after the click ($after)"

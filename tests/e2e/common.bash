@@ -52,6 +52,22 @@ e2e_close_and_wait() {
     E2E_PID=""
 }
 
+# Waits until $E2E_PID ends by itself (up to the seconds given, default 120)
+# and sets E2E_EXIT to its exit status and clears E2E_PID; fails when it does
+# not end.
+e2e_wait_end() {
+    local seconds="${1:-120}" started=$SECONDS
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ $((SECONDS - started)) -lt "$seconds" ] || e2e_fail "the program did not end within $seconds s"
+        sleep 0.1
+    done
+    set +e
+    wait "$E2E_PID"
+    E2E_EXIT=$?
+    set -e
+    E2E_PID=""
+}
+
 e2e_cleanup() {
     local status=$?
     # A failed test shows what the game said.
@@ -79,8 +95,8 @@ e2e_fail() {
 # Waits until a window titled like the argument is mapped (up to the
 # seconds given second, default 120).
 e2e_wait_window() {
-    local title="$1" seconds="${2:-120}"
-    for _ in $(seq 1 $((seconds * 10))); do
+    local title="$1" seconds="${2:-120}" started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$seconds" ]; do
         if xwininfo -root -tree 2>/dev/null | grep -q "$title"; then
             return 0
         fi
@@ -91,7 +107,8 @@ e2e_wait_window() {
 
 # Starts a helper program in the background and waits until it prints
 # READY (it has presented a frame), up to 120 s. Its output lands in $E2E_DIR/out.txt
-# and err.txt.
+# and err.txt. The window may show the frame a little later: compare
+# screenshots with e2e_wait_client.
 e2e_start_until_ready() {
     "$@" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt" &
     E2E_PID=$!
@@ -101,7 +118,22 @@ e2e_start_until_ready() {
         sleep 0.1
     done
     grep -q READY "$E2E_DIR/out.txt" || e2e_fail "no frame was presented: $(cat "$E2E_DIR/err.txt")"
-    sleep 0.5
+}
+
+# Saves the client area of the window with the given title to the file
+# given second (as e2e_capture_client) until the command given after them,
+# run with the file's path added, succeeds; up to E2E_STEP_SECONDS. False
+# when it never does (the last screenshot stays in the file).
+e2e_wait_client() {
+    local title="$1" shot="$2" started=$SECONDS
+    shift 2
+    while :; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended: $(cat "$E2E_DIR"/*.txt 2>/dev/null)"
+        e2e_capture_client "$title" "$shot"
+        "$@" "$shot" && return 0
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || return 1
+        sleep 0.3
+    done
 }
 
 # Saves the client area of the window with the given title as a PNG without
@@ -119,12 +151,15 @@ e2e_capture_client() {
 }
 
 # Runs the calling script again on an X server of its own, so that no other
-# test's window covers its window: e2e_own_display "$0" "$@".
+# test's window covers its window: e2e_own_display "$0" "$@". The server
+# does not reset when its last client leaves (-noreset): a reset drops a
+# client that is connecting at that moment, such as a game starting while
+# a test's xwininfo ends.
 e2e_own_display() {
     local script="$1"
     shift
     if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
-        E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$script" "$@"
+        E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$script" "$@"
     fi
 }
 
@@ -183,7 +218,8 @@ start_game() {
     # window may be made again for the OpenGL context before that).
     wait_frames 1
     WINDOW=""
-    for _ in $(seq 1 100); do
+    local started=$SECONDS
+    while [ $((SECONDS - started)) -lt 60 ]; do
         WINDOW="$(xdotool search --name "^$E2E_TITLE\$" 2>/dev/null | head -n1)" || true
         [ -n "$WINDOW" ] && break
         sleep 0.1

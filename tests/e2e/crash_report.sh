@@ -18,14 +18,12 @@ while read -r signal status name code; do
     rm -f "$PERSONAL/Dump.txt" "$PERSONAL/Dump.dmp"
     "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game.err" &
     E2E_PID=$!
-    e2e_wait_window "Quorvane" 90 || e2e_fail "$signal: no window: $(cat "$E2E_DIR/game.err")"
-    sleep 0.5
+    # The window comes after the crash handler and the store: from then on a
+    # crash is reported.
+    e2e_wait_window "Quorvane" 120 || e2e_fail "$signal: no window: $(cat "$E2E_DIR/game.err")"
     kill -"$signal" "$E2E_PID"
-    set +e
-    wait "$E2E_PID"
-    code_now=$?
-    set -e
-    E2E_PID=""
+    e2e_wait_end 120
+    code_now=$E2E_EXIT
     [ "$code_now" -eq "$status" ] || e2e_fail "$signal: exit status $code_now, not $status"
 
     [ -f "$PERSONAL/Dump.txt" ] || e2e_fail "$signal: no Dump.txt"

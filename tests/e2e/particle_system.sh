@@ -26,29 +26,33 @@ e2e_make_game "$E2E_SRC/samples/Assets" "$DATA/config.xml"
 unset ENGINE_PLATFORM
 
 e2e_start_until_ready "$PROGRAM" "$E2E_DIR/game" 4 fire fire 380 250 smoke smoke 650 250
-e2e_capture_client "Particle Check" "$E2E_DIR/shot.png"
 
 # The effects must be there at all: bright flame pixels on the left half,
 # grey smoke on the right half (a blank window fails here, whatever the
-# reference says).
-lit() { convert "$E2E_DIR/shot.png" -crop "$1" +repage -threshold 15% -format "%[fx:mean*w*h]" info:; }
-[ "$(lit 512x768+0+0 | cut -d. -f1)" -gt 500 ] || e2e_fail "no flames on the left half"
-[ "$(lit 512x768+512+0 | cut -d. -f1)" -gt 500 ] || e2e_fail "no smoke on the right half"
-
-# Software rasterisers may round a few edge pixels differently: a small
-# share of the picture may differ by more than the colour tolerance.
-set +e
-diff_pixels="$(compare -metric AE -fuzz 6% "$E2E_DIR/shot.png" "$DATA/particle_frame.png" "$E2E_DIR/diff.png" 2>&1)"
-set -e
-if [ "${PARTICLE_E2E_KEEP:-}" != "" ] || ! [[ "$diff_pixels" =~ ^[0-9]+$ ]] || [ "$diff_pixels" -gt 800 ]; then
+# reference says). Software rasterisers may round a few edge pixels
+# differently: a small share of the picture may differ by more than the
+# colour tolerance.
+lit() { convert "$1" -crop "$2" +repage -threshold 15% -format "%[fx:mean*w*h]" info:; }
+diff_pixels=""
+why=""
+picture_ok() {
+    local shot="$1"
+    [ "$(lit "$shot" 512x768+0+0 | cut -d. -f1)" -gt 500 ] || { why="no flames on the left half"; return 1; }
+    [ "$(lit "$shot" 512x768+512+0 | cut -d. -f1)" -gt 500 ] || { why="no smoke on the right half"; return 1; }
+    [ -z "${PARTICLE_E2E_KEEP:-}" ] || return 0 # making a new reference: any picture with both effects
+    diff_pixels="$(compare -metric AE -fuzz 6% "$shot" "$DATA/particle_frame.png" "$E2E_DIR/diff.png" 2>&1)"
+    why="screenshot differs from the reference in $diff_pixels pixels"
+    [[ "$diff_pixels" =~ ^[0-9]+$ ]] && [ "$diff_pixels" -le 800 ]
+}
+status=0
+e2e_wait_client "Particle Check" "$E2E_DIR/shot.png" picture_ok || status=1
+if [ -n "${PARTICLE_E2E_KEEP:-}" ] || [ "$status" -ne 0 ]; then
     keep="$E2E_BUILD/particle_system_failure"
     mkdir -p "$keep"
     cp "$E2E_DIR/shot.png" "$E2E_DIR/diff.png" "$keep/" 2>/dev/null || true
-    [ "${PARTICLE_E2E_KEEP:-}" != "" ] && [[ "$diff_pixels" =~ ^[0-9]+$ ]] && [ "$diff_pixels" -le 800 ] ||
-        e2e_fail "screenshot differs from the reference in $diff_pixels pixels (kept in $keep)"
+    [ "$status" -eq 0 ] || e2e_fail "$why (kept in $keep)"
 fi
 
 kill -TERM "$E2E_PID"
-wait "$E2E_PID" 2>/dev/null || true
-E2E_PID=""
+e2e_wait_end 120
 echo "particle system: ok ($diff_pixels pixels differ)"

@@ -114,7 +114,12 @@ for round in $(seq 1 "$ROUNDS"); do
             || e2e_fail "with ENGINE_NO_VSYNC=1 only $unpaced_fps frames a second while cores were idle: still paced"
         continue
     fi
-    [ "$paced_fps" -ge 30 ] || e2e_fail "idling presents $paced_fps frames a second, not about 60"
+    # A paced frame sleeps until its time: with no core idle the wake-up
+    # may come late, and the round shows nothing about the pace.
+    if [ "$paced_fps" -lt 30 ]; then
+        [ "$idle_cores" -lt 20 ] || e2e_fail "idling presents $paced_fps frames a second, not about 60"
+        continue
+    fi
     [ $((paced_cpu * 3)) -le $((unpaced_cpu * 2)) ] \
         || e2e_fail "paced idling uses $paced_cpu% of a core, unpaced $unpaced_cpu%"
     echo "present pace: ok"

@@ -20,7 +20,7 @@ export XDG_RUNTIME_DIR="$run_dir" XDG_DATA_HOME="$run_dir"
 trap 'rm -f "$log"; rm -rf "$run_dir"' EXIT
 # Always on an X server of its own: another test's window or pointer moves
 # on a shared one would change focus and enter/leave events under it.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$program" >"$log" 2>&1
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$program" >"$log" 2>&1
 status=$?
 cat "$log"
 [ $status -eq 0 ] || exit 1

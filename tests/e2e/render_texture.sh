@@ -22,12 +22,13 @@ e2e_make_game "$DATA/Assets" "$DATA/config.xml"
 unset ENGINE_PLATFORM
 
 e2e_start_until_ready "$PROGRAM" "$E2E_DIR/game" sample
-e2e_capture_client "Render Check" "$E2E_DIR/shot.png"
 
-set +e
-diff_pixels="$(compare -metric AE -fuzz 5% "$E2E_DIR/shot.png" "$DATA/texture_frame.png" "$E2E_DIR/diff.png" 2>&1)"
-set -e
-if [ "$diff_pixels" != 0 ]; then
+diff_pixels=""
+matches_reference() {
+    diff_pixels="$(compare -metric AE -fuzz 5% "$1" "$DATA/texture_frame.png" "$E2E_DIR/diff.png" 2>&1)"
+    [ "$diff_pixels" = 0 ]
+}
+if ! e2e_wait_client "Render Check" "$E2E_DIR/shot.png" matches_reference; then
     keep="$E2E_BUILD/render_texture_failure"
     mkdir -p "$keep"
     cp "$E2E_DIR/shot.png" "$E2E_DIR/diff.png" "$keep/" 2>/dev/null || true
@@ -35,6 +36,5 @@ if [ "$diff_pixels" != 0 ]; then
 fi
 
 kill -TERM "$E2E_PID"
-wait "$E2E_PID" 2>/dev/null || true
-E2E_PID=""
+e2e_wait_end 120
 echo "render texture: ok"

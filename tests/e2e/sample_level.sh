@@ -9,7 +9,12 @@ e2e_make_game
 e2e_config_without_logos
 
 TITLE="$E2E_TITLE"
+# Where the pointer rests while the scene is looked at: the middle of the
+# window, over nothing that answers to it (over the lantern, the game
+# would show the lantern hovered once it learns where the pointer is).
+REST=(512 384)
 start_game 1 level=harbour
+point_at "${REST[@]}"
 
 # The mean colour of a box of the client area, as "r,g,b" in 0..255.
 mean_of() {
@@ -84,6 +89,7 @@ close_game
 
 # Started again, the harbour has its lantern until Enter loads the autosave.
 start_game 2 level=harbour
+point_at "${REST[@]}" # the first run's click left the pointer on the lantern
 lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
 wait_until again lantern_back || e2e_fail "the restarted harbour has no lantern"
 /usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"

@@ -110,7 +110,6 @@ xdotool key --window "$WINDOW" Escape
 click_at "${PAUSE_LOAD[@]}"
 click_at "${SAVES_AUTOSAVE[@]}"
 # The load runs in the game's next frame; a few frames on it is done.
-sleep 2
 wait_frames 10
 xdotool key --window "$WINDOW" Escape
 click_at "${PAUSE_MAIN_MENU[@]}"
@@ -132,7 +131,6 @@ wait_picture options_kept
 # size (and the game's pointer no longer lines up with it): the game's
 # settings and its next start tell, and the window is closed.
 click_at "${OPTIONS_FULLSCREEN[@]}"
-sleep 1
 wait_frames 10
 xdotool key --window "$WINDOW" Escape
 wait_frames 10
@@ -142,7 +140,7 @@ check_exit
 
 # Third run: German, with the start-up logo (long enough to be seen on a
 # busy machine).
-sed -e 's/language="en"/language="de"/' -e 's/logo_duration="[^"]*"/logo_duration="20"/' \
+sed -e 's/language="en"/language="de"/' -e 's/logo_duration="[^"]*"/logo_duration="40"/' \
     "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
 start_game 3
 wait_size "$WINDOWED"

@@ -8,7 +8,7 @@ e2e_config_without_logos
 
 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/first.err" &
 E2E_PID=$!
-e2e_wait_window "Quorvane" 60 || e2e_fail "the first copy opened no window"
+e2e_wait_window "Quorvane" 120 || e2e_fail "the first copy opened no window"
 
 set +e
 timeout 300 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/second.err"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Asks the X window whose title contains the given text to close, as a
-window manager's close button does (WM_DELETE_WINDOW)."""
+window manager's close button does (WM_DELETE_WINDOW). Returns once the X
+server has sent the request on."""
 import sys
 
 from Xlib import X, display, protocol
@@ -20,7 +21,7 @@ def main():
     event = protocol.event.ClientMessage(
         window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
-    d.flush()
+    d.sync()  # the server has passed the request on to the window's client
     return 0
 
 

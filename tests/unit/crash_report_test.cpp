@@ -5,12 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/CConfigMan.h"
 #include "core/CrashHandler.h"
@@ -262,6 +267,45 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
         // An overflowing stack pointer lies below the stack: no bytes.
         EXPECT_EQ(dump.stack.empty(), c.signal == SIGSEGV && c.function == std::string("RecurseForever"));
     }
+}
+
+// The report does not wait for a lock the crashed process holds elsewhere:
+// with another thread keeping stderr's lock for good, a SIGABRT sent by
+// another process (as the e2e test sends it) still writes both files, shows
+// the box's text and ends the process with that signal.
+TEST_F(CrashReportTest, ReportDoesNotWaitForStderrsLock)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    GTEST_FLAG_SET(death_test_style, "fast");
+    Start(false);
+    fs::remove(Personal() / "Dump.txt");
+    fs::remove(Personal() / "Dump.dmp");
+    EXPECT_EXIT(
+        {
+            sim::SetExceptionTimeLimit(10); // a report that waited would end without the box's text
+            InstallCrashHandler();
+            std::atomic<bool> locked{false};
+            std::thread holder([&locked] {
+                sigset_t all;
+                sigfillset(&all);
+                pthread_sigmask(SIG_BLOCK, &all, nullptr); // the signal goes to the main thread
+                flockfile(stderr);
+                locked = true;
+                for (;;)
+                    pause();
+            });
+            holder.detach();
+            while (!locked.load())
+                std::this_thread::yield();
+            kill(getpid(), SIGABRT);
+            for (;;)
+                pause();
+        },
+        testing::KilledBySignal(SIGABRT), "Crash: Exception type: '' \nAddress: '[0-9A-F]+'");
+    EXPECT_THAT(ReadFile(Personal() / "Dump.txt"), testing::StartsWith("Exception type: '' \nAddress: '"));
+    EXPECT_EQ(ReadDump().exceptionCode, 0xE06D7363u);
 }
 
 // The filter faulting (here on a store pointer that points nowhere) still

@@ -1,6 +1,7 @@
 // The kernel part of the Windows stand-in and the C runtime pieces:
 // code pages, files and folders, the instance lock, threads, time, rand and
 // _splitpath_s.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -712,4 +713,106 @@ TEST(ExceptionFilterDeathTest, SignalsReachTheFilterAsWindowsExceptions)
             *nothing = 1;
         },
         ::testing::ExitedWithCode(0x05), "");
+}
+
+namespace {
+
+LONG HangingFilter(EXCEPTION_POINTERS*)
+{
+    const char line[] = "filter entered\n";
+    (void)!write(STDERR_FILENO, line, sizeof line - 1);
+    for (;;)
+        pause();
+}
+
+std::atomic<int> gFilterCalls{0};
+std::atomic<bool> gSecondMayCrash{false};
+
+// Counts its calls; the first lets another thread crash and waits a while
+// for that crash to reach the filter too.
+LONG CountingFilter(EXCEPTION_POINTERS*)
+{
+    const int call = ++gFilterCalls;
+    std::fprintf(stderr, "filter call %d\n", call);
+    if (call == 1) {
+        gSecondMayCrash = true;
+        for (int i = 0; i < 100 && gFilterCalls.load() == 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
+// A filter that never returns (a report file that blocks, a box that waits
+// on a lock the crashed thread holds) is ended by the watchdog with the
+// signal that started it, a fault or a signal sent by another process.
+TEST(ExceptionFilterDeathTest, FilterThatHangsIsEndedWithTheCrashSignal)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        EXPECT_EXIT(
+            {
+                sim::SetExceptionTimeLimit(1);
+                SetUnhandledExceptionFilter(HangingFilter);
+                if (signal == SIGSEGV) {
+                    volatile int* nothing = nullptr;
+                    *nothing = 1;
+                }
+                kill(getpid(), signal);
+                for (;;)
+                    pause();
+            },
+            ::testing::KilledBySignal(signal), "filter entered");
+    }
+}
+
+// Inside the filter a message box still shows its ANSI text as UTF-8 on
+// stderr (written without stdio).
+TEST(ExceptionFilterDeathTest, BoxInsideTheFilterWritesUtf8)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
+                MessageBoxA(nullptr, "caf\xE9 costs 5 \x80", "Crash", MB_ICONERROR);
+                return EXCEPTION_CONTINUE_SEARCH;
+            });
+            volatile int* nothing = nullptr;
+            *nothing = 1;
+        },
+        ::testing::KilledBySignal(SIGSEGV), ::testing::HasSubstr("Crash: caf\u00E9 costs 5 \u20AC\n"));
+}
+
+// A crash on a second thread while the filter runs for the first does not
+// enter the filter again nor cut it short: the process ends with the first
+// crash's signal once its filter is done.
+TEST(ExceptionFilterDeathTest, SecondCrashWaitsForTheFilter)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers own the fault signals";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetUnhandledExceptionFilter(CountingFilter);
+            std::thread second([] {
+                while (!gSecondMayCrash.load())
+                    std::this_thread::yield();
+                volatile int zero = 0;
+                volatile int result = 10 / zero;
+                (void)result;
+            });
+            second.detach();
+            volatile int* nothing = nullptr;
+            *nothing = 1;
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        ::testing::AllOf(::testing::HasSubstr("filter call 1"), ::testing::Not(::testing::HasSubstr("filter call 2"))));
 }
