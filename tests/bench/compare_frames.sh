@@ -11,7 +11,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 OLD="$(cd "$1" && pwd)"
 NEW="$(cd "$2" && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$OLD" "$NEW"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0" "$OLD" "$NEW"
 fi
 LIB="$NEW/libframe_hash.so"
 WORK="$(mktemp -d)"

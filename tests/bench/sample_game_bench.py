@@ -10,7 +10,7 @@ input's way through the X server; the timed presses are sent through the
 XTEST extension, so no helper program's start-up counts. The game runs unpaced (ENGINE_NO_VSYNC=1);
 the frames are counted by the swap_counter library of the build.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_bench.py build [runs]
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" /usr/bin/python3 tests/bench/sample_game_bench.py build [runs]
 """
 import os
 import re

@@ -8,7 +8,7 @@ frames it presented there.
 Given several builds, it runs them in turn in each round, so that their
 figures are taken side by side on a machine whose load changes:
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_cpu.py \\
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" /usr/bin/python3 tests/bench/sample_game_cpu.py \\
         build [other-build ...] [--rounds 3] [--seconds 4]
 """
 import argparse

@@ -8,7 +8,7 @@ the input arrives, so a frame of one build has its twin in the other only
 where their clocks line up. Prints, for each screen, the distinct frames of
 each build and how many of the second build's are also frames of the first.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 tests/bench/sample_game_frames.py \\
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" /usr/bin/python3 tests/bench/sample_game_frames.py \\
         old-build new-build [--library build/libframe_hash.so] [--dump folder]
 """
 import argparse

@@ -19,6 +19,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "platform/win32/windows.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -32,53 +34,21 @@ struct Glyph {
     std::int32_t height = 0;
 };
 
-// Windows-1252's 0x80..0x9F in Unicode (0 where the code page has a hole).
-const std::uint16_t kCp1252High[32] = {
-    0x20AC,
-    0,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0,
-    0x017D,
-    0,
-    0,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0,
-    0x017E,
-    0x0178,
-};
-
+// The printable characters of ASCII, or of Windows-1252 as the platform
+// layer decodes it. The code page's five unassigned bytes decode to C1
+// controls, which a font has no glyph for.
 std::vector<std::uint16_t> CharacterSet(const std::string& name)
 {
     std::vector<std::uint16_t> codes;
     for (std::uint16_t c = 0x20; c < 0x7F; ++c)
         codes.push_back(c);
     if (name == "1252") {
-        for (std::uint16_t c : kCp1252High)
-            if (c)
-                codes.push_back(c);
-        for (std::uint16_t c = 0xA0; c <= 0xFF; ++c)
-            codes.push_back(c);
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const char in = static_cast<char>(byte);
+            WCHAR out = 0;
+            if (MultiByteToWideChar(1252, 0, &in, 1, &out, 1) == 1 && (out < 0x80 || out > 0x9F))
+                codes.push_back(static_cast<std::uint16_t>(out));
+        }
     }
     return codes;
 }
