@@ -47,7 +47,11 @@ constexpr u32 KeyEnter = 13;
 constexpr u32 KeyEscape = 27;
 } // namespace
 
-CGUIMan::CGUIMan() : m_router({}, [this](CGameObject* object) { ForgetOwnRoles(object); }) {}
+CGUIMan::CGUIMan()
+    : m_ownWatch([this](CGameObject* object) { ForgetOwnRoles(object); }),
+      m_router({}, [this](CGameObject* object) { ForgetOwnRoles(object); })
+{
+}
 
 CGUIMan::~CGUIMan()
 {
@@ -118,6 +122,7 @@ void CGUIMan::Clear()
 {
     m_router.Reset();
     m_focused = nullptr;
+    WatchOwnRoles();
     for (CPack* pack : m_packs)
         m_deferredPacks.Insert(pack);
     m_packs.clear();
@@ -152,6 +157,14 @@ void CGUIMan::ForgetOwnRoles(CGameObject* object)
     if (m_focused == object)
         m_focused = nullptr;
     std::replace(m_updateList.begin(), m_updateList.end(), object, static_cast<CGameObject*>(nullptr));
+    WatchOwnRoles();
+}
+
+void CGUIMan::WatchOwnRoles()
+{
+    std::vector<CGameObject*> held = m_updateList;
+    held.push_back(m_focused);
+    m_ownWatch.Watch(std::move(held));
 }
 
 void CGUIMan::LeaveGUI(CGameObject* root)
@@ -187,6 +200,7 @@ bool CGUIMan::RemoveObject(CGameObject* object)
 void CGUIMan::SetFocus(CGameObject* control)
 {
     m_focused = IsInputControl(control) ? control : nullptr;
+    WatchOwnRoles();
 }
 
 // ------------------------------------------------------------------ frame
@@ -211,6 +225,7 @@ bool CGUIMan::UpdateHover(bool pick)
     }
     for (CPack* pack : m_visiblePacks)
         GatherTree(pack->GetRoot(), m_updateList);
+    WatchOwnRoles();
 
     // Only the top visible pack is picked in.
     CGameObject* root = pick && !m_visiblePacks.empty() ? m_visiblePacks.back()->GetRoot() : nullptr;
@@ -292,8 +307,10 @@ bool CGUIMan::OnMouseUp(u32 button)
     m_router.MouseUp(button);
     // The release focuses the input control still hovered after the
     // mouse-up handler.
-    if (IsInputControl(m_router.GetHovered()))
+    if (IsInputControl(m_router.GetHovered())) {
         m_focused = m_router.GetHovered();
+        WatchOwnRoles();
+    }
     return hovered;
 }
 
@@ -377,6 +394,7 @@ bool CGUIMan::Load(CStream* stream)
     PostUpdate();
     m_visiblePacks.clear();
     m_updateList.clear();
+    WatchOwnRoles();
     m_router.ClearHits();
     u32 count = 0;
     if (stream == nullptr || !m_cursorMan.Deserialize(stream) || !stream->ReadValue(count))

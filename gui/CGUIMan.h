@@ -9,6 +9,7 @@
 #include "core/Math.h"
 #include "core/PtrSet.h"
 #include "scene/CCursorMan.h"
+#include "scene/CObjectWatch.h"
 #include "scene/CPointerRouter.h"
 
 class CGameObject;
@@ -77,10 +78,10 @@ public:
     // objects, registered or not (the internal parts of composite controls
     // and their items are never registered). False for null or a root.
     bool RemoveObject(CGameObject* object);
-    // Clears every pointer role that designates the object; the router
-    // runs it for every game object that ends (the internal parts of
-    // composite controls and their items can be hovered without being
-    // registered).
+    // Clears every pointer role that designates the object; it runs by
+    // itself for every object that ends while a role holds it (the internal
+    // parts of composite controls and their items can be hovered without
+    // being registered).
     void ForgetObject(CGameObject* object);
     // Only an input control takes the focus; anything else clears it.
     void SetFocus(CGameObject* control);
@@ -124,6 +125,9 @@ public:
 private:
     // Lets go of the object in the GUI's own roles (focus, update list).
     void ForgetOwnRoles(CGameObject* object);
+    // Listens to exactly the objects the GUI's own roles hold; run after
+    // every change of them.
+    void WatchOwnRoles();
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
     // Unregisters every object of the subtree and forgets it in every
@@ -141,6 +145,8 @@ private:
     std::vector<CGameObject*> m_updateList;
     CGameObject* m_focused = nullptr;
     CCursorMan m_cursorMan;
+    // The focus and the update list learn of their objects' ends here.
+    CObjectWatch m_ownWatch;
     // Last, so that it goes first and no object's end reaches the members
     // above once they are being torn down.
     CPointerRouter m_router;

@@ -26,7 +26,6 @@
 #include "scene/CPolyObject.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
-#include "scene/IGameObjectEndListener.h"
 #include "scene/IGameObjectListener.h"
 #include "scene/RecordDepthGuard.h"
 #include "scene/ScriptHandler.h"
@@ -71,13 +70,6 @@ void RegisterAnimation(CAnimation* animation)
 {
     if (g_pAnimationMan != nullptr && animation != nullptr)
         g_pAnimationMan->GetRegistry().Add(animation);
-}
-
-// The listeners told of every object's end: the owners of pointer roles.
-std::vector<IGameObjectEndListener*>& EndListeners()
-{
-    static std::vector<IGameObjectEndListener*> listeners;
-    return listeners;
 }
 } // namespace
 
@@ -124,10 +116,14 @@ CGameObject::CGameObject(const std::string& name)
 CGameObject::~CGameObject()
 {
     DoDeInit();
-    // No pointer role may outlive the object.
-    const std::vector<IGameObjectEndListener*>& endListeners = EndListeners();
-    for (size_t i = 0; i < endListeners.size(); ++i)
-        endListeners[i]->OnGameObjectEnd(this);
+    // No pointer to the object may outlive it: whoever still listens hears
+    // of its end. A listener may unsubscribe itself or others as it is told;
+    // one that has left is not told.
+    const std::vector<IGameObjectListener*> listeners = m_listeners;
+    for (IGameObjectListener* listener : listeners) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            listener->OnGameObjectEnd(this);
+    }
     // The property set touches its properties when it goes; it lets go of
     // them here, while they still exist.
     m_properties.Clear();
@@ -481,19 +477,6 @@ void CGameObject::Accept(CGameObjectVisitor& visitor)
 void CGameObject::AddListener(IGameObjectListener* listener)
 {
     m_listeners.push_back(listener);
-}
-
-void CGameObject::AddEndListener(IGameObjectEndListener* listener)
-{
-    std::vector<IGameObjectEndListener*>& listeners = EndListeners();
-    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
-}
-
-void CGameObject::RemoveEndListener(IGameObjectEndListener* listener)
-{
-    std::vector<IGameObjectEndListener*>& listeners = EndListeners();
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 void CGameObject::RemoveListener(IGameObjectListener* listener)

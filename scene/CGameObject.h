@@ -21,7 +21,6 @@ class CAttachedAnimations;
 class CGameObjectVisitor;
 class CMaterial;
 class CPolyObject;
-class IGameObjectEndListener;
 class IGameObjectListener;
 class TiXmlElement;
 
@@ -144,12 +143,10 @@ public:
     CGameObject* FindObjectByPath(const std::string& path) const;
     CGameObject* FindChild(const std::string& name) const;
     void Accept(CGameObjectVisitor& visitor);
+    // A listener added twice is told twice; RemoveListener takes out every
+    // entry of it. A listener must be removed before it goes.
     void AddListener(IGameObjectListener* listener);
     void RemoveListener(IGameObjectListener* listener);
-    // Listeners told of the end of every game object (a listener is added
-    // once however often it is passed, and must be removed before it goes).
-    static void AddEndListener(IGameObjectEndListener* listener);
-    static void RemoveEndListener(IGameObjectEndListener* listener);
 
     // Updates the object and its whole subtree, hidden objects too.
     void UpdateAll();

@@ -7,19 +7,23 @@
 
 CPointerRouter::CPointerRouter(LivenessTest isLive, ForgetHook onForget)
     : m_isLive(std::move(isLive)),
-      m_onForget(std::move(onForget))
+      m_onForget(std::move(onForget)),
+      m_watch([this](CGameObject* object) { Forget(object); })
 {
-    CGameObject::AddEndListener(this);
-}
-
-CPointerRouter::~CPointerRouter()
-{
-    CGameObject::RemoveEndListener(this);
 }
 
 bool CPointerRouter::IsLive(const CGameObject* object) const
 {
     return object != nullptr && (!m_isLive || m_isLive(object));
+}
+
+void CPointerRouter::WatchHeld()
+{
+    std::vector<CGameObject*> held = m_hits;
+    held.insert(held.end(), m_clickQueue.begin(), m_clickQueue.end());
+    held.push_back(m_hovered);
+    held.push_back(m_captured);
+    m_watch.Watch(std::move(held));
 }
 
 // ------------------------------------------------------------ hover pass
@@ -28,19 +32,17 @@ void CPointerRouter::Pick(CGameObject* root, const Vector2& point, const CGameOb
 {
     m_hits.clear();
     m_clickQueue.clear();
-    if (root == nullptr)
-        return;
-    root->CollectObjectsAt(point, m_hits);
+    if (root != nullptr)
+        root->CollectObjectsAt(point, m_hits);
     // The object made the cursor never counts as hit.
     if (cursor != nullptr)
         m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), cursor), m_hits.end());
-    if (m_hits.size() < 2)
-        return;
-    for (size_t i = m_hits.size() - 1; i-- > 0;) {
-        CGameObject* hit = m_hits[i];
+    for (size_t i = m_hits.size(); i-- > 1;) {
+        CGameObject* hit = m_hits[i - 1];
         if (hit->IsClickAlways() && !IsInClickQueue(hit))
             m_clickQueue.push_back(hit);
     }
+    WatchHeld();
 }
 
 CGameObject* CPointerRouter::UpdateHovered()
@@ -54,6 +56,7 @@ CGameObject* CPointerRouter::UpdateHovered()
         // A leave handler may have taken the new object away.
         if (front != nullptr && m_hovered == front)
             front->OnMouseEnter();
+        WatchHeld();
     }
     return front;
 }
@@ -85,6 +88,7 @@ CPointerRouter::Outcome CPointerRouter::MouseDown(u32 button)
     if (m_hovered == nullptr)
         return Outcome::NoTarget;
     m_captured = m_hovered;
+    WatchHeld();
     return m_captured->OnMouseDown(button) ? Outcome::Taken : Outcome::Declined;
 }
 
@@ -94,6 +98,7 @@ void CPointerRouter::MouseUp(u32 button)
         return;
     CGameObject* captured = m_captured;
     m_captured = nullptr;
+    WatchHeld();
     captured->OnMouseUp(button);
 }
 
@@ -117,7 +122,8 @@ void CPointerRouter::Forget(CGameObject* object)
     if (m_captured == object)
         m_captured = nullptr;
     std::replace(m_hits.begin(), m_hits.end(), object, static_cast<CGameObject*>(nullptr));
-    RemoveFromClickQueue(object);
+    m_clickQueue.erase(std::remove(m_clickQueue.begin(), m_clickQueue.end(), object), m_clickQueue.end());
+    WatchHeld();
     if (m_onForget)
         m_onForget(object);
 }
@@ -127,12 +133,14 @@ void CPointerRouter::Reset()
     m_hovered = nullptr;
     m_captured = nullptr;
     m_clickQueue.clear();
+    WatchHeld();
 }
 
 void CPointerRouter::ClearHits()
 {
     m_hits.clear();
     m_clickQueue.clear();
+    WatchHeld();
 }
 
 bool CPointerRouter::IsInClickQueue(const CGameObject* object) const
@@ -143,9 +151,11 @@ bool CPointerRouter::IsInClickQueue(const CGameObject* object) const
 void CPointerRouter::RemoveFromClickQueue(const CGameObject* object)
 {
     m_clickQueue.erase(std::remove(m_clickQueue.begin(), m_clickQueue.end(), object), m_clickQueue.end());
+    WatchHeld();
 }
 
-void CPointerRouter::OnGameObjectEnd(CGameObject* object)
+void CPointerRouter::ClearClickQueue()
 {
-    Forget(object);
+    m_clickQueue.clear();
+    WatchHeld();
 }

@@ -4,7 +4,7 @@
 
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "scene/IGameObjectEndListener.h"
+#include "scene/CObjectWatch.h"
 
 class CGameObject;
 
@@ -22,12 +22,13 @@ class CGameObject;
 //
 // None of the roles keeps its object alive. Forget lets go of an object in
 // every role (its entry in the hits becomes null until the next Pick); the
-// router calls it itself for every game object that ends.
+// router calls it itself when an object it holds ends: it listens to each
+// object while it holds it in any role, and to no other.
 //
 // Handlers run by the router may add, remove or delete objects: every walk
 // keeps to a snapshot and asks the live roles and the liveness test before
 // each event.
-class CPointerRouter : public IGameObjectEndListener {
+class CPointerRouter {
 public:
     // True while an object may still receive events; none means always.
     using LivenessTest = std::function<bool(const CGameObject*)>;
@@ -40,7 +41,6 @@ public:
     enum class Outcome { NoTarget, Declined, Taken };
 
     explicit CPointerRouter(LivenessTest isLive = {}, ForgetHook onForget = {});
-    ~CPointerRouter() override;
     CPointerRouter(const CPointerRouter&) = delete;
     CPointerRouter& operator=(const CPointerRouter&) = delete;
 
@@ -80,12 +80,13 @@ public:
     const std::vector<CGameObject*>& GetClickQueue() const { return m_clickQueue; }
     bool IsInClickQueue(const CGameObject* object) const;
     void RemoveFromClickQueue(const CGameObject* object);
-    void ClearClickQueue() { m_clickQueue.clear(); }
-
-    void OnGameObjectEnd(CGameObject* object) override;
+    void ClearClickQueue();
 
 private:
     bool IsLive(const CGameObject* object) const;
+    // Listens to exactly the objects held in some role; run after every
+    // change of the roles.
+    void WatchHeld();
 
     LivenessTest m_isLive;
     ForgetHook m_onForget;
@@ -93,4 +94,6 @@ private:
     std::vector<CGameObject*> m_clickQueue;
     CGameObject* m_hovered = nullptr;
     CGameObject* m_captured = nullptr;
+    // Last, so that it goes first and unsubscribes from what is still held.
+    CObjectWatch m_watch;
 };

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include "scene/GameObjectTypes.h"
-// Included from a higher floor: a sound object plays its sound through the sound manager.
 #include "sound/CSound.h"
 #include "sound/CSoundMan.h"
 

@@ -64,6 +64,25 @@ public:
     std::vector<std::string> names;
 };
 
+// Records the ends it hears of, as "de-init" or "end" plus the name; may
+// unsubscribe another listener when told of an end.
+class EndLog : public IGameObjectListener {
+public:
+    explicit EndLog(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void OnGameObjectDeInit(CGameObject*) override { m_log.push_back(m_name + " de-init"); }
+    void OnGameObjectEnd(CGameObject* object) override
+    {
+        m_log.push_back(m_name + " end");
+        if (unsubscribeOnEnd != nullptr)
+            object->RemoveListener(unsubscribeOnEnd);
+    }
+    IGameObjectListener* unsubscribeOnEnd = nullptr;
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
 class GameObjectTest : public ClockTest {
 protected:
     void TearDown() override
@@ -313,6 +332,29 @@ TEST_F(GameObjectTest, DestroyingAParentDestroysTheSubtreeAndTellsListeners)
     root.reset();
     EXPECT_EQ(log.names, (std::vector<std::string>{"root", "root/a", "root/a"}));
     delete detached;
+}
+
+TEST_F(GameObjectTest, ListenersHearOfTheEndEvenAfterAnEarlyDeInit)
+{
+    std::vector<std::string> log;
+    EndLog first(log, "first"), second(log, "second"), late(log, "late");
+    // De-initialised long before it goes, then listened to: its end still
+    // reaches the listener that came after.
+    auto early = std::make_unique<CGameObject>("early");
+    early->DoDeInit();
+    early->AddListener(&late);
+    early.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"late end"}));
+
+    // A listener unsubscribed by another while the end is told hears nothing
+    // more.
+    log.clear();
+    auto object = std::make_unique<CGameObject>("object");
+    object->AddListener(&first);
+    object->AddListener(&second);
+    first.unsubscribeOnEnd = &second;
+    object.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"first de-init", "second de-init", "first end"}));
 }
 
 TEST_F(GameObjectTest, ChildrenHaveOneOwnerAndRenamedChildrenLeaveNoStaleEntry)

@@ -266,6 +266,25 @@ TEST_F(GUIManagerTest, ClosingThePackOfTheFocusedInputClearsTheFocus)
     EXPECT_EQ(g_pGUIMan->GetPacks(), (std::vector<CPack*>{upper}));
 }
 
+TEST_F(GUIManagerTest, AnObjectDeletedOutrightLeavesTheFocusAndTheUpdateList)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    CGameObject* desktop = PackNamed("lower")->GetRoot();
+    auto* extra = new CGUIInput("extra");
+    ASSERT_TRUE(desktop->AttachChild(extra));
+    m_app.Tick();
+    g_pGUIMan->SetFocus(extra);
+    ASSERT_EQ(g_pGUIMan->GetFocused(), extra);
+
+    // Its owner deletes it between the hover pass and the update, without
+    // taking it out of the GUI first.
+    ASSERT_TRUE(desktop->DetachChild(extra));
+    delete extra;
+    EXPECT_EQ(g_pGUIMan->GetFocused(), nullptr);
+    EXPECT_FALSE(g_pGUIMan->OnChar(u'a'));
+    g_pGUIMan->Update();
+}
+
 TEST_F(GUIManagerTest, ClearClosesEveryPackAndEmptiesTheRegistries)
 {
     ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,7 +76,7 @@ public:
 };
 
 class PointerRouterTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { g_log.clear(); }
     std::vector<std::string> TakeLog() { return std::exchange(g_log, {}); }
     void PickAndHover(CPointerRouter& router, std::vector<CGameObject*> under)
@@ -154,6 +155,102 @@ TEST_F(PointerRouterTest, AnObjectThatEndsLeavesEveryRoleAndTheOwnerIsTold)
     auto brief = std::make_unique<CPointerRouter>();
     brief.reset();
     Probe("after");
+}
+
+TEST_F(PointerRouterTest, AnObjectThatEndsIsLetGoOfWhateverRolesHoldIt)
+{
+    // Each case puts `doomed` in some roles (`other` is there to take the
+    // rest), then doomed ends.
+    struct Case {
+        const char* what;
+        std::function<void(PointerRouterTest&, CPointerRouter&, Probe& doomed, Probe& other)> hold;
+    };
+    const Case cases[] = {
+        {"hovered, captured and hit at once",
+            [](auto& test, auto& router, auto& doomed, auto&) {
+                test.PickAndHover(router, {&doomed});
+                router.MouseDown(1);
+            }},
+        {"released from the capture, still hovered",
+            [](auto& test, auto& router, auto& doomed, auto&) {
+                test.PickAndHover(router, {&doomed});
+                router.MouseDown(1);
+                router.MouseUp(1);
+            }},
+        {"no longer hit or hovered, still captured",
+            [](auto& test, auto& router, auto& doomed, auto& other) {
+                test.PickAndHover(router, {&doomed});
+                router.MouseDown(1);
+                test.PickAndHover(router, {&other});
+            }},
+        {"its click queued behind the front",
+            [](auto& test, auto& router, auto& doomed, auto& other) {
+                doomed.SetClickAlways(true);
+                test.PickAndHover(router, {&doomed, &other});
+            }},
+        {"taken out of the click queue, still hit",
+            [](auto& test, auto& router, auto& doomed, auto& other) {
+                doomed.SetClickAlways(true);
+                test.PickAndHover(router, {&doomed, &other});
+                router.RemoveFromClickQueue(&doomed);
+            }},
+        {"hovered once, since left for the front of new hits",
+            [](auto& test, auto& router, auto& doomed, auto& other) {
+                test.PickAndHover(router, {&doomed});
+                test.PickAndHover(router, {&doomed, &other});
+            }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> forgotten;
+        CPointerRouter router({}, [&](CGameObject* object) { forgotten.push_back(object->GetObjectName()); });
+        Probe other("other");
+        auto doomed = std::make_unique<Probe>("doomed");
+        c.hold(*this, router, *doomed, other);
+        // One subscription however many roles hold it.
+        EXPECT_EQ(doomed->GetListeners().size(), 1u) << c.what;
+        // Its address alone is compared once it is gone.
+        const auto gone = reinterpret_cast<std::uintptr_t>(doomed.get());
+        const auto isGone = [gone](
+                                const CGameObject* object) { return reinterpret_cast<std::uintptr_t>(object) == gone; };
+        doomed.reset();
+        EXPECT_EQ(forgotten, (std::vector<std::string>{"doomed"})) << c.what;
+        EXPECT_FALSE(isGone(router.GetHovered())) << c.what;
+        EXPECT_FALSE(isGone(router.GetCaptured())) << c.what;
+        EXPECT_TRUE(std::none_of(router.GetHits().begin(), router.GetHits().end(), isGone)) << c.what;
+        EXPECT_TRUE(std::none_of(router.GetClickQueue().begin(), router.GetClickQueue().end(), isGone)) << c.what;
+        // Nothing reaches it afterwards.
+        TakeLog();
+        router.MouseMove();
+        router.Click(1);
+        router.MouseDown(1);
+        router.MouseUp(1);
+        for (const std::string& event : TakeLog())
+            EXPECT_NE(event.rfind("doomed.", 0), 0u) << c.what << ": " << event;
+    }
+}
+
+TEST_F(PointerRouterTest, TheRouterListensToAnObjectOnlyWhileItHoldsIt)
+{
+    std::vector<const CGameObject*> forgotten;
+    auto router = std::make_unique<CPointerRouter>(CPointerRouter::LivenessTest(),
+        [&](CGameObject* object) { forgotten.push_back(object); });
+    Probe front("front");
+    auto passer = std::make_unique<Probe>("passer", true);
+    PickAndHover(*router, {passer.get(), &front});
+    ASSERT_TRUE(router->IsInClickQueue(passer.get()));
+    ASSERT_EQ(router->MouseDown(1), CPointerRouter::Outcome::Declined);
+
+    // The passer leaves every role: the router stops listening to it and
+    // does not hear of its end.
+    PickAndHover(*router, {&front});
+    EXPECT_TRUE(passer->GetListeners().empty());
+    passer.reset();
+    EXPECT_TRUE(forgotten.empty());
+
+    // The router goes before the object it holds in every role left.
+    ASSERT_EQ(router->GetCaptured(), &front);
+    router.reset();
+    EXPECT_TRUE(front.GetListeners().empty());
 }
 
 TEST_F(PointerRouterTest, TheLivenessTestKeepsEventsFromObjectsThatLeft)
