@@ -81,18 +81,6 @@ int CObjectLibImpl::link(lua_State* L, const char* library, CRegistry* registry,
     return 1;
 }
 
-int CObjectLibImpl::bringToFront(lua_State*, const char*, CGameObject* object, int)
-{
-    object->BringToFront();
-    return 0;
-}
-
-int CObjectLibImpl::sendToBack(lua_State*, const char*, CGameObject* object, int)
-{
-    object->SendToBack();
-    return 0;
-}
-
 int CObjectLibImpl::setDepth(lua_State* L, const char*, CRegistry* registry, CGameObject* object)
 {
     object->SetDepth(FindAny(L, registry, 2));
@@ -137,18 +125,6 @@ int CObjectLibImpl::getPath(lua_State* L, const char*, CGameObject* object, int)
 
 // -------------------------------------------------------------- target form
 
-int CObjectLibImpl::getType(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushnumber(L, object->GetTypeId());
-    return 1;
-}
-
-int CObjectLibImpl::getClass(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushnumber(L, object->GetClassMask());
-    return 1;
-}
-
 int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     const int mask = CScriptLib::ReadIntTrunc(L, handles + 1, -1);
@@ -156,22 +132,6 @@ int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* o
         return CScriptLib::Fail(L, library, __func__, "invalid object class");
     lua_pushboolean(L, (object->GetClassMask() & static_cast<u32>(mask)) != 0);
     return 1;
-}
-
-int CObjectLibImpl::getName(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushString(L, object->GetObjectName());
-}
-
-int CObjectLibImpl::getPosition(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetPosition());
-}
-
-int CObjectLibImpl::setPosition(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetPosition(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
 }
 
 int CObjectLibImpl::getWorldPosition(lua_State* L, const char*, CGameObject* object, int)
@@ -198,76 +158,6 @@ int CObjectLibImpl::getAngle(lua_State* L, const char*, CGameObject* object, int
 int CObjectLibImpl::setAngle(lua_State* L, const char*, CGameObject* object, int handles)
 {
     object->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
-    return 0;
-}
-
-int CObjectLibImpl::getScale(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetScale());
-}
-
-int CObjectLibImpl::setScale(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetScale(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
-}
-
-int CObjectLibImpl::getSize(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetSize());
-}
-
-int CObjectLibImpl::setSize(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetSize(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
-}
-
-int CObjectLibImpl::getVisible(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsVisible());
-    return 1;
-}
-
-int CObjectLibImpl::setVisible(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::getNearThanParent(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsNearThanParent());
-    return 1;
-}
-
-int CObjectLibImpl::setNearThanParent(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetNearThanParent(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::getClickAlways(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsClickAlways());
-    return 1;
-}
-
-int CObjectLibImpl::setClickAlways(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetClickAlways(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::isLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->AreLuaHandlersEnabled());
-    return 1;
-}
-
-int CObjectLibImpl::setLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetLuaHandlersEnabled(CScriptLib::ReadBool(L, handles + 1, true));
     return 0;
 }
 

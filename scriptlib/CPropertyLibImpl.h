@@ -1,10 +1,24 @@
 #pragma once
-// The rows of the control libraries whose functions each read or set one
-// property of their target. A property is named by the target's member
-// function that gives it (a misspelt one does not compile); its Get or Set
-// runs, so the control's setter does.
+// The operations and rows of the library functions that each read or set
+// one value of their target.
+//
+// A property is named by the target's member function that gives it (a
+// misspelt one does not compile); its Get or Set runs, so the control's
+// setter does: GetProperty / SetProperty rows.
+//
+// A plain value is named by the target's getter or setter itself:
+// GetValue<&CGameObject::IsVisible> pushes what the getter gives,
+// SetValue<&CGameObject::SetVisible> calls the setter with the value read
+// after the handles (a missing one gives false, 0 or the empty text; a
+// bool setter may name another default), CallMember<&CSound::Stop> calls a
+// member that takes nothing. An optional target that is absent reads as 0
+// or false, and a setter or call on it does nothing.
+#include <string>
+
 #include "core/CBoolProperty.h"
 #include "core/CFloatProperty.h"
+#include "core/CIntProperty.h"
+#include "core/CStringProperty.h"
 #include "core/CVector2Property.h"
 #include "scene/CGameObject.h"
 #include "scriptlib/CScriptLib.h"
@@ -16,7 +30,9 @@ template <class Target, class Property, Property& (Target::*Accessor)()>
 struct CPropertyOperations<Accessor> {
     static constexpr bool IsBool = std::is_same_v<Property, CBoolProperty>;
     static constexpr bool IsVector = std::is_same_v<Property, CVector2Property>;
-    static_assert(IsBool || IsVector || std::is_same_v<Property, CFloatProperty>);
+    static constexpr bool IsString = std::is_same_v<Property, CStringProperty>;
+    static constexpr bool IsInt = std::is_same_v<Property, CIntProperty>;
+    static_assert(IsBool || IsVector || IsString || IsInt || std::is_same_v<Property, CFloatProperty>);
     // The values the setter takes.
     static constexpr int Values = IsVector ? 2 : 1;
 
@@ -28,6 +44,8 @@ struct CPropertyOperations<Accessor> {
         } else if constexpr (IsBool) {
             lua_pushboolean(L, property.Get());
             return 1;
+        } else if constexpr (IsString) {
+            return CScriptLib::PushString(L, property.Get());
         } else {
             lua_pushnumber(L, property.Get());
             return 1;
@@ -41,6 +59,10 @@ struct CPropertyOperations<Accessor> {
             property.Set(CScriptLib::ReadVector(L, handles + 1));
         else if constexpr (IsBool)
             property.Set(CScriptLib::ReadBool(L, handles + 1, false));
+        else if constexpr (IsString)
+            property.Set(CScriptLib::ReadString(L, handles + 1));
+        else if constexpr (IsInt)
+            property.Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
         else
             property.Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
         return 0;
@@ -54,3 +76,83 @@ inline constexpr CLibRow GetProperty = Bind<Name, Target, CPropertyOperations<Ac
 template <CLibName Name, const auto& Target, auto Accessor>
 inline constexpr CLibRow SetProperty =
     Bind<Name, Target, CPropertyOperations<Accessor>::set, CPropertyOperations<Accessor>::Values>;
+
+// The target class and the value of a getter (Value Target::*() const), a
+// setter (void Target::*(Value)) or a call (Result Target::*()).
+template <class Member>
+struct CMemberOf;
+
+template <class T, class R>
+struct CMemberOf<R (T::*)() const> {
+    using Target = T;
+    using Value = std::remove_cvref_t<R>;
+};
+
+template <class T, class R>
+struct CMemberOf<R (T::*)()> {
+    using Target = T;
+};
+
+template <class T, class A>
+struct CMemberOf<void (T::*)(A)> {
+    using Target = T;
+    using Value = std::remove_cvref_t<A>;
+};
+
+template <auto Member>
+using CTargetOf = typename CMemberOf<decltype(Member)>::Target;
+
+// Pushes a value by its kind: a vector as two numbers, a text, a boolean
+// or a number.
+template <class Value>
+int PushValue(lua_State* L, const Value& value)
+{
+    if constexpr (std::is_same_v<Value, Vector2>) {
+        return CScriptLib::PushVector(L, value);
+    } else if constexpr (std::is_same_v<Value, std::string>) {
+        return CScriptLib::PushString(L, value);
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        lua_pushboolean(L, value);
+        return 1;
+    } else {
+        static_assert(std::is_arithmetic_v<Value>);
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        return 1;
+    }
+}
+
+template <auto Getter>
+int GetValue(lua_State* L, const char*, CTargetOf<Getter>* target, int)
+{
+    using Value = typename CMemberOf<decltype(Getter)>::Value;
+    if (target == nullptr)
+        return PushValue(L, Value{});
+    return PushValue<Value>(L, (target->*Getter)());
+}
+
+template <auto Setter, bool Default = false>
+int SetValue(lua_State* L, const char*, CTargetOf<Setter>* target, int handles)
+{
+    using Value = typename CMemberOf<decltype(Setter)>::Value;
+    if (target == nullptr)
+        return 0;
+    if constexpr (std::is_same_v<Value, Vector2>) {
+        (target->*Setter)(CScriptLib::ReadVector(L, handles + 1));
+    } else if constexpr (std::is_same_v<Value, std::string>) {
+        (target->*Setter)(CScriptLib::ReadString(L, handles + 1));
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        (target->*Setter)(CScriptLib::ReadBool(L, handles + 1, Default));
+    } else {
+        static_assert(std::is_same_v<Value, float>);
+        (target->*Setter)(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    }
+    return 0;
+}
+
+template <auto Member>
+int CallMember(lua_State*, const char*, CTargetOf<Member>* target, int)
+{
+    if (target != nullptr)
+        (target->*Member)();
+    return 0;
+}
