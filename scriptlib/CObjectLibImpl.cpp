@@ -200,56 +200,6 @@ int CObjectLibImpl::SetHandler(lua_State* L, CGameObject* object, int handles, c
     return 0;
 }
 
-int CObjectLibImpl::getOnClick(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_click");
-}
-
-int CObjectLibImpl::setOnClick(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_click");
-}
-
-int CObjectLibImpl::getOnMouseDown(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_down");
-}
-
-int CObjectLibImpl::setOnMouseDown(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_down");
-}
-
-int CObjectLibImpl::getOnMouseUp(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_up");
-}
-
-int CObjectLibImpl::setOnMouseUp(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_up");
-}
-
-int CObjectLibImpl::getOnMouseEnter(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_enter");
-}
-
-int CObjectLibImpl::setOnMouseEnter(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_enter");
-}
-
-int CObjectLibImpl::getOnMouseLeave(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_leave");
-}
-
-int CObjectLibImpl::setOnMouseLeave(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_leave");
-}
-
 // ------------------------------------------------------------ hint, cursor
 
 int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, int)
@@ -260,17 +210,6 @@ int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, 
 int CObjectLibImpl::setHintText(lua_State* L, const char*, CGameObject* object, int handles)
 {
     object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
-    return 0;
-}
-
-int CObjectLibImpl::getHintTextID(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushString(L, object->GetHintTextIdProperty().Get());
-}
-
-int CObjectLibImpl::setHintTextID(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->GetHintTextIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }
 

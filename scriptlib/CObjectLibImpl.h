@@ -31,26 +31,26 @@ public:
     static int getAngle(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setAngle(lua_State* L, const char* library, CGameObject* object, int handles);
     static int containsPoint(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnClick(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnClick(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseDown(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseDown(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseUp(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseUp(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getHintText(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setHintText(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getHintTextID(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setHintTextID(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getCursor(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setCursor(lua_State* L, const char* library, CGameObject* object, int handles);
     static int worldToLocal(lua_State* L, const char* library, CGameObject* object, int handles);
     static int localToWorld(lua_State* L, const char* library, CGameObject* object, int handles);
     static int screenToLocal(lua_State* L, const char* library, CGameObject* object, int handles);
     static int localToScreen(lua_State* L, const char* library, CGameObject* object, int handles);
+
+    // The handler text of the property (on_click, on_mouse_down...).
+    template <CLibName Property>
+    static int getHandler(lua_State* L, const char*, CGameObject* object, int)
+    {
+        return GetHandler(L, object, Property.text);
+    }
+    template <CLibName Property>
+    static int setHandler(lua_State* L, const char*, CGameObject* object, int handles)
+    {
+        return SetHandler(L, object, handles, Property.text);
+    }
 
     // Two objects: the target and the other one (null when there is none).
     static int containsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
@@ -110,8 +110,8 @@ struct CObjectRows {
         Bind<"setLuaHandlersEnabled", Target, SetValue<&CGameObject::SetLuaHandlersEnabled, true>, 1>,
         Bind<"getHintText", Target, I::getHintText, 0>,
         Bind<"setHintText", Target, I::setHintText, 1>,
-        Bind<"getHintTextID", Target, I::getHintTextID, 0>,
-        Bind<"setHintTextID", Target, I::setHintTextID, 1>,
+        GetProperty<"getHintTextID", Target, &CGameObject::GetHintTextIdProperty>,
+        SetProperty<"setHintTextID", Target, &CGameObject::GetHintTextIdProperty>,
     };
 
     [[maybe_unused]] static constexpr std::array Animation{
@@ -149,16 +149,16 @@ struct CObjectRows {
         Bind<"getPath", Target, I::getPath, 0>,
         Bind<"getClickAlways", Target, GetValue<&CGameObject::IsClickAlways>, 0>,
         Bind<"setClickAlways", Target, SetValue<&CGameObject::SetClickAlways>, 1>,
-        Bind<"getOnClick", Target, I::getOnClick, 0>,
-        Bind<"setOnClick", Target, I::setOnClick, 1>,
-        Bind<"getOnMouseDown", Target, I::getOnMouseDown, 0>,
-        Bind<"setOnMouseDown", Target, I::setOnMouseDown, 1>,
-        Bind<"getOnMouseUp", Target, I::getOnMouseUp, 0>,
-        Bind<"setOnMouseUp", Target, I::setOnMouseUp, 1>,
-        Bind<"getOnMouseEnter", Target, I::getOnMouseEnter, 0>,
-        Bind<"setOnMouseEnter", Target, I::setOnMouseEnter, 1>,
-        Bind<"getOnMouseLeave", Target, I::getOnMouseLeave, 0>,
-        Bind<"setOnMouseLeave", Target, I::setOnMouseLeave, 1>,
+        Bind<"getOnClick", Target, I::getHandler<"on_click">, 0>,
+        Bind<"setOnClick", Target, I::setHandler<"on_click">, 1>,
+        Bind<"getOnMouseDown", Target, I::getHandler<"on_mouse_down">, 0>,
+        Bind<"setOnMouseDown", Target, I::setHandler<"on_mouse_down">, 1>,
+        Bind<"getOnMouseUp", Target, I::getHandler<"on_mouse_up">, 0>,
+        Bind<"setOnMouseUp", Target, I::setHandler<"on_mouse_up">, 1>,
+        Bind<"getOnMouseEnter", Target, I::getHandler<"on_mouse_enter">, 0>,
+        Bind<"setOnMouseEnter", Target, I::setHandler<"on_mouse_enter">, 1>,
+        Bind<"getOnMouseLeave", Target, I::getHandler<"on_mouse_leave">, 0>,
+        Bind<"setOnMouseLeave", Target, I::setHandler<"on_mouse_leave">, 1>,
         Bind<"getCursor", Target, I::getCursor, 0>,
         Bind<"setCursor", Target, I::setCursor, 1>,
         Bind<"worldToLocal", Target, I::worldToLocal, 2>,

@@ -335,8 +335,9 @@ def generate():
             else:
                 name = row.group(1) or row.group(6)
                 callee = row.group(3) or row.group(7)
-                # A template operation (`GetValue<&Class::Getter>`) is its template's body.
-                member = re.match(r"(\w+)<&([\w:]+)", callee)
+                # A template operation (`GetValue<&Class::Getter>`, `I::getHandler<"on_click">`)
+                # is its template's body.
+                member = re.match(r"([\w:]+)<&?([^>]*)>", callee)
                 if member:
                     callee = member.group(1)
                 fname = callee.split("::")[-1]
@@ -348,7 +349,10 @@ def generate():
                     order = [f for f in src if f.startswith(owner + ".")] + order
                 body_file, fbody = function_body(src, list(dict.fromkeys(order)), fname)
                 consts = constants(src, [body_file, lib_file] if body_file else [lib_file])
-                helper_files = [body_file] if body_file else files
+                # The helpers are looked up in the body's file and its pair (a
+                # template's body in a header calls into the class's source).
+                helper_files = [f for f in src if f.rsplit(".", 1)[0] == body_file.rsplit(".", 1)[0]] if body_file else files
+                helper_files.sort(key=lambda f: f != body_file)
 
                 def helper(n, fname=fname, helper_files=helper_files):
                     return function_body({f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else ""
