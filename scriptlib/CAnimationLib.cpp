@@ -45,7 +45,7 @@ constexpr auto Table = LibTable(std::array{
     Bind<"play", Animation, play, 0>,
     Bind<"resume", Animation, resume, 0>,
     Bind<"stop", Animation, CallMember<&CAnimation::Stop>, 0>,
-    Bind<"setProgress", Animation, SetValue<&CAnimation::SetProgress>, 1>,
+    Bind<"setProgress", Animation, CallWithValue<&CAnimation::SetProgress>, 1>,
     Bind<"getProgress", Animation, GetValue<&CAnimation::GetProgress>, 0>,
     Bind<"getDuration", Animation, GetValue<&CAnimation::GetDuration>, 0>,
     SetProperty<"setLoop", Animation, &CAnimation::GetLoopProperty>,

@@ -25,7 +25,7 @@ struct CParticleSystemRows {
         GetProperty<"getRandomStartDelay", System, &CParticleSystem::GetRandomStartDelayProperty>,
         SetProperty<"setRandomStartDelay", System, &CParticleSystem::GetRandomStartDelayProperty>,
         Bind<"getInterrupt", System, GetValue<&CParticleSystem::GetInterrupt>, 0>,
-        Bind<"setInterrupt", System, SetValue<&CParticleSystem::SetInterrupt>, 1>,
+        Bind<"setInterrupt", System, CallWithValue<&CParticleSystem::SetInterrupt>, 1>,
         GetProperty<"getSpacePath", System, &CParticleSystem::GetSpacePathProperty>,
         SetProperty<"setSpacePath", System, &CParticleSystem::GetSpacePathProperty>,
         GetProperty<"getParticleSystem", System, &CParticleSystem::GetParticleSystemProperty>,

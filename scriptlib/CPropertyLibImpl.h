@@ -8,7 +8,7 @@
 //
 // A plain value is named by the target's getter or setter itself:
 // GetValue<&CGameObject::IsVisible> pushes what the getter gives,
-// SetValue<&CGameObject::SetVisible> calls the setter with the value read
+// CallWithValue<&CGameObject::SetVisible> calls the setter with the value read
 // after the handles (a missing one gives false, 0 or the empty text; a
 // bool setter may name another default), CallMember<&CSound::Stop> calls a
 // member that takes nothing. An optional target that is absent reads as 0
@@ -78,7 +78,8 @@ inline constexpr CLibRow SetProperty =
     Bind<Name, Target, CPropertyOperations<Accessor>::set, CPropertyOperations<Accessor>::Values>;
 
 // The target class and the value of a getter (Value Target::*() const), a
-// setter (void Target::*(Value)) or a call (Result Target::*()).
+// member taking one value (Result Target::*(Value)) or a call (Result
+// Target::*()).
 template <class Member>
 struct CMemberOf;
 
@@ -93,8 +94,8 @@ struct CMemberOf<R (T::*)()> {
     using Target = T;
 };
 
-template <class T, class A>
-struct CMemberOf<void (T::*)(A)> {
+template <class T, class R, class A>
+struct CMemberOf<R (T::*)(A)> {
     using Target = T;
     using Value = std::remove_cvref_t<A>;
 };
@@ -131,7 +132,7 @@ int GetValue(lua_State* L, const char*, CTargetOf<Getter>* target, int)
 }
 
 template <auto Setter, bool Default = false>
-int SetValue(lua_State* L, const char*, CTargetOf<Setter>* target, int handles)
+int CallWithValue(lua_State* L, const char*, CTargetOf<Setter>* target, int handles)
 {
     using Value = typename CMemberOf<decltype(Setter)>::Value;
     if (target == nullptr)

@@ -31,11 +31,6 @@ CSound* FindSound(lua_State* L, int index)
     return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
 }
 
-CSoundMan* SoundManager(lua_State*, int)
-{
-    return g_pSoundMan;
-}
-
 // The sound object of the registry under the ID at the argument when it
 // has a sound, or null.
 template <CRegistry* (*Registry)()>
@@ -50,7 +45,7 @@ constexpr CLibTarget<CSound> Sound{Library, nullptr, 0, SoundNotFound, 1, FindSo
 constexpr CLibTarget<CSound> AnySound{Library, nullptr, 0, nullptr, 1, FindSound, true};
 // The volumes and the playing sounds without a sound manager read 0 and
 // none, and setting them does nothing.
-constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, SoundManager, true};
+constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSoundMan>, true};
 constexpr CLibTarget<CSoundObject> LocationSoundObject{Library, nullptr, 0, "Sound object not found", 1,
     FindSoundObject<CObjectLib::Registry>};
 constexpr CLibTarget<CSoundObject> GUISoundObject{Library, nullptr, 0, "Sound object not found", 1,
@@ -234,11 +229,11 @@ int setLoop(lua_State* L, const char*, CSound* sound, int handles)
 
 constexpr auto Table = LibTable(std::array{
     Bind<"getSystemVolume", Mixer, GetValue<&CSoundMan::GetSystemVolume>, 0>,
-    Bind<"setSystemVolume", Mixer, SetValue<&CSoundMan::SetSystemVolume>, 1>,
+    Bind<"setSystemVolume", Mixer, CallWithValue<&CSoundMan::SetSystemVolume>, 1>,
     Bind<"getSoundVolume", Mixer, GetValue<&CSoundMan::GetSoundVolume>, 0>,
-    Bind<"setSoundVolume", Mixer, SetValue<&CSoundMan::SetSoundVolume>, 1>,
+    Bind<"setSoundVolume", Mixer, CallWithValue<&CSoundMan::SetSoundVolume>, 1>,
     Bind<"getMusicVolume", Mixer, GetValue<&CSoundMan::GetMusicVolume>, 0>,
-    Bind<"setMusicVolume", Mixer, SetValue<&CSoundMan::SetMusicVolume>, 1>,
+    Bind<"setMusicVolume", Mixer, CallWithValue<&CSoundMan::SetMusicVolume>, 1>,
     Bind<"playSound", NoTarget, playSound, 1, 4>,
     Bind<"playMusic", NoTarget, playMusic, 1, 3>,
     Bind<"load", NoTarget, load, 1>,

@@ -19,13 +19,8 @@
 namespace {
 constexpr char Library[] = "utility";
 
-CLuaMan* ScriptManager(lua_State*, int)
-{
-    return g_pLuaMan;
-}
-
 // The command queues; without a script manager they do nothing.
-constexpr CLibTarget<CLuaMan> Commands{Library, nullptr, 0, nullptr, 0, ScriptManager, true};
+constexpr CLibTarget<CLuaMan> Commands{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLuaMan>, true};
 
 int PushNumber(lua_State* L, double value)
 {
@@ -181,10 +176,10 @@ const CLibRow UtilityLibRows[] = {
     Bind<"randIntRange", NoTarget, randIntRange, 2>,
     Bind<"round", NoTarget, round, 1, 2>,
     Bind<"intersectsLines", NoTarget, intersectsLines, 8>,
-    Bind<"appendCommand", Commands, SetValue<&CLuaMan::AppendCommand>, 1>,
-    Bind<"deleteCommand", Commands, SetValue<&CLuaMan::DeleteCommand>, 1>,
+    Bind<"appendCommand", Commands, CallWithValue<&CLuaMan::AppendCommand>, 1>,
+    Bind<"deleteCommand", Commands, CallWithValue<&CLuaMan::DeleteCommand>, 1>,
     Bind<"scheduleCommand", NoTarget, scheduleCommand, 2>,
-    Bind<"deleteScheduledCommand", Commands, SetValue<&CLuaMan::DeleteScheduledCommand>, 1>,
+    Bind<"deleteScheduledCommand", Commands, CallWithValue<&CLuaMan::DeleteScheduledCommand>, 1>,
     Bind<"clearCommands", Commands, CallMember<&CLuaMan::ClearCommands>, 0>,
     Bind<"clearScheduledCommands", Commands, CallMember<&CLuaMan::ClearScheduledCommands>, 0>,
     Bind<"getStringByID", NoTarget, getStringByID, 1>,
