@@ -18,30 +18,6 @@ Property* Find(CGameObject* control, const char* name)
 {
     return dynamic_cast<Property*>(control->GetProperties().FindProperty(name));
 }
-
-int PushColorOf(lua_State* L, CGameObject* control, const char* name)
-{
-    const CColorProperty* color = Find<CColorProperty>(control, name);
-    return CScriptLib::PushColor(L, color != nullptr ? color->Get() : Color());
-}
-
-void SetColorOf(lua_State* L, CGameObject* control, int handles, const char* name)
-{
-    if (CColorProperty* color = Find<CColorProperty>(control, name))
-        color->Set(CScriptLib::ReadColor(L, handles + 1, 255));
-}
-
-int PushStringOf(lua_State* L, CGameObject* control, const char* name)
-{
-    const CStringProperty* text = Find<CStringProperty>(control, name);
-    return CScriptLib::PushString(L, text != nullptr ? text->Get() : std::string());
-}
-
-void SetStringOf(lua_State* L, CGameObject* control, int handles, const char* name)
-{
-    if (CStringProperty* text = Find<CStringProperty>(control, name))
-        text->Set(CScriptLib::ReadString(L, handles + 1));
-}
 } // namespace
 
 int CTextControlLibImpl::getFont(lua_State* L, const char*, CGameObject* control, int)
@@ -50,12 +26,6 @@ int CTextControlLibImpl::getFont(lua_State* L, const char*, CGameObject* control
     if (font == nullptr || font->Get().empty())
         return 0;
     return CScriptLib::PushString(L, font->Get());
-}
-
-int CTextControlLibImpl::setFont(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetStringOf(L, control, handles, "font");
-    return 0;
 }
 
 int CTextControlLibImpl::getText(lua_State* L, const char*, CGameObject* control, int)
@@ -68,39 +38,6 @@ int CTextControlLibImpl::setText(lua_State* L, const char*, CGameObject* control
 {
     if (CWStringProperty* text = Find<CWStringProperty>(control, "text"))
         text->Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
-    return 0;
-}
-
-int CTextControlLibImpl::getTextID(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushStringOf(L, control, "text_id");
-}
-
-int CTextControlLibImpl::setTextID(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetStringOf(L, control, handles, "text_id");
-    return 0;
-}
-
-int CTextControlLibImpl::getTextColor(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushColorOf(L, control, "text_color");
-}
-
-int CTextControlLibImpl::setTextColor(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetColorOf(L, control, handles, "text_color");
-    return 0;
-}
-
-int CTextControlLibImpl::getTextColorDisabled(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushColorOf(L, control, "text_color_disabled");
-}
-
-int CTextControlLibImpl::setTextColorDisabled(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetColorOf(L, control, handles, "text_color_disabled");
     return 0;
 }
 
@@ -187,4 +124,28 @@ int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* cont
     if (CColorProperty* color = Find<CColorProperty>(control, "text_color"))
         color->Set(style->GetColor());
     return 0;
+}
+
+int CTextControlLibImpl::PushColorOf(lua_State* L, CGameObject* control, const char* name)
+{
+    const CColorProperty* color = Find<CColorProperty>(control, name);
+    return CScriptLib::PushColor(L, color != nullptr ? color->Get() : Color());
+}
+
+void CTextControlLibImpl::SetColorOf(lua_State* L, CGameObject* control, int handles, const char* name)
+{
+    if (CColorProperty* color = Find<CColorProperty>(control, name))
+        color->Set(CScriptLib::ReadColor(L, handles + 1, 255));
+}
+
+int CTextControlLibImpl::PushStringOf(lua_State* L, CGameObject* control, const char* name)
+{
+    const CStringProperty* text = Find<CStringProperty>(control, name);
+    return CScriptLib::PushString(L, text != nullptr ? text->Get() : std::string());
+}
+
+void CTextControlLibImpl::SetStringOf(lua_State* L, CGameObject* control, int handles, const char* name)
+{
+    if (CStringProperty* text = Find<CStringProperty>(control, name))
+        text->Set(CScriptLib::ReadString(L, handles + 1));
 }
