@@ -49,11 +49,6 @@ CGameObject* FindCursorObject(const std::string& name)
     return g_pGUIMan != nullptr ? g_pGUIMan->GetCursorMan().FindCursor(name) : nullptr;
 }
 
-CStringProperty* HandlerProperty(CGameObject* object, const char* name)
-{
-    return dynamic_cast<CStringProperty*>(object->GetProperties().FindProperty(name));
-}
-
 } // namespace
 
 // ------------------------------------------------------------ registry form
@@ -181,23 +176,6 @@ int CObjectLibImpl::intersectsObject(lua_State* L, const char* library, CGameObj
         return CScriptLib::Fail(L, library, __func__, "other object not found");
     lua_pushboolean(L, other->Intersects(object));
     return 1;
-}
-
-// ---------------------------------------------------------------- handlers
-
-int CObjectLibImpl::GetHandler(lua_State* L, CGameObject* object, const char* property)
-{
-    const CStringProperty* handler = HandlerProperty(object, property);
-    lua_pushstring(L, handler != nullptr ? handler->Get().c_str() : "");
-    return 1;
-}
-
-int CObjectLibImpl::SetHandler(lua_State* L, CGameObject* object, int handles, const char* property)
-{
-    CStringProperty* handler = HandlerProperty(object, property);
-    if (handler != nullptr)
-        handler->Set(CScriptLib::ReadString(L, handles + 1));
-    return 0;
 }
 
 // ------------------------------------------------------------ hint, cursor

@@ -40,18 +40,6 @@ public:
     static int screenToLocal(lua_State* L, const char* library, CGameObject* object, int handles);
     static int localToScreen(lua_State* L, const char* library, CGameObject* object, int handles);
 
-    // The handler text of the property (on_click, on_mouse_down...).
-    template <CLibName Property>
-    static int getHandler(lua_State* L, const char*, CGameObject* object, int)
-    {
-        return GetHandler(L, object, Property.text);
-    }
-    template <CLibName Property>
-    static int setHandler(lua_State* L, const char*, CGameObject* object, int handles)
-    {
-        return SetHandler(L, object, handles, Property.text);
-    }
-
     // Two objects: the target and the other one (null when there is none).
     static int containsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
     static int intersectsObject(lua_State* L, const char* library, CGameObject* object, CGameObject* other);
@@ -79,8 +67,6 @@ public:
         const char* name, std::unique_ptr<CAnimationKey> first, std::unique_ptr<CAnimationKey> second);
 
 private:
-    static int GetHandler(lua_State* L, CGameObject* object, const char* property);
-    static int SetHandler(lua_State* L, CGameObject* object, int handles, const char* property);
     static int AnimateVector(lua_State* L, CGameObject* object, int handles, const char* property);
 };
 
@@ -149,16 +135,16 @@ struct CObjectRows {
         Bind<"getPath", Target, I::getPath, 0>,
         Bind<"getClickAlways", Target, GetValue<&CGameObject::IsClickAlways>, 0>,
         Bind<"setClickAlways", Target, CallWithValue<&CGameObject::SetClickAlways>, 1>,
-        Bind<"getOnClick", Target, I::getHandler<"on_click">, 0>,
-        Bind<"setOnClick", Target, I::setHandler<"on_click">, 1>,
-        Bind<"getOnMouseDown", Target, I::getHandler<"on_mouse_down">, 0>,
-        Bind<"setOnMouseDown", Target, I::setHandler<"on_mouse_down">, 1>,
-        Bind<"getOnMouseUp", Target, I::getHandler<"on_mouse_up">, 0>,
-        Bind<"setOnMouseUp", Target, I::setHandler<"on_mouse_up">, 1>,
-        Bind<"getOnMouseEnter", Target, I::getHandler<"on_mouse_enter">, 0>,
-        Bind<"setOnMouseEnter", Target, I::setHandler<"on_mouse_enter">, 1>,
-        Bind<"getOnMouseLeave", Target, I::getHandler<"on_mouse_leave">, 0>,
-        Bind<"setOnMouseLeave", Target, I::setHandler<"on_mouse_leave">, 1>,
+        Bind<"getOnClick", Target, GetNamed<"on_click", CStringProperty>, 0>,
+        Bind<"setOnClick", Target, SetNamed<"on_click", CStringProperty>, 1>,
+        Bind<"getOnMouseDown", Target, GetNamed<"on_mouse_down", CStringProperty>, 0>,
+        Bind<"setOnMouseDown", Target, SetNamed<"on_mouse_down", CStringProperty>, 1>,
+        Bind<"getOnMouseUp", Target, GetNamed<"on_mouse_up", CStringProperty>, 0>,
+        Bind<"setOnMouseUp", Target, SetNamed<"on_mouse_up", CStringProperty>, 1>,
+        Bind<"getOnMouseEnter", Target, GetNamed<"on_mouse_enter", CStringProperty>, 0>,
+        Bind<"setOnMouseEnter", Target, SetNamed<"on_mouse_enter", CStringProperty>, 1>,
+        Bind<"getOnMouseLeave", Target, GetNamed<"on_mouse_leave", CStringProperty>, 0>,
+        Bind<"setOnMouseLeave", Target, SetNamed<"on_mouse_leave", CStringProperty>, 1>,
         Bind<"getCursor", Target, I::getCursor, 0>,
         Bind<"setCursor", Target, I::setCursor, 1>,
         Bind<"worldToLocal", Target, I::worldToLocal, 2>,

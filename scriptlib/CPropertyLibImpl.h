@@ -6,6 +6,12 @@
 // misspelt one does not compile); its Get or Set runs, so the control's
 // setter does: GetProperty / SetProperty rows.
 //
+// A property found by its name serves the operations that act on objects of
+// several classes (the handlers, the text controls' text_id, font and
+// colours): GetNamed<"on_click", CStringProperty>. An object without it
+// reads as the empty text or black and ignores the setter; a colour is set
+// with alpha 255.
+//
 // A plain value is named by the target's getter or setter itself:
 // GetValue<&CGameObject::IsVisible> pushes what the getter gives,
 // CallWithValue<&CGameObject::SetVisible> calls the setter with the value read
@@ -16,6 +22,7 @@
 #include <string>
 
 #include "core/CBoolProperty.h"
+#include "core/CColorProperty.h"
 #include "core/CFloatProperty.h"
 #include "core/CIntProperty.h"
 #include "core/CStringProperty.h"
@@ -155,5 +162,36 @@ int CallMember(lua_State*, const char*, CTargetOf<Member>* target, int)
 {
     if (target != nullptr)
         (target->*Member)();
+    return 0;
+}
+
+template <class Property>
+Property* FindNamedProperty(CGameObject* object, const char* name)
+{
+    return dynamic_cast<Property*>(object->GetProperties().FindProperty(name));
+}
+
+template <CLibName Name, class Property>
+int GetNamed(lua_State* L, const char*, CGameObject* object, int)
+{
+    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
+    const Property* property = FindNamedProperty<Property>(object, Name.text);
+    if constexpr (std::is_same_v<Property, CColorProperty>)
+        return CScriptLib::PushColor(L, property != nullptr ? property->Get() : Color());
+    else
+        return CScriptLib::PushString(L, property != nullptr ? property->Get() : std::string());
+}
+
+template <CLibName Name, class Property>
+int SetNamed(lua_State* L, const char*, CGameObject* object, int handles)
+{
+    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
+    Property* property = FindNamedProperty<Property>(object, Name.text);
+    if (property == nullptr)
+        return 0;
+    if constexpr (std::is_same_v<Property, CColorProperty>)
+        property->Set(CScriptLib::ReadColor(L, handles + 1, 255));
+    else
+        property->Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }

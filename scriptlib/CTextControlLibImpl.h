@@ -1,4 +1,5 @@
 #pragma once
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CScriptLib.h"
 
 // The text-control operations that the text, textControl and layout window
@@ -17,43 +18,11 @@ public:
     static int setWrap(lua_State* L, const char* library, CGameObject* control, int handles);
     static int applyStyle(lua_State* L, const char* library, CGameObject* control, int handles);
 
-    // A text or a colour property of the control by its name (text_id,
-    // text_color...): a control without it reads as empty or black and
-    // ignores the setter.
-    template <CLibName Property>
-    static int getNamedString(lua_State* L, const char*, CGameObject* control, int)
-    {
-        return PushStringOf(L, control, Property.text);
-    }
-    template <CLibName Property>
-    static int setNamedString(lua_State* L, const char*, CGameObject* control, int handles)
-    {
-        SetStringOf(L, control, handles, Property.text);
-        return 0;
-    }
-    template <CLibName Property>
-    static int getNamedColor(lua_State* L, const char*, CGameObject* control, int)
-    {
-        return PushColorOf(L, control, Property.text);
-    }
-    template <CLibName Property>
-    static int setNamedColor(lua_State* L, const char*, CGameObject* control, int handles)
-    {
-        SetColorOf(L, control, handles, Property.text);
-        return 0;
-    }
-
     // The first and second results of getAligment for an alignment flag.
     static int HorizontalOf(i32 aligment);
     static int VerticalOf(i32 aligment);
     // The bottom-row flag setAligment stores for a horizontal value.
     static i32 BottomRowFlag(i32 horizontal);
-
-private:
-    static int PushStringOf(lua_State* L, CGameObject* control, const char* name);
-    static void SetStringOf(lua_State* L, CGameObject* control, int handles, const char* name);
-    static int PushColorOf(lua_State* L, CGameObject* control, const char* name);
-    static void SetColorOf(lua_State* L, CGameObject* control, int handles, const char* name);
 };
 
 // The rows of the text-control operations for a library's text target.
@@ -64,15 +33,15 @@ struct CTextControlRows {
 
     [[maybe_unused]] static constexpr std::array Rows{
         Bind<"getFont", Control, T::getFont, 0>,
-        Bind<"setFont", Control, T::setNamedString<"font">, 1>,
+        Bind<"setFont", Control, SetNamed<"font", CStringProperty>, 1>,
         Bind<"getText", Control, T::getText, 0>,
         Bind<"setText", Control, T::setText, 1>,
-        Bind<"getTextID", Control, T::getNamedString<"text_id">, 0>,
-        Bind<"setTextID", Control, T::setNamedString<"text_id">, 1>,
-        Bind<"getTextColor", Control, T::getNamedColor<"text_color">, 0>,
-        Bind<"setTextColor", Control, T::setNamedColor<"text_color">, 3>,
-        Bind<"getTextColorDisabled", Control, T::getNamedColor<"text_color_disabled">, 0>,
-        Bind<"setTextColorDisabled", Control, T::setNamedColor<"text_color_disabled">, 3>,
+        Bind<"getTextID", Control, GetNamed<"text_id", CStringProperty>, 0>,
+        Bind<"setTextID", Control, SetNamed<"text_id", CStringProperty>, 1>,
+        Bind<"getTextColor", Control, GetNamed<"text_color", CColorProperty>, 0>,
+        Bind<"setTextColor", Control, SetNamed<"text_color", CColorProperty>, 3>,
+        Bind<"getTextColorDisabled", Control, GetNamed<"text_color_disabled", CColorProperty>, 0>,
+        Bind<"setTextColorDisabled", Control, SetNamed<"text_color_disabled", CColorProperty>, 3>,
         Bind<"getAligment", Control, T::getAligment, 0>,
         Bind<"setAligment", Control, T::setAligment, 1>,
         Bind<"getWrap", Control, T::getWrap, 0>,

@@ -19,7 +19,8 @@ functions, from the sources themselves:
   (`CheckCount(L, n)`, helpers called with `(L, n, __func__`) in its body
   or a helper's, `?` when none is found;
 - the number of results: the `return` statements of the body or operation
-  (a property getter or `GetValue` gives one value, two for a vector);
+  (a property getter or `GetValue` gives one value, two for a vector;
+  `GetNamed` three for a colour);
 - the failure texts: the "<library>.<function> failed: ..." texts the Lua
   tests expect, the target's "not found" reason for a `Bind` or property
   row, and the reasons the body passes to the failure path;
@@ -369,7 +370,13 @@ def generate():
                     c = counts(fbody)
                     for h in helpers:
                         c = c or counts(h)
-                res = value_results(member.group(2)) if member and fname == "GetValue" else results(fbody, helper)
+                if member and fname == "GetValue":
+                    res = value_results(member.group(2))
+                elif member and fname == "GetNamed":
+                    # A named property: a colour gives three numbers, a text one.
+                    res = "3" if member.group(2).endswith("CColorProperty") else "1"
+                else:
+                    res = results(fbody, helper)
                 found += reasons(fbody, consts)
                 for h in helpers:
                     found += reasons(h, consts)
