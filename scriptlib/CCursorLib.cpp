@@ -99,20 +99,14 @@ int reset(lua_State* L)
     return 0;
 }
 
-// The registry's ID of the slot's object; none for an empty slot.
-int PushIdIn(lua_State* L, const CGameObject* object, const CRegistry& registry)
+// The ID of the slot's object in the registry; none for an empty slot or
+// an object of the other registry.
+template <CRegistry* (*Registry)()>
+int getIDIn(lua_State* L, const char*, CGameObject* object, int)
 {
-    return CScriptLib::PushId(L, object != nullptr ? registry.FindIdByObject(object) : CScriptLib::NoId);
-}
-
-int getIDFromLocation(lua_State* L, const char*, CGameObject* object, int)
-{
-    return PushIdIn(L, object, g_pLevelMan->GetObjectRegistry());
-}
-
-int getIDFromGUI(lua_State* L, const char*, CGameObject* object, int)
-{
-    return PushIdIn(L, object, g_pGUIMan->GetControlRegistry());
+    const CRegistry* registry = Registry();
+    return CScriptLib::PushId(L,
+        object != nullptr && registry != nullptr ? registry->FindIdByObject(object) : CScriptLib::NoId);
 }
 
 int getName(lua_State* L, const char*, CGameObject* object, int)
@@ -160,8 +154,8 @@ constexpr auto Table = LibTable(std::array{
     Bind<"reset", NoTarget, reset, 0, 1>,
     Bind<"isVisible", CursorManager, GetValue<&CCursorMan::IsVisible>, 0>,
     Bind<"setVisible", CursorManager, CallWithValue<&CCursorMan::SetVisible>, 1>,
-    Bind<"getIDFromLocation", Slot, getIDFromLocation, 0, 1>,
-    Bind<"getIDFromGUI", Slot, getIDFromGUI, 0, 1>,
+    Bind<"getIDFromLocation", Slot, getIDIn<CObjectLib::Registry>, 0, 1>,
+    Bind<"getIDFromGUI", Slot, getIDIn<CGUILib::Registry>, 0, 1>,
     Bind<"getName", Slot, getName, 0, 1>,
     Bind<"getAnimationByName", NamedSlot, getAnimationByName, 1, 2>,
     Bind<"isLocked", CursorManager, GetValue<&CCursorMan::IsLocked>, 0>,
