@@ -14,12 +14,15 @@
 //
 // A plain value is named by the target's getter or setter itself:
 // GetValue<&CGameObject::IsVisible> pushes what the getter gives,
-// CallWithValue<&CGameObject::SetVisible> calls the setter with the value read
-// after the handles (a missing one gives false, 0 or the empty text; a
-// bool setter may name another default), CallMember<&CSound::Stop> calls a
-// member that takes nothing. An optional target that is absent reads as 0
-// or false, and a setter or call on it does nothing.
+// CallWithValue<&CGameObject::SetVisible> calls a member that takes one
+// value with the value read after the handles (a missing one gives false,
+// 0 or the empty text; a bool one may name another default), and
+// CallMember<&CSound::Stop> calls a member that takes nothing; what these
+// members return is dropped. A member of a base class is named through
+// that class's target. An optional target that is absent reads as 0, false
+// or the empty text, and a call on it does nothing.
 #include <string>
+#include <type_traits>
 
 #include "core/CBoolProperty.h"
 #include "core/CColorProperty.h"
