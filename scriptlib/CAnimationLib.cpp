@@ -1,6 +1,7 @@
 #include "game/CLuaMan.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `animation` library: registered animations by their IDs.
@@ -40,57 +41,16 @@ int resume(lua_State*, const char*, CAnimation* animation, int)
     return 0;
 }
 
-int stop(lua_State*, const char*, CAnimation* animation, int)
-{
-    animation->Stop();
-    return 0;
-}
-
-int setProgress(lua_State* L, const char*, CAnimation* animation, int handles)
-{
-    animation->SetProgress(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
-    return 0;
-}
-
-int getProgress(lua_State* L, const char*, CAnimation* animation, int)
-{
-    lua_pushnumber(L, animation->GetProgress());
-    return 1;
-}
-
-int getDuration(lua_State* L, const char*, CAnimation* animation, int)
-{
-    lua_pushnumber(L, animation->GetDuration());
-    return 1;
-}
-
-int setLoop(lua_State* L, const char*, CAnimation* animation, int handles)
-{
-    animation->GetLoopProperty().Set(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int getLoop(lua_State* L, const char*, CAnimation* animation, int)
-{
-    lua_pushboolean(L, animation->IsLooping());
-    return 1;
-}
-
-int getName(lua_State* L, const char*, CAnimation* animation, int)
-{
-    return CScriptLib::PushString(L, animation->GetAnimationName());
-}
-
 constexpr auto Table = LibTable(std::array{
     Bind<"play", Animation, play, 0>,
     Bind<"resume", Animation, resume, 0>,
-    Bind<"stop", Animation, stop, 0>,
-    Bind<"setProgress", Animation, setProgress, 1>,
-    Bind<"getProgress", Animation, getProgress, 0>,
-    Bind<"getDuration", Animation, getDuration, 0>,
-    Bind<"setLoop", Animation, setLoop, 1>,
-    Bind<"getLoop", Animation, getLoop, 0>,
-    Bind<"getName", Animation, getName, 0>,
+    Bind<"stop", Animation, CallMember<&CAnimation::Stop>, 0>,
+    Bind<"setProgress", Animation, CallWithValue<&CAnimation::SetProgress>, 1>,
+    Bind<"getProgress", Animation, GetValue<&CAnimation::GetProgress>, 0>,
+    Bind<"getDuration", Animation, GetValue<&CAnimation::GetDuration>, 0>,
+    SetProperty<"setLoop", Animation, &CAnimation::GetLoopProperty>,
+    Bind<"getLoop", Animation, GetValue<&CAnimation::IsLooping>, 0>,
+    Bind<"getName", Animation, GetValue<&CAnimation::GetAnimationName>, 0>,
 });
 } // namespace
 

@@ -12,7 +12,7 @@
 #include "scene/CGameObject.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CObjectLib.h"
-#include "scriptlib/CScriptLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `cursor` library: the two cursor slots of the cursor manager (the
@@ -25,6 +25,14 @@ CCursorMan& Cursors()
 {
     return g_pGUIMan->GetCursorMan();
 }
+
+CCursorMan* FindCursors(lua_State*, int)
+{
+    return g_pGUIMan != nullptr ? &g_pGUIMan->GetCursorMan() : nullptr;
+}
+
+// The visibility and the lock; without the GUI manager these do nothing.
+constexpr CLibTarget<CCursorMan> CursorManager{Library, nullptr, 0, nullptr, 0, FindCursors, true};
 
 // The optional "standard" flag after the fixed arguments.
 bool StandardSlot(lua_State* L, int fixedArgs)
@@ -91,32 +99,14 @@ int reset(lua_State* L)
     return 0;
 }
 
-int isVisible(lua_State* L)
+// The ID of the slot's object in the registry; none for an empty slot or
+// an object of the other registry.
+template <CRegistry* (*Registry)()>
+int getIDIn(lua_State* L, const char*, CGameObject* object, int)
 {
-    lua_pushboolean(L, Cursors().IsVisible());
-    return 1;
-}
-
-int setVisible(lua_State* L)
-{
-    Cursors().SetVisible(CScriptLib::ReadBool(L, 1, false));
-    return 0;
-}
-
-// The registry's ID of the slot's object; none for an empty slot.
-int PushIdIn(lua_State* L, const CGameObject* object, const CRegistry& registry)
-{
-    return CScriptLib::PushId(L, object != nullptr ? registry.FindIdByObject(object) : CScriptLib::NoId);
-}
-
-int getIDFromLocation(lua_State* L, const char*, CGameObject* object, int)
-{
-    return PushIdIn(L, object, g_pLevelMan->GetObjectRegistry());
-}
-
-int getIDFromGUI(lua_State* L, const char*, CGameObject* object, int)
-{
-    return PushIdIn(L, object, g_pGUIMan->GetControlRegistry());
+    const CRegistry* registry = Registry();
+    return CScriptLib::PushId(L,
+        object != nullptr && registry != nullptr ? registry->FindIdByObject(object) : CScriptLib::NoId);
 }
 
 int getName(lua_State* L, const char*, CGameObject* object, int)
@@ -134,12 +124,6 @@ int getAnimationByName(lua_State* L, const char*, CGameObject* object, int handl
     if (animation == nullptr)
         CScriptLib::Fail(L, Library, __func__, "Cursor animation not found");
     return CScriptLib::PushId(L, static_cast<u32>(animation->GetId()));
-}
-
-int isLocked(lua_State* L)
-{
-    lua_pushboolean(L, Cursors().IsLocked());
-    return 1;
 }
 
 int lock(lua_State* L)
@@ -168,13 +152,13 @@ constexpr auto Table = LibTable(std::array{
     Bind<"setFromLocation", LocationObject, setSlot, 0, 1>,
     Bind<"setFromGUI", GUIObject, setSlot, 0, 1>,
     Bind<"reset", NoTarget, reset, 0, 1>,
-    Bind<"isVisible", NoTarget, isVisible, 0>,
-    Bind<"setVisible", NoTarget, setVisible, 1>,
-    Bind<"getIDFromLocation", Slot, getIDFromLocation, 0, 1>,
-    Bind<"getIDFromGUI", Slot, getIDFromGUI, 0, 1>,
+    Bind<"isVisible", CursorManager, GetValue<&CCursorMan::IsVisible>, 0>,
+    Bind<"setVisible", CursorManager, CallWithValue<&CCursorMan::SetVisible>, 1>,
+    Bind<"getIDFromLocation", Slot, getIDIn<CObjectLib::Registry>, 0, 1>,
+    Bind<"getIDFromGUI", Slot, getIDIn<CGUILib::Registry>, 0, 1>,
     Bind<"getName", Slot, getName, 0, 1>,
     Bind<"getAnimationByName", NamedSlot, getAnimationByName, 1, 2>,
-    Bind<"isLocked", NoTarget, isLocked, 0>,
+    Bind<"isLocked", CursorManager, GetValue<&CCursorMan::IsLocked>, 0>,
     Bind<"lock", NoTarget, lock, 0>,
     Bind<"unlock", NoTarget, unlock, 0>,
     Bind<"getPosition", NoTarget, getPosition, 0>,

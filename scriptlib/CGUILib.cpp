@@ -8,6 +8,7 @@
 #include "scriptlib/CObjectLibImpl.h"
 #include "scriptlib/CParticleSystemLibImpl.h"
 #include "scriptlib/CPolylineLibImpl.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CSpriteLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
@@ -20,6 +21,8 @@ constexpr CLibTarget<CGameObject> Input{Library, CGUILib::Registry, ClassMask::I
 constexpr CLibTarget<CSprite> Sprite{Library, CGUILib::Registry, ClassMask::Sprite};
 constexpr CLibTarget<CPolyline> Polyline{Library, CGUILib::Registry, ClassMask::Polyline};
 constexpr CLibTarget<CParticleSystem> Particles{Library, CGUILib::Registry, ClassMask::ParticleSystem};
+// The GUI manager's own state (the click queue); without it nothing is done.
+constexpr CLibTarget<CGUIMan> Manager{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pGUIMan>, true};
 
 using Objects = CObjectRows<Object>;
 using Lines = CPolylineRows<Polyline, false>;
@@ -33,12 +36,6 @@ int unlink(lua_State*, const char*, CGameObject* object, int)
         root = root->GetParent();
     if (root != nullptr)
         root->Link(object);
-    return 0;
-}
-
-int clearClickQueue(lua_State* L)
-{
-    g_pGUIMan->ClearClickQueue();
     return 0;
 }
 
@@ -76,7 +73,7 @@ constexpr auto Table = LibTable(Objects::Placement, Objects::Hint, Objects::Anim
     CSpriteRows<Sprite>::Rows, Lines::Vertices, ParticleRows::Rows,
     std::array{
         Bind<"unlink", Object, unlink, 0>,
-        Bind<"clearClickQueue", NoTarget, clearClickQueue, 0>,
+        Bind<"clearClickQueue", Manager, CallMember<&CGUIMan::ClearClickQueue>, 0>,
         Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
         Bind<"isUnderCursor", Object, isUnderCursor, 0>,
         Bind<"getPolylineColor", Lines::Polyline, Lines::Colors::getColor, 0>,

@@ -3,13 +3,19 @@
 #include "core/CTimeMan.h"
 #include "game/CLuaMan.h"
 #include "game/CSaveMan.h"
-#include "scriptlib/CScriptLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `game` library: save and load requests, the saves of the current
 // profile, the resource sweep and the pause state.
 namespace {
 constexpr char Library[] = "game";
+
+// Without their managers these do nothing.
+constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
+constexpr CLibTarget<CGameMan> Resources{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pGameMan>, true};
+constexpr CLibTarget<CTimeMan> Clock{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pTimeMan>, true};
+constexpr CLibTarget<CSaveMan> Saves{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSaveMan>, true};
 
 int saveState(lua_State* L)
 {
@@ -31,12 +37,6 @@ int isSaveExists(lua_State* L)
     return 1;
 }
 
-int deleteSave(lua_State* L)
-{
-    g_pSaveMan->DeleteSave(CScriptLib::ReadString(L, 1));
-    return 0;
-}
-
 int getLoaderScreen(lua_State* L)
 {
     std::string screen;
@@ -45,49 +45,19 @@ int getLoaderScreen(lua_State* L)
     return CScriptLib::PushString(L, screen);
 }
 
-int unloadUnusedResources(lua_State* L)
-{
-    g_pGameMan->RequestResourceSweep();
-    return 0;
-}
-
-int isPaused(lua_State* L)
-{
-    lua_pushboolean(L, g_pApplication->IsUserPaused());
-    return 1;
-}
-
-int setPaused(lua_State* L)
-{
-    g_pApplication->SetUserPaused(CScriptLib::ReadBool(L, 1, false));
-    return 0;
-}
-
-int isActualPaused(lua_State* L)
-{
-    lua_pushboolean(L, g_pTimeMan->IsPaused());
-    return 1;
-}
-
-int isActive(lua_State* L)
-{
-    lua_pushboolean(L, g_pApplication->IsActivated());
-    return 1;
-}
-
 } // namespace
 
 const CLibRow GameLibRows[] = {
     Bind<"saveState", NoTarget, saveState, 1>,
     Bind<"loadState", NoTarget, loadState, 1>,
     Bind<"isSaveExists", NoTarget, isSaveExists, 1>,
-    Bind<"deleteSave", NoTarget, deleteSave, 1>,
+    Bind<"deleteSave", Saves, CallWithValue<&CSaveMan::DeleteSave>, 1>,
     Bind<"getLoaderScreen", NoTarget, getLoaderScreen, 1>,
-    Bind<"unloadUnusedResources", NoTarget, unloadUnusedResources, 0>,
-    Bind<"isPaused", NoTarget, isPaused, 0>,
-    Bind<"setPaused", NoTarget, setPaused, 1>,
-    Bind<"isActualPaused", NoTarget, isActualPaused, 0>,
-    Bind<"isActive", NoTarget, isActive, 0>,
+    Bind<"unloadUnusedResources", Resources, CallMember<&CGameMan::RequestResourceSweep>, 0>,
+    Bind<"isPaused", Application, GetValue<&CApplication::IsUserPaused>, 0>,
+    Bind<"setPaused", Application, CallWithValue<&CApplication::SetUserPaused>, 1>,
+    Bind<"isActualPaused", Clock, GetValue<&CTimeMan::IsPaused>, 0>,
+    Bind<"isActive", Application, GetValue<&CApplication::IsActivated>, 0>,
     {},
 };
 

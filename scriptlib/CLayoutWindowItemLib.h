@@ -109,17 +109,11 @@ public:
             CGUILayoutWindow::GUISide);
     }
 
-    static int deleteChildLocation(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
+    // Takes the child of that side out of the item.
+    template <bool ChildSide>
+    static int deleteChild(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
     {
-        window->DeleteItemChild(ReadId(L, handles + 1), ReadId(L, handles + 2), Traits::Side,
-            CGUILayoutWindow::LocationSide);
-        return 0;
-    }
-
-    static int deleteChildGUI(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
-    {
-        window->DeleteItemChild(ReadId(L, handles + 1), ReadId(L, handles + 2), Traits::Side,
-            CGUILayoutWindow::GUISide);
+        window->DeleteItemChild(ReadId(L, handles + 1), ReadId(L, handles + 2), Traits::Side, ChildSide);
         return 0;
     }
 
@@ -161,8 +155,8 @@ public:
         Bind<"deleteItem", ItemWindow, deleteItem, 1>,
         Bind<"addChildFromLocation", Window, addChildFromLocation, 2>,
         Bind<"addChildFromGUI", Window, addChildFromGUI, 2>,
-        Bind<"deleteChildLocation", Window, deleteChildLocation, 2>,
-        Bind<"deleteChildGUI", Window, deleteChildGUI, 2>,
+        Bind<"deleteChildLocation", Window, deleteChild<CGUILayoutWindow::LocationSide>, 2>,
+        Bind<"deleteChildGUI", Window, deleteChild<CGUILayoutWindow::GUISide>, 2>,
         Bind<"clearChilds", Window, clearChilds, 1>,
     };
     [[maybe_unused]] static constexpr auto SharedRows = JoinRows(CSpriteRows<SpriteItem>::Rows,

@@ -19,24 +19,12 @@ constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", CGUILib::Registry,
 using GUIItems = CLayoutWindowItemLib<CLayoutWindowGUILib>;
 using LocationItems = CLayoutWindowItemLib<CLayoutWindowLocationLib>;
 
-int getRowSize(lua_State* L, const char*, CGUILayoutWindow* window, int)
-{
-    lua_pushnumber(L, window->GetRowSizeProperty().Get());
-    return 1;
-}
-
 int setRowSize(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
 {
     const i32 rowSize = CScriptLib::ReadIntTrunc(L, handles + 1, 0);
     window->GetRowSizeProperty().Set(rowSize);
     lua_pushnumber(L, rowSize);
     return 1;
-}
-
-int clearItems(lua_State*, const char*, CGUILayoutWindow* window, int)
-{
-    window->ClearItems();
-    return 0;
 }
 
 int getItemsCount(lua_State* L, const char*, CGUILayoutWindow* window, int)
@@ -64,7 +52,7 @@ int scrollToItem(lua_State* L, const char*, CGUILayoutWindow* window, int handle
 constexpr auto Table = LibTable(std::array{
     GetProperty<"getVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
     SetProperty<"setVerticalLayout", Target, &CGUILayoutWindow::GetVerticalProperty>,
-    Bind<"getRowSize", Target, getRowSize, 0>,
+    GetProperty<"getRowSize", Target, &CGUILayoutWindow::GetRowSizeProperty>,
     Bind<"setRowSize", Target, setRowSize, 1>,
     GetProperty<"getItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
     SetProperty<"setItemSize", Target, &CGUILayoutWindow::GetItemSizeProperty>,
@@ -76,7 +64,7 @@ constexpr auto Table = LibTable(std::array{
     CLibRow{"deleteItem", LibCall<GUIItems::DeleteItem>},
     CLibRow{"addItemLocation", LibCall<LocationItems::AddItem>},
     CLibRow{"deleteItemLocation", LibCall<LocationItems::DeleteItem>},
-    Bind<"clearItems", Target, clearItems, 0>,
+    Bind<"clearItems", Target, CallMember<&CGUILayoutWindow::ClearItems>, 0>,
     Bind<"getItemsCount", Target, getItemsCount, 0>,
     Bind<"scrollToItem", Target, scrollToItem, 3>,
 });

@@ -1,11 +1,13 @@
 #include "game/CLevelMan.h"
-#include "scriptlib/CScriptLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `level` library: loading and unloading whole levels and the level's
 // loader screen. It raises no failures of its own; a level that does not
 // load reports through the level manager.
 namespace {
+// Without the level manager these do nothing.
+constexpr CLibTarget<CLevelMan> Level{"level", nullptr, 0, nullptr, 0, FindGlobal<g_pLevelMan>, true};
 
 int load(lua_State* L)
 {
@@ -14,37 +16,14 @@ int load(lua_State* L)
     g_pLevelMan->LoadLevelFile("Levels/" + name, start);
     return 0;
 }
-
-int unload(lua_State* L)
-{
-    g_pLevelMan->UnloadLevel();
-    return 0;
-}
-
-int getCurrentName(lua_State* L)
-{
-    return CScriptLib::PushString(L, g_pLevelMan->GetLevelName());
-}
-
-int getLoaderScreen(lua_State* L)
-{
-    return CScriptLib::PushString(L, g_pLevelMan->GetLoaderScreenName());
-}
-
-int setLoaderScreen(lua_State* L)
-{
-    g_pLevelMan->SetLoaderScreen(CScriptLib::ReadString(L, 1));
-    return 0;
-}
-
 } // namespace
 
 const CLibRow LevelLibRows[] = {
     Bind<"load", NoTarget, load, 1, 2>,
-    Bind<"unload", NoTarget, unload, 0>,
-    Bind<"getCurrentName", NoTarget, getCurrentName, 0>,
-    Bind<"getLoaderScreen", NoTarget, getLoaderScreen, 0>,
-    Bind<"setLoaderScreen", NoTarget, setLoaderScreen, 1>,
+    Bind<"unload", Level, CallMember<&CLevelMan::UnloadLevel>, 0>,
+    Bind<"getCurrentName", Level, GetValue<&CLevelMan::GetLevelName>, 0>,
+    Bind<"getLoaderScreen", Level, GetValue<&CLevelMan::GetLoaderScreenName>, 0>,
+    Bind<"setLoaderScreen", Level, CallWithValue<&CLevelMan::SetLoaderScreen>, 1>,
     {},
 };
 

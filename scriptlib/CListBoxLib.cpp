@@ -35,12 +35,6 @@ int setScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int handle
     return 0;
 }
 
-int getItemCount(lua_State* L, const char*, CGUIListBox* listBox, int)
-{
-    lua_pushnumber(L, listBox->GetItemCount());
-    return 1;
-}
-
 int getItemIndex(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
     const WString text = ReadText(L, handles + 1);
@@ -77,45 +71,17 @@ int addItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
     return 0;
 }
 
-int deleteItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
-{
-    listBox->DeleteItem(ReadIndex(L, handles + 1));
-    return 0;
-}
-
-int clearItems(lua_State*, const char*, CGUIListBox* listBox, int)
-{
-    listBox->ClearItems();
-    return 0;
-}
-
-int getSelectedItemCount(lua_State* L, const char*, CGUIListBox* listBox, int)
-{
-    lua_pushnumber(L, listBox->GetSelectionCount());
-    return 1;
-}
-
 int isItemSelected(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
     lua_pushboolean(L, listBox->IsItemSelected(ReadIndex(L, handles + 1)));
     return 1;
 }
 
-int selectItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
+// An item change by its index (deleteItem, selectItem, deselectItem).
+template <bool (CGUIListBox::*Change)(u32)>
+int ChangeItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    listBox->SelectItem(ReadIndex(L, handles + 1));
-    return 0;
-}
-
-int deselectItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
-{
-    listBox->DeselectItem(ReadIndex(L, handles + 1));
-    return 0;
-}
-
-int clearSelection(lua_State*, const char*, CGUIListBox* listBox, int)
-{
-    listBox->ClearSelection();
+    (listBox->*Change)(ReadIndex(L, handles + 1));
     return 0;
 }
 
@@ -128,18 +94,18 @@ constexpr auto Table = LibTable(std::array{
     Bind<"setScrollVisible", Target, setScrollVisible, 1>,
     GetProperty<"getMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
     SetProperty<"setMultiselect", Target, &CGUIListBox::GetMultiselectProperty>,
-    Bind<"getItemCount", Target, getItemCount, 0>,
+    Bind<"getItemCount", Target, GetValue<&CGUIListBox::GetItemCount>, 0>,
     Bind<"getItemIndex", Target, getItemIndex, 1>,
     Bind<"getItem", Target, getItem, 1>,
     Bind<"setItem", Target, setItem, 2>,
     Bind<"addItem", Target, addItem, 1>,
-    Bind<"deleteItem", Target, deleteItem, 1>,
-    Bind<"clearItems", Target, clearItems, 0>,
-    Bind<"getSelectedItemCount", Target, getSelectedItemCount, 0>,
+    Bind<"deleteItem", Target, ChangeItem<&CGUIListBox::DeleteItem>, 1>,
+    Bind<"clearItems", Target, CallMember<&CGUIListBox::ClearItems>, 0>,
+    Bind<"getSelectedItemCount", Target, GetValue<&CGUIListBox::GetSelectionCount>, 0>,
     Bind<"isItemSelected", Target, isItemSelected, 1>,
-    Bind<"selectItem", Target, selectItem, 1>,
-    Bind<"deselectItem", Target, deselectItem, 1>,
-    Bind<"clearSelection", Target, clearSelection, 0>,
+    Bind<"selectItem", Target, ChangeItem<&CGUIListBox::SelectItem>, 1>,
+    Bind<"deselectItem", Target, ChangeItem<&CGUIListBox::DeselectItem>, 1>,
+    Bind<"clearSelection", Target, CallMember<&CGUIListBox::ClearSelection>, 0>,
 });
 } // namespace
 

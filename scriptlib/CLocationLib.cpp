@@ -3,6 +3,7 @@
 #include "scene/CLocation.h"
 #include "scriptlib/CObjectLib.h"
 #include "scriptlib/CPackLibImpl.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `location` library: the level's loaded locations by their IDs.
@@ -24,6 +25,8 @@ struct LocationTraits {
 using Impl = CPackLibImpl<LocationTraits>;
 
 constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
+// The level's own state (the click queue); without it nothing is done.
+constexpr CLibTarget<CLevelMan> Level{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLevelMan>, true};
 
 int getCurrentID(lua_State* L)
 {
@@ -46,12 +49,6 @@ int setCurrent(lua_State*, const char*, CLocationPack* pack, int)
     return 0;
 }
 
-int clearClickQueue(lua_State* L)
-{
-    g_pLevelMan->ClearClickQueue();
-    return 0;
-}
-
 int deleteFromClickQueue(lua_State*, const char*, CGameObject* object, int)
 {
     g_pLevelMan->RemoveFromClickQueue(object);
@@ -63,7 +60,7 @@ constexpr auto Table = LibTable(Impl::Rows,
         Bind<"getCurrentID", NoTarget, getCurrentID, 0>,
         Bind<"unload", Impl::AnyPack, unload, 0>,
         Bind<"setCurrent", Impl::AnyPack, setCurrent, 0>,
-        Bind<"clearClickQueue", NoTarget, clearClickQueue, 0>,
+        Bind<"clearClickQueue", Level, CallMember<&CLevelMan::ClearClickQueue>, 0>,
         Bind<"deleteFromClickQueue", Object, deleteFromClickQueue, 0>,
     });
 } // namespace

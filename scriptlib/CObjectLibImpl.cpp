@@ -49,11 +49,6 @@ CGameObject* FindCursorObject(const std::string& name)
     return g_pGUIMan != nullptr ? g_pGUIMan->GetCursorMan().FindCursor(name) : nullptr;
 }
 
-CStringProperty* HandlerProperty(CGameObject* object, const char* name)
-{
-    return dynamic_cast<CStringProperty*>(object->GetProperties().FindProperty(name));
-}
-
 } // namespace
 
 // ------------------------------------------------------------ registry form
@@ -79,18 +74,6 @@ int CObjectLibImpl::link(lua_State* L, const char* library, CRegistry* registry,
         return CScriptLib::Fail(L, library, __func__, "parent not found");
     lua_pushboolean(L, parent->Link(object));
     return 1;
-}
-
-int CObjectLibImpl::bringToFront(lua_State*, const char*, CGameObject* object, int)
-{
-    object->BringToFront();
-    return 0;
-}
-
-int CObjectLibImpl::sendToBack(lua_State*, const char*, CGameObject* object, int)
-{
-    object->SendToBack();
-    return 0;
 }
 
 int CObjectLibImpl::setDepth(lua_State* L, const char*, CRegistry* registry, CGameObject* object)
@@ -137,18 +120,6 @@ int CObjectLibImpl::getPath(lua_State* L, const char*, CGameObject* object, int)
 
 // -------------------------------------------------------------- target form
 
-int CObjectLibImpl::getType(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushnumber(L, object->GetTypeId());
-    return 1;
-}
-
-int CObjectLibImpl::getClass(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushnumber(L, object->GetClassMask());
-    return 1;
-}
-
 int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* object, int handles)
 {
     const int mask = CScriptLib::ReadIntTrunc(L, handles + 1, -1);
@@ -156,22 +127,6 @@ int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* o
         return CScriptLib::Fail(L, library, __func__, "invalid object class");
     lua_pushboolean(L, (object->GetClassMask() & static_cast<u32>(mask)) != 0);
     return 1;
-}
-
-int CObjectLibImpl::getName(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushString(L, object->GetObjectName());
-}
-
-int CObjectLibImpl::getPosition(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetPosition());
-}
-
-int CObjectLibImpl::setPosition(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetPosition(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
 }
 
 int CObjectLibImpl::getWorldPosition(lua_State* L, const char*, CGameObject* object, int)
@@ -201,76 +156,6 @@ int CObjectLibImpl::setAngle(lua_State* L, const char*, CGameObject* object, int
     return 0;
 }
 
-int CObjectLibImpl::getScale(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetScale());
-}
-
-int CObjectLibImpl::setScale(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetScale(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
-}
-
-int CObjectLibImpl::getSize(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushVector(L, object->GetSize());
-}
-
-int CObjectLibImpl::setSize(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetSize(CScriptLib::ReadVector(L, handles + 1));
-    return 0;
-}
-
-int CObjectLibImpl::getVisible(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsVisible());
-    return 1;
-}
-
-int CObjectLibImpl::setVisible(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::getNearThanParent(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsNearThanParent());
-    return 1;
-}
-
-int CObjectLibImpl::setNearThanParent(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetNearThanParent(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::getClickAlways(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->IsClickAlways());
-    return 1;
-}
-
-int CObjectLibImpl::setClickAlways(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetClickAlways(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CObjectLibImpl::isLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int)
-{
-    lua_pushboolean(L, object->AreLuaHandlersEnabled());
-    return 1;
-}
-
-int CObjectLibImpl::setLuaHandlersEnabled(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->SetLuaHandlersEnabled(CScriptLib::ReadBool(L, handles + 1, true));
-    return 0;
-}
-
 int CObjectLibImpl::containsPoint(lua_State* L, const char*, CGameObject* object, int handles)
 {
     lua_pushboolean(L, object->HitTest(CScriptLib::ReadVector(L, handles + 1)));
@@ -293,73 +178,6 @@ int CObjectLibImpl::intersectsObject(lua_State* L, const char* library, CGameObj
     return 1;
 }
 
-// ---------------------------------------------------------------- handlers
-
-int CObjectLibImpl::GetHandler(lua_State* L, CGameObject* object, const char* property)
-{
-    const CStringProperty* handler = HandlerProperty(object, property);
-    lua_pushstring(L, handler != nullptr ? handler->Get().c_str() : "");
-    return 1;
-}
-
-int CObjectLibImpl::SetHandler(lua_State* L, CGameObject* object, int handles, const char* property)
-{
-    CStringProperty* handler = HandlerProperty(object, property);
-    if (handler != nullptr)
-        handler->Set(CScriptLib::ReadString(L, handles + 1));
-    return 0;
-}
-
-int CObjectLibImpl::getOnClick(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_click");
-}
-
-int CObjectLibImpl::setOnClick(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_click");
-}
-
-int CObjectLibImpl::getOnMouseDown(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_down");
-}
-
-int CObjectLibImpl::setOnMouseDown(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_down");
-}
-
-int CObjectLibImpl::getOnMouseUp(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_up");
-}
-
-int CObjectLibImpl::setOnMouseUp(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_up");
-}
-
-int CObjectLibImpl::getOnMouseEnter(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_enter");
-}
-
-int CObjectLibImpl::setOnMouseEnter(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_enter");
-}
-
-int CObjectLibImpl::getOnMouseLeave(lua_State* L, const char*, CGameObject* object, int)
-{
-    return GetHandler(L, object, "on_mouse_leave");
-}
-
-int CObjectLibImpl::setOnMouseLeave(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    return SetHandler(L, object, handles, "on_mouse_leave");
-}
-
 // ------------------------------------------------------------ hint, cursor
 
 int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, int)
@@ -370,17 +188,6 @@ int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, 
 int CObjectLibImpl::setHintText(lua_State* L, const char*, CGameObject* object, int handles)
 {
     object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
-    return 0;
-}
-
-int CObjectLibImpl::getHintTextID(lua_State* L, const char*, CGameObject* object, int)
-{
-    return CScriptLib::PushString(L, object->GetHintTextIdProperty().Get());
-}
-
-int CObjectLibImpl::setHintTextID(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    object->GetHintTextIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }
 

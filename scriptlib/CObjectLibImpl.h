@@ -6,6 +6,7 @@
 // further IDs.
 #include <memory>
 
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CScriptLib.h"
 
 class CAnimation;
@@ -22,47 +23,16 @@ public:
     static int getChildID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object);
 
     // -------------------------------------------------------- target form
-    static int getType(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getClass(lua_State* L, const char* library, CGameObject* object, int handles);
     static int checkClass(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getName(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int bringToFront(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int sendToBack(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getChilds(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getPath(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getPosition(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setPosition(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getWorldPosition(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setWorldPosition(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getAngle(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setAngle(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getScale(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setScale(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getSize(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setSize(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getVisible(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setVisible(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getNearThanParent(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setNearThanParent(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getClickAlways(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setClickAlways(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int isLuaHandlersEnabled(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setLuaHandlersEnabled(lua_State* L, const char* library, CGameObject* object, int handles);
     static int containsPoint(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnClick(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnClick(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseDown(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseDown(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseUp(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseUp(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseEnter(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setOnMouseLeave(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getHintText(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setHintText(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int getHintTextID(lua_State* L, const char* library, CGameObject* object, int handles);
-    static int setHintTextID(lua_State* L, const char* library, CGameObject* object, int handles);
     static int getCursor(lua_State* L, const char* library, CGameObject* object, int handles);
     static int setCursor(lua_State* L, const char* library, CGameObject* object, int handles);
     static int worldToLocal(lua_State* L, const char* library, CGameObject* object, int handles);
@@ -97,8 +67,6 @@ public:
         const char* name, std::unique_ptr<CAnimationKey> first, std::unique_ptr<CAnimationKey> second);
 
 private:
-    static int GetHandler(lua_State* L, CGameObject* object, const char* property);
-    static int SetHandler(lua_State* L, CGameObject* object, int handles, const char* property);
     static int AnimateVector(lua_State* L, CGameObject* object, int handles, const char* property);
 };
 
@@ -110,26 +78,26 @@ struct CObjectRows {
 
     // What an item of a layout window takes in as well.
     [[maybe_unused]] static constexpr std::array Placement{
-        Bind<"getName", Target, I::getName, 0>,
-        Bind<"getPosition", Target, I::getPosition, 0>,
-        Bind<"setPosition", Target, I::setPosition, 2>,
+        Bind<"getName", Target, GetValue<&CGameObject::GetObjectName>, 0>,
+        Bind<"getPosition", Target, GetValue<&CGameObject::GetPosition>, 0>,
+        Bind<"setPosition", Target, CallWithValue<&CGameObject::SetPosition>, 2>,
         Bind<"getAngle", Target, I::getAngle, 0>,
         Bind<"setAngle", Target, I::setAngle, 1>,
-        Bind<"getScale", Target, I::getScale, 0>,
-        Bind<"setScale", Target, I::setScale, 2>,
-        Bind<"getSize", Target, I::getSize, 0>,
-        Bind<"setSize", Target, I::setSize, 2>,
-        Bind<"getVisible", Target, I::getVisible, 0>,
-        Bind<"setVisible", Target, I::setVisible, 1>,
+        Bind<"getScale", Target, GetValue<&CGameObject::GetScale>, 0>,
+        Bind<"setScale", Target, CallWithValue<&CGameObject::SetScale>, 2>,
+        Bind<"getSize", Target, GetValue<&CGameObject::GetSize>, 0>,
+        Bind<"setSize", Target, CallWithValue<&CGameObject::SetSize>, 2>,
+        Bind<"getVisible", Target, GetValue<&CGameObject::IsVisible>, 0>,
+        Bind<"setVisible", Target, CallWithValue<&CGameObject::SetVisible>, 1>,
     };
 
     [[maybe_unused]] static constexpr std::array Hint{
-        Bind<"isLuaHandlersEnabled", Target, I::isLuaHandlersEnabled, 0>,
-        Bind<"setLuaHandlersEnabled", Target, I::setLuaHandlersEnabled, 1>,
+        Bind<"isLuaHandlersEnabled", Target, GetValue<&CGameObject::AreLuaHandlersEnabled>, 0>,
+        Bind<"setLuaHandlersEnabled", Target, CallWithValue<&CGameObject::SetLuaHandlersEnabled, true>, 1>,
         Bind<"getHintText", Target, I::getHintText, 0>,
         Bind<"setHintText", Target, I::setHintText, 1>,
-        Bind<"getHintTextID", Target, I::getHintTextID, 0>,
-        Bind<"setHintTextID", Target, I::setHintTextID, 1>,
+        GetProperty<"getHintTextID", Target, &CGameObject::GetHintTextIdProperty>,
+        SetProperty<"setHintTextID", Target, &CGameObject::GetHintTextIdProperty>,
     };
 
     [[maybe_unused]] static constexpr std::array Animation{
@@ -147,36 +115,36 @@ struct CObjectRows {
     [[maybe_unused]] static constexpr std::array Scene{
         Bind<"getIDByPath", Target, I::getIDByPath, 0>,
         Bind<"isIDValid", Target, I::isIDValid, 0>,
-        Bind<"getType", Target, I::getType, 0>,
-        Bind<"getClass", Target, I::getClass, 0>,
+        Bind<"getType", Target, GetValue<&CGameObject::GetTypeId>, 0>,
+        Bind<"getClass", Target, GetValue<&CGameObject::GetClassMask>, 0>,
         Bind<"checkClass", Target, I::checkClass, 1>,
         Bind<"getWorldPosition", Target, I::getWorldPosition, 0>,
         Bind<"setWorldPosition", Target, I::setWorldPosition, 2>,
-        Bind<"getNearThanParent", Target, I::getNearThanParent, 0>,
-        Bind<"setNearThanParent", Target, I::setNearThanParent, 1>,
+        Bind<"getNearThanParent", Target, GetValue<&CGameObject::IsNearThanParent>, 0>,
+        Bind<"setNearThanParent", Target, CallWithValue<&CGameObject::SetNearThanParent>, 1>,
         Bind<"containsPoint", Target, I::containsPoint, 2>,
         Bind<"containsObject", Target, I::containsObject, 1>,
         Bind<"intersectsObject", Target, I::intersectsObject, 1>,
         Bind<"link", Target, I::link, 1>,
-        Bind<"bringToFront", Target, I::bringToFront, 0>,
-        Bind<"sendToBack", Target, I::sendToBack, 0>,
+        Bind<"bringToFront", Target, CallMember<&CGameObject::BringToFront>, 0>,
+        Bind<"sendToBack", Target, CallMember<&CGameObject::SendToBack>, 0>,
         Bind<"setDepth", Target, I::setDepth, 1>,
         Bind<"getParentID", Target, I::getParentID, 0>,
         Bind<"getChildID", Target, I::getChildID, 1>,
         Bind<"getChilds", Target, I::getChilds, 0>,
         Bind<"getPath", Target, I::getPath, 0>,
-        Bind<"getClickAlways", Target, I::getClickAlways, 0>,
-        Bind<"setClickAlways", Target, I::setClickAlways, 1>,
-        Bind<"getOnClick", Target, I::getOnClick, 0>,
-        Bind<"setOnClick", Target, I::setOnClick, 1>,
-        Bind<"getOnMouseDown", Target, I::getOnMouseDown, 0>,
-        Bind<"setOnMouseDown", Target, I::setOnMouseDown, 1>,
-        Bind<"getOnMouseUp", Target, I::getOnMouseUp, 0>,
-        Bind<"setOnMouseUp", Target, I::setOnMouseUp, 1>,
-        Bind<"getOnMouseEnter", Target, I::getOnMouseEnter, 0>,
-        Bind<"setOnMouseEnter", Target, I::setOnMouseEnter, 1>,
-        Bind<"getOnMouseLeave", Target, I::getOnMouseLeave, 0>,
-        Bind<"setOnMouseLeave", Target, I::setOnMouseLeave, 1>,
+        Bind<"getClickAlways", Target, GetValue<&CGameObject::IsClickAlways>, 0>,
+        Bind<"setClickAlways", Target, CallWithValue<&CGameObject::SetClickAlways>, 1>,
+        Bind<"getOnClick", Target, GetNamed<"on_click", CStringProperty>, 0>,
+        Bind<"setOnClick", Target, SetNamed<"on_click", CStringProperty>, 1>,
+        Bind<"getOnMouseDown", Target, GetNamed<"on_mouse_down", CStringProperty>, 0>,
+        Bind<"setOnMouseDown", Target, SetNamed<"on_mouse_down", CStringProperty>, 1>,
+        Bind<"getOnMouseUp", Target, GetNamed<"on_mouse_up", CStringProperty>, 0>,
+        Bind<"setOnMouseUp", Target, SetNamed<"on_mouse_up", CStringProperty>, 1>,
+        Bind<"getOnMouseEnter", Target, GetNamed<"on_mouse_enter", CStringProperty>, 0>,
+        Bind<"setOnMouseEnter", Target, SetNamed<"on_mouse_enter", CStringProperty>, 1>,
+        Bind<"getOnMouseLeave", Target, GetNamed<"on_mouse_leave", CStringProperty>, 0>,
+        Bind<"setOnMouseLeave", Target, SetNamed<"on_mouse_leave", CStringProperty>, 1>,
         Bind<"getCursor", Target, I::getCursor, 0>,
         Bind<"setCursor", Target, I::setCursor, 1>,
         Bind<"worldToLocal", Target, I::worldToLocal, 2>,

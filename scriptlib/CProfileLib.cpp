@@ -3,13 +3,16 @@
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "platform/win32/windows.h"
-#include "scriptlib/CScriptLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `profile` library: the player profiles by display name and index.
 // Display names cross to scripts in the ANSI code page.
 namespace {
 constexpr char Library[] = "profile";
+
+// Without the profile manager these do nothing.
+constexpr CLibTarget<CProfileMan> Profiles{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pProfileMan>, true};
 
 WString ReadDisplayName(lua_State* L, int index)
 {
@@ -53,18 +56,6 @@ int delete_(lua_State* L)
     return 0;
 }
 
-int save(lua_State* L)
-{
-    g_pProfileMan->SaveProfiles();
-    return 0;
-}
-
-int load(lua_State* L)
-{
-    g_pProfileMan->LoadProfiles();
-    return 0;
-}
-
 int clear(lua_State* L)
 {
     if (!g_pProfileMan->DeleteAllProfiles(false))
@@ -88,12 +79,6 @@ int setCurrent(lua_State* L)
     return 0;
 }
 
-int getCount(lua_State* L)
-{
-    lua_pushnumber(L, g_pProfileMan->GetCount());
-    return 1;
-}
-
 int getDirectoryName(lua_State* L)
 {
     return CScriptLib::PushString(L, ProfileAt(L, __func__)->GetFolderName());
@@ -110,12 +95,12 @@ const CLibRow ProfileLibRows[] = {
     Bind<"exists", NoTarget, exists, 1>,
     Bind<"create", NoTarget, create, 1>,
     Bind<"delete", NoTarget, delete_, 1>,
-    Bind<"save", NoTarget, save, 0>,
-    Bind<"load", NoTarget, load, 0>,
+    Bind<"save", Profiles, CallMember<&CProfileMan::SaveProfiles>, 0>,
+    Bind<"load", Profiles, CallMember<&CProfileMan::LoadProfiles>, 0>,
     Bind<"clear", NoTarget, clear, 0>,
     Bind<"getCurrent", NoTarget, getCurrent, 0>,
     Bind<"setCurrent", NoTarget, setCurrent, 1>,
-    Bind<"getCount", NoTarget, getCount, 0>,
+    Bind<"getCount", Profiles, GetValue<&CProfileMan::GetCount>, 0>,
     Bind<"getDirectoryName", NoTarget, getDirectoryName, 1>,
     Bind<"getDisplayName", NoTarget, getDisplayName, 1>,
     {},

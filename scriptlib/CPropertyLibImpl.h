@@ -1,10 +1,34 @@
 #pragma once
-// The rows of the control libraries whose functions each read or set one
-// property of their target. A property is named by the target's member
-// function that gives it (a misspelt one does not compile); its Get or Set
-// runs, so the control's setter does.
+// The operations and rows of the library functions that each read or set
+// one value of their target.
+//
+// A property is named by the target's member function that gives it (a
+// misspelt one does not compile); its Get or Set runs, so the control's
+// setter does: GetProperty / SetProperty rows.
+//
+// A property found by its name serves the operations that act on objects of
+// several classes (the handlers, the text controls' text_id, font and
+// colours): GetNamed<"on_click", CStringProperty>. An object without it
+// reads as the empty text or black and ignores the setter; a colour is set
+// with alpha 255.
+//
+// A plain value is named by the target's getter or setter itself:
+// GetValue<&CGameObject::IsVisible> pushes what the getter gives,
+// CallWithValue<&CGameObject::SetVisible> calls a member that takes one
+// value with the value read after the handles (a missing one gives false,
+// 0 or the empty text; a bool one may name another default), and
+// CallMember<&CSound::Stop> calls a member that takes nothing; what these
+// members return is dropped. A member of a base class is named through
+// that class's target. An optional target that is absent reads as 0, false
+// or the empty text, and a call on it does nothing.
+#include <string>
+#include <type_traits>
+
 #include "core/CBoolProperty.h"
+#include "core/CColorProperty.h"
 #include "core/CFloatProperty.h"
+#include "core/CIntProperty.h"
+#include "core/CStringProperty.h"
 #include "core/CVector2Property.h"
 #include "scene/CGameObject.h"
 #include "scriptlib/CScriptLib.h"
@@ -16,7 +40,9 @@ template <class Target, class Property, Property& (Target::*Accessor)()>
 struct CPropertyOperations<Accessor> {
     static constexpr bool IsBool = std::is_same_v<Property, CBoolProperty>;
     static constexpr bool IsVector = std::is_same_v<Property, CVector2Property>;
-    static_assert(IsBool || IsVector || std::is_same_v<Property, CFloatProperty>);
+    static constexpr bool IsString = std::is_same_v<Property, CStringProperty>;
+    static constexpr bool IsInt = std::is_same_v<Property, CIntProperty>;
+    static_assert(IsBool || IsVector || IsString || IsInt || std::is_same_v<Property, CFloatProperty>);
     // The values the setter takes.
     static constexpr int Values = IsVector ? 2 : 1;
 
@@ -28,6 +54,8 @@ struct CPropertyOperations<Accessor> {
         } else if constexpr (IsBool) {
             lua_pushboolean(L, property.Get());
             return 1;
+        } else if constexpr (IsString) {
+            return CScriptLib::PushString(L, property.Get());
         } else {
             lua_pushnumber(L, property.Get());
             return 1;
@@ -41,6 +69,10 @@ struct CPropertyOperations<Accessor> {
             property.Set(CScriptLib::ReadVector(L, handles + 1));
         else if constexpr (IsBool)
             property.Set(CScriptLib::ReadBool(L, handles + 1, false));
+        else if constexpr (IsString)
+            property.Set(CScriptLib::ReadString(L, handles + 1));
+        else if constexpr (IsInt)
+            property.Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
         else
             property.Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
         return 0;
@@ -54,3 +86,115 @@ inline constexpr CLibRow GetProperty = Bind<Name, Target, CPropertyOperations<Ac
 template <CLibName Name, const auto& Target, auto Accessor>
 inline constexpr CLibRow SetProperty =
     Bind<Name, Target, CPropertyOperations<Accessor>::set, CPropertyOperations<Accessor>::Values>;
+
+// The target class and the value of a getter (Value Target::*() const), a
+// member taking one value (Result Target::*(Value)) or a call (Result
+// Target::*()).
+template <class Member>
+struct CMemberOf;
+
+template <class T, class R>
+struct CMemberOf<R (T::*)() const> {
+    using Target = T;
+    using Value = std::remove_cvref_t<R>;
+};
+
+template <class T, class R>
+struct CMemberOf<R (T::*)()> {
+    using Target = T;
+};
+
+template <class T, class R, class A>
+struct CMemberOf<R (T::*)(A)> {
+    using Target = T;
+    using Value = std::remove_cvref_t<A>;
+};
+
+template <auto Member>
+using CTargetOf = typename CMemberOf<decltype(Member)>::Target;
+
+// Pushes a value by its kind: a vector as two numbers, a text, a boolean
+// or a number.
+template <class Value>
+int PushValue(lua_State* L, const Value& value)
+{
+    if constexpr (std::is_same_v<Value, Vector2>) {
+        return CScriptLib::PushVector(L, value);
+    } else if constexpr (std::is_same_v<Value, std::string>) {
+        return CScriptLib::PushString(L, value);
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        lua_pushboolean(L, value);
+        return 1;
+    } else {
+        static_assert(std::is_arithmetic_v<Value>);
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        return 1;
+    }
+}
+
+template <auto Getter>
+int GetValue(lua_State* L, const char*, CTargetOf<Getter>* target, int)
+{
+    using Value = typename CMemberOf<decltype(Getter)>::Value;
+    if (target == nullptr)
+        return PushValue(L, Value{});
+    return PushValue<Value>(L, (target->*Getter)());
+}
+
+template <auto Setter, bool Default = false>
+int CallWithValue(lua_State* L, const char*, CTargetOf<Setter>* target, int handles)
+{
+    using Value = typename CMemberOf<decltype(Setter)>::Value;
+    if (target == nullptr)
+        return 0;
+    if constexpr (std::is_same_v<Value, Vector2>) {
+        (target->*Setter)(CScriptLib::ReadVector(L, handles + 1));
+    } else if constexpr (std::is_same_v<Value, std::string>) {
+        (target->*Setter)(CScriptLib::ReadString(L, handles + 1));
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        (target->*Setter)(CScriptLib::ReadBool(L, handles + 1, Default));
+    } else {
+        static_assert(std::is_same_v<Value, float>);
+        (target->*Setter)(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    }
+    return 0;
+}
+
+template <auto Member>
+int CallMember(lua_State*, const char*, CTargetOf<Member>* target, int)
+{
+    if (target != nullptr)
+        (target->*Member)();
+    return 0;
+}
+
+template <class Property>
+Property* FindNamedProperty(CGameObject* object, const char* name)
+{
+    return dynamic_cast<Property*>(object->GetProperties().FindProperty(name));
+}
+
+template <CLibName Name, class Property>
+int GetNamed(lua_State* L, const char*, CGameObject* object, int)
+{
+    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
+    const Property* property = FindNamedProperty<Property>(object, Name.text);
+    if constexpr (std::is_same_v<Property, CColorProperty>)
+        return CScriptLib::PushColor(L, property != nullptr ? property->Get() : Color());
+    else
+        return CScriptLib::PushString(L, property != nullptr ? property->Get() : std::string());
+}
+
+template <CLibName Name, class Property>
+int SetNamed(lua_State* L, const char*, CGameObject* object, int handles)
+{
+    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
+    Property* property = FindNamedProperty<Property>(object, Name.text);
+    if (property == nullptr)
+        return 0;
+    if constexpr (std::is_same_v<Property, CColorProperty>)
+        property->Set(CScriptLib::ReadColor(L, handles + 1, 255));
+    else
+        property->Set(CScriptLib::ReadString(L, handles + 1));
+    return 0;
+}

@@ -34,6 +34,14 @@ bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
     out = convert(value);
     return true;
 }
+
+// The value the out form of a reader gives, or the default.
+template <class T, bool (*Read)(lua_State*, int, T&)>
+T ReadOrDefault(lua_State* L, int index, T value)
+{
+    Read(L, index, value);
+    return value;
+}
 } // namespace
 
 void CScriptLib::FailCount()
@@ -87,9 +95,7 @@ CGameObject* CScriptLib::FindObject(lua_State* L, CRegistry* registry, int index
 
 int CScriptLib::ReadInt(lua_State* L, int index, const int& defaultValue)
 {
-    int value = defaultValue;
-    ReadInt(L, index, value);
-    return value;
+    return ReadOrDefault<int, &CScriptLib::ReadInt>(L, index, defaultValue);
 }
 
 bool CScriptLib::ReadInt(lua_State* L, int index, int& out)
@@ -111,9 +117,7 @@ bool CScriptLib::ReadUInt(lua_State* L, int index, u32& out)
 
 float CScriptLib::ReadFloat(lua_State* L, int index, const float& defaultValue)
 {
-    float value = defaultValue;
-    ReadFloat(L, index, value);
-    return value;
+    return ReadOrDefault<float, &CScriptLib::ReadFloat>(L, index, defaultValue);
 }
 
 bool CScriptLib::ReadFloat(lua_State* L, int index, float& out)
@@ -123,9 +127,7 @@ bool CScriptLib::ReadFloat(lua_State* L, int index, float& out)
 
 bool CScriptLib::ReadBool(lua_State* L, int index, const bool& defaultValue)
 {
-    bool value = defaultValue;
-    ReadBool(L, index, value);
-    return value;
+    return ReadOrDefault<bool, &CScriptLib::ReadBool>(L, index, defaultValue);
 }
 
 bool CScriptLib::ReadBool(lua_State* L, int index, bool& out)
@@ -162,9 +164,7 @@ Vector2 CScriptLib::ReadVector(lua_State* L, int index)
 
 std::string CScriptLib::ReadString(lua_State* L, int index)
 {
-    std::string text;
-    ReadString(L, index, text);
-    return text;
+    return ReadOrDefault<std::string, &CScriptLib::ReadString>(L, index, std::string());
 }
 
 int CScriptLib::PushId(lua_State* L, u32 id)

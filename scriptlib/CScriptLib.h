@@ -37,6 +37,15 @@
 //         lua_pushboolean(L, object->GetParent() != nullptr);
 //         return 1;
 //     }
+//
+// An operation that only reads one value of its target, calls one of its
+// members with one value or calls one with none is no function of its own
+// but a template over that member (CPropertyLibImpl.h), and a manager is a
+// target like any other (FindGlobal, below):
+//
+//     Bind<"getVisible", Target, GetValue<&CGameObject::IsVisible>, 0>,
+//     Bind<"setVisible", Target, CallWithValue<&CGameObject::SetVisible>, 1>,
+//     Bind<"exit", Application, CallMember<&CApplication::Quit>, 0>,
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -226,6 +235,15 @@ struct CLibTarget {
 // The target of the functions that act on none: no handles, nothing looked
 // up, nothing to fail on.
 inline constexpr CLibTarget<void> NoTarget{nullptr, nullptr, 0xFFFFFFFFu, nullptr, 0};
+
+// The finder of the one object a global of the game points at (a manager):
+// none before it is made or once it is gone. Its target is optional and
+// takes no handles: {library, nullptr, 0, nullptr, 0, FindGlobal<g_pX>, true}.
+template <auto& Global>
+auto* FindGlobal(lua_State*, int)
+{
+    return Global;
+}
 
 // The operations the binder runs. A plain body (lua_CFunction) is bound to
 // NoTarget and reads its arguments itself. A target operation reads its values

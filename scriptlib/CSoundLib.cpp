@@ -4,6 +4,7 @@
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
 #include "scriptlib/CObjectLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 #include "sound/CSound.h"
 #include "sound/CSoundData.h"
@@ -30,11 +31,6 @@ CSound* FindSound(lua_State* L, int index)
     return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
 }
 
-CSoundMan* SoundManager(lua_State*, int)
-{
-    return g_pSoundMan;
-}
-
 // The sound object of the registry under the ID at the argument when it
 // has a sound, or null.
 template <CRegistry* (*Registry)()>
@@ -49,7 +45,7 @@ constexpr CLibTarget<CSound> Sound{Library, nullptr, 0, SoundNotFound, 1, FindSo
 constexpr CLibTarget<CSound> AnySound{Library, nullptr, 0, nullptr, 1, FindSound, true};
 // The volumes and the playing sounds without a sound manager read 0 and
 // none, and setting them does nothing.
-constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, SoundManager, true};
+constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSoundMan>, true};
 constexpr CLibTarget<CSoundObject> LocationSoundObject{Library, nullptr, 0, "Sound object not found", 1,
     FindSoundObject<CObjectLib::Registry>};
 constexpr CLibTarget<CSoundObject> GUISoundObject{Library, nullptr, 0, "Sound object not found", 1,
@@ -109,12 +105,6 @@ void Replay(lua_State* L, CSound* sound, bool fromStart, u32 priority, int fadeI
     Start(L, sound, priority, fadeIndex, true);
 }
 
-int PushFloat(lua_State* L, float value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
-
 // A sound ID, or -1 for none.
 int PushSoundOrMinusOne(lua_State* L, const CSound* sound)
 {
@@ -125,42 +115,6 @@ int PushSoundOrMinusOne(lua_State* L, const CSound* sound)
 int PushSoundId(lua_State* L, const char*, CSoundObject* object, int)
 {
     return CScriptLib::PushId(L, static_cast<u32>(object->GetSound()->GetId()));
-}
-
-int getSystemVolume(lua_State* L, const char*, CSoundMan* sounds, int)
-{
-    return PushFloat(L, sounds != nullptr ? sounds->GetSystemVolume() : 0.0f);
-}
-
-int setSystemVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
-{
-    if (sounds != nullptr)
-        sounds->SetSystemVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
-    return 0;
-}
-
-int getSoundVolume(lua_State* L, const char*, CSoundMan* sounds, int)
-{
-    return PushFloat(L, sounds != nullptr ? sounds->GetSoundVolume() : 0.0f);
-}
-
-int setSoundVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
-{
-    if (sounds != nullptr)
-        sounds->SetSoundVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
-    return 0;
-}
-
-int getMusicVolume(lua_State* L, const char*, CSoundMan* sounds, int)
-{
-    return PushFloat(L, sounds != nullptr ? sounds->GetMusicVolume() : 0.0f);
-}
-
-int setMusicVolume(lua_State* L, const char*, CSoundMan* sounds, int handles)
-{
-    if (sounds != nullptr)
-        sounds->SetMusicVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
-    return 0;
 }
 
 int playSound(lua_State* L)
@@ -202,13 +156,6 @@ int unload(lua_State*, const char*, CSound* sound, int)
     return 0;
 }
 
-int unloadAll(lua_State*, const char*, CSoundMan* sounds, int)
-{
-    if (sounds != nullptr)
-        sounds->UnloadAll();
-    return 0;
-}
-
 int isValid(lua_State* L, const char*, CSound* sound, int)
 {
     lua_pushboolean(L, sound != nullptr);
@@ -245,12 +192,6 @@ int resume(lua_State* L, const char*, CSound* sound, int handles)
     return 0;
 }
 
-int isPlaying(lua_State* L, const char*, CSound* sound, int)
-{
-    lua_pushboolean(L, sound->IsPlaying());
-    return 1;
-}
-
 int playMusicByID(lua_State* L, const char*, CSound* sound, int handles)
 {
     Replay(L, sound, true, SOUND_PRIORITY_MUSIC, handles + 1);
@@ -268,37 +209,16 @@ int getPlayingSound(lua_State* L, const char*, CSoundMan* sounds, int handles)
     return PushSoundOrMinusOne(L, sounds != nullptr ? sounds->GetPlayingSound(priority) : nullptr);
 }
 
-int getDuration(lua_State* L, const char*, CSound* sound, int)
-{
-    return PushFloat(L, sound->GetDuration());
-}
-
-int getProgress(lua_State* L, const char*, CSound* sound, int)
-{
-    return PushFloat(L, sound->GetProgress());
-}
-
 int setProgress(lua_State* L, const char*, CSound* sound, int handles)
 {
     sound->SetProgress(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
-int getVolume(lua_State* L, const char*, CSound* sound, int)
-{
-    return PushFloat(L, sound->GetVolume());
-}
-
 int setVolume(lua_State* L, const char*, CSound* sound, int handles)
 {
     sound->SetVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
     return 0;
-}
-
-int getLoop(lua_State* L, const char*, CSound* sound, int)
-{
-    lua_pushboolean(L, sound->GetLoop());
-    return 1;
 }
 
 int setLoop(lua_State* L, const char*, CSound* sound, int handles)
@@ -308,34 +228,34 @@ int setLoop(lua_State* L, const char*, CSound* sound, int handles)
 }
 
 constexpr auto Table = LibTable(std::array{
-    Bind<"getSystemVolume", Mixer, getSystemVolume, 0>,
-    Bind<"setSystemVolume", Mixer, setSystemVolume, 1>,
-    Bind<"getSoundVolume", Mixer, getSoundVolume, 0>,
-    Bind<"setSoundVolume", Mixer, setSoundVolume, 1>,
-    Bind<"getMusicVolume", Mixer, getMusicVolume, 0>,
-    Bind<"setMusicVolume", Mixer, setMusicVolume, 1>,
+    Bind<"getSystemVolume", Mixer, GetValue<&CSoundMan::GetSystemVolume>, 0>,
+    Bind<"setSystemVolume", Mixer, CallWithValue<&CSoundMan::SetSystemVolume>, 1>,
+    Bind<"getSoundVolume", Mixer, GetValue<&CSoundMan::GetSoundVolume>, 0>,
+    Bind<"setSoundVolume", Mixer, CallWithValue<&CSoundMan::SetSoundVolume>, 1>,
+    Bind<"getMusicVolume", Mixer, GetValue<&CSoundMan::GetMusicVolume>, 0>,
+    Bind<"setMusicVolume", Mixer, CallWithValue<&CSoundMan::SetMusicVolume>, 1>,
     Bind<"playSound", NoTarget, playSound, 1, 4>,
     Bind<"playMusic", NoTarget, playMusic, 1, 3>,
     Bind<"load", NoTarget, load, 1>,
     Bind<"isLoaded", Sound, isLoaded, 0>,
     Bind<"unload", Sound, unload, 0, 1>,
-    Bind<"unloadAll", Mixer, unloadAll, 0>,
+    Bind<"unloadAll", Mixer, CallMember<&CSoundMan::UnloadAll>, 0>,
     Bind<"getIDFromLocation", LocationSoundObject, PushSoundId, 0>,
     Bind<"getIDFromGUI", GUISoundObject, PushSoundId, 0>,
     Bind<"isValid", AnySound, isValid, 0>,
     Bind<"play", Sound, play, 0, 3>,
     Bind<"stop", Sound, stop, 0, 1>,
     Bind<"resume", Sound, resume, 0, 3>,
-    Bind<"isPlaying", Sound, isPlaying, 0>,
+    Bind<"isPlaying", Sound, GetValue<&CSound::IsPlaying>, 0>,
     Bind<"playMusicByID", Sound, playMusicByID, 0, 2>,
     Bind<"getPlayingMusic", Mixer, getPlayingMusic, 0>,
     Bind<"getPlayingSound", Mixer, getPlayingSound, 1>,
-    Bind<"getDuration", Sound, getDuration, 0>,
-    Bind<"getProgress", Sound, getProgress, 0>,
+    Bind<"getDuration", Sound, GetValue<&CSound::GetDuration>, 0>,
+    Bind<"getProgress", Sound, GetValue<&CSound::GetProgress>, 0>,
     Bind<"setProgress", Sound, setProgress, 1>,
-    Bind<"getVolume", Sound, getVolume, 0>,
+    Bind<"getVolume", Sound, GetValue<&CSound::GetVolume>, 0>,
     Bind<"setVolume", Sound, setVolume, 1>,
-    Bind<"getLoop", Sound, getLoop, 0>,
+    Bind<"getLoop", Sound, GetValue<&CSound::GetLoop>, 0>,
     Bind<"setLoop", Sound, setLoop, 1>,
 });
 } // namespace

@@ -10,7 +10,7 @@
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "render/CRenderer.h"
-#include "scriptlib/CScriptLib.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 // The `system` library: quitting, display modes, full screen and the
@@ -29,19 +29,16 @@ CSource* ProfileSource(lua_State* L, const char* function)
     return source;
 }
 
+// Without the application or the renderer these do nothing.
+constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
+constexpr CLibTarget<CRenderer> Renderer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pRenderer>, true};
+
 int PushMode(lua_State* L, const DisplayMode& mode)
 {
     lua_pushnumber(L, mode.width);
     lua_pushnumber(L, mode.height);
     lua_pushnumber(L, mode.bitDepth);
     return 3;
-}
-
-// Named apart from the C library's exit, which the binder could not tell from it.
-int quit(lua_State* L)
-{
-    g_pApplication->Quit();
-    return 0;
 }
 
 int getDesktopResolution(lua_State* L)
@@ -59,18 +56,6 @@ int setWindowResolution(lua_State* L)
     const int width = CScriptLib::ReadIntTrunc(L, 1, 0);
     const int height = CScriptLib::ReadIntTrunc(L, 2, 0);
     g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
-    return 0;
-}
-
-int isFullScreenMode(lua_State* L)
-{
-    lua_pushboolean(L, g_pRenderer->IsFullscreen());
-    return 1;
-}
-
-int setFullScreenMode(lua_State* L)
-{
-    g_pRenderer->SetFullscreen(CScriptLib::ReadBool(L, 1, false));
     return 0;
 }
 
@@ -131,12 +116,12 @@ int resetSettings(lua_State* L)
 } // namespace
 
 const CLibRow SystemLibRows[] = {
-    Bind<"exit", NoTarget, quit, 0>,
+    Bind<"exit", Application, CallMember<&CApplication::Quit>, 0>,
     Bind<"getDesktopResolution", NoTarget, getDesktopResolution, 0>,
     Bind<"getWindowResolution", NoTarget, getWindowResolution, 0>,
     Bind<"setWindowResolution", NoTarget, setWindowResolution, 2>,
-    Bind<"isFullScreenMode", NoTarget, isFullScreenMode, 0>,
-    Bind<"setFullScreenMode", NoTarget, setFullScreenMode, 1>,
+    Bind<"isFullScreenMode", Renderer, GetValue<&CRenderer::IsFullscreen>, 0>,
+    Bind<"setFullScreenMode", Renderer, CallWithValue<&CRenderer::SetFullscreen>, 1>,
     Bind<"getVideoModeCount", NoTarget, getVideoModeCount, 0>,
     Bind<"getVideoModeDesc", NoTarget, getVideoModeDesc, 1>,
     Bind<"isSettingsExists", NoTarget, isSettingsExists, 0>,

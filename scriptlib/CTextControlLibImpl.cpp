@@ -11,96 +11,24 @@
 #include "render/CTextStyle.h"
 #include "scene/CGameObject.h"
 
-namespace {
-
-template <typename Property>
-Property* Find(CGameObject* control, const char* name)
-{
-    return dynamic_cast<Property*>(control->GetProperties().FindProperty(name));
-}
-
-int PushColorOf(lua_State* L, CGameObject* control, const char* name)
-{
-    const CColorProperty* color = Find<CColorProperty>(control, name);
-    return CScriptLib::PushColor(L, color != nullptr ? color->Get() : Color());
-}
-
-void SetColorOf(lua_State* L, CGameObject* control, int handles, const char* name)
-{
-    if (CColorProperty* color = Find<CColorProperty>(control, name))
-        color->Set(CScriptLib::ReadColor(L, handles + 1, 255));
-}
-
-int PushStringOf(lua_State* L, CGameObject* control, const char* name)
-{
-    const CStringProperty* text = Find<CStringProperty>(control, name);
-    return CScriptLib::PushString(L, text != nullptr ? text->Get() : std::string());
-}
-
-void SetStringOf(lua_State* L, CGameObject* control, int handles, const char* name)
-{
-    if (CStringProperty* text = Find<CStringProperty>(control, name))
-        text->Set(CScriptLib::ReadString(L, handles + 1));
-}
-} // namespace
-
 int CTextControlLibImpl::getFont(lua_State* L, const char*, CGameObject* control, int)
 {
-    const CStringProperty* font = Find<CStringProperty>(control, "font");
+    const CStringProperty* font = FindNamedProperty<CStringProperty>(control, "font");
     if (font == nullptr || font->Get().empty())
         return 0;
     return CScriptLib::PushString(L, font->Get());
 }
 
-int CTextControlLibImpl::setFont(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetStringOf(L, control, handles, "font");
-    return 0;
-}
-
 int CTextControlLibImpl::getText(lua_State* L, const char*, CGameObject* control, int)
 {
-    const CWStringProperty* text = Find<CWStringProperty>(control, "text");
+    const CWStringProperty* text = FindNamedProperty<CWStringProperty>(control, "text");
     return CScriptLib::PushString(L, text != nullptr ? WStringToString(text->Get(), AnsiCodePage()) : std::string());
 }
 
 int CTextControlLibImpl::setText(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    if (CWStringProperty* text = Find<CWStringProperty>(control, "text"))
+    if (CWStringProperty* text = FindNamedProperty<CWStringProperty>(control, "text"))
         text->Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
-    return 0;
-}
-
-int CTextControlLibImpl::getTextID(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushStringOf(L, control, "text_id");
-}
-
-int CTextControlLibImpl::setTextID(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetStringOf(L, control, handles, "text_id");
-    return 0;
-}
-
-int CTextControlLibImpl::getTextColor(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushColorOf(L, control, "text_color");
-}
-
-int CTextControlLibImpl::setTextColor(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetColorOf(L, control, handles, "text_color");
-    return 0;
-}
-
-int CTextControlLibImpl::getTextColorDisabled(lua_State* L, const char*, CGameObject* control, int)
-{
-    return PushColorOf(L, control, "text_color_disabled");
-}
-
-int CTextControlLibImpl::setTextColorDisabled(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    SetColorOf(L, control, handles, "text_color_disabled");
     return 0;
 }
 
@@ -146,7 +74,7 @@ i32 CTextControlLibImpl::BottomRowFlag(i32 horizontal)
 
 int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGameObject* control, int)
 {
-    const CIntProperty* aligment = Find<CIntProperty>(control, "aligment");
+    const CIntProperty* aligment = FindNamedProperty<CIntProperty>(control, "aligment");
     const i32 value = aligment != nullptr ? aligment->Get() : 0;
     lua_pushnumber(L, HorizontalOf(value));
     lua_pushnumber(L, VerticalOf(value));
@@ -155,21 +83,21 @@ int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGameObject* con
 
 int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    if (CIntProperty* aligment = Find<CIntProperty>(control, "aligment"))
+    if (CIntProperty* aligment = FindNamedProperty<CIntProperty>(control, "aligment"))
         aligment->Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
     return 0;
 }
 
 int CTextControlLibImpl::getWrap(lua_State* L, const char*, CGameObject* control, int)
 {
-    const CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap");
+    const CBoolProperty* wrap = FindNamedProperty<CBoolProperty>(control, "wrap");
     lua_pushboolean(L, wrap != nullptr && wrap->Get());
     return 1;
 }
 
 int CTextControlLibImpl::setWrap(lua_State* L, const char*, CGameObject* control, int handles)
 {
-    if (CBoolProperty* wrap = Find<CBoolProperty>(control, "wrap"))
+    if (CBoolProperty* wrap = FindNamedProperty<CBoolProperty>(control, "wrap"))
         wrap->Set(CScriptLib::ReadBool(L, handles + 1, false));
     return 0;
 }
@@ -182,9 +110,9 @@ int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* cont
         return 0;
     // The style's font and colour, through the properties so that the
     // control takes the font.
-    if (CStringProperty* font = Find<CStringProperty>(control, "font"))
+    if (CStringProperty* font = FindNamedProperty<CStringProperty>(control, "font"))
         font->Set(style->GetFontId());
-    if (CColorProperty* color = Find<CColorProperty>(control, "text_color"))
+    if (CColorProperty* color = FindNamedProperty<CColorProperty>(control, "text_color"))
         color->Set(style->GetColor());
     return 0;
 }

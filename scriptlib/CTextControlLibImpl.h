@@ -1,4 +1,5 @@
 #pragma once
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CScriptLib.h"
 
 // The text-control operations that the text, textControl and layout window
@@ -9,15 +10,8 @@
 class CTextControlLibImpl {
 public:
     static int getFont(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setFont(lua_State* L, const char* library, CGameObject* control, int handles);
     static int getText(lua_State* L, const char* library, CGameObject* control, int handles);
     static int setText(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getTextID(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setTextID(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getTextColor(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setTextColor(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setTextColorDisabled(lua_State* L, const char* library, CGameObject* control, int handles);
     static int getAligment(lua_State* L, const char* library, CGameObject* control, int handles);
     static int setAligment(lua_State* L, const char* library, CGameObject* control, int handles);
     static int getWrap(lua_State* L, const char* library, CGameObject* control, int handles);
@@ -39,15 +33,15 @@ struct CTextControlRows {
 
     [[maybe_unused]] static constexpr std::array Rows{
         Bind<"getFont", Control, T::getFont, 0>,
-        Bind<"setFont", Control, T::setFont, 1>,
+        Bind<"setFont", Control, SetNamed<"font", CStringProperty>, 1>,
         Bind<"getText", Control, T::getText, 0>,
         Bind<"setText", Control, T::setText, 1>,
-        Bind<"getTextID", Control, T::getTextID, 0>,
-        Bind<"setTextID", Control, T::setTextID, 1>,
-        Bind<"getTextColor", Control, T::getTextColor, 0>,
-        Bind<"setTextColor", Control, T::setTextColor, 3>,
-        Bind<"getTextColorDisabled", Control, T::getTextColorDisabled, 0>,
-        Bind<"setTextColorDisabled", Control, T::setTextColorDisabled, 3>,
+        Bind<"getTextID", Control, GetNamed<"text_id", CStringProperty>, 0>,
+        Bind<"setTextID", Control, SetNamed<"text_id", CStringProperty>, 1>,
+        Bind<"getTextColor", Control, GetNamed<"text_color", CColorProperty>, 0>,
+        Bind<"setTextColor", Control, SetNamed<"text_color", CColorProperty>, 3>,
+        Bind<"getTextColorDisabled", Control, GetNamed<"text_color_disabled", CColorProperty>, 0>,
+        Bind<"setTextColorDisabled", Control, SetNamed<"text_color_disabled", CColorProperty>, 3>,
         Bind<"getAligment", Control, T::getAligment, 0>,
         Bind<"setAligment", Control, T::setAligment, 1>,
         Bind<"getWrap", Control, T::getWrap, 0>,

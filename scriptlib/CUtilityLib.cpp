@@ -13,10 +13,14 @@
 #include "gui/CTextMan.h"
 #include "platform/crt/crt.h"
 #include "platform/win32/windows.h"
+#include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
 constexpr char Library[] = "utility";
+
+// The command queues; without a script manager they do nothing.
+constexpr CLibTarget<CLuaMan> Commands{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLuaMan>, true};
 
 int PushNumber(lua_State* L, double value)
 {
@@ -74,45 +78,10 @@ int intersectsLines(lua_State* L)
     return 1;
 }
 
-int appendCommand(lua_State* L)
-{
-    if (g_pLuaMan != nullptr)
-        g_pLuaMan->AppendCommand(CScriptLib::ReadString(L, 1));
-    return 0;
-}
-
-int deleteCommand(lua_State* L)
-{
-    if (g_pLuaMan != nullptr)
-        g_pLuaMan->DeleteCommand(CScriptLib::ReadString(L, 1));
-    return 0;
-}
-
 int scheduleCommand(lua_State* L)
 {
     if (g_pLuaMan != nullptr)
         g_pLuaMan->ScheduleCommand(CScriptLib::ReadFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
-    return 0;
-}
-
-int deleteScheduledCommand(lua_State* L)
-{
-    if (g_pLuaMan != nullptr)
-        g_pLuaMan->DeleteScheduledCommand(CScriptLib::ReadString(L, 1));
-    return 0;
-}
-
-int clearCommands(lua_State* L)
-{
-    if (g_pLuaMan != nullptr)
-        g_pLuaMan->ClearCommands();
-    return 0;
-}
-
-int clearScheduledCommands(lua_State* L)
-{
-    if (g_pLuaMan != nullptr)
-        g_pLuaMan->ClearScheduledCommands();
     return 0;
 }
 
@@ -207,12 +176,12 @@ const CLibRow UtilityLibRows[] = {
     Bind<"randIntRange", NoTarget, randIntRange, 2>,
     Bind<"round", NoTarget, round, 1, 2>,
     Bind<"intersectsLines", NoTarget, intersectsLines, 8>,
-    Bind<"appendCommand", NoTarget, appendCommand, 1>,
-    Bind<"deleteCommand", NoTarget, deleteCommand, 1>,
+    Bind<"appendCommand", Commands, CallWithValue<&CLuaMan::AppendCommand>, 1>,
+    Bind<"deleteCommand", Commands, CallWithValue<&CLuaMan::DeleteCommand>, 1>,
     Bind<"scheduleCommand", NoTarget, scheduleCommand, 2>,
-    Bind<"deleteScheduledCommand", NoTarget, deleteScheduledCommand, 1>,
-    Bind<"clearCommands", NoTarget, clearCommands, 0>,
-    Bind<"clearScheduledCommands", NoTarget, clearScheduledCommands, 0>,
+    Bind<"deleteScheduledCommand", Commands, CallWithValue<&CLuaMan::DeleteScheduledCommand>, 1>,
+    Bind<"clearCommands", Commands, CallMember<&CLuaMan::ClearCommands>, 0>,
+    Bind<"clearScheduledCommands", Commands, CallMember<&CLuaMan::ClearScheduledCommands>, 0>,
     Bind<"getStringByID", NoTarget, getStringByID, 1>,
     Bind<"fillGUIControlByCredits", NoTarget, fillGUIControlByCredits, 1>,
     Bind<"openLink", NoTarget, openLink, 1>,

@@ -8,7 +8,8 @@ functions, from the sources themselves:
   (`CObjectRows<Target>::Placement`, `CSpriteRows<Target>::Rows`...), which
   are looked up in the class they name (through `using` aliases); a row is
   `{"name", LibCall<body>}`, `Bind<"name", Target, Operation, min, max>`
-  (`NoTarget` for a function that acts on none) or
+  (`NoTarget` for a function that acts on none; an operation may be a
+  template over a member, `GetValue<&Class::Getter>`) or
   `GetProperty`/`SetProperty<"name", Target, &Class::Accessor>`;
 - the argument counts: for a `Bind` row its target's handle count (the fifth
   field of its `CLibTarget`, 1 when left out, 0 for `NoTarget`; a `WithReason` copy keeps it,
@@ -18,7 +19,8 @@ functions, from the sources themselves:
   (`CheckCount(L, n)`, helpers called with `(L, n, __func__`) in its body
   or a helper's, `?` when none is found;
 - the number of results: the `return` statements of the body or operation
-  (a property getter gives one value, two for a vector);
+  (a property getter or `GetValue` gives one value, two for a vector;
+  `GetNamed` three for a colour);
 - the failure texts: the "<library>.<function> failed: ..." texts the Lua
   tests expect, the target's "not found" reason for a `Bind` or property
   row, and the reasons the body passes to the failure path;
@@ -133,7 +135,7 @@ def target(src, expr, file, env):
     return reason, int(fields[4]) if len(fields) > 4 else 1
 
 
-ROW = re.compile(r'Bind<"(\w+)",\s*([\w:]+),\s*([\w:]+),\s*(\d+)(?:,\s*(\d+))?>'
+ROW = re.compile(r'Bind<"(\w+)",\s*([\w:]+),\s*([\w:]+(?:<[^<>]*>)?),\s*(\d+)(?:,\s*(\d+))?>'
                  r'|\{"(\w+)",\s*LibCall<([\w:]+)>\}'
                  r'|(Get|Set)Property<"(\w+)",\s*([\w:]+),\s*&([\w:]+)>')
 
@@ -162,16 +164,27 @@ def rows(src, expr, file, env):
     return found
 
 
-def property_kind(accessor):
-    """The property class the target's accessor gives (CBoolProperty...)."""
-    cls, name = accessor.rsplit("::", 1)
-    for d in ("gui", "scene", "core", "game"):
+def member_type(member, pattern):
+    """The type the class's member (`Class::Name`) gives, by the pattern of
+    its declaration ({name} stands for the name)."""
+    cls, name = member.rsplit("::", 1)
+    for d in ("gui", "scene", "core", "game", "sound"):
         for f in sorted(os.listdir(os.path.join(ROOT, d))):
             if f.startswith(cls + ".") and f.endswith(".h"):
-                m = re.search(r"(\w+)& " + name + r"\(\)", read(os.path.join(ROOT, d, f)))
+                m = re.search(pattern.format(name=name), read(os.path.join(ROOT, d, f)))
                 if m:
                     return m.group(1)
     return None
+
+
+def property_kind(accessor):
+    """The property class the target's accessor gives (CBoolProperty...)."""
+    return member_type(accessor, r"(\w+)& {name}\(\)")
+
+
+def value_results(getter):
+    """How many values a GetValue row pushes: two for a vector, else one."""
+    return "2" if member_type(getter, r"(\w+)&? {name}\(\) const") == "Vector2" else "1"
 
 
 _DEFINITIONS = {}
@@ -323,6 +336,11 @@ def generate():
             else:
                 name = row.group(1) or row.group(6)
                 callee = row.group(3) or row.group(7)
+                # A template operation (`GetValue<&Class::Getter>`, `I::getHandler<"on_click">`)
+                # is its template's body.
+                member = re.match(r"([\w:]+)<&?([^>]*)>", callee)
+                if member:
+                    callee = member.group(1)
                 fname = callee.split("::")[-1]
                 order = [row_file] + files
                 if "::" in callee:
@@ -332,7 +350,10 @@ def generate():
                     order = [f for f in src if f.startswith(owner + ".")] + order
                 body_file, fbody = function_body(src, list(dict.fromkeys(order)), fname)
                 consts = constants(src, [body_file, lib_file] if body_file else [lib_file])
-                helper_files = [body_file] if body_file else files
+                # The helpers are looked up in the body's file and its pair (a
+                # template's body in a header calls into the class's source).
+                helper_files = [f for f in src if f.rsplit(".", 1)[0] == body_file.rsplit(".", 1)[0]] if body_file else files
+                helper_files.sort(key=lambda f: f != body_file)
 
                 def helper(n, fname=fname, helper_files=helper_files):
                     return function_body({f: src[f] for f in helper_files}, helper_files, n)[1] if n != fname else ""
@@ -349,7 +370,13 @@ def generate():
                     c = counts(fbody)
                     for h in helpers:
                         c = c or counts(h)
-                res = results(fbody, helper)
+                if member and fname == "GetValue":
+                    res = value_results(member.group(2))
+                elif member and fname == "GetNamed":
+                    # A named property: a colour gives three numbers, a text one.
+                    res = "3" if member.group(2).endswith("CColorProperty") else "1"
+                else:
+                    res = results(fbody, helper)
                 found += reasons(fbody, consts)
                 for h in helpers:
                     found += reasons(h, consts)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CBindableMemoryStream.h"
@@ -311,6 +312,38 @@ TEST_F(LuaManTest, ArgumentReaders)
     EXPECT_TRUE(CScriptLib::ReadString(L, 10, text));
     EXPECT_EQ(text, "ab");
     lua_settop(L, 0);
+}
+
+// Before the game has made a manager, or once it is gone, the script
+// functions over it do nothing and read as nothing, without a failure.
+TEST_F(LuaManTest, FunctionsOverAnAbsentManagerDoNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"game.isPaused()", "false"},
+        {"game.isActive()", "false"},
+        {"game.isActualPaused()", "false"},
+        {"select('#', game.setPaused(true))", "0"},
+        {"select('#', game.unloadUnusedResources())", "0"},
+        {"select('#', game.deleteSave('x'))", "0"},
+        {"system.isFullScreenMode()", "false"},
+        {"select('#', system.setFullScreenMode(true))", "0"},
+        {"select('#', system.exit())", "0"},
+        {"profile.getCount()", "0"},
+        {"select('#', profile.save())", "0"},
+        {"select('#', profile.load())", "0"},
+        {"level.getCurrentName()", ""},
+        {"level.getLoaderScreen()", ""},
+        {"select('#', level.setLoaderScreen('x'))", "0"},
+        {"select('#', level.unload())", "0"},
+        {"select('#', location.clearClickQueue())", "0"},
+        {"select('#', gui.clearClickQueue())", "0"},
+        {"cursor.isVisible()", "false"},
+        {"cursor.isLocked()", "false"},
+        {"select('#', cursor.setVisible(true))", "0"},
+    };
+    g_pTimeMan = nullptr;
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(Global(expression), expected) << expression;
 }
 
 namespace {
