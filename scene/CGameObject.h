@@ -211,6 +211,11 @@ public:
     CStringProperty& GetCursorProperty() { return m_cursor; }
     CWStringProperty& GetHintTextProperty() { return m_hintText; }
     CStringProperty& GetHintTextIdProperty() { return m_hintTextId; }
+    CStringProperty& GetOnClickProperty() { return m_onClick; }
+    CStringProperty& GetOnMouseDownProperty() { return m_onMouseDown; }
+    CStringProperty& GetOnMouseUpProperty() { return m_onMouseUp; }
+    CStringProperty& GetOnMouseEnterProperty() { return m_onMouseEnter; }
+    CStringProperty& GetOnMouseLeaveProperty() { return m_onMouseLeave; }
 
 protected:
     // Subclass constructors set their type id and add their class bit.
