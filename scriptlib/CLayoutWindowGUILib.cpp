@@ -8,7 +8,7 @@ namespace {
 using Impl = CLayoutWindowItemLib<CLayoutWindowGUILib>;
 
 constexpr CLibTarget<CGameObject> Item = Impl::ObjectItem("object not found");
-constexpr CLibTarget<CGameObject> TextItem{Impl::Library, nullptr, ClassMask::TextControl, nullptr, 2,
+constexpr CLibTarget<CGUITextControl> TextItem{Impl::Library, nullptr, ClassMask::TextControl, nullptr, 2,
     Impl::FindTextControlItem};
 
 using Objects = CObjectRows<Item>;

@@ -10,6 +10,7 @@
 #include "core/Panic.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUILayoutWindow.h"
+#include "gui/CGUITextControl.h"
 #include "scene/CGameObject.h"
 #include "scene/CParticleSystem.h"
 #include "scene/CSprite.h"
@@ -63,9 +64,9 @@ public:
         return static_cast<CParticleSystem*>(FindItemOfClass(L, index, ClassMask::ParticleSystem));
     }
 
-    static CGameObject* FindTextControlItem(lua_State* L, int index)
+    static CGUITextControl* FindTextControlItem(lua_State* L, int index)
     {
-        return FindItemOfClass(L, index, ClassMask::TextControl);
+        return static_cast<CGUITextControl*>(FindItemOfClass(L, index, ClassMask::TextControl));
     }
 
     static int getItemIndex(lua_State* L, const char*, CGUILayoutWindow* window, int handles)

@@ -4,13 +4,8 @@
 //
 // A property is named by the target's member function that gives it (a
 // misspelt one does not compile); its Get or Set runs, so the control's
-// setter does: GetProperty / SetProperty rows.
-//
-// A property found by its name serves the operations that act on objects of
-// several classes (the handlers, the text controls' text_id, font and
-// colours): GetNamed<"on_click", CStringProperty>. An object without it
-// reads as the empty text or black and ignores the setter; a colour is set
-// with alpha 255.
+// setter does: GetProperty / SetProperty rows. A vector takes and gives two
+// numbers, a colour three (set with alpha 255), the rest one.
 //
 // A plain value is named by the target's getter or setter itself:
 // GetValue<&CGameObject::IsVisible> pushes what the getter gives,
@@ -42,9 +37,10 @@ struct CPropertyOperations<Accessor> {
     static constexpr bool IsVector = std::is_same_v<Property, CVector2Property>;
     static constexpr bool IsString = std::is_same_v<Property, CStringProperty>;
     static constexpr bool IsInt = std::is_same_v<Property, CIntProperty>;
-    static_assert(IsBool || IsVector || IsString || IsInt || std::is_same_v<Property, CFloatProperty>);
+    static constexpr bool IsColor = std::is_same_v<Property, CColorProperty>;
+    static_assert(IsBool || IsVector || IsString || IsInt || IsColor || std::is_same_v<Property, CFloatProperty>);
     // The values the setter takes.
-    static constexpr int Values = IsVector ? 2 : 1;
+    static constexpr int Values = IsVector ? 2 : IsColor ? 3 : 1;
 
     static int get(lua_State* L, const char*, Target* target, int)
     {
@@ -56,6 +52,8 @@ struct CPropertyOperations<Accessor> {
             return 1;
         } else if constexpr (IsString) {
             return CScriptLib::PushString(L, property.Get());
+        } else if constexpr (IsColor) {
+            return CScriptLib::PushColor(L, property.Get());
         } else {
             lua_pushnumber(L, property.Get());
             return 1;
@@ -73,6 +71,8 @@ struct CPropertyOperations<Accessor> {
             property.Set(CScriptLib::ReadString(L, handles + 1));
         else if constexpr (IsInt)
             property.Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
+        else if constexpr (IsColor)
+            property.Set(CScriptLib::ReadColor(L, handles + 1, 255));
         else
             property.Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
         return 0;
@@ -165,36 +165,5 @@ int CallMember(lua_State*, const char*, CTargetOf<Member>* target, int)
 {
     if (target != nullptr)
         (target->*Member)();
-    return 0;
-}
-
-template <class Property>
-Property* FindNamedProperty(CGameObject* object, const char* name)
-{
-    return dynamic_cast<Property*>(object->GetProperties().FindProperty(name));
-}
-
-template <CLibName Name, class Property>
-int GetNamed(lua_State* L, const char*, CGameObject* object, int)
-{
-    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
-    const Property* property = FindNamedProperty<Property>(object, Name.text);
-    if constexpr (std::is_same_v<Property, CColorProperty>)
-        return CScriptLib::PushColor(L, property != nullptr ? property->Get() : Color());
-    else
-        return CScriptLib::PushString(L, property != nullptr ? property->Get() : std::string());
-}
-
-template <CLibName Name, class Property>
-int SetNamed(lua_State* L, const char*, CGameObject* object, int handles)
-{
-    static_assert(std::is_same_v<Property, CStringProperty> || std::is_same_v<Property, CColorProperty>);
-    Property* property = FindNamedProperty<Property>(object, Name.text);
-    if (property == nullptr)
-        return 0;
-    if constexpr (std::is_same_v<Property, CColorProperty>)
-        property->Set(CScriptLib::ReadColor(L, handles + 1, 255));
-    else
-        property->Set(CScriptLib::ReadString(L, handles + 1));
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGameObject> TextControl{"textControl", CGUILib::Registry, ClassMask::TextControl};
+constexpr CLibTarget<CGUITextControl> TextControl{"textControl", CGUILib::Registry, ClassMask::TextControl};
 
 constexpr auto Table = LibTable(CTextControlRows<TextControl>::Rows);
 } // namespace

@@ -11,24 +11,22 @@
 #include "render/CTextStyle.h"
 #include "scene/CGameObject.h"
 
-int CTextControlLibImpl::getFont(lua_State* L, const char*, CGameObject* control, int)
+int CTextControlLibImpl::getFont(lua_State* L, const char*, CGUITextControl* control, int)
 {
-    const CStringProperty* font = FindNamedProperty<CStringProperty>(control, "font");
-    if (font == nullptr || font->Get().empty())
+    const std::string& font = control->GetFontProperty().Get();
+    if (font.empty())
         return 0;
-    return CScriptLib::PushString(L, font->Get());
+    return CScriptLib::PushString(L, font);
 }
 
-int CTextControlLibImpl::getText(lua_State* L, const char*, CGameObject* control, int)
+int CTextControlLibImpl::getText(lua_State* L, const char*, CGUITextControl* control, int)
 {
-    const CWStringProperty* text = FindNamedProperty<CWStringProperty>(control, "text");
-    return CScriptLib::PushString(L, text != nullptr ? WStringToString(text->Get(), AnsiCodePage()) : std::string());
+    return CScriptLib::PushString(L, WStringToString(control->GetTextProperty().Get(), AnsiCodePage()));
 }
 
-int CTextControlLibImpl::setText(lua_State* L, const char*, CGameObject* control, int handles)
+int CTextControlLibImpl::setText(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    if (CWStringProperty* text = FindNamedProperty<CWStringProperty>(control, "text"))
-        text->Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
+    control->GetTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
     return 0;
 }
 
@@ -72,37 +70,21 @@ i32 CTextControlLibImpl::BottomRowFlag(i32 horizontal)
     return horizontal == 0 ? 512 : 1024;
 }
 
-int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGameObject* control, int)
+int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGUITextControl* control, int)
 {
-    const CIntProperty* aligment = FindNamedProperty<CIntProperty>(control, "aligment");
-    const i32 value = aligment != nullptr ? aligment->Get() : 0;
+    const i32 value = control->GetAlignmentProperty().Get();
     lua_pushnumber(L, HorizontalOf(value));
     lua_pushnumber(L, VerticalOf(value));
     return 2;
 }
 
-int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGameObject* control, int handles)
+int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    if (CIntProperty* aligment = FindNamedProperty<CIntProperty>(control, "aligment"))
-        aligment->Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
+    control->GetAlignmentProperty().Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
     return 0;
 }
 
-int CTextControlLibImpl::getWrap(lua_State* L, const char*, CGameObject* control, int)
-{
-    const CBoolProperty* wrap = FindNamedProperty<CBoolProperty>(control, "wrap");
-    lua_pushboolean(L, wrap != nullptr && wrap->Get());
-    return 1;
-}
-
-int CTextControlLibImpl::setWrap(lua_State* L, const char*, CGameObject* control, int handles)
-{
-    if (CBoolProperty* wrap = FindNamedProperty<CBoolProperty>(control, "wrap"))
-        wrap->Set(CScriptLib::ReadBool(L, handles + 1, false));
-    return 0;
-}
-
-int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* control, int handles)
+int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
     const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1))
                                                     : nullptr;
@@ -110,9 +92,7 @@ int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGameObject* cont
         return 0;
     // The style's font and colour, through the properties so that the
     // control takes the font.
-    if (CStringProperty* font = FindNamedProperty<CStringProperty>(control, "font"))
-        font->Set(style->GetFontId());
-    if (CColorProperty* color = FindNamedProperty<CColorProperty>(control, "text_color"))
-        color->Set(style->GetColor());
+    control->GetFontProperty().Set(style->GetFontId());
+    control->GetTextColorProperty().Set(style->GetColor());
     return 0;
 }

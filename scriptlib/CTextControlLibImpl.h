@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/CGUITextControl.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/CScriptLib.h"
 
@@ -9,14 +10,12 @@
 // values. They work on the control's properties, so its setters run.
 class CTextControlLibImpl {
 public:
-    static int getFont(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getText(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setText(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getAligment(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setAligment(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int getWrap(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int setWrap(lua_State* L, const char* library, CGameObject* control, int handles);
-    static int applyStyle(lua_State* L, const char* library, CGameObject* control, int handles);
+    static int getFont(lua_State* L, const char* library, CGUITextControl* control, int handles);
+    static int getText(lua_State* L, const char* library, CGUITextControl* control, int handles);
+    static int setText(lua_State* L, const char* library, CGUITextControl* control, int handles);
+    static int getAligment(lua_State* L, const char* library, CGUITextControl* control, int handles);
+    static int setAligment(lua_State* L, const char* library, CGUITextControl* control, int handles);
+    static int applyStyle(lua_State* L, const char* library, CGUITextControl* control, int handles);
 
     // The first and second results of getAligment for an alignment flag.
     static int HorizontalOf(i32 aligment);
@@ -26,26 +25,26 @@ public:
 };
 
 // The rows of the text-control operations for a library's text target.
-template <const CLibTarget<CGameObject>& Target>
+template <const CLibTarget<CGUITextControl>& Target>
 struct CTextControlRows {
     using T = CTextControlLibImpl;
-    [[maybe_unused]] static constexpr CLibTarget<CGameObject> Control = Target.WithReason("text control not found");
+    [[maybe_unused]] static constexpr CLibTarget<CGUITextControl> Control = Target.WithReason("text control not found");
 
     [[maybe_unused]] static constexpr std::array Rows{
         Bind<"getFont", Control, T::getFont, 0>,
-        Bind<"setFont", Control, SetNamed<"font", CStringProperty>, 1>,
+        SetProperty<"setFont", Control, &CGUITextControl::GetFontProperty>,
         Bind<"getText", Control, T::getText, 0>,
         Bind<"setText", Control, T::setText, 1>,
-        Bind<"getTextID", Control, GetNamed<"text_id", CStringProperty>, 0>,
-        Bind<"setTextID", Control, SetNamed<"text_id", CStringProperty>, 1>,
-        Bind<"getTextColor", Control, GetNamed<"text_color", CColorProperty>, 0>,
-        Bind<"setTextColor", Control, SetNamed<"text_color", CColorProperty>, 3>,
-        Bind<"getTextColorDisabled", Control, GetNamed<"text_color_disabled", CColorProperty>, 0>,
-        Bind<"setTextColorDisabled", Control, SetNamed<"text_color_disabled", CColorProperty>, 3>,
+        GetProperty<"getTextID", Control, &CGUITextControl::GetTextIdProperty>,
+        SetProperty<"setTextID", Control, &CGUITextControl::GetTextIdProperty>,
+        GetProperty<"getTextColor", Control, &CGUITextControl::GetTextColorProperty>,
+        SetProperty<"setTextColor", Control, &CGUITextControl::GetTextColorProperty>,
+        GetProperty<"getTextColorDisabled", Control, &CGUITextControl::GetTextColorDisabledProperty>,
+        SetProperty<"setTextColorDisabled", Control, &CGUITextControl::GetTextColorDisabledProperty>,
         Bind<"getAligment", Control, T::getAligment, 0>,
         Bind<"setAligment", Control, T::setAligment, 1>,
-        Bind<"getWrap", Control, T::getWrap, 0>,
-        Bind<"setWrap", Control, T::setWrap, 1>,
+        GetProperty<"getWrap", Control, &CGUITextControl::GetWrapProperty>,
+        SetProperty<"setWrap", Control, &CGUITextControl::GetWrapProperty>,
         Bind<"applyStyle", Control, T::applyStyle, 1>,
     };
 };

@@ -6,7 +6,7 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGameObject> Text{"text", CObjectLib::Registry, ClassMask::TextControl};
+constexpr CLibTarget<CGUITextControl> Text{"text", CObjectLib::Registry, ClassMask::TextControl};
 
 constexpr auto Table = LibTable(CTextControlRows<Text>::Rows);
 } // namespace

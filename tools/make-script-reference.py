@@ -15,12 +15,12 @@ functions, from the sources themselves:
   field of its `CLibTarget`, 1 when left out, 0 for `NoTarget`; a `WithReason` copy keeps it,
   a family's `Target` stands for the library's target it was given) plus
   the values written in the row; for a property row the handles plus one
-  value, two for a `CVector2Property`; for a `LibCall` row the count test
+  value, two for a `CVector2Property`, three for a `CColorProperty`; for a `LibCall` row the count test
   (`CheckCount(L, n)`, helpers called with `(L, n, __func__`) in its body
   or a helper's, `?` when none is found;
 - the number of results: the `return` statements of the body or operation
-  (a property getter or `GetValue` gives one value, two for a vector;
-  `GetNamed` three for a colour);
+  (a property getter or `GetValue` gives one value, two for a vector,
+  three for a colour);
 - the failure texts: the "<library>.<function> failed: ..." texts the Lua
   tests expect, the target's "not found" reason for a `Bind` or property
   row, and the reasons the body passes to the failure path;
@@ -323,10 +323,11 @@ def generate():
         for row, row_file, env in found_rows:
             found, c, res = [], None, ""
             if row.group(8):
-                # A property row: a vector takes and gives two numbers, the rest one.
+                # A property row: a vector takes and gives two numbers, a
+                # colour three, the rest one.
                 name = row.group(9)
                 reason, handles = target(src, row.group(10), row_file, env)
-                values = 2 if property_kind(row.group(11)) == "CVector2Property" else 1
+                values = {"CVector2Property": 2, "CColorProperty": 3}.get(property_kind(row.group(11)), 1)
                 if row.group(8) == "Get":
                     c, res = (handles, handles), str(values)
                 else:
@@ -372,9 +373,6 @@ def generate():
                         c = c or counts(h)
                 if member and fname == "GetValue":
                     res = value_results(member.group(2))
-                elif member and fname == "GetNamed":
-                    # A named property: a colour gives three numbers, a text one.
-                    res = "3" if member.group(2).endswith("CColorProperty") else "1"
                 else:
                     res = results(fbody, helper)
                 found += reasons(fbody, consts)
