@@ -26,12 +26,16 @@ constexpr size_t kFloatsPerVertex = 10; // position 4, colour 4, uv 2
 // Flush).
 constexpr size_t kSubmitVertices = 1536;
 
+// Every vertex has w = 1 (positions are in screen space already), where
+// interpolation with perspective gives what linear interpolation gives: the
+// varyings are interpolated linearly, which spares the rasteriser a
+// division per pixel.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
-out vec4 vColor;
-out vec2 vTexCoord;
+noperspective out vec4 vColor;
+noperspective out vec2 vTexCoord;
 void main()
 {
     gl_Position = aPosition;
@@ -50,8 +54,8 @@ void main()
 // colour the constant 1: no colour is interpolated and nothing multiplied
 // by it, and every result is the same.
 const char* const kFragmentShader = R"(
-in vec4 vColor;
-in vec2 vTexCoord;
+noperspective in vec4 vColor;
+noperspective in vec2 vTexCoord;
 out vec4 fragColor;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
