@@ -44,13 +44,17 @@ bool D3D9CoverMask::Covers(const Rect& rect) const
     if (r[1] < dirtyTop_ || r[3] > dirtyBottom_)
         return false;
     const int firstWord = r[0] / 64, lastWord = (r[2] - 1) / 64;
+    const uint64_t firstBits = Bits(r[0] % 64, firstWord == lastWord ? (r[2] - 1) % 64 + 1 : 64);
+    const uint64_t lastBits = Bits(0, (r[2] - 1) % 64 + 1);
     for (int y = r[1]; y < r[3]; ++y) {
         const uint64_t* row = bits_.data() + static_cast<size_t>(y) * static_cast<size_t>(wordsPerRow_);
-        for (int w = firstWord; w <= lastWord; ++w) {
-            const uint64_t want = Bits(w == firstWord ? r[0] % 64 : 0, w == lastWord ? (r[2] - 1) % 64 + 1 : 64);
-            if ((row[w] & want) != want)
+        if ((row[firstWord] & firstBits) != firstBits)
+            return false;
+        for (int w = firstWord + 1; w < lastWord; ++w)
+            if (row[w] != ~uint64_t{0})
                 return false;
-        }
+        if (lastWord != firstWord && (row[lastWord] & lastBits) != lastBits)
+            return false;
     }
     return true;
 }
@@ -68,9 +72,14 @@ void D3D9CoverMask::Add(const Rect& rect)
         dirtyBottom_ = std::max(dirtyBottom_, r[3]);
     }
     const int firstWord = r[0] / 64, lastWord = (r[2] - 1) / 64;
+    const uint64_t firstBits = Bits(r[0] % 64, firstWord == lastWord ? (r[2] - 1) % 64 + 1 : 64);
+    const uint64_t lastBits = Bits(0, (r[2] - 1) % 64 + 1);
     for (int y = r[1]; y < r[3]; ++y) {
         uint64_t* row = bits_.data() + static_cast<size_t>(y) * static_cast<size_t>(wordsPerRow_);
-        for (int w = firstWord; w <= lastWord; ++w)
-            row[w] |= Bits(w == firstWord ? r[0] % 64 : 0, w == lastWord ? (r[2] - 1) % 64 + 1 : 64);
+        row[firstWord] |= firstBits;
+        for (int w = firstWord + 1; w < lastWord; ++w)
+            row[w] = ~uint64_t{0};
+        if (lastWord != firstWord)
+            row[lastWord] |= lastBits;
     }
 }

@@ -378,7 +378,7 @@ bool FootprintSpan(int first, int end, double p0, double p1, double t0, double t
     int& to)
 {
     const double scale = (t1 - t0) / (p1 - p0);
-    if (!std::isfinite(scale))
+    if (!std::isfinite(scale) || !std::isfinite(t0) || !std::isfinite(p0))
         return false;
     const double margin = 1.0 / 16 + std::fabs(scale) / 64;
     auto inside = [&](int c) {
@@ -386,11 +386,24 @@ bool FootprintSpan(int first, int end, double p0, double p1, double t0, double t
         return t >= boxFrom + margin && t < boxTo - 1 - margin;
     };
     // The footprint moves one way along the axis: the pixels inside are
-    // one run.
-    from = first;
+    // one run. Its ends, worked out, then moved to where the test says.
+    const double lo = boxFrom + margin, hi = boxTo - 1 - margin;
+    if (scale == 0.0 || !(lo < hi)) {
+        from = to = first;
+        if (scale == 0.0 && inside(first)) // every pixel alike
+            to = end;
+        return from < to;
+    }
+    const double a = p0 + (lo + 0.5 - t0) / scale, b = p0 + (hi + 0.5 - t0) / scale;
+    auto clampTo = [&](double v) { return static_cast<int>(std::clamp(v, first - 1.0, end + 1.0)); };
+    from = std::clamp(clampTo(std::ceil(std::min(a, b))), first, end);
+    while (from > first && inside(from - 1))
+        --from;
     while (from < end && !inside(from))
         ++from;
-    to = end;
+    to = std::clamp(clampTo(std::floor(std::max(a, b))) + 1, from, end);
+    while (to < end && inside(to))
+        ++to;
     while (to > from && !inside(to - 1))
         --to;
     return from < to;
@@ -1267,18 +1280,18 @@ std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9Sc
         y1 = std::max(y1, v[i].y);
     }
     float u[2] = {0, 0}, t[2] = {0, 0}; // at x0 and x1; at y0 and y1
+    bool seenColumn[2] = {false, false}, seenRow[2] = {false, false};
     for (size_t i = 0; i < 6; ++i) {
         const int column = v[i].x == x1 ? 1 : 0, row = v[i].y == y1 ? 1 : 0;
-        const bool firstColumn = std::none_of(v, v + i, [&](const D3D9ScreenVertex& o) { return o.x == v[i].x; });
-        const bool firstRow = std::none_of(v, v + i, [&](const D3D9ScreenVertex& o) { return o.y == v[i].y; });
-        if (firstColumn)
+        if (!seenColumn[column])
             u[column] = v[i].u;
         else if (u[column] != v[i].u)
             return {};
-        if (firstRow)
+        if (!seenRow[row])
             t[row] = v[i].v;
         else if (t[row] != v[i].v)
             return {};
+        seenColumn[column] = seenRow[row] = true;
     }
     const double w = d.textures[0]->Width(), h = d.textures[0]->Height();
     std::array<int, 4> replaced{};

@@ -32,7 +32,8 @@ struct Grid {
         sums.assign(static_cast<size_t>((width + 1) * (height + 1)), 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                At(x + 1, y + 1) = At(x, y + 1) + At(x + 1, y) - At(x, y) + (set[static_cast<size_t>(y * width + x)] ? 1 : 0);
+                At(x + 1, y + 1) = At(x, y + 1) + At(x + 1, y) - At(x, y)
+                    + (set[static_cast<size_t>(y * width + x)] ? 1 : 0);
     }
     int& At(int x, int y) { return sums[static_cast<size_t>(y * (width + 1) + x)]; }
     bool Covers(const Rect& r)
