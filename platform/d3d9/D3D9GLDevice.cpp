@@ -1294,11 +1294,29 @@ std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9Sc
         seenColumn[column] = seenRow[row] = true;
     }
     const double w = d.textures[0]->Width(), h = d.textures[0]->Height();
-    std::array<int, 4> replaced{};
-    if (!FootprintSpan(rect[0], rect[2], x0, x1, u[0] * w, u[1] * w, box[0], box[2], replaced[0], replaced[2])
-        || !FootprintSpan(rect[1], rect[3], y0, y1, t[0] * h, t[1] * h, box[1], box[3], replaced[1], replaced[3]))
+    // A rectangle like the one before (the same texture coordinates and
+    // box, corners a whole number of pixels away) replaces the same pixels
+    // that many pixels away: every step below works on differences of
+    // coordinates, which the move leaves exactly as they were.
+    const double left = std::floor(x0), top = std::floor(y0);
+    if (!std::isfinite(left) || !std::isfinite(top) || std::fabs(left) > 1e6 || std::fabs(top) > 1e6)
         return {};
-    return Intersect(replaced, d.scissor);
+    const ReplacedShape shape{{x0 - left, x1 - left, y0 - top, y1 - top, u[0], u[1], t[0], t[1], w, h}, box};
+    if (!(lastShape_.key == shape.key && lastShape_.box == shape.box)) {
+        lastShape_ = shape;
+        const int l = static_cast<int>(left), t0 = static_cast<int>(top);
+        std::array<int, 4> at{};
+        lastShape_.found = FootprintSpan(rect[0] - l, rect[2] - l, x0 - left, x1 - left, u[0] * w, u[1] * w, box[0],
+                               box[2], at[0], at[2])
+            && FootprintSpan(rect[1] - t0, rect[3] - t0, y0 - top, y1 - top, t[0] * h, t[1] * h, box[1], box[3], at[1],
+                at[3]);
+        lastShape_.replaced = at;
+    }
+    if (!lastShape_.found)
+        return {};
+    const int l = static_cast<int>(left), tp = static_cast<int>(top);
+    const std::array<int, 4>& at = lastShape_.replaced;
+    return Intersect({at[0] + l, at[1] + tp, at[2] + l, at[3] + tp}, d.scissor);
 }
 
 size_t D3D9GLDevice::LeaveOutHidden()

@@ -132,6 +132,16 @@ private:
         std::array<int, 4> opaque{}; // the pixels it replaces whatever their colour (may be empty)
     };
 
+    // The pixels the last rectangle looked at replaces, for its shape:
+    // corners relative to the pixel at its upper left, texture coordinates
+    // and texture size, and the texture's opaque box.
+    struct ReplacedShape {
+        std::array<double, 10> key{};
+        std::array<int, 4> box{};
+        bool found = false;
+        std::array<int, 4> replaced{}; // relative to that pixel
+    };
+
     struct Combiner {
         CombinerKey key;
         unsigned program = 0; // 0: did not compile
@@ -227,6 +237,7 @@ private:
     std::vector<Piece> pieces_; // of the queued draw
     bool pendingHides_ = false; // a piece of the queued draw may hide one before it
     D3D9CoverMask cover_;
+    ReplacedShape lastShape_;
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect

@@ -627,6 +627,9 @@ TEST_P(GLDevice, QuadsHiddenByLaterQuadsOfADrawAreLeftOutOnlyWhereHidden)
         {"reaching under the half-transparent row", {13, 11, 18, 18}, {{10, 10, 18, 18}}},
         {"under two quads together (left out)", {13, 12, 23, 18}, {{10, 10, 18, 18}, {15, 10, 23, 18}}},
         {"a column between two quads", {13, 12, 24, 18}, {{10, 10, 18, 18}, {16, 10, 24, 18}}},
+        // The second quad is the first one moved: the same pixels of it hide.
+        {"under the left edge of a moved quad", {42, 12, 47, 18}, {{10, 10, 18, 18}, {40, 10, 48, 18}}},
+        {"beyond the right edge of a moved quad", {44, 12, 49, 18}, {{10, 10, 18, 18}, {40, 10, 48, 18}}},
         {"under a quad at twice the size (left out)", {16, 14, 25, 25}, {{10, 10, 26, 26}}},
         {"the texture repeated beyond its edge", {13, 12, 26, 18}, {{10, 10, 26, 18, 0, 0, 2, 1}}},
         {"the texture mirrored", {13, 12, 18, 18}, {{10, 10, 18, 18, 1, 0, 0, 1}}},
