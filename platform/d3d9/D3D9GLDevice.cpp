@@ -26,12 +26,16 @@ constexpr size_t kFloatsPerVertex = 10; // position 4, colour 4, uv 2
 // Flush).
 constexpr size_t kSubmitVertices = 1536;
 
+// Every vertex has w = 1 (positions are in screen space already), where
+// interpolation with perspective gives what linear interpolation gives: the
+// varyings are interpolated linearly, which spares the rasteriser a
+// division per pixel.
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
-out vec4 vColor;
-out vec2 vTexCoord;
+noperspective out vec4 vColor;
+noperspective out vec2 vTexCoord;
 void main()
 {
     gl_Position = aPosition;
@@ -50,8 +54,8 @@ void main()
 // colour the constant 1: no colour is interpolated and nothing multiplied
 // by it, and every result is the same.
 const char* const kFragmentShader = R"(
-in vec4 vColor;
-in vec2 vTexCoord;
+noperspective in vec4 vColor;
+noperspective in vec2 vTexCoord;
 out vec4 fragColor;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
@@ -307,18 +311,16 @@ bool PixelEdge(float v, int& edge)
     return true;
 }
 
-// The pixels two triangles cover when they make one axis-aligned
-// rectangle (split along a diagonal).
-bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
+// The pixels two triangles (six vertices) cover when they make one
+// axis-aligned rectangle (split along a diagonal).
+bool RectangleOf(const D3D9ScreenVertex* vertices, std::array<int, 4>& rect)
 {
-    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.size() != 6)
-        return false;
-    float x0 = batch.vertices[0].x, x1 = x0, y0 = batch.vertices[0].y, y1 = y0;
-    for (const auto& v : batch.vertices) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (size_t i = 0; i < 6; ++i) {
+        x0 = std::min(x0, vertices[i].x);
+        x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y);
+        y1 = std::max(y1, vertices[i].y);
     }
     // Each triangle has three of the four corners; the two leave out
     // opposite ones.
@@ -326,7 +328,7 @@ bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
     for (int t = 0; t < 2; ++t) {
         int corners = 0;
         for (int i = 0; i < 3; ++i) {
-            const auto& v = batch.vertices[static_cast<size_t>(t * 3 + i)];
+            const auto& v = vertices[t * 3 + i];
             if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1))
                 return false;
             corners |= 1 << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
@@ -338,6 +340,73 @@ bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
     if ((missing[0] ^ missing[1]) != 3 || x0 == x1 || y0 == y1)
         return false;
     return PixelEdge(x0, rect[0]) && PixelEdge(y0, rect[1]) && PixelEdge(x1, rect[2]) && PixelEdge(y1, rect[3]);
+}
+
+bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect)
+{
+    return batch.primitives == D3D9PrimitiveClass::Triangles && batch.vertices.size() == 6
+        && RectangleOf(batch.vertices.data(), rect);
+}
+
+// The pixels that triangles with these vertices may touch, within `clip`
+// (pixel centres lie on whole numbers).
+std::array<int, 4> Bounds(const D3D9ScreenVertex* vertices, size_t count, const std::array<int, 4>& clip)
+{
+    double x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (size_t i = 0; i < count; ++i) {
+        const D3D9ScreenVertex& v = vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return clip;
+        x0 = std::min(x0, static_cast<double>(v.x));
+        x1 = std::max(x1, static_cast<double>(v.x));
+        y0 = std::min(y0, static_cast<double>(v.y));
+        y1 = std::max(y1, static_cast<double>(v.y));
+    }
+    // One pixel of room each way (the rasteriser snaps vertices to its grid).
+    auto at = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(std::floor(v), lo - 1.0, hi + 1.0)); };
+    return Intersect({at(x0, clip[0], clip[2]) - 1, at(y0, clip[1], clip[3]) - 1, at(x1, clip[0], clip[2]) + 2,
+                         at(y1, clip[1], clip[3]) + 2},
+        clip);
+}
+
+// The pixels [from, to) of [first, end) along one axis whose filter
+// footprint lies in the texels [boxFrom, boxTo): the texel coordinate
+// (texture coordinate times size) is t0 at pixel coordinate p0 and t1 at
+// p1. A linear filter reads the two texels around t - 0.5, a point filter
+// one of them; a margin keeps the rasteriser's rounding out of it.
+bool FootprintSpan(int first, int end, double p0, double p1, double t0, double t1, int boxFrom, int boxTo, int& from,
+    int& to)
+{
+    const double scale = (t1 - t0) / (p1 - p0);
+    if (!std::isfinite(scale) || !std::isfinite(t0) || !std::isfinite(p0))
+        return false;
+    const double margin = 1.0 / 16 + std::fabs(scale) / 64;
+    auto inside = [&](int c) {
+        const double t = t0 + (c - p0) * scale - 0.5;
+        return t >= boxFrom + margin && t < boxTo - 1 - margin;
+    };
+    // The footprint moves one way along the axis: the pixels inside are
+    // one run. Its ends, worked out, then moved to where the test says.
+    const double lo = boxFrom + margin, hi = boxTo - 1 - margin;
+    if (scale == 0.0 || !(lo < hi)) {
+        from = to = first;
+        if (scale == 0.0 && inside(first)) // every pixel alike
+            to = end;
+        return from < to;
+    }
+    const double a = p0 + (lo + 0.5 - t0) / scale, b = p0 + (hi + 0.5 - t0) / scale;
+    auto clampTo = [&](double v) { return static_cast<int>(std::clamp(v, first - 1.0, end + 1.0)); };
+    from = std::clamp(clampTo(std::ceil(std::min(a, b))), first, end);
+    while (from > first && inside(from - 1))
+        --from;
+    while (from < end && !inside(from))
+        ++from;
+    to = std::clamp(clampTo(std::floor(std::max(a, b))) + 1, from, end);
+    while (to < end && inside(to))
+        ++to;
+    while (to > from && !inside(to - 1))
+        --to;
+    return from < to;
 }
 
 // Whether every pixel of a surface has alpha 1 (a render target's pixels
@@ -352,6 +421,52 @@ bool Opaque(const D3D9Surface& surface)
         if ((p >> 24) != 0xff)
             return false;
     return true;
+}
+
+// Texels of a surface that all have alpha 1 (left, top, right, bottom,
+// ends excluded; empty when none are found): the whole surface when it is
+// opaque, else what is left after trimming, side by side, the edge with
+// the most texels of lesser alpha until none are left inside.
+std::array<int, 4> OpaqueBox(const D3D9Surface& surface, bool opaque)
+{
+    const int w = static_cast<int>(surface.Width()), h = static_cast<int>(surface.Height());
+    if (opaque)
+        return {0, 0, w, h};
+    constexpr size_t kMaxTexels = size_t{1} << 22;
+    const size_t stride = static_cast<size_t>(w) + 1;
+    if (surface.IsRenderTarget() || surface.Pixels().size() != static_cast<size_t>(w) * static_cast<size_t>(h)
+        || surface.Pixels().size() > kMaxTexels)
+        return {};
+    // sums[y * stride + x]: the texels of lesser alpha in [0, x) x [0, y).
+    std::vector<uint32_t> sums(stride * (static_cast<size_t>(h) + 1), 0);
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y) {
+        uint32_t row = 0;
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x) {
+            row += (surface.Pixels()[y * static_cast<size_t>(w) + x] >> 24) != 0xff ? 1u : 0u;
+            sums[(y + 1) * stride + x + 1] = sums[y * stride + x + 1] + row;
+        }
+    }
+    auto count = [&](int l, int t, int r, int b) {
+        auto at = [&](int x, int y) { return sums[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]; };
+        return at(r, b) - at(l, b) - at(r, t) + at(l, t);
+    };
+    int l = 0, t = 0, r = w, b = h;
+    while (l < r && t < b && count(l, t, r, b) != 0) {
+        const uint32_t left = count(l, t, l + 1, b), right = count(r - 1, t, r, b);
+        const uint32_t top = count(l, t, r, t + 1), bottom = count(l, b - 1, r, b);
+        const uint32_t most = std::max({left, right, top, bottom});
+        if (left == most)
+            ++l;
+        else if (right == most)
+            --r;
+        else if (top == most)
+            ++t;
+        else
+            --b;
+    }
+    if (l >= r || t >= b)
+        return {};
+    return {l, t, r, b};
 }
 
 bool VsyncWanted(const D3DPRESENT_PARAMETERS& pp)
@@ -585,6 +700,7 @@ void D3D9GLDevice::MakeOffScreen(GLSurface& gl, D3D9Surface& surface)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
     gl.uploaded = surface.Version();
     gl.opaque = Opaque(surface);
+    gl.opaqueBox = OpaqueBox(surface, gl.opaque);
     if (!surface.IsRenderTarget())
         return;
     glGenFramebuffers(1, &gl.framebuffer);
@@ -639,6 +755,7 @@ D3D9GLDevice::GLSurface& D3D9GLDevice::Gl(D3D9Surface& surface)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, surface.Pixels().data());
         gl.uploaded = surface.Version();
         gl.opaque = Opaque(surface);
+        gl.opaqueBox = OpaqueBox(surface, gl.opaque);
     }
     return gl;
 }
@@ -984,6 +1101,11 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
 
 bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
 {
+    return AlphaIsOne(d, d.textures[0] && surfaces_[d.textures[0]].opaque);
+}
+
+bool D3D9GLDevice::AlphaIsOne(const DrawState& d, bool textureOpaque)
+{
     // Stage 0 alone, with the vertices' alpha 1: what the alpha operation
     // makes of its arguments.
     if (d.colorStage[0][0] == D3DTOP_DISABLE)
@@ -1005,7 +1127,7 @@ bool D3D9GLDevice::AlphaIsOne(const DrawState& d)
                 return true;
             const auto& sampler = d.samplers[0];
             const bool border = sampler.addressU == D3DTADDRESS_BORDER || sampler.addressV == D3DTADDRESS_BORDER;
-            return surfaces_[d.textures[0]].opaque && (!border || (sampler.border >> 24) == 0xff);
+            return textureOpaque && (!border || (sampler.border >> 24) == 0xff);
         }
         default:
             return false;
@@ -1102,12 +1224,137 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
     return true;
 }
 
+void D3D9GLDevice::AddPieces(const DrawState& d, const D3D9DrawBatch& batch, size_t first)
+{
+    const auto& vertices = batch.vertices;
+    if (vertices.empty())
+        return;
+    if (d.primitives != D3D9PrimitiveClass::Triangles) {
+        pieces_.push_back({first, vertices.size(), d.scissor, {}});
+        return;
+    }
+    // Draws that replace what lies under their opaque pixels: every channel
+    // written, no stencil, blending that gives an alpha-1 source itself.
+    const bool replaces = !d.stencil && d.colorWrite == 0xf && BlendKeepsSource(d, true);
+    const size_t size = vertices.size() % 6 == 0 ? 6 : vertices.size();
+    for (size_t i = 0; i < vertices.size(); i += size) {
+        std::array<int, 4> rect{};
+        if (size != 6 || !RectangleOf(&vertices[i], rect)) {
+            pieces_.push_back({first + i, size, Bounds(&vertices[i], size, d.scissor), {}});
+            continue;
+        }
+        // A rectangle touches exactly its pixels.
+        Piece piece{first + i, size, Intersect(rect, d.scissor), {}};
+        if (replaces) {
+            piece.opaque = ReplacedPixels(d, &vertices[i], rect);
+            const bool some = piece.opaque[0] < piece.opaque[2] && piece.opaque[1] < piece.opaque[3];
+            pendingHides_ = pendingHides_ || (some && !pieces_.empty());
+        }
+        pieces_.push_back(piece);
+    }
+}
+
+std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9ScreenVertex* v,
+    const std::array<int, 4>& rect)
+{
+    // Alpha 1 at every corner is alpha 1 everywhere between; z within the
+    // clip volume.
+    for (size_t i = 0; i < 6; ++i)
+        if (v[i].color[3] != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f))
+            return {};
+    if (AlphaIsOne(d, false))
+        return Intersect(rect, d.scissor);
+    if (!d.textures[0] || !AlphaIsOne(d, true))
+        return {};
+    // Alpha 1 where every texel the filter reads lies in the texture's
+    // opaque box; the texture is mapped without rotation (u follows x, v
+    // follows y).
+    const std::array<int, 4>& box = surfaces_[d.textures[0]].opaqueBox;
+    if (box[0] >= box[2] || box[1] >= box[3])
+        return {};
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (size_t i = 0; i < 6; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    float u[2] = {0, 0}, t[2] = {0, 0}; // at x0 and x1; at y0 and y1
+    bool seenColumn[2] = {false, false}, seenRow[2] = {false, false};
+    for (size_t i = 0; i < 6; ++i) {
+        const int column = v[i].x == x1 ? 1 : 0, row = v[i].y == y1 ? 1 : 0;
+        if (!seenColumn[column])
+            u[column] = v[i].u;
+        else if (u[column] != v[i].u)
+            return {};
+        if (!seenRow[row])
+            t[row] = v[i].v;
+        else if (t[row] != v[i].v)
+            return {};
+        seenColumn[column] = seenRow[row] = true;
+    }
+    const double w = d.textures[0]->Width(), h = d.textures[0]->Height();
+    // A rectangle like the one before (the same texture coordinates and
+    // box, corners a whole number of pixels away) replaces the same pixels
+    // that many pixels away: every step below works on differences of
+    // coordinates, which the move leaves exactly as they were.
+    const double left = std::floor(x0), top = std::floor(y0);
+    if (!std::isfinite(left) || !std::isfinite(top) || std::fabs(left) > 1e6 || std::fabs(top) > 1e6)
+        return {};
+    const ReplacedShape shape{{x0 - left, x1 - left, y0 - top, y1 - top, u[0], u[1], t[0], t[1], w, h}, box};
+    if (!(lastShape_.key == shape.key && lastShape_.box == shape.box)) {
+        lastShape_ = shape;
+        const int l = static_cast<int>(left), t0 = static_cast<int>(top);
+        std::array<int, 4> at{};
+        lastShape_.found = FootprintSpan(rect[0] - l, rect[2] - l, x0 - left, x1 - left, u[0] * w, u[1] * w, box[0],
+                               box[2], at[0], at[2])
+            && FootprintSpan(rect[1] - t0, rect[3] - t0, y0 - top, y1 - top, t[0] * h, t[1] * h, box[1], box[3], at[1],
+                at[3]);
+        lastShape_.replaced = at;
+    }
+    if (!lastShape_.found)
+        return {};
+    const int l = static_cast<int>(left), tp = static_cast<int>(top);
+    const std::array<int, 4>& at = lastShape_.replaced;
+    return Intersect({at[0] + l, at[1] + tp, at[2] + l, at[3] + tp}, d.scissor);
+}
+
+size_t D3D9GLDevice::LeaveOutHidden()
+{
+    if (!pendingHides_)
+        return pendingVertices_;
+    // From the last piece back: a piece whose pixels the pieces after it
+    // all replace is hidden.
+    cover_.Reset(static_cast<int>(pending_.target->Width()), static_cast<int>(pending_.target->Height()));
+    std::vector<bool> hidden(pieces_.size(), false);
+    for (size_t i = pieces_.size(); i-- > 0;) {
+        hidden[i] = cover_.Covers(pieces_[i].bounds);
+        if (!hidden[i])
+            cover_.Add(pieces_[i].opaque);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        if (hidden[i])
+            continue;
+        const Piece& p = pieces_[i];
+        if (p.first != kept)
+            std::memmove(scratch_.data() + kept * kFloatsPerVertex, scratch_.data() + p.first * kFloatsPerVertex,
+                p.count * kFloatsPerVertex * sizeof(float));
+        kept += p.count;
+    }
+    return kept;
+}
+
 void D3D9GLDevice::Flush()
 {
     if (pendingVertices_ == 0)
         return;
-    const size_t vertices = pendingVertices_;
+    const size_t vertices = LeaveOutHidden();
     pendingVertices_ = 0;
+    pieces_.clear();
+    pendingHides_ = false;
+    if (vertices == 0)
+        return;
     if (!ApplyState(pending_, pendingWhite_, pendingOpaque_ && AlphaIsOne(pending_)))
         return;
     // One vertex buffer for every draw, grown when a draw needs more room:
@@ -1170,7 +1417,9 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     if (pendingVertices_ != 0 && !upload && !pending_.stencil && pending_.target == state.target
         && Covers(state, batch))
         pendingVertices_ = 0;
-    const bool handOver = unsubmittedVertices_ + pendingVertices_ >= SubmitThreshold();
+    // A queued draw whose pieces may hide earlier ones is not handed over
+    // part by part: its later pieces decide which earlier ones are drawn.
+    const bool handOver = !pendingHides_ && unsubmittedVertices_ + pendingVertices_ >= SubmitThreshold();
     if (pendingVertices_ != 0 && (upload || !(state == pending_) || handOver))
         Flush();
     for (D3D9Surface* t : state.textures)
@@ -1178,8 +1427,11 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
             Gl(*t);
     Gl(*state.target);
     pending_ = state;
-    if (pendingVertices_ == 0)
+    if (pendingVertices_ == 0) {
         pendingWhite_ = pendingOpaque_ = true;
+        pieces_.clear();
+        pendingHides_ = false;
+    }
 
     // Direct3D screen space to GL normalised coordinates of the target.
     const float sx = 2.0f / static_cast<float>(state.target->Width());
@@ -1203,6 +1455,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         *out++ = v.u;
         *out++ = v.v;
     }
+    AddPieces(state, batch, pendingVertices_);
     pendingVertices_ += batch.vertices.size();
 }
 

@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/d3d9/D3D9CoverMask.h"
 #include "platform/d3d9/D3D9Device.h"
 #include "platform/d3d9/D3D9PresentPacer.h"
 
@@ -80,8 +81,11 @@ private:
         unsigned depthStencil = 0;
         uint64_t uploaded = 0;
         UINT width = 0, height = 0;
-        bool ready = false;           // the GL objects exist
-        bool opaque = false;          // every texel has alpha 1
+        bool ready = false;  // the GL objects exist
+        bool opaque = false; // every texel has alpha 1
+        // Texels that all have alpha 1: left, top, right, bottom (ends
+        // excluded); empty when unknown.
+        std::array<int, 4> opaqueBox{};
         bool window = false;          // the back buffer, drawn straight into the window now
         bool windowBacked = false;    // the back buffer, drawn into the window where it can
         bool stencil = false;         // has a stencil buffer
@@ -120,6 +124,24 @@ private:
         bool operator==(const DrawState&) const = default;
     };
 
+    // A part of the queued draw: one of its rectangles (six vertices), or
+    // all of a draw that is not made of rectangles.
+    struct Piece {
+        size_t first = 0, count = 0; // vertices of the queued draw
+        std::array<int, 4> bounds{}; // the pixels it may touch
+        std::array<int, 4> opaque{}; // the pixels it replaces whatever their colour (may be empty)
+    };
+
+    // The pixels the last rectangle looked at replaces, for its shape:
+    // corners relative to the pixel at its upper left, texture coordinates
+    // and texture size, and the texture's opaque box.
+    struct ReplacedShape {
+        std::array<double, 10> key{};
+        std::array<int, 4> box{};
+        bool found = false;
+        std::array<int, 4> replaced{}; // relative to that pixel
+    };
+
     struct Combiner {
         CombinerKey key;
         unsigned program = 0; // 0: did not compile
@@ -136,6 +158,20 @@ private:
     bool ApplyState(const DrawState& state, bool whiteDiffuse, bool opaque);
     // Whether the combiner gives alpha 1 for vertices with alpha 1.
     bool AlphaIsOne(const DrawState& state);
+    // The same, for a texture in stage 0 with alpha 1 (textureOpaque) or
+    // not where it is read.
+    static bool AlphaIsOne(const DrawState& state, bool textureOpaque);
+    // Adds the pieces of a draw whose vertices were added to the queued
+    // one from vertex `first` on.
+    void AddPieces(const DrawState& state, const D3D9DrawBatch& batch, size_t first);
+    // The pixels of a rectangle (six vertices covering `rect`) that the
+    // draw replaces with alpha-1 colour under blending that keeps such a
+    // source: empty when none.
+    std::array<int, 4> ReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v,
+        const std::array<int, 4>& rect);
+    // Leaves out the pieces of the queued draw that later pieces of it
+    // hide, moving the rest together; the vertices left.
+    size_t LeaveOutHidden();
     // Issues the queued (merged) draw, and hands the frame's work so far to
     // the driver when it has grown to SubmitThreshold vertices.
     void Flush();
@@ -198,6 +234,10 @@ private:
     size_t submittedVertices_ = 0;   // drawn and handed to the driver this frame
     size_t unsubmittedVertices_ = 0; // drawn since the last hand-over
     DrawState pending_;
+    std::vector<Piece> pieces_; // of the queued draw
+    bool pendingHides_ = false; // a piece of the queued draw may hide one before it
+    D3D9CoverMask cover_;
+    ReplacedShape lastShape_;
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect

@@ -595,6 +595,82 @@ TEST_P(GLDevice, LinearFilterKeptUnlessTexelsMeetPixels)
     EXPECT_NE(at(31, 10), 0xffffffu) << "between texels";
 }
 
+// Quads of one merged draw hide the quads drawn before them where their
+// texels and vertices have alpha 1 and blending keeps such a source; the
+// device leaves out the hidden ones. Each case draws a red-tinted quad of
+// the sprite, then white ones with the same state, and must show what the
+// software rasteriser shows (the tinted quad wherever any of it shows).
+TEST_P(GLDevice, QuadsHiddenByLaterQuadsOfADrawAreLeftOutOnlyWhereHidden)
+{
+    // 8 x 8 texels, the two left columns and the top row half transparent.
+    std::vector<uint32_t> sprite;
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            sprite.push_back((x < 2 || y < 1 ? 0x80000000u : 0xff000000u) | (x * 32) << 16 | (y * 32) << 8 | 0x90);
+    struct Rect {
+        float left, top, right, bottom;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    struct Case {
+        const char* name;
+        Rect under;
+        std::vector<Rect> over; // drawn after `under`, white
+        bool translucentCorner = false;
+        DWORD destBlend = D3DBLEND_INVSRCALPHA;
+        bool underLast = false; // `under` drawn after the others instead
+    };
+    // An 8 x 8 quad at whole coordinates reads, for pixel column k, texels
+    // k - 1 and k: columns 3..7 and rows 2..7 read only opaque texels.
+    const Case cases[] = {
+        {"under the opaque texels (left out)", {13, 12, 18, 18}, {{10, 10, 18, 18}}},
+        {"reaching under a half-transparent column", {12, 12, 18, 18}, {{10, 10, 18, 18}}},
+        {"reaching under the half-transparent row", {13, 11, 18, 18}, {{10, 10, 18, 18}}},
+        {"under two quads together (left out)", {13, 12, 23, 18}, {{10, 10, 18, 18}, {15, 10, 23, 18}}},
+        {"a column between two quads", {13, 12, 24, 18}, {{10, 10, 18, 18}, {16, 10, 24, 18}}},
+        // The second quad is the first one moved: the same pixels of it hide.
+        {"under the left edge of a moved quad", {42, 12, 47, 18}, {{10, 10, 18, 18}, {40, 10, 48, 18}}},
+        {"beyond the right edge of a moved quad", {44, 12, 49, 18}, {{10, 10, 18, 18}, {40, 10, 48, 18}}},
+        {"under a quad at twice the size (left out)", {16, 14, 25, 25}, {{10, 10, 26, 26}}},
+        {"the texture repeated beyond its edge", {13, 12, 26, 18}, {{10, 10, 26, 18, 0, 0, 2, 1}}},
+        {"the texture mirrored", {13, 12, 18, 18}, {{10, 10, 18, 18, 1, 0, 0, 1}}},
+        {"a half-transparent corner", {13, 12, 18, 18}, {{10, 10, 18, 18}}, true},
+        {"blending that keeps the destination", {13, 12, 18, 18}, {{10, 10, 18, 18}}, false, D3DBLEND_ONE},
+        {"drawn over the quad", {13, 12, 18, 18}, {{10, 10, 18, 18}}, false, D3DBLEND_INVSRCALPHA, true},
+    };
+    for (const Case& c : cases) {
+        auto frame = [&](IDirect3DDevice9* d) {
+            IDirect3DTexture9* tex = d3d9scene::MakeTexture(d, 8, 8, sprite);
+            d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ffu, 1.0f, 0);
+            d->BeginScene();
+            d3d9scene::DefaultStates(d);
+            d->SetTexture(0, tex);
+            d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+            d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+            d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+            d->SetRenderState(D3DRS_DESTBLEND, c.destBlend);
+            const D3DCOLOR red[4] = {0xffff4040, 0xffff4040, 0xffff4040, 0xffff4040};
+            const D3DCOLOR white[4] = {0xffffffff, c.translucentCorner ? 0x80ffffff : 0xffffffff, 0xffffffff,
+                0xffffffff};
+            auto under = [&] {
+                const Rect& r = c.under;
+                Quad(d, r.left, r.top, r.right, r.bottom, red, r.u0, r.v0, r.u1, r.v1);
+            };
+            if (!c.underLast)
+                under();
+            for (const Rect& r : c.over)
+                Quad(d, r.left, r.top, r.right, r.bottom, white, r.u0, r.v0, r.u1, r.v1);
+            if (c.underLast)
+                under();
+            d->EndScene();
+            d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            d->SetTexture(0, nullptr);
+            tex->Release();
+        };
+        EXPECT_EQ(DifferingFromRecording(frame, c.name), 0) << c.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackBuffer, GLDevice, ::testing::Values(true, false),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Window" : "OffScreen"; });
 
