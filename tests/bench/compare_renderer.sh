@@ -15,7 +15,7 @@ BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 ROUNDS="${2:-3}"
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$BUILD" "$ROUNDS"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$BUILD" "$ROUNDS"
 fi
 if ! command -v love >/dev/null; then
     apt-get install -y -q love >/dev/null
