@@ -139,6 +139,13 @@ void CCursorMan::OnGameObjectDeInit(CGameObject* object)
         SetStandardCursor(nullptr);
 }
 
+// An object de-initialised early and set as a cursor afterwards says no
+// more than that it ends; it is let go of all the same.
+void CCursorMan::OnGameObjectEnd(CGameObject* object)
+{
+    OnGameObjectDeInit(object);
+}
+
 Vector2 CCursorMan::MouseWorldPoint() const
 {
     if (g_pInput == nullptr || g_pRenderer == nullptr)

@@ -48,6 +48,7 @@ public:
     void OnMouseLeave();
 
     void OnGameObjectDeInit(CGameObject* object) override;
+    void OnGameObjectEnd(CGameObject* object) override;
 
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;

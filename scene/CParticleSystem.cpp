@@ -373,6 +373,13 @@ void CParticleSystem::OnGameObjectDeInit(CGameObject* /*object*/)
     SetSpace(nullptr);
 }
 
+// A space de-initialised early and chosen again afterwards says no more
+// than that it ends; the system leaves it all the same.
+void CParticleSystem::OnGameObjectEnd(CGameObject* object)
+{
+    OnGameObjectDeInit(object);
+}
+
 // ---------------------------------------------------- update and draw
 
 void CParticleSystem::UpdateEmitterTransform()

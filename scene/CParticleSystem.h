@@ -48,6 +48,7 @@ public:
     void OnLoaded() override;
 
     void OnGameObjectDeInit(CGameObject* object) override;
+    void OnGameObjectEnd(CGameObject* object) override;
 
     // Starts after a random delay of up to `random_start_delay` seconds of
     // game time, or at once when the delay comes out as 0.

@@ -108,6 +108,29 @@ TEST_F(CursorManTest, TheObjectCursorWinsAndEachCursorGetsItsPlaceBack)
     EXPECT_EQ(sim::ShowCursorCallCount(), 6);
 }
 
+TEST_F(CursorManTest, ACursorObjectThatEndsIsLetGoEvenAfterAnEarlyDeInit)
+{
+    CGameObject* arrow = Cursors().FindCursor("arrow");
+    for (const bool earlyDeInit : {false, true}) {
+        for (const bool standard : {false, true}) {
+            auto* object = new CGameObject("gone");
+            if (earlyDeInit)
+                object->DoDeInit();
+            if (standard)
+                Cursors().SetStandardCursor(object);
+            else
+                Cursors().SetCursor(object);
+            ASSERT_EQ(Cursors().GetActiveCursor(), object);
+            delete object;
+            CGameObject* const left = standard ? nullptr : arrow;
+            EXPECT_EQ(Cursors().GetCursor(), nullptr) << earlyDeInit << standard;
+            EXPECT_EQ(Cursors().GetStandardCursor(), left) << earlyDeInit << standard;
+            EXPECT_EQ(Cursors().GetActiveCursor(), left) << earlyDeInit << standard;
+            Cursors().SetStandardCursor(arrow);
+        }
+    }
+}
+
 TEST_F(CursorManTest, HoveredObjectsShowTheirCursorUnlessLocked)
 {
     CGameObject* arrow = Cursors().FindCursor("arrow");
