@@ -311,17 +311,26 @@ bool PixelEdge(float v, int& edge)
     return true;
 }
 
+// The box around the six vertices of two triangles.
+struct SixVertexBounds {
+    float x0, x1, y0, y1;
+
+    explicit SixVertexBounds(const D3D9ScreenVertex* v) : x0(v[0].x), x1(v[0].x), y0(v[0].y), y1(v[0].y)
+    {
+        for (size_t i = 1; i < 6; ++i) {
+            x0 = std::min(x0, v[i].x);
+            x1 = std::max(x1, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            y1 = std::max(y1, v[i].y);
+        }
+    }
+};
+
 // The pixels two triangles (six vertices) cover when they make one
 // axis-aligned rectangle (split along a diagonal).
 bool RectangleOf(const D3D9ScreenVertex* vertices, std::array<int, 4>& rect)
 {
-    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
-    for (size_t i = 0; i < 6; ++i) {
-        x0 = std::min(x0, vertices[i].x);
-        x1 = std::max(x1, vertices[i].x);
-        y0 = std::min(y0, vertices[i].y);
-        y1 = std::max(y1, vertices[i].y);
-    }
+    const auto [x0, x1, y0, y1] = SixVertexBounds(vertices);
     // Each triangle has three of the four corners; the two leave out
     // opposite ones.
     int missing[2] = {0, 0};
@@ -1272,13 +1281,7 @@ std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9Sc
     const std::array<int, 4>& box = surfaces_[d.textures[0]].opaqueBox;
     if (box[0] >= box[2] || box[1] >= box[3])
         return {};
-    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
-    for (size_t i = 0; i < 6; ++i) {
-        x0 = std::min(x0, v[i].x);
-        x1 = std::max(x1, v[i].x);
-        y0 = std::min(y0, v[i].y);
-        y1 = std::max(y1, v[i].y);
-    }
+    const auto [x0, x1, y0, y1] = SixVertexBounds(v);
     float u[2] = {0, 0}, t[2] = {0, 0}; // at x0 and x1; at y0 and y1
     bool seenColumn[2] = {false, false}, seenRow[2] = {false, false};
     for (size_t i = 0; i < 6; ++i) {
