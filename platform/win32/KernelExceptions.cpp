@@ -97,6 +97,15 @@ DWORD CodeOf(int signal, const siginfo_t* info, std::uintptr_t stackPointer)
     }
 }
 
+// Lets one signal through to the calling thread.
+void UnblockSignal(int signal)
+{
+    sigset_t just{};
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+}
+
 // Ends the process with a signal's default action, whatever thread runs it.
 [[noreturn]] void EndWithSignal(int signal)
 {
@@ -104,10 +113,7 @@ DWORD CodeOf(int signal, const siginfo_t* info, std::uintptr_t stackPointer)
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
-    sigset_t just{};
-    sigemptyset(&just);
-    sigaddset(&just, signal);
-    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    UnblockSignal(signal);
     raise(signal);
     _exit(128 + signal); // only if the signal did not end the process
 }
@@ -129,10 +135,7 @@ void ArmWatchdog(int signal)
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
-    sigset_t alarmOnly{};
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    UnblockSignal(SIGALRM);
     alarm(gTimeLimitSeconds.load());
 }
 
