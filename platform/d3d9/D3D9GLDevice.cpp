@@ -34,8 +34,8 @@ const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
-noperspective out vec4 vColor;
-noperspective out vec2 vTexCoord;
+VARYING out vec4 vColor;
+VARYING out vec2 vTexCoord;
 void main()
 {
     gl_Position = aPosition;
@@ -54,8 +54,8 @@ void main()
 // colour the constant 1: no colour is interpolated and nothing multiplied
 // by it, and every result is the same.
 const char* const kFragmentShader = R"(
-noperspective in vec4 vColor;
-noperspective in vec2 vTexCoord;
+VARYING in vec4 vColor;
+VARYING in vec2 vTexCoord;
 out vec4 fragColor;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
@@ -122,10 +122,17 @@ void main()
 
 const char* const kVersion = "#version 330 core\n";
 
+// How the varyings are interpolated: linearly, or with perspective.
+const char* VaryingDeclaration(bool perspective)
+{
+    return perspective ? "#define VARYING smooth\n" : "#define VARYING noperspective\n";
+}
+
 // The constants the combiner is compiled with.
 std::string CombinerDeclarations(const D3D9GLDevice::CombinerKey& key)
 {
     std::string out = kVersion;
+    out += VaryingDeclaration(key.perspective);
     auto stage = [&out](const char* name, const std::array<DWORD, 4>& v) {
         out += "const ivec4 ";
         out += name;
@@ -523,6 +530,45 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
       window_(window),
       context_(context)
 {
+    const char* env = std::getenv("ENGINE_PRECISE_RENDER");
+    preciseEverywhere_ = env && std::strcmp(env, "1") == 0;
+}
+
+void D3D9GLDevice::SetPreciseEverywhere(bool precise)
+{
+    Flush();
+    preciseEverywhere_ = precise;
+}
+
+unsigned D3D9GLDevice::PreciseParts(const DrawState& d, const D3D9DrawBatch& batch) const
+{
+    if (preciseEverywhere_)
+        return kAllParts;
+    unsigned parts = 0;
+    bool mapped = true; // every texture maps texel for pixel
+    for (int s = 0; s < 2; ++s)
+        if (d.textures[s] && !TexelsMeetPixels(d, batch, s))
+            mapped = false;
+    if (!mapped)
+        parts |= kPerspective;
+    bool rectangles = batch.primitives == D3D9PrimitiveClass::Triangles && batch.vertices.size() % 6 == 0;
+    for (size_t i = 0; rectangles && i < batch.vertices.size(); i += 6) {
+        std::array<int, 4> rect{};
+        rectangles = RectangleOf(&batch.vertices[i], rect);
+    }
+    if (!rectangles)
+        parts |= kOffScreen;
+    return parts;
+}
+
+void D3D9GLDevice::MakeDepthStencil(GLSurface& gl)
+{
+    if (gl.window || !gl.framebuffer)
+        return;
+    glGenRenderbuffers(1, &gl.depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(gl.width),
+        static_cast<GLsizei>(gl.height));
 }
 
 D3D9GLDevice::~D3D9GLDevice()
@@ -535,8 +581,9 @@ D3D9GLDevice::~D3D9GLDevice()
     for (const Combiner& c : combiners_)
         if (c.program)
             glDeleteProgram(c.program);
-    if (vertexShader_)
-        glDeleteShader(vertexShader_);
+    for (unsigned shader : vertexShaders_)
+        if (shader)
+            glDeleteShader(shader);
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
     if (vao_)
@@ -550,9 +597,12 @@ bool D3D9GLDevice::InitGL()
 {
     if (epoxy_gl_version() < 33)
         return false;
-    vertexShader_ = Compile(GL_VERTEX_SHADER, kVersion, kVertexShader);
-    if (!vertexShader_)
-        return false;
+    for (int perspective = 0; perspective < 2; ++perspective) {
+        const std::string header = std::string(kVersion) + VaryingDeclaration(perspective != 0);
+        vertexShaders_[perspective] = Compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader);
+        if (!vertexShaders_[perspective])
+            return false;
+    }
     // The combiner of the device's first state shows that the shaders build.
     const Combiner* first = FindCombiner(CaptureState(D3D9PrimitiveClass::Triangles), false);
     if (!first)
@@ -785,7 +835,7 @@ void D3D9GLDevice::BindTarget(D3D9Surface& target)
 
 void D3D9GLDevice::UseStencil(GLSurface& gl, bool attached)
 {
-    if (!gl.stencil || gl.stencilAttached == attached)
+    if (gl.window || gl.stencilAttached == attached || (attached && !gl.depthStencil))
         return;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
         attached ? gl.depthStencil : 0);
@@ -896,38 +946,45 @@ bool D3D9GLDevice::ChangesNothing(const DrawState& d, const D3D9DrawBatch& batch
     return true;
 }
 
+bool D3D9GLDevice::TexelsMeetPixels(const DrawState& d, const D3D9DrawBatch& batch, int stage)
+{
+    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty() || !d.textures[stage])
+        return false;
+    const double w = d.textures[stage]->Width(), h = d.textures[stage]->Height();
+    // Within a triangle, texel coordinate minus pixel coordinate is the
+    // same whole number plus a half (Direct3D's pixel centres lie on whole
+    // numbers, texel centres halfway between) at every corner, so at every
+    // pixel; and the texture is not left, so that no address mode comes
+    // into it.
+    for (size_t i = 0; i + 2 < batch.vertices.size(); i += 3) {
+        double offset[2] = {0.0, 0.0};
+        for (size_t k = 0; k < 3; ++k) {
+            const D3D9ScreenVertex& v = batch.vertices[i + k];
+            const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
+            const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
+            const double ru = std::round(ou), rv = std::round(ov);
+            constexpr double kTolerance = 1.0 / 4096.0; // of a texel
+            const bool aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f
+                && std::abs(ou - ru) <= kTolerance && std::abs(ov - rv) <= kTolerance
+                && (k == 0 || (ru == offset[0] && rv == offset[1]));
+            if (!aligned)
+                return false;
+            offset[0] = ru;
+            offset[1] = rv;
+        }
+    }
+    return true;
+}
+
 void D3D9GLDevice::SampleAlignedTexelsAsPoints(DrawState& d, const D3D9DrawBatch& batch)
 {
-    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty())
-        return;
     auto filters = [](DWORD f) { return f == D3DTEXF_POINT || f == D3DTEXF_LINEAR; };
     for (int s = 0; s < 2; ++s) {
         DrawState::Sampler& sampler = d.samplers[s];
         if (!d.textures[s] || !filters(sampler.magFilter) || !filters(sampler.minFilter)
             || (sampler.magFilter == D3DTEXF_POINT && sampler.minFilter == D3DTEXF_POINT))
             continue;
-        const double w = d.textures[s]->Width(), h = d.textures[s]->Height();
-        // Within a triangle, texel coordinate minus pixel coordinate is the
-        // same whole number plus a half (Direct3D's pixel centres lie on
-        // whole numbers, texel centres halfway between) at every corner, so
-        // at every pixel; and the texture is not left, so that no address
-        // mode comes into it.
-        bool aligned = true;
-        for (size_t i = 0; aligned && i + 2 < batch.vertices.size(); i += 3) {
-            double offset[2] = {0.0, 0.0};
-            for (size_t k = 0; aligned && k < 3; ++k) {
-                const D3D9ScreenVertex& v = batch.vertices[i + k];
-                const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
-                const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
-                const double ru = std::round(ou), rv = std::round(ov);
-                constexpr double kTolerance = 1.0 / 4096.0; // of a texel
-                aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f && std::abs(ou - ru) <= kTolerance
-                    && std::abs(ov - rv) <= kTolerance && (k == 0 || (ru == offset[0] && rv == offset[1]));
-                offset[0] = ru;
-                offset[1] = rv;
-            }
-        }
-        if (aligned)
+        if (TexelsMeetPixels(d, batch, s))
             sampler.magFilter = sampler.minFilter = D3DTEXF_POINT;
     }
 }
@@ -1073,6 +1130,7 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
         key.hasTexture[s] = d.textures[s] != nullptr;
     }
     key.whiteDiffuse = whiteDiffuse;
+    key.perspective = (d.precise & kPerspective) != 0;
     for (const Combiner& c : combiners_)
         if (c.key == key)
             return c.program ? &c : nullptr;
@@ -1083,10 +1141,10 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, declarations.c_str(), kFragmentShader);
     if (fs) {
         c.program = glCreateProgram();
-        glAttachShader(c.program, vertexShader_);
+        glAttachShader(c.program, vertexShaders_[key.perspective ? 1 : 0]);
         glAttachShader(c.program, fs);
         glLinkProgram(c.program);
-        glDetachShader(c.program, vertexShader_);
+        glDetachShader(c.program, vertexShaders_[key.perspective ? 1 : 0]);
         glDeleteShader(fs);
         GLint ok = 0;
         glGetProgramiv(c.program, GL_LINK_STATUS, &ok);
@@ -1203,7 +1261,15 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
         static_cast<float>((tf >> 24) & 0xff) / 255.0f);
 
     BindTarget(*d.target);
-    UseStencil(surfaces_[d.target], d.stencil);
+    GLSurface& target = surfaces_[d.target];
+    const bool depthStencil = (d.precise & kDepthStencil) != 0;
+    if (depthStencil && target.window) {
+        frameOffScreen_ = true;
+        LeaveWindow(target);
+    }
+    if (depthStencil && !target.depthStencil)
+        MakeDepthStencil(target);
+    UseStencil(target, d.stencil || depthStencil);
     glEnable(GL_SCISSOR_TEST);
     Scissor(surfaces_[d.target], d.scissor[0], d.scissor[1], std::max(0, d.scissor[2] - d.scissor[0]),
         std::max(0, d.scissor[3] - d.scissor[1]));
@@ -1403,7 +1469,21 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     // screen) cost a software rasteriser as much as visible ones.
     if (ChangesNothing(state, batch))
         return;
-    SampleAlignedTexelsAsPoints(state, batch);
+    const unsigned parts = PreciseParts(state, batch);
+    state.precise = parts & ~unsigned{kOffScreen};
+    if (!(parts & kFiltered))
+        SampleAlignedTexelsAsPoints(state, batch);
+    // A draw the window would not draw exactly moves the frame off screen
+    // (the draws queued so far go to the window first); the next frame
+    // starts there too, unless this one turns out to need it no more.
+    if ((parts & kOffScreen) && state.target == &BackBufferSurface()) {
+        frameOffScreen_ = true;
+        GLSurface& gl = Gl(*state.target);
+        if (gl.window) {
+            Flush();
+            LeaveWindow(gl);
+        }
+    }
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.
@@ -1485,8 +1565,9 @@ HRESULT D3D9GLDevice::DoPresent()
     // A frame that left the window for its stencil buffer: the next one is
     // drawn in the window again, unless the stencil buffer holds what no
     // rectangles describe.
-    if (gl.windowBacked && !gl.window && (!gl.stencil || gl.modelled))
+    if (gl.windowBacked && !gl.window && (!gl.stencil || gl.modelled) && !frameOffScreen_)
         gl.window = true;
+    frameOffScreen_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     // The window changed size under a frame drawn straight into it: from
     // the next frame on the back buffer is an off-screen framebuffer scaled

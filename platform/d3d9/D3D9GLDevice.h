@@ -53,6 +53,15 @@ public:
     static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice);
     ~D3D9GLDevice() override;
 
+    // Forces the precise setup on every draw from the next one on (see
+    // PlatformSetPreciseRendering), or lets the device choose per draw.
+    void SetPreciseEverywhere(bool precise);
+
+    // The parts of the precise setup: varyings interpolated with
+    // perspective, textures filtered as asked (never sampled as points
+    // instead), and a depth/stencil buffer attached to the target.
+    enum PrecisePart : unsigned { kPerspective = 1, kFiltered = 2, kDepthStencil = 4, kOffScreen = 8, kAllParts = 15 };
+
     // The texture-stage settings a combiner program is compiled for: the
     // stage values that can change what is drawn, which stages have a
     // texture, and whether every vertex of the draw is white.
@@ -61,6 +70,7 @@ public:
         std::array<DWORD, 4> alphaStage[2]{};
         bool hasTexture[2] = {false, false};
         bool whiteDiffuse = false;
+        bool perspective = false;
         bool operator==(const CombinerKey&) const = default;
     };
 
@@ -121,6 +131,7 @@ private:
         // right, bottom (ends excluded). The viewport, or less where the
         // stencil test is kept as a rectangle.
         std::array<int, 4> scissor{};
+        unsigned precise = 0; // PrecisePart bits
         bool operator==(const DrawState&) const = default;
     };
 
@@ -191,6 +202,10 @@ private:
     // Whether the back buffer can be the window's own framebuffer: same
     // size, stencil and alpha, and a way to put row 0 at the top.
     bool WindowCanBeBackBuffer(const D3D9Surface& back);
+    // The PrecisePart bits a draw is given.
+    unsigned PreciseParts(const DrawState& state, const D3D9DrawBatch& batch) const;
+    // A depth/stencil buffer for an off-screen target that has none.
+    void MakeDepthStencil(GLSurface& gl);
     // Attaches the target's stencil buffer or detaches it; the target's
     // framebuffer is bound.
     void UseStencil(GLSurface& target, bool attached);
@@ -210,6 +225,9 @@ private:
     // exactly the texel there too, and the rasteriser copies texels much
     // faster than it filters them.
     static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether the draw's triangles map the texture of a stage one texel to
+    // one pixel, texel centre on pixel centre, inside the texture.
+    static bool TexelsMeetPixels(const DrawState& state, const D3D9DrawBatch& batch, int stage);
     // Whether blending, if on, gives the source itself for a draw whose
     // alpha is 1 everywhere (opaque).
     static bool BlendKeepsSource(const DrawState& state, bool opaque);
@@ -221,7 +239,8 @@ private:
 
     SDL_Window* window_;
     void* context_;
-    unsigned vertexShader_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned vertexShaders_[2] = {0, 0}; // linear, perspective
+    unsigned vao_ = 0, vbo_ = 0;
     unsigned samplers_[2] = {0, 0};
     std::vector<Combiner> combiners_;
     unsigned currentProgram_ = 0;
@@ -241,5 +260,7 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
+    bool preciseEverywhere_ = false;
+    bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
     D3D9PresentPacer pacer_;
 };
