@@ -1315,7 +1315,13 @@ void D3D9GLDevice::AddPieces(const DrawState& d, const D3D9DrawBatch& batch, siz
     for (size_t i = 0; i < vertices.size(); i += size) {
         std::array<int, 4> rect{};
         if (size != 6 || !RectangleOf(&vertices[i], rect)) {
-            pieces_.push_back({first + i, size, Bounds(&vertices[i], size, d.scissor), {}});
+            Piece piece{first + i, size, Bounds(&vertices[i], size, d.scissor), {}};
+            if (replaces && size == 6) {
+                piece.opaque = Intersect(TurnedReplacedPixels(d, &vertices[i]), piece.bounds);
+                const bool some = piece.opaque[0] < piece.opaque[2] && piece.opaque[1] < piece.opaque[3];
+                pendingHides_ = pendingHides_ || (some && !pieces_.empty());
+            }
+            pieces_.push_back(piece);
             continue;
         }
         // A rectangle touches exactly its pixels.
@@ -1386,6 +1392,94 @@ std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9Sc
     const int l = static_cast<int>(left), tp = static_cast<int>(top);
     const std::array<int, 4>& at = lastShape_.replaced;
     return Intersect({at[0] + l, at[1] + tp, at[2] + l, at[3] + tp}, d.scissor);
+}
+
+std::array<int, 4> D3D9GLDevice::TurnedReplacedPixels(const DrawState& d, const D3D9ScreenVertex* v)
+{
+    for (size_t i = 0; i < 6; ++i)
+        if (v[i].color[3] != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f))
+            return {};
+    const bool textured = !AlphaIsOne(d, false);
+    if (textured && (!d.textures[0] || !AlphaIsOne(d, true)))
+        return {};
+    const double w = d.textures[0] ? d.textures[0]->Width() : 1.0, h = d.textures[0] ? d.textures[0]->Height() : 1.0;
+    // The affine map from pixel to texel coordinates of the first triangle,
+    // which the second must share.
+    const double x0 = v[0].x, y0 = v[0].y, s0 = v[0].u * w, t0 = v[0].v * h;
+    const double ax = v[1].x - x0, ay = v[1].y - y0, bx = v[2].x - x0, by = v[2].y - y0;
+    const double det = ax * by - ay * bx;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6)
+        return {};
+    const double as = v[1].u * w - s0, at = v[1].v * h - t0, bs = v[2].u * w - s0, bt = v[2].v * h - t0;
+    // texel = (s0, t0) + m * (pixel - (x0, y0))
+    const double m00 = (as * by - bs * ay) / det, m01 = (bs * ax - as * bx) / det;
+    const double m10 = (at * by - bt * ay) / det, m11 = (bt * ax - at * bx) / det;
+    auto map = [&](double x, double y, double& s, double& t) {
+        s = s0 + m00 * (x - x0) + m01 * (y - y0);
+        t = t0 + m10 * (x - x0) + m11 * (y - y0);
+    };
+    // The corners must map onto the corners of an axis-aligned texel
+    // rectangle: the quad is that rectangle's image.
+    double sMin = 1e300, sMax = -1e300, tMin = 1e300, tMax = -1e300;
+    for (size_t i = 0; i < 6; ++i) {
+        double s = 0, t = 0;
+        map(v[i].x, v[i].y, s, t);
+        const double vs = v[i].u * w, vt = v[i].v * h;
+        if (!std::isfinite(s) || !std::isfinite(t) || std::fabs(s - vs) > 1e-3 || std::fabs(t - vt) > 1e-3)
+            return {};
+        sMin = std::min(sMin, vs);
+        sMax = std::max(sMax, vs);
+        tMin = std::min(tMin, vt);
+        tMax = std::max(tMax, vt);
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        const double vs = v[i].u * w, vt = v[i].v * h;
+        if ((vs != sMin && vs != sMax) || (vt != tMin && vt != tMax))
+            return {};
+    }
+    // Pixels whose centres map this far inside the quad are drawn, and
+    // inside the opaque box their filter reads only opaque texels (a
+    // linear filter reads the texels around the coordinate minus a half).
+    const double scale = std::max({std::fabs(m00), std::fabs(m01), std::fabs(m10), std::fabs(m11)});
+    const double margin = 1.0 / 16 + scale / 32;
+    double lo[2] = {sMin + margin, tMin + margin}, hi[2] = {sMax - margin, tMax - margin};
+    if (textured) {
+        const std::array<int, 4>& box = surfaces_[d.textures[0]].opaqueBox;
+        if (box[0] >= box[2] || box[1] >= box[3])
+            return {};
+        lo[0] = std::max(lo[0], box[0] + 0.5 + margin);
+        lo[1] = std::max(lo[1], box[1] + 0.5 + margin);
+        hi[0] = std::min(hi[0], box[2] - 0.5 - margin);
+        hi[1] = std::min(hi[1], box[3] - 0.5 - margin);
+    }
+    if (!(lo[0] < hi[0] && lo[1] < hi[1]))
+        return {};
+    // A square of pixel centres about the middle of that region whose
+    // corners map into it (the map is affine, so all between do too).
+    const double idet = m00 * m11 - m01 * m10;
+    if (!std::isfinite(idet) || std::fabs(idet) < 1e-12)
+        return {};
+    const double cs = (lo[0] + hi[0]) / 2 - s0, ct = (lo[1] + hi[1]) / 2 - t0;
+    const double cx = x0 + (m11 * cs - m01 * ct) / idet, cy = y0 + (m00 * ct - m10 * cs) / idet;
+    const double half = std::min((hi[0] - lo[0]) / 2 / (std::fabs(m00) + std::fabs(m01)),
+        (hi[1] - lo[1]) / 2 / (std::fabs(m10) + std::fabs(m11)));
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(half) || std::fabs(cx) > 1e6 || std::fabs(cy) > 1e6
+        || half > 1e6)
+        return {};
+    std::array<int, 4> r{static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::ceil(cy - half)),
+        static_cast<int>(std::floor(cx + half)) + 1, static_cast<int>(std::floor(cy + half)) + 1};
+    auto inside = [&](double x, double y) {
+        double s = 0, t = 0;
+        map(x, y, s, t);
+        return s >= lo[0] && s <= hi[0] && t >= lo[1] && t <= hi[1];
+    };
+    for (int tries = 0; tries < 3 && r[0] < r[2] && r[1] < r[3]; ++tries) {
+        const double l = r[0], t = r[1], rr = r[2] - 1, b = r[3] - 1;
+        if (inside(l, t) && inside(rr, t) && inside(l, b) && inside(rr, b))
+            return Intersect(r, d.scissor);
+        r = {r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1};
+    }
+    return {};
 }
 
 size_t D3D9GLDevice::LeaveOutHidden()
@@ -1471,8 +1565,17 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
         return;
     const unsigned parts = PreciseParts(state, batch);
     state.precise = parts & ~unsigned{kOffScreen};
+    DrawState joining = state;
     if (!(parts & kFiltered))
         SampleAlignedTexelsAsPoints(state, batch);
+    // The precise setup draws exactly what the fast one does where the fast
+    // one is exact: such a draw joins the queued precise draw (turned
+    // sprites with an unturned one among them) instead of breaking it.
+    if (pendingVertices_ != 0 && !(state == pending_) && (state.precise & ~pending_.precise) == 0) {
+        joining.precise = pending_.precise;
+        if (joining == pending_)
+            state = joining;
+    }
     // A draw the window would not draw exactly moves the frame off screen
     // (the draws queued so far go to the window first); the next frame
     // starts there too, unless this one turns out to need it no more.

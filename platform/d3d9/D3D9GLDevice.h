@@ -180,6 +180,10 @@ private:
     // source: empty when none.
     std::array<int, 4> ReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v,
         const std::array<int, 4>& rect);
+    // The same for two triangles (six vertices) that make a turned or
+    // sheared rectangle, the image of an axis-aligned rectangle of texels:
+    // a square of the pixels it replaces (empty when none is found).
+    std::array<int, 4> TurnedReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v);
     // Leaves out the pieces of the queued draw that later pieces of it
     // hide, moving the rest together; the vertices left.
     size_t LeaveOutHidden();

@@ -23,7 +23,7 @@ if [ -n "${3:-}" ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$BUILD" "$ROUNDS" $OLD
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$0" "$BUILD" "$ROUNDS" $OLD
 fi
 if ! command -v love >/dev/null; then
     apt-get install -y -q love >/dev/null

@@ -166,9 +166,8 @@ CTexture* MakeTexture(Scene& scene, Rng& rng)
             }
             if (x < border || y < border || x >= w - border || y >= h - border)
                 a = 0;
-            argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                (static_cast<u32>(a) << 24) | (static_cast<u32>(Byte(r)) << 16) | (static_cast<u32>(Byte(g)) << 8)
-                | static_cast<u32>(Byte(b));
+            argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = (static_cast<u32>(a) << 24)
+                | (static_cast<u32>(Byte(r)) << 16) | (static_cast<u32>(Byte(g)) << 8) | static_cast<u32>(Byte(b));
         }
     }
     const std::string png = EncodePng(w, h, argb);
@@ -265,7 +264,8 @@ std::unique_ptr<Scene> MakeScene(uint64_t seed)
             scene->offsetStep = Vector2(rng.Float(-5.0f, 5.0f), rng.Float(-5.0f, 5.0f));
         }
     }
-    // An opaque stack: 1:1 sprites of an opaque texture over each other.
+    // An opaque stack: sprites of an opaque texture over each other, 1:1 or
+    // turned.
     if (rng.Chance(30)) {
         const int texture = static_cast<int>(scene->textures.size());
         Rng opaque(seed ^ 0x5151);
@@ -278,10 +278,18 @@ std::unique_ptr<Scene> MakeScene(uint64_t seed)
         scene->textureSizes.emplace_back(64.0f, 48.0f);
         EXPECT_TRUE(scene->textures.back()->Load(&stream));
         const Vector2 base(static_cast<float>(rng.Int(0, 900)), static_cast<float>(rng.Int(0, 700)));
-        for (int i = rng.Int(2, 12); i > 0; --i) {
+        const bool turned = rng.Chance(50);
+        for (int i = rng.Int(2, 30); i > 0; --i) {
             Sprite s;
             s.texture = texture;
             s.position = base + Vector2(static_cast<float>(rng.Int(-30, 30)), static_cast<float>(rng.Int(-30, 30)));
+            if (turned) { // some turned, some scaled too
+                s.angle = rng.Float(-3.2f, 3.2f);
+                if (rng.Chance(30))
+                    s.scale = Vector2(rng.Float(0.2f, 3.0f), rng.Float(0.2f, 3.0f));
+                if (rng.Chance(30))
+                    s.position = s.position + Vector2(rng.Float(0.0f, 1.0f), rng.Float(0.0f, 1.0f));
+            }
             scene->sprites.push_back(s);
         }
     }
@@ -525,8 +533,9 @@ Difference Compare(const Pixels& a, const Pixels& b)
             continue;
         int most = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            most = std::max(most, std::abs(static_cast<int>((a.argb[i] >> shift) & 0xff)
-                                      - static_cast<int>((b.argb[i] >> shift) & 0xff)));
+            most = std::max(most,
+                std::abs(
+                    static_cast<int>((a.argb[i] >> shift) & 0xff) - static_cast<int>((b.argb[i] >> shift) & 0xff)));
         d.maxLevels = std::max(d.maxLevels, most);
         ++d.pixels;
     }
