@@ -27,9 +27,10 @@ constexpr size_t kFloatsPerVertex = 10; // position 4, colour 4, uv 2
 constexpr size_t kSubmitVertices = 1536;
 
 // Every vertex has w = 1 (positions are in screen space already), where
-// interpolation with perspective gives what linear interpolation gives: the
-// varyings are interpolated linearly, which spares the rasteriser a
-// division per pixel.
+// interpolation with perspective gives what linear interpolation gives in
+// exact arithmetic. VARYING is noperspective for the fast setup, which lets
+// the rasteriser take its fast path, and smooth for the precise one, which
+// keeps it on its exact one (see the notes in D3D9GLDevice.h).
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
