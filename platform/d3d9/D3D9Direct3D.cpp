@@ -161,6 +161,15 @@ bool PlatformReadBackBuffer(IDirect3DDevice9* device, std::vector<uint32_t>& arg
     return true;
 }
 
+bool PlatformSetPreciseRendering(IDirect3DDevice9* device, bool precise)
+{
+    auto* d = dynamic_cast<D3D9GLDevice*>(device);
+    if (!d)
+        return false;
+    d->SetPreciseEverywhere(precise);
+    return true;
+}
+
 D3D9Recorder* D3D9GetRecorder(IDirect3DDevice9* device)
 {
     return dynamic_cast<D3D9RecordingDevice*>(device);

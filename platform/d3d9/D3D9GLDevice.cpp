@@ -27,15 +27,16 @@ constexpr size_t kFloatsPerVertex = 10; // position 4, colour 4, uv 2
 constexpr size_t kSubmitVertices = 1536;
 
 // Every vertex has w = 1 (positions are in screen space already), where
-// interpolation with perspective gives what linear interpolation gives: the
-// varyings are interpolated linearly, which spares the rasteriser a
-// division per pixel.
+// interpolation with perspective gives what linear interpolation gives in
+// exact arithmetic. VARYING is noperspective for the fast setup, which lets
+// the rasteriser take its fast path, and smooth for the precise one, which
+// keeps it on its exact one (see the notes in D3D9GLDevice.h).
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
-noperspective out vec4 vColor;
-noperspective out vec2 vTexCoord;
+VARYING out vec4 vColor;
+VARYING out vec2 vTexCoord;
 void main()
 {
     gl_Position = aPosition;
@@ -54,8 +55,8 @@ void main()
 // colour the constant 1: no colour is interpolated and nothing multiplied
 // by it, and every result is the same.
 const char* const kFragmentShader = R"(
-noperspective in vec4 vColor;
-noperspective in vec2 vTexCoord;
+VARYING in vec4 vColor;
+VARYING in vec2 vTexCoord;
 out vec4 fragColor;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
@@ -122,10 +123,17 @@ void main()
 
 const char* const kVersion = "#version 330 core\n";
 
+// How the varyings are interpolated: linearly, or with perspective.
+const char* VaryingDeclaration(bool perspective)
+{
+    return perspective ? "#define VARYING smooth\n" : "#define VARYING noperspective\n";
+}
+
 // The constants the combiner is compiled with.
 std::string CombinerDeclarations(const D3D9GLDevice::CombinerKey& key)
 {
     std::string out = kVersion;
+    out += VaryingDeclaration(key.perspective);
     auto stage = [&out](const char* name, const std::array<DWORD, 4>& v) {
         out += "const ivec4 ";
         out += name;
@@ -523,6 +531,45 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
       window_(window),
       context_(context)
 {
+    const char* env = std::getenv("ENGINE_PRECISE_RENDER");
+    preciseEverywhere_ = env && std::strcmp(env, "1") == 0;
+}
+
+void D3D9GLDevice::SetPreciseEverywhere(bool precise)
+{
+    Flush();
+    preciseEverywhere_ = precise;
+}
+
+unsigned D3D9GLDevice::PreciseParts(const DrawState& d, const D3D9DrawBatch& batch) const
+{
+    if (preciseEverywhere_)
+        return kAllParts;
+    unsigned parts = 0;
+    bool mapped = true; // every texture maps texel for pixel
+    for (int s = 0; s < 2; ++s)
+        if (d.textures[s] && !TexelsMeetPixels(d, batch, s))
+            mapped = false;
+    if (!mapped)
+        parts |= kPerspective;
+    bool rectangles = batch.primitives == D3D9PrimitiveClass::Triangles && batch.vertices.size() % 6 == 0;
+    for (size_t i = 0; rectangles && i < batch.vertices.size(); i += 6) {
+        std::array<int, 4> rect{};
+        rectangles = RectangleOf(&batch.vertices[i], rect);
+    }
+    if (!rectangles)
+        parts |= kOffScreen;
+    return parts;
+}
+
+void D3D9GLDevice::MakeDepthStencil(GLSurface& gl)
+{
+    if (gl.window || !gl.framebuffer)
+        return;
+    glGenRenderbuffers(1, &gl.depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl.depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(gl.width),
+        static_cast<GLsizei>(gl.height));
 }
 
 D3D9GLDevice::~D3D9GLDevice()
@@ -535,8 +582,9 @@ D3D9GLDevice::~D3D9GLDevice()
     for (const Combiner& c : combiners_)
         if (c.program)
             glDeleteProgram(c.program);
-    if (vertexShader_)
-        glDeleteShader(vertexShader_);
+    for (unsigned shader : vertexShaders_)
+        if (shader)
+            glDeleteShader(shader);
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
     if (vao_)
@@ -550,9 +598,12 @@ bool D3D9GLDevice::InitGL()
 {
     if (epoxy_gl_version() < 33)
         return false;
-    vertexShader_ = Compile(GL_VERTEX_SHADER, kVersion, kVertexShader);
-    if (!vertexShader_)
-        return false;
+    for (int perspective = 0; perspective < 2; ++perspective) {
+        const std::string header = std::string(kVersion) + VaryingDeclaration(perspective != 0);
+        vertexShaders_[perspective] = Compile(GL_VERTEX_SHADER, header.c_str(), kVertexShader);
+        if (!vertexShaders_[perspective])
+            return false;
+    }
     // The combiner of the device's first state shows that the shaders build.
     const Combiner* first = FindCombiner(CaptureState(D3D9PrimitiveClass::Triangles), false);
     if (!first)
@@ -785,7 +836,7 @@ void D3D9GLDevice::BindTarget(D3D9Surface& target)
 
 void D3D9GLDevice::UseStencil(GLSurface& gl, bool attached)
 {
-    if (!gl.stencil || gl.stencilAttached == attached)
+    if (gl.window || gl.stencilAttached == attached || (attached && !gl.depthStencil))
         return;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
         attached ? gl.depthStencil : 0);
@@ -896,38 +947,45 @@ bool D3D9GLDevice::ChangesNothing(const DrawState& d, const D3D9DrawBatch& batch
     return true;
 }
 
+bool D3D9GLDevice::TexelsMeetPixels(const DrawState& d, const D3D9DrawBatch& batch, int stage)
+{
+    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty() || !d.textures[stage])
+        return false;
+    const double w = d.textures[stage]->Width(), h = d.textures[stage]->Height();
+    // Within a triangle, texel coordinate minus pixel coordinate is the
+    // same whole number plus a half (Direct3D's pixel centres lie on whole
+    // numbers, texel centres halfway between) at every corner, so at every
+    // pixel; and the texture is not left, so that no address mode comes
+    // into it.
+    for (size_t i = 0; i + 2 < batch.vertices.size(); i += 3) {
+        double offset[2] = {0.0, 0.0};
+        for (size_t k = 0; k < 3; ++k) {
+            const D3D9ScreenVertex& v = batch.vertices[i + k];
+            const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
+            const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
+            const double ru = std::round(ou), rv = std::round(ov);
+            constexpr double kTolerance = 1.0 / 4096.0; // of a texel
+            const bool aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f
+                && std::abs(ou - ru) <= kTolerance && std::abs(ov - rv) <= kTolerance
+                && (k == 0 || (ru == offset[0] && rv == offset[1]));
+            if (!aligned)
+                return false;
+            offset[0] = ru;
+            offset[1] = rv;
+        }
+    }
+    return true;
+}
+
 void D3D9GLDevice::SampleAlignedTexelsAsPoints(DrawState& d, const D3D9DrawBatch& batch)
 {
-    if (batch.primitives != D3D9PrimitiveClass::Triangles || batch.vertices.empty())
-        return;
     auto filters = [](DWORD f) { return f == D3DTEXF_POINT || f == D3DTEXF_LINEAR; };
     for (int s = 0; s < 2; ++s) {
         DrawState::Sampler& sampler = d.samplers[s];
         if (!d.textures[s] || !filters(sampler.magFilter) || !filters(sampler.minFilter)
             || (sampler.magFilter == D3DTEXF_POINT && sampler.minFilter == D3DTEXF_POINT))
             continue;
-        const double w = d.textures[s]->Width(), h = d.textures[s]->Height();
-        // Within a triangle, texel coordinate minus pixel coordinate is the
-        // same whole number plus a half (Direct3D's pixel centres lie on
-        // whole numbers, texel centres halfway between) at every corner, so
-        // at every pixel; and the texture is not left, so that no address
-        // mode comes into it.
-        bool aligned = true;
-        for (size_t i = 0; aligned && i + 2 < batch.vertices.size(); i += 3) {
-            double offset[2] = {0.0, 0.0};
-            for (size_t k = 0; aligned && k < 3; ++k) {
-                const D3D9ScreenVertex& v = batch.vertices[i + k];
-                const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
-                const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
-                const double ru = std::round(ou), rv = std::round(ov);
-                constexpr double kTolerance = 1.0 / 4096.0; // of a texel
-                aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f && std::abs(ou - ru) <= kTolerance
-                    && std::abs(ov - rv) <= kTolerance && (k == 0 || (ru == offset[0] && rv == offset[1]));
-                offset[0] = ru;
-                offset[1] = rv;
-            }
-        }
-        if (aligned)
+        if (TexelsMeetPixels(d, batch, s))
             sampler.magFilter = sampler.minFilter = D3DTEXF_POINT;
     }
 }
@@ -1073,6 +1131,7 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
         key.hasTexture[s] = d.textures[s] != nullptr;
     }
     key.whiteDiffuse = whiteDiffuse;
+    key.perspective = (d.precise & kPerspective) != 0;
     for (const Combiner& c : combiners_)
         if (c.key == key)
             return c.program ? &c : nullptr;
@@ -1083,10 +1142,10 @@ const D3D9GLDevice::Combiner* D3D9GLDevice::FindCombiner(const DrawState& d, boo
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, declarations.c_str(), kFragmentShader);
     if (fs) {
         c.program = glCreateProgram();
-        glAttachShader(c.program, vertexShader_);
+        glAttachShader(c.program, vertexShaders_[key.perspective ? 1 : 0]);
         glAttachShader(c.program, fs);
         glLinkProgram(c.program);
-        glDetachShader(c.program, vertexShader_);
+        glDetachShader(c.program, vertexShaders_[key.perspective ? 1 : 0]);
         glDeleteShader(fs);
         GLint ok = 0;
         glGetProgramiv(c.program, GL_LINK_STATUS, &ok);
@@ -1203,7 +1262,15 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
         static_cast<float>((tf >> 24) & 0xff) / 255.0f);
 
     BindTarget(*d.target);
-    UseStencil(surfaces_[d.target], d.stencil);
+    GLSurface& target = surfaces_[d.target];
+    const bool depthStencil = (d.precise & kDepthStencil) != 0;
+    if (depthStencil && target.window) {
+        frameOffScreen_ = true;
+        LeaveWindow(target);
+    }
+    if (depthStencil && !target.depthStencil)
+        MakeDepthStencil(target);
+    UseStencil(target, d.stencil || depthStencil);
     glEnable(GL_SCISSOR_TEST);
     Scissor(surfaces_[d.target], d.scissor[0], d.scissor[1], std::max(0, d.scissor[2] - d.scissor[0]),
         std::max(0, d.scissor[3] - d.scissor[1]));
@@ -1249,7 +1316,13 @@ void D3D9GLDevice::AddPieces(const DrawState& d, const D3D9DrawBatch& batch, siz
     for (size_t i = 0; i < vertices.size(); i += size) {
         std::array<int, 4> rect{};
         if (size != 6 || !RectangleOf(&vertices[i], rect)) {
-            pieces_.push_back({first + i, size, Bounds(&vertices[i], size, d.scissor), {}});
+            Piece piece{first + i, size, Bounds(&vertices[i], size, d.scissor), {}};
+            if (replaces && size == 6) {
+                piece.opaque = Intersect(TurnedReplacedPixels(d, &vertices[i]), piece.bounds);
+                const bool some = piece.opaque[0] < piece.opaque[2] && piece.opaque[1] < piece.opaque[3];
+                pendingHides_ = pendingHides_ || (some && !pieces_.empty());
+            }
+            pieces_.push_back(piece);
             continue;
         }
         // A rectangle touches exactly its pixels.
@@ -1320,6 +1393,94 @@ std::array<int, 4> D3D9GLDevice::ReplacedPixels(const DrawState& d, const D3D9Sc
     const int l = static_cast<int>(left), tp = static_cast<int>(top);
     const std::array<int, 4>& at = lastShape_.replaced;
     return Intersect({at[0] + l, at[1] + tp, at[2] + l, at[3] + tp}, d.scissor);
+}
+
+std::array<int, 4> D3D9GLDevice::TurnedReplacedPixels(const DrawState& d, const D3D9ScreenVertex* v)
+{
+    for (size_t i = 0; i < 6; ++i)
+        if (v[i].color[3] != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f))
+            return {};
+    const bool textured = !AlphaIsOne(d, false);
+    if (textured && (!d.textures[0] || !AlphaIsOne(d, true)))
+        return {};
+    const double w = d.textures[0] ? d.textures[0]->Width() : 1.0, h = d.textures[0] ? d.textures[0]->Height() : 1.0;
+    // The affine map from pixel to texel coordinates of the first triangle,
+    // which the second must share.
+    const double x0 = v[0].x, y0 = v[0].y, s0 = v[0].u * w, t0 = v[0].v * h;
+    const double ax = v[1].x - x0, ay = v[1].y - y0, bx = v[2].x - x0, by = v[2].y - y0;
+    const double det = ax * by - ay * bx;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6)
+        return {};
+    const double as = v[1].u * w - s0, at = v[1].v * h - t0, bs = v[2].u * w - s0, bt = v[2].v * h - t0;
+    // texel = (s0, t0) + m * (pixel - (x0, y0))
+    const double m00 = (as * by - bs * ay) / det, m01 = (bs * ax - as * bx) / det;
+    const double m10 = (at * by - bt * ay) / det, m11 = (bt * ax - at * bx) / det;
+    auto map = [&](double x, double y, double& s, double& t) {
+        s = s0 + m00 * (x - x0) + m01 * (y - y0);
+        t = t0 + m10 * (x - x0) + m11 * (y - y0);
+    };
+    // The corners must map onto the corners of an axis-aligned texel
+    // rectangle: the quad is that rectangle's image.
+    double sMin = 1e300, sMax = -1e300, tMin = 1e300, tMax = -1e300;
+    for (size_t i = 0; i < 6; ++i) {
+        double s = 0, t = 0;
+        map(v[i].x, v[i].y, s, t);
+        const double vs = v[i].u * w, vt = v[i].v * h;
+        if (!std::isfinite(s) || !std::isfinite(t) || std::fabs(s - vs) > 1e-3 || std::fabs(t - vt) > 1e-3)
+            return {};
+        sMin = std::min(sMin, vs);
+        sMax = std::max(sMax, vs);
+        tMin = std::min(tMin, vt);
+        tMax = std::max(tMax, vt);
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        const double vs = v[i].u * w, vt = v[i].v * h;
+        if ((vs != sMin && vs != sMax) || (vt != tMin && vt != tMax))
+            return {};
+    }
+    // Pixels whose centres map this far inside the quad are drawn, and
+    // inside the opaque box their filter reads only opaque texels (a
+    // linear filter reads the texels around the coordinate minus a half).
+    const double scale = std::max({std::fabs(m00), std::fabs(m01), std::fabs(m10), std::fabs(m11)});
+    const double margin = 1.0 / 16 + scale / 32;
+    double lo[2] = {sMin + margin, tMin + margin}, hi[2] = {sMax - margin, tMax - margin};
+    if (textured) {
+        const std::array<int, 4>& box = surfaces_[d.textures[0]].opaqueBox;
+        if (box[0] >= box[2] || box[1] >= box[3])
+            return {};
+        lo[0] = std::max(lo[0], box[0] + 0.5 + margin);
+        lo[1] = std::max(lo[1], box[1] + 0.5 + margin);
+        hi[0] = std::min(hi[0], box[2] - 0.5 - margin);
+        hi[1] = std::min(hi[1], box[3] - 0.5 - margin);
+    }
+    if (!(lo[0] < hi[0] && lo[1] < hi[1]))
+        return {};
+    // A square of pixel centres about the middle of that region whose
+    // corners map into it (the map is affine, so all between do too).
+    const double idet = m00 * m11 - m01 * m10;
+    if (!std::isfinite(idet) || std::fabs(idet) < 1e-12)
+        return {};
+    const double cs = (lo[0] + hi[0]) / 2 - s0, ct = (lo[1] + hi[1]) / 2 - t0;
+    const double cx = x0 + (m11 * cs - m01 * ct) / idet, cy = y0 + (m00 * ct - m10 * cs) / idet;
+    const double half = std::min((hi[0] - lo[0]) / 2 / (std::fabs(m00) + std::fabs(m01)),
+        (hi[1] - lo[1]) / 2 / (std::fabs(m10) + std::fabs(m11)));
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(half) || std::fabs(cx) > 1e6 || std::fabs(cy) > 1e6
+        || half > 1e6)
+        return {};
+    std::array<int, 4> r{static_cast<int>(std::ceil(cx - half)), static_cast<int>(std::ceil(cy - half)),
+        static_cast<int>(std::floor(cx + half)) + 1, static_cast<int>(std::floor(cy + half)) + 1};
+    auto inside = [&](double x, double y) {
+        double s = 0, t = 0;
+        map(x, y, s, t);
+        return s >= lo[0] && s <= hi[0] && t >= lo[1] && t <= hi[1];
+    };
+    for (int tries = 0; tries < 3 && r[0] < r[2] && r[1] < r[3]; ++tries) {
+        const double l = r[0], t = r[1], rr = r[2] - 1, b = r[3] - 1;
+        if (inside(l, t) && inside(rr, t) && inside(l, b) && inside(rr, b))
+            return Intersect(r, d.scissor);
+        r = {r[0] + 1, r[1] + 1, r[2] - 1, r[3] - 1};
+    }
+    return {};
 }
 
 size_t D3D9GLDevice::LeaveOutHidden()
@@ -1403,7 +1564,30 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
     // screen) cost a software rasteriser as much as visible ones.
     if (ChangesNothing(state, batch))
         return;
-    SampleAlignedTexelsAsPoints(state, batch);
+    const unsigned parts = PreciseParts(state, batch);
+    state.precise = parts & ~unsigned{kOffScreen};
+    DrawState joining = state;
+    if (!(parts & kFiltered))
+        SampleAlignedTexelsAsPoints(state, batch);
+    // The precise setup draws exactly what the fast one does where the fast
+    // one is exact: such a draw joins the queued precise draw (turned
+    // sprites with an unturned one among them) instead of breaking it.
+    if (pendingVertices_ != 0 && !(state == pending_) && (state.precise & ~pending_.precise) == 0) {
+        joining.precise = pending_.precise;
+        if (joining == pending_)
+            state = joining;
+    }
+    // A draw the window would not draw exactly moves the frame off screen
+    // (the draws queued so far go to the window first); the next frame
+    // starts there too, unless this one turns out to need it no more.
+    if ((parts & kOffScreen) && state.target == &BackBufferSurface()) {
+        frameOffScreen_ = true;
+        GLSurface& gl = Gl(*state.target);
+        if (gl.window) {
+            Flush();
+            LeaveWindow(gl);
+        }
+    }
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.
@@ -1485,8 +1669,9 @@ HRESULT D3D9GLDevice::DoPresent()
     // A frame that left the window for its stencil buffer: the next one is
     // drawn in the window again, unless the stencil buffer holds what no
     // rectangles describe.
-    if (gl.windowBacked && !gl.window && (!gl.stencil || gl.modelled))
+    if (gl.windowBacked && !gl.window && (!gl.stencil || gl.modelled) && !frameOffScreen_)
         gl.window = true;
+    frameOffScreen_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, gl.window ? 0 : gl.framebuffer);
     // The window changed size under a frame drawn straight into it: from
     // the next frame on the back buffer is an off-screen framebuffer scaled

@@ -9,32 +9,56 @@
 // Every render target is a GL framebuffer whose row 0 is Direct3D's top
 // row, so render textures sample the right way up. The back buffer is the
 // window's own framebuffer when it can be (same size and alpha, and neither
-// depth nor stencil), with GL's clip origin at the upper left, which gives
-// the very pixels an off-screen framebuffer gives and saves a copy per
-// frame; otherwise it is an off-screen framebuffer that Present flips and
-// scales into the window. Render textures have no stencil buffer (the
-// engine disables stencil while drawing into them).
+// depth nor stencil), with GL's clip origin at the upper left, which saves
+// a copy per frame; otherwise it is an off-screen framebuffer that Present
+// flips and scales into the window. Render textures have no stencil buffer
+// (the engine disables stencil while drawing into them).
 //
 // A software rasteriser (Mesa's llvmpipe) fills rectangles far faster when
-// the framebuffer it draws into has no depth or stencil buffer. Nothing
-// tests depth here, and the back buffer's stencil buffer is attached only
-// while draws that need it are drawn. Most stencil work is clipping to
-// rectangles: a clear, then axis-aligned rectangles counted up (each where
-// the count so far equals the test value) and down again, with draws
-// between that pass where the count equals the innermost level. While the
-// stencil work of a frame keeps to that pattern, the device keeps the
-// stencil contents as nested pixel rectangles instead of in the buffer,
-// leaves the counting draws out (they write no colour) and gives the draws
-// that test the scissor box of the innermost rectangle: the very pixels
-// pass. Anything else writes the rectangles into the stencil buffer and
-// goes on with it there. Consecutive draws with
-// equal state are merged into one GL draw, in order, so nothing drawn
-// changes. Draws that change no pixel (a layer of alpha 0 blended over the
-// screen) are left out, and textures that a draw maps texel for pixel are
-// sampled without filtering (the filter would read exactly that texel):
-// the rasteriser copies such texels instead of filtering them. OpenGL has
-// no device loss: the device reports loss only in full screen while the
-// window is minimised, then asks for a Reset once it is restored.
+// the framebuffer it draws into has no depth or stencil buffer, when the
+// varyings are interpolated linearly and when texels are copied rather
+// than filtered: it then takes a fast path of its own, which computes with
+// less precision. Each draw gets one of two setups:
+// - the fast one (linear varyings, textures mapped texel for pixel sampled
+//   as points, the window as the back buffer) for pixel rectangles whose
+//   textures, if any, are mapped one texel to one pixel, texel centre on
+//   pixel centre: 1:1 sprites and backgrounds, solid fills, text;
+// - the precise one for everything else: varyings interpolated with
+//   perspective (all w are 1: the same values, by the driver's exact path)
+//   wherever a texture is magnified, minified, turned, mirrored or shifted
+//   by part of a texel, and the back buffer off screen for the rest of the
+//   frame (and the next one) once a draw is not a pixel rectangle (turned
+//   quads, polygons, lines): drawn into the window (its rows upside down,
+//   the clip origin turned) such draws differ in single pixels on their
+//   edges and by a level here and there.
+// What decided this was measured: seeded random scenes of every kind the
+// engine draws (tests/unit/render_precision_test.cpp), drawn with the
+// device's choice and with the precise setup forced on every draw (plus a
+// depth/stencil buffer attached, which keeps the driver off its fast path
+// altogether; ENGINE_PRECISE_RENDER=1 or PlatformSetPreciseRendering), give
+// frames that do not differ in a single bit. Linear varyings alone differed
+// by up to 254 levels (magnified and turned textures shifted by texels),
+// the window alone by up to 238 (single pixels on edges), point sampling
+// where texels meet pixels by nothing.
+//
+// Nothing tests depth here, and the back buffer's stencil buffer is
+// attached only while draws that need it are drawn. Most stencil work is
+// clipping to rectangles: a clear, then axis-aligned rectangles counted up
+// (each where the count so far equals the test value) and down again, with
+// draws between that pass where the count equals the innermost level.
+// While the stencil work of a frame keeps to that pattern, the device
+// keeps the stencil contents as nested pixel rectangles instead of in the
+// buffer, leaves the counting draws out (they write no colour) and gives
+// the draws that test the scissor box of the innermost rectangle, which
+// passes the same pixels. Anything else writes the rectangles into the
+// stencil buffer and goes on with it there. Consecutive draws with equal
+// state are merged into one GL draw, in order, so nothing drawn changes (a
+// draw the fast setup draws exactly joins a queued precise one). Draws that
+// change no pixel (a layer of alpha 0 blended over the screen) are left
+// out, and so are pieces of a merged draw that its later opaque rectangles,
+// straight or turned, hide. OpenGL has no device loss: the device reports
+// loss only in full screen while the window is minimised, then asks for a
+// Reset once it is restored.
 #include <SDL.h>
 
 #include <array>
@@ -53,6 +77,15 @@ public:
     static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice);
     ~D3D9GLDevice() override;
 
+    // Forces the precise setup on every draw from the next one on (see
+    // PlatformSetPreciseRendering), or lets the device choose per draw.
+    void SetPreciseEverywhere(bool precise);
+
+    // The parts of the precise setup: varyings interpolated with
+    // perspective, textures filtered as asked (never sampled as points
+    // instead), and a depth/stencil buffer attached to the target.
+    enum PrecisePart : unsigned { kPerspective = 1, kFiltered = 2, kDepthStencil = 4, kOffScreen = 8, kAllParts = 15 };
+
     // The texture-stage settings a combiner program is compiled for: the
     // stage values that can change what is drawn, which stages have a
     // texture, and whether every vertex of the draw is white.
@@ -61,6 +94,7 @@ public:
         std::array<DWORD, 4> alphaStage[2]{};
         bool hasTexture[2] = {false, false};
         bool whiteDiffuse = false;
+        bool perspective = false;
         bool operator==(const CombinerKey&) const = default;
     };
 
@@ -121,6 +155,7 @@ private:
         // right, bottom (ends excluded). The viewport, or less where the
         // stencil test is kept as a rectangle.
         std::array<int, 4> scissor{};
+        unsigned precise = 0; // PrecisePart bits
         bool operator==(const DrawState&) const = default;
     };
 
@@ -169,6 +204,10 @@ private:
     // source: empty when none.
     std::array<int, 4> ReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v,
         const std::array<int, 4>& rect);
+    // The same for two triangles (six vertices) that make a turned or
+    // sheared rectangle, the image of an axis-aligned rectangle of texels:
+    // a square of the pixels it replaces (empty when none is found).
+    std::array<int, 4> TurnedReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v);
     // Leaves out the pieces of the queued draw that later pieces of it
     // hide, moving the rest together; the vertices left.
     size_t LeaveOutHidden();
@@ -191,6 +230,10 @@ private:
     // Whether the back buffer can be the window's own framebuffer: same
     // size, stencil and alpha, and a way to put row 0 at the top.
     bool WindowCanBeBackBuffer(const D3D9Surface& back);
+    // The PrecisePart bits a draw is given.
+    unsigned PreciseParts(const DrawState& state, const D3D9DrawBatch& batch) const;
+    // A depth/stencil buffer for an off-screen target that has none.
+    void MakeDepthStencil(GLSurface& gl);
     // Attaches the target's stencil buffer or detaches it; the target's
     // framebuffer is bound.
     void UseStencil(GLSurface& target, bool attached);
@@ -210,6 +253,9 @@ private:
     // exactly the texel there too, and the rasteriser copies texels much
     // faster than it filters them.
     static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
+    // Whether the draw's triangles map the texture of a stage one texel to
+    // one pixel, texel centre on pixel centre, inside the texture.
+    static bool TexelsMeetPixels(const DrawState& state, const D3D9DrawBatch& batch, int stage);
     // Whether blending, if on, gives the source itself for a draw whose
     // alpha is 1 everywhere (opaque).
     static bool BlendKeepsSource(const DrawState& state, bool opaque);
@@ -221,7 +267,8 @@ private:
 
     SDL_Window* window_;
     void* context_;
-    unsigned vertexShader_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned vertexShaders_[2] = {0, 0}; // linear, perspective
+    unsigned vao_ = 0, vbo_ = 0;
     unsigned samplers_[2] = {0, 0};
     std::vector<Combiner> combiners_;
     unsigned currentProgram_ = 0;
@@ -241,5 +288,7 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
+    bool preciseEverywhere_ = false;
+    bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
     D3D9PresentPacer pacer_;
 };

@@ -1,9 +1,15 @@
 // Frame cost of drawing many textured 64 x 64 sprites through the renderer
 // on the OpenGL device (real platform; run it under Xvfb or on a desktop).
 //
-//   Sprites/N       one world transform and one textured rectangle per
-//                   sprite, as sprites draw through their materials;
-//   QuadBatch/N     the same sprites through the particle quad batch.
+//   Sprites/N             one world transform and one textured rectangle
+//                         per sprite, as sprites draw through their
+//                         materials;
+//   TranslucentSprites/N  the same at alpha 128 everywhere (nothing hides
+//                         anything);
+//   TurnedSprites/N       the same turned clockwise by (i mod 7) x 0.1 rad
+//                         about the sprite's upper left corner;
+//   QuadBatch/N           the plain sprites through the particle quad batch.
+// tests/bench/love_sprites draws the same scenes.
 //
 // Reported per frame: the time ("Time") and the CPU time of the whole
 // process, the driver's threads included ("CPU"), frames per second ("fps")
@@ -154,6 +160,39 @@ void Sprites(benchmark::State& state)
     });
 }
 
+void TranslucentSprites(benchmark::State& state)
+{
+    RunFrames(state, [](int count) {
+        const RectF local(0, 0, kSpriteSize, kSpriteSize);
+        for (int i = 0; i < count; ++i) {
+            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
+            g_pRenderer->SetWorldTransform(MakeTranslationMatrix(p));
+            g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, 128));
+        }
+        g_pRenderer->SetWorldTransform(Matrix3());
+        return static_cast<u64>(count);
+    });
+}
+
+void TurnedSprites(benchmark::State& state)
+{
+    RunFrames(state, [](int count) {
+        // The upper left corner at the local origin (world y grows upward):
+        // unturned, each sprite lies where Sprites puts it. A negative angle
+        // turns clockwise on the screen, as LOVE's positive one does.
+        const RectF local(0, -kSpriteSize, kSpriteSize, 0);
+        for (int i = 0; i < count; ++i) {
+            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
+            const float angle = -0.1f * static_cast<float>(i % 7);
+            g_pRenderer->SetWorldTransform(
+                MakeRotationMatrix(angle) * MakeTranslationMatrix(Vector2(p.x, p.y + kSpriteSize)));
+            g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, 255));
+        }
+        g_pRenderer->SetWorldTransform(Matrix3());
+        return static_cast<u64>(count);
+    });
+}
+
 void QuadBatch(benchmark::State& state)
 {
     RunFrames(state, [](int count) {
@@ -173,6 +212,20 @@ void QuadBatch(benchmark::State& state)
 
 // Three seconds each, as long as the LOVE scene measures.
 BENCHMARK(Sprites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(TranslucentSprites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(TurnedSprites)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)

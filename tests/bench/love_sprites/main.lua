@@ -1,7 +1,11 @@
 -- Draws N textured 64 x 64 alpha-blended sprites per frame at the positions
 -- renderer_bench uses and prints the mean milliseconds per frame, of the
 -- clock and of the CPU time of the whole process (all threads):
---   love tests/bench/love_sprites N [seconds]
+--   love tests/bench/love_sprites N [seconds] [scene]
+-- scene: "plain" (the default), "translucent" (alpha 128 everywhere) or
+-- "turned" (sprite i turned clockwise by (i mod 7) x 0.1 rad about its upper
+-- left corner), as renderer_bench's Sprites, TranslucentSprites and
+-- TurnedSprites.
 -- Output: "love sprites=N frames=F ms_per_frame=M cpu_ms_per_frame=C".
 
 local size = 64
@@ -47,6 +51,9 @@ end
 function love.run()
     local count = tonumber(arg[2]) or 1000
     local seconds = tonumber(arg[3]) or 3
+    local scene = arg[4] or "plain"
+    local alpha = scene == "translucent" and 128 / 255 or 1
+    local turned = scene == "turned"
     local image = spriteImage()
     local list = positions(count)
     local function frame()
@@ -54,10 +61,12 @@ function love.run()
         for _ in love.event.poll() do end
         love.graphics.origin()
         love.graphics.clear(0, 0, 0, 1)
-        love.graphics.setColor(1, 1, 1, 1)
+        love.graphics.setColor(1, 1, 1, alpha)
         for i = 1, count do
             local p = list[i]
-            love.graphics.draw(image, p[1], p[2])
+            -- i counts from 1 here, from 0 in renderer_bench.
+            local angle = turned and ((i - 1) % 7) * 0.1 or 0
+            love.graphics.draw(image, p[1], p[2], angle)
         end
         love.graphics.present()
     end
