@@ -78,6 +78,7 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     m_closeAllowed = true;
 
     if (!LoadApplicationData()) {
+        m_startFailed = true;
         MessageBoxA(nullptr, "Error loading application data", "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
         return;
     }
@@ -185,8 +186,10 @@ bool CApplication::ApplyDebugArgument()
 void CApplication::LoadGUI(const std::string& name)
 {
     g_pGUIMan->Clear();
-    if (!g_pGUIMan->LoadGUIPack(name))
+    if (!g_pGUIMan->LoadGUIPack(name)) {
+        m_startFailed = true;
         Panic(Format("Error loading gui: %s", name.c_str()));
+    }
 }
 
 void CApplication::LoadLocation(const std::string& name)
@@ -194,6 +197,7 @@ void CApplication::LoadLocation(const std::string& name)
     g_pLevelMan->Clear();
     g_pGUIMan->Clear();
     if (!g_pLevelMan->LoadLocationPack(name)) {
+        m_startFailed = true;
         Panic(Format("Error loading location: %s", name.c_str()));
         return;
     }
@@ -204,8 +208,10 @@ void CApplication::LoadLocation(const std::string& name)
 void CApplication::LoadLevel(const std::string& name)
 {
     g_pGUIMan->Clear();
-    if (!g_pLevelMan->LoadLevelFile(Levels + "/" + name, ""))
+    if (!g_pLevelMan->LoadLevelFile(Levels + "/" + name, "")) {
+        m_startFailed = true;
         Panic(Format("Error loading level: %s", name.c_str()));
+    }
 }
 
 LoaderScreen* CApplication::FindLoaderScreen(const std::string& name) const

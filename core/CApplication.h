@@ -50,6 +50,9 @@ public:
     bool IsActivated() const { return m_activated; }
     bool IsUserPaused() const { return m_userPaused; }
     bool IsCloseAllowed() const { return m_closeAllowed; }
+    // Whether start-up told the player of a failure (the application data
+    // or the first content did not load); the program's exit status says so.
+    bool HasStartFailed() const { return m_startFailed; }
     const std::string& GetOnSaveState() const;
     const std::string& GetOnLoadState() const;
     const std::vector<CScriptFile>& GetScripts() const { return m_scripts; }
@@ -80,6 +83,7 @@ private:
     bool m_activated = true;
     bool m_userPaused = false;
     bool m_closeAllowed = true;
+    bool m_startFailed = false;
     CPropertySet m_handlers;
     std::unique_ptr<CStringProperty> m_onLoad;
     std::unique_ptr<CStringProperty> m_onExit;

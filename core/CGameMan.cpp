@@ -1,5 +1,7 @@
 #include "core/CGameMan.h"
 
+#include "core/CInput.h"
+
 // Included from a higher floor: the frame loop routes input to the GUI and level managers and frees unused resources.
 #include "game/CLevelMan.h"
 #include "gui/CGUIMan.h"
@@ -35,6 +37,13 @@ bool CGameMan::OnClick(u32 button)
 
 bool CGameMan::OnMouseDown(u32 button)
 {
+    // The frame picks before its messages arrive: a press that follows a
+    // move made since then is to act on what is under the pointer now. Pick
+    // again first, so that the move's leave and enter run before the press,
+    // as they would have a frame later.
+    if (m_inputEnabled && m_picked && g_pInput != nullptr
+        && (g_pInput->GetCursorX() != m_pickX || g_pInput->GetCursorY() != m_pickY))
+        PreUpdate();
     return Route([button](IInputHandler* h) { return h->OnMouseDown(button); });
 }
 
@@ -75,6 +84,11 @@ bool CGameMan::OnChar(char16_t unit)
 
 void CGameMan::PreUpdate()
 {
+    m_picked = g_pInput != nullptr;
+    if (m_picked) {
+        m_pickX = g_pInput->GetCursorX();
+        m_pickY = g_pInput->GetCursorY();
+    }
     const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
     g_pLevelMan->UpdateHover(!guiHasCursor);
 }

@@ -3,6 +3,7 @@
 
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
+#include "core/Types.h"
 
 // Joins the GUI and the level into one input chain (GUI first) and one
 // sequence of frame phases.
@@ -36,6 +37,10 @@ private:
     bool Route(Event event);
 
     std::vector<IInputHandler*> m_handlers;
+    // Where the pointer was at the last pick; none before the first.
+    bool m_picked = false;
+    i32 m_pickX = 0;
+    i32 m_pickY = 0;
     bool m_inputEnabled = true;
     bool m_sweepRequested = false;
 };

@@ -5,6 +5,7 @@
 #include "core/CApplication.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
+#include "core/Panic.h"
 // Included from a higher floor: the mouse is read relative to the renderer's window.
 #include "render/CRenderer.h"
 
@@ -31,22 +32,27 @@ CInput::~CInput()
 
 bool CInput::Init()
 {
+    // Start-up ends when this fails; the player is told so.
+    const auto fail = [](const char* text) {
+        Panic(text);
+        return false;
+    };
     HINSTANCE module = g_pApplication ? g_pApplication->GetModuleHandle() : GetModuleHandleA(nullptr);
     void* directInput = nullptr;
     if (FAILED(DirectInput8Create(module, DIRECTINPUT_VERSION, IID_IDirectInput8A, &directInput, nullptr))
         || directInput == nullptr)
-        return false;
+        return fail("Error creating DirectInput object");
     m_directInput = static_cast<IDirectInput8A*>(directInput);
 
     if (FAILED(m_directInput->CreateDevice(GUID_SysMouse, &m_mouse, nullptr)) || m_mouse == nullptr)
-        return false;
+        return fail("Error creating mouse device");
     if (FAILED(m_mouse->SetDataFormat(&c_dfDIMouse)))
-        return false;
+        return fail("Error setting mouse data format");
     HWND window = nullptr;
     if (g_pRenderer != nullptr && g_pRenderer->GetWindow() != nullptr)
         window = g_pRenderer->GetWindow()->GetHandle();
     if (FAILED(m_mouse->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
-        return false;
+        return fail("Error setting mouse cooperative level");
     m_mouse->Acquire();
     m_initialised = true;
     return true;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Panic.h"
 #include "platform/win32/windows.h"
 
 struct CLuaLibraryEntry;
@@ -24,7 +25,8 @@ public:
 
     // Constructs one manager, publishes it in its global and runs its Init.
     // When allocation or Init fails the manager is deleted and the process
-    // ends with code 0; the managers created before it are left as they are.
+    // ends at once with exit status 1 (Init has told the player why); the
+    // managers created before it are left as they are.
     template <typename T, typename... Args>
     void CreateSingleton(T*& global, Args&&... args)
     {
@@ -33,12 +35,13 @@ public:
             manager = new T(std::forward<Args>(args)...);
         } catch (const std::bad_alloc&) {
             manager = nullptr;
+            Panic("Not enough memory to start");
         }
         global = manager;
         if (!manager || !manager->Init()) {
             delete manager;
             global = nullptr;
-            ExitProcess(0);
+            ExitProcess(1);
         }
         // The entry keeps the address of the global, so that teardown can
         // null it once the manager is gone.

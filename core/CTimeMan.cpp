@@ -1,6 +1,7 @@
 #include "core/CTimeMan.h"
 
 #include "core/CStream.h"
+#include "core/Panic.h"
 #include "platform/win32/windows.h"
 
 CTimeMan* g_pTimeMan = nullptr;
@@ -14,8 +15,10 @@ bool CTimeMan::Init()
     LARGE_INTEGER value{};
     QueryPerformanceFrequency(&value);
     m_frequency = value.QuadPart;
-    if (m_frequency == 0)
+    if (m_frequency == 0) {
+        Panic("Error reading the performance counter");
         return false;
+    }
     m_secondsPerTick = 1.0 / static_cast<double>(m_frequency);
 
     QueryPerformanceCounter(&value);

@@ -1,5 +1,9 @@
 // The program's entry point: one instance at a time, the command line, the
 // crash handler, then the application's start-up, frame loop and shutdown.
+// The exit status is 0 after a start-up that went well, 1 after one that
+// told the player of a failure; a manager that cannot start ends the
+// process at once with 1. A second copy that is refused ends with 0: it
+// found the game already running, and nothing failed.
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ int main(int argc, char** argv)
 
     auto* application = new CApplication(arguments);
     application->Run();
+    const int status = application->HasStartFailed() ? 1 : 0;
     delete application;
-    return 0;
+    return status;
 }

@@ -54,16 +54,21 @@ CProfileMan::~CProfileMan()
 
 bool CProfileMan::Init()
 {
+    // Every failure here ends start-up, and each is told to the player.
     CSource* personal = g_pStore ? g_pStore->GetPersonalSource() : nullptr;
-    if (personal == nullptr)
+    if (personal == nullptr) {
+        Panic("Personal directory does not exists");
         return false;
+    }
     if (!personal->DirectoryExists(kProfilesFolder) && !personal->MakeDirectory("", kProfilesFolder)) {
         Panic("Error creating profile folder");
         return false;
     }
     m_profilesSource = std::make_unique<CFileSystemSource>(personal->GetFullPath(kProfilesFolder));
-    if (!m_profilesSource->DirectoryExists(""))
+    if (!m_profilesSource->DirectoryExists("")) {
+        Panic("Error creating profile folder");
         return false;
+    }
     if (!LoadProfiles()) {
         Panic("Error loading profiles");
         return false;

@@ -42,12 +42,17 @@ bool CAnimationMan::Init()
 
     TiXmlDocument document;
     document.Parse(text.c_str());
-    if (document.Error())
+    // Start-up ends when this fails, so the author is told which file to mend.
+    if (document.Error()) {
+        Panic("Error parsing Animations/Animations.xml");
         return false;
+    }
     TiXmlElement* root = document.FirstChildElement();
     TiXmlElement* animations = root != nullptr ? root->FirstChildElement("ANIMATIONS") : nullptr;
-    if (animations == nullptr)
+    if (animations == nullptr) {
+        Panic("No ANIMATIONS in Animations/Animations.xml");
         return false;
+    }
     m_globalSet->LoadXml(animations);
     m_initialised = true;
     return true;

@@ -43,14 +43,19 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
     document.Parse(XmlParseText(text.data(), static_cast<u32>(text.size())).c_str());
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
-    // parse.
-    if (document.Error() || root == nullptr)
+    // parse. Start-up ends when this fails, so the author is told which file
+    // to mend.
+    if (document.Error() || root == nullptr) {
+        Panic("Error parsing Cursors/Cursors.xml");
         return false;
+    }
     ClearCursors();
     const char* defaultCursor = root->Attribute("default_cursor");
     TiXmlElement* layer = root->FirstChildElement("LAYER");
-    if (layer == nullptr)
+    if (layer == nullptr) {
+        Panic("No LAYER in Cursors/Cursors.xml");
         return false;
+    }
     for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());

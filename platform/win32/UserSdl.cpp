@@ -238,6 +238,29 @@ WPARAM MouseKeyState()
     return state;
 }
 
+// The program draws its client area at the size it gave the window, and the
+// device scales that picture into the window as shown. A window manager may
+// show the window at another size (a tiling one ignores the size asked for):
+// a point of the window as shown is then scaled the same way into the
+// program's client area, so that it names the pixel of the picture under
+// it, as it does at the size asked for. False outside the window.
+bool ToClient(const HWND__& window, int x, int y, int& clientX, int& clientY)
+{
+    int shownWidth = 0;
+    int shownHeight = 0;
+    if (window.sdlWindow != nullptr)
+        SDL_GetWindowSize(window.sdlWindow, &shownWidth, &shownHeight);
+    if (shownWidth <= 0 || shownHeight <= 0) {
+        shownWidth = window.clientWidth;
+        shownHeight = window.clientHeight;
+    }
+    if (x < 0 || y < 0 || x >= shownWidth || y >= shownHeight)
+        return false;
+    clientX = static_cast<int>(static_cast<long long>(x) * window.clientWidth / shownWidth);
+    clientY = static_cast<int>(static_cast<long long>(y) * window.clientHeight / shownHeight);
+    return true;
+}
+
 LPARAM Coordinates(int x, int y)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
@@ -372,9 +395,11 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event)
         return;
     }
     // Without capture, Windows reports buttons only over the client area.
-    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight)
+    int x = 0;
+    int y = 0;
+    if (!ToClient(*window, event.x, event.y, x, y))
         return;
-    win32::QueueMessage(hwnd, message, MouseKeyState(), Coordinates(event.x, event.y));
+    win32::QueueMessage(hwnd, message, MouseKeyState(), Coordinates(x, y));
 }
 
 void HandleMotion(const SDL_MouseMotionEvent& event)
@@ -383,9 +408,11 @@ void HandleMotion(const SDL_MouseMotionEvent& event)
     HWND__* window = win32::FindWindowRecord(hwnd);
     if (window == nullptr || event.which == SDL_TOUCH_MOUSEID)
         return;
-    if (event.x < 0 || event.y < 0 || event.x >= window->clientWidth || event.y >= window->clientHeight)
+    int x = 0;
+    int y = 0;
+    if (!ToClient(*window, event.x, event.y, x, y))
         return;
-    win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(event.x, event.y));
+    win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(x, y));
 }
 
 void HandleWheel(const SDL_MouseWheelEvent& event)
@@ -623,7 +650,9 @@ bool SdlCursorInside(HWND__& window)
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    return x >= 0 && y >= 0 && x < window.clientWidth && y < window.clientHeight;
+    int clientX = 0;
+    int clientY = 0;
+    return ToClient(window, x, y, clientX, clientY);
 }
 
 void SdlPumpEvents()

@@ -250,27 +250,34 @@ window_size() {
     xwininfo -name "$E2E_TITLE" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# Moves the pointer to a point of the game's 1024x768 frame (full screen
-# stretches that frame over the whole screen) and waits until the game has
-# drawn frames with it there.
-point_at() {
+# The window pixel of a point of the game's 1024x768 frame, as "x y" (full
+# screen stretches that frame over the whole screen).
+frame_point() {
     local x="$1" y="$2"
     if [ "$(window_size)" = "$E2E_FULL_SCREEN" ]; then
         x=$((x * ${E2E_FULL_SCREEN%x*} / 1024))
         y=$((y * ${E2E_FULL_SCREEN#*x} / 768))
     fi
+    echo "$x $y"
+}
+
+# Moves the pointer to a point of the game's frame and waits until the game
+# has drawn frames with it there.
+point_at() {
+    local x y
+    read -r x y <<<"$(frame_point "$1" "$2")"
     xdotool mousemove --window "$WINDOW" "$x" "$y"
     wait_frames 3
 }
 
-# Clicks the left button at a point of the game's frame. The game takes a
-# press where its last frame saw the pointer, so the click waits until the
-# game has drawn frames with the pointer there (and at least 0.6 s, the time
-# a screen takes to come in).
+# Clicks the left button at a point of the game's frame, after 0.6 s (the
+# time a screen takes to come in): the pointer moves there and presses at
+# once, as a quick hand does; the game takes the press where it went down.
 click_at() {
-    point_at "$1" "$2"
+    local x y
+    read -r x y <<<"$(frame_point "$1" "$2")"
     sleep 0.6
-    xdotool click 1
+    xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
 }
 
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.

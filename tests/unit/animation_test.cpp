@@ -864,9 +864,10 @@ TEST_F(AnimationTest, ManagerLoadsTheTemplateFile)
     };
     const Case cases[] = {
         {nullptr, false, {"Animations.xml not found"}},
-        {"<ANIMS><ANIMATIONS", false, {}},
-        {"<ANIMS><OTHER/></ANIMS>", false, {}},
-        {"<ANIMS/>", false, {}},
+        {"<ANIMS><ANIMATIONS", false, {"Error parsing Animations/Animations.xml"}},
+        {"<ANIMS><OTHER/></ANIMS>", false, {"No ANIMATIONS in Animations/Animations.xml"}},
+        {"<ANIMS/>", false, {"No ANIMATIONS in Animations/Animations.xml"}},
+        {"", false, {"Error parsing Animations/Animations.xml"}},
         {"<ANIMS><ANIMATIONS/></ANIMS>", true, {}},
         {"<X><ANIMATIONS><FLOAT_PROPERTY name='fade'/><MOVE name='fade'/></ANIMATIONS></X>", true, {}},
     };

@@ -74,7 +74,7 @@ TEST(SingletonRegistry, CreatesInOrderAndDestroysInReverse)
     EXPECT_EQ(C::instance, nullptr);
 }
 
-TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
+TEST(SingletonRegistry, FailingInitEndsWithCodeOneAndKeepsEarlierManagers)
 {
     EXPECT_EXIT(
         {
@@ -85,7 +85,7 @@ TEST(SingletonRegistry, FailingInitEndsWithCodeZeroAndKeepsEarlierManagers)
                 r.CreateSingleton(C::instance);
             });
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(1),
         testing::AllOf(testing::HasSubstr("init F"), testing::HasSubstr("destroyed F"),
             testing::Not(testing::HasSubstr("destroyed A")), testing::Not(testing::HasSubstr("destroyed B")),
             testing::Not(testing::HasSubstr("init C"))));
@@ -178,7 +178,23 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         apptest::ForgetWindowClass();
         CApplication application(c.arguments);
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
+        // A first content that fails to load is a failed start.
+        EXPECT_EQ(application.HasStartFailed(), !c.boxes.empty()) << c.arguments[1];
     }
+}
+
+// An application file that does not parse stops the start-up: no scripts,
+// no first content, the clock still paused, and the start counts as failed.
+TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
+{
+    m_game->WriteAsset("Application/Application.xml", "<APPLICATION on_load=\"log = 'L'\"");
+    sim::ClearMessageBoxes();
+    CApplication application({"q", "nothing"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading application data"}));
+    EXPECT_TRUE(application.HasStartFailed());
+    EXPECT_EQ(Global("log"), "nil");
+    EXPECT_TRUE(g_pTimeMan->IsPaused());
+    EXPECT_TRUE(application.Tick());
 }
 
 TEST_F(ApplicationTest, ForegroundChangesPauseAndRunHandlersInOrder)

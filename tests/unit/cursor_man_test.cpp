@@ -175,9 +175,20 @@ TEST_F(CursorManTest, ALaterCursorOfTheSameNameReplacesTheEarlierOne)
 
 TEST_F(CursorManTest, CursorsFilesThatCannotServeFailStartUp)
 {
-    for (const char* text : {"", "<C><LAYER>", "<C><OTHER/></C>", "<!-- only a comment -->"}) {
+    // Start-up ends on each, and the author is told which file to mend.
+    const std::pair<const char*, const char*> failures[] = {
+        {"", "Error parsing Cursors/Cursors.xml"},
+        {"<C><LAYER>", "Error parsing Cursors/Cursors.xml"},
+        {"<C><OTHER/></C>", "No LAYER in Cursors/Cursors.xml"},
+        {"<!-- only a comment -->", "Error parsing Cursors/Cursors.xml"},
+    };
+    for (const auto& [text, message] : failures) {
+        sim::ClearMessageBoxes();
         EXPECT_FALSE(Cursors().LoadCursorsFromText(text)) << text;
+        ASSERT_EQ(sim::MessageBoxes().size(), 1u) << text;
+        EXPECT_EQ(sim::MessageBoxes()[0].text, message) << text;
     }
+    sim::ClearMessageBoxes();
     ASSERT_TRUE(Cursors().LoadCursorsFromText("<C default_cursor=\"missing\"><LAYER/></C>"));
     EXPECT_EQ(Cursors().GetActiveCursor(), nullptr);
 

@@ -179,6 +179,38 @@ TEST_F(GUIManagerTest, CaptureHoverLookAndFocus)
     EXPECT_TRUE(g_pGUIMan->OnKeyDown(46));
 }
 
+// A move and a press that arrive in one frame: the press acts on what is
+// under the pointer where it went down, after the move's leave and enter,
+// not on what the frame's pick found before the move.
+TEST_F(GUIManagerTest, APressRightAfterAMoveActsOnWhatIsUnderThePointerNow)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    struct Case {
+        const char* name;
+        Vector2 rest;
+        Vector2 press;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"off the button", {300, 300}, {600, 600}, "Ll"},
+        {"onto the button", {600, 600}, {300, 300}, "LeLdLc"},
+        {"within the button", {300, 300}, {320, 320}, "LdLc"},
+        {"without a move", {300, 300}, {300, 300}, "LdLc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hover(c.rest.x, c.rest.y);
+        ClearLog();
+        const Vector2 pixel = guitest::WorldToPixel(c.press);
+        m_app.Post(WM_MOUSEMOVE, 0, static_cast<u32>((static_cast<int>(pixel.y) << 16) | static_cast<int>(pixel.x)));
+        m_app.Post(WM_LBUTTONDOWN);
+        m_app.Tick();
+        EXPECT_EQ(Log(), c.log);
+        m_app.Post(WM_LBUTTONUP);
+        m_app.Tick();
+    }
+}
+
 TEST_F(GUIManagerTest, EnterAndEscapeGoToTheTopDesktopFirst)
 {
     ASSERT_TRUE(g_pGUIMan->LoadGUIPack("keys"));

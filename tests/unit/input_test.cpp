@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CApplication.h"
@@ -218,14 +219,22 @@ protected:
 };
 } // namespace
 
-TEST_F(MouseTest, InitFailsWhenAnyStepFails)
+TEST_F(MouseTest, InitFailsWhenAnyStepFailsAndSaysWhich)
 {
-    void (*const failures[])(HRESULT) = {DInputSimFailNextCreate, DInputSimFailNextCreateDevice,
-        DInputSimFailNextSetDataFormat, DInputSimFailNextSetCooperativeLevel};
-    for (auto fail : failures) {
+    // Start-up ends on each, so each tells the player.
+    const std::pair<void (*)(HRESULT), const char*> failures[] = {
+        {DInputSimFailNextCreate, "Error creating DirectInput object"},
+        {DInputSimFailNextCreateDevice, "Error creating mouse device"},
+        {DInputSimFailNextSetDataFormat, "Error setting mouse data format"},
+        {DInputSimFailNextSetCooperativeLevel, "Error setting mouse cooperative level"},
+    };
+    for (const auto& [fail, message] : failures) {
         fail(DIERR_GENERIC);
+        sim::ClearMessageBoxes();
         g_pInput = new CInput();
         EXPECT_FALSE(g_pInput->Init());
+        ASSERT_EQ(sim::MessageBoxes().size(), 1u) << message;
+        EXPECT_EQ(sim::MessageBoxes()[0].text, message);
         delete g_pInput;
         g_pInput = nullptr;
         EXPECT_EQ(DInputSimLiveObjects(), 0);

@@ -16,6 +16,8 @@
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
+#include "render/CGameWindow.h"
+#include "render/CRenderer.h"
 #include "scene/CGameObject.h"
 #include "sound/CSoundMan.h"
 #include "sound/CSoundUpdateThread.h"
@@ -220,6 +222,31 @@ TEST_F(LevelTest, ClickGoesToTheFrontHitThenToClickAlwaysObjectsBehind)
     Level().UpdateHover(false);
     EXPECT_EQ(Level().GetHovered(), nullptr);
     EXPECT_FALSE(Level().OnClick(1));
+    EXPECT_EQ(TakeLog(), " out");
+}
+
+// A move and a press that arrive in one frame: the press finds what is under
+// the pointer where it went down, after the move's leave and enter.
+TEST_F(LevelTest, APressRightAfterAMoveFindsWhatIsUnderThePointerNow)
+{
+    ASSERT_TRUE(Level().LoadLevelFile("Levels/one", ""));
+    const std::string backId = std::to_string(Object("l/back")->GetId());
+    HWND window = g_pRenderer->GetWindow()->GetHandle();
+    const auto frameWith = [&](std::vector<UINT> messages, int x, int y) {
+        for (UINT message : messages)
+            sim::PostTestMessage(window, message, 0, message == WM_MOUSEMOVE ? MAKELONG(x, y) : 0);
+        m_app->Tick();
+    };
+    // Resting on nothing, then a jump onto the front sprite and a press there.
+    frameWith({WM_MOUSEMOVE}, 5, 5);
+    frameWith({}, 0, 0);
+    TakeLog();
+    frameWith({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}, 512, 384);
+    EXPECT_EQ(TakeLog(), " in front back" + backId);
+    // Resting on it, then a flick off to nothing and a press there.
+    frameWith({}, 0, 0);
+    TakeLog();
+    frameWith({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}, 5, 5);
     EXPECT_EQ(TakeLog(), " out");
 }
 

@@ -21,11 +21,14 @@ protected:
 
 } // namespace
 
-TEST_F(TimeManTest, ZeroFrequencyFailsInit)
+TEST_F(TimeManTest, ZeroFrequencyFailsInitAndSaysSo)
 {
     sim::SetFrequency(0);
+    sim::ClearMessageBoxes();
     CTimeMan clock;
     EXPECT_FALSE(clock.Init());
+    ASSERT_EQ(sim::MessageBoxes().size(), 1u);
+    EXPECT_EQ(sim::MessageBoxes()[0].text, "Error reading the performance counter");
 }
 
 TEST_F(TimeManTest, StartsPausedAndMeasuresFrames)
