@@ -10,15 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "core/CFileSystemSource.h"
-#include "core/CStore.h"
 #include "core/Matrix3.h"
 #include "platform/win32/Simulation.h"
 #include "render/CFont.h"
-#include "render/CFontMan.h"
 #include "render/CHintStyle.h"
 #include "render/CRenderer.h"
-#include "render/CTextureMan.h"
 #include "support/RenderTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -75,25 +71,14 @@ protected:
         m_folder.Write("text.fnt", ReadFile(kFont));
         m_folder.Write("textures.xml", "<TEXTURES/>");
         ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));
-        m_store = std::make_unique<CStore>();
-        m_store->AddSource(new CFileSystemSource(m_folder.Path().string()));
-        g_pStore = m_store.get();
-        g_pTextureMan = new CTextureMan();
-        g_pTextureMan->Init();
-        g_pFontMan = new CFontMan();
-        g_pFontMan->Init();
+        m_resources = std::make_unique<ResourceManagers>(m_folder);
     }
 
     void TearDown() override
     {
         m_style.reset();
-        delete g_pFontMan;
-        g_pFontMan = nullptr;
-        delete g_pTextureMan;
-        g_pTextureMan = nullptr;
+        m_resources.reset();
         StopRenderer();
-        g_pStore = nullptr;
-        m_store.reset();
     }
 
     template <typename Draw>
@@ -110,7 +95,7 @@ protected:
     }
 
     TempFolder m_folder{"hint_style_test"};
-    std::unique_ptr<CStore> m_store;
+    std::unique_ptr<ResourceManagers> m_resources;
     std::unique_ptr<CHintStyle> m_style = std::make_unique<CHintStyle>();
 };
 

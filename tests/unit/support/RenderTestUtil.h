@@ -4,11 +4,14 @@
 // back buffer read as pixels.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Math.h"
 #include "core/Types.h"
+
+class CStore;
 
 namespace rendertest {
 
@@ -33,6 +36,20 @@ private:
 // the virtual desktop first.
 bool StartRenderer(const TempFolder& folder, const std::string& settingsAttributes);
 void StopRenderer();
+
+// The file store over the folder (g_pStore) and the texture and font
+// managers reading from it, for drawing textures and text; made after the
+// renderer, whose device they need, and destroyed before it.
+class ResourceManagers {
+public:
+    explicit ResourceManagers(const TempFolder& folder);
+    ~ResourceManagers();
+    ResourceManagers(const ResourceManagers&) = delete;
+    ResourceManagers& operator=(const ResourceManagers&) = delete;
+
+private:
+    std::unique_ptr<CStore> m_store;
+};
 
 // Image files in memory. Pixels are 0xAARRGGBB, rows top to bottom.
 std::string EncodePng(int width, int height, const std::vector<u32>& argb);
