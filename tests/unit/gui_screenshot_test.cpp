@@ -137,14 +137,7 @@ protected:
 
     Pixels DrawFrame()
     {
-        EXPECT_TRUE(g_pRenderer->CheckDevice());
-        g_pRenderer->ClearFrame();
-        g_pRenderer->BeginFrame();
-        m_gui->Render();
-        g_pRenderer->EndFrame();
-        Pixels pixels = ReadBackBuffer();
-        g_pRenderer->Present();
-        return pixels;
+        return DrawnFrame([this] { m_gui->Render(); });
     }
 
     TempFolder m_folder{"gui_screenshot_test"};

@@ -81,19 +81,6 @@ protected:
         StopRenderer();
     }
 
-    template <typename Draw>
-    Pixels Frame(Draw draw)
-    {
-        EXPECT_TRUE(g_pRenderer->CheckDevice());
-        g_pRenderer->ClearFrame();
-        g_pRenderer->BeginFrame();
-        draw();
-        g_pRenderer->EndFrame();
-        Pixels pixels = ReadBackBuffer();
-        g_pRenderer->Present();
-        return pixels;
-    }
-
     TempFolder m_folder{"hint_style_test"};
     std::unique_ptr<ResourceManagers> m_resources;
     std::unique_ptr<CHintStyle> m_style = std::make_unique<CHintStyle>();
@@ -104,7 +91,8 @@ TEST_F(HintStyleTest, DrawsTheFramesTheGUIAndTheLevelDrew)
     m_style->GetFontIdProperty().Set("text");
     CFont* font = m_style->GetFont();
     ASSERT_NE(font, nullptr);
-    const Pixels empty = Frame([] {});
+    const Pixels empty = DrawnFrame([] {});
+    ASSERT_EQ(empty.width, 1024);
 
     std::mt19937 random(39);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -134,15 +122,15 @@ TEST_F(HintStyleTest, DrawsTheFramesTheGUIAndTheLevelDrew)
             font->DrawText(u"before", TextBox{400.0f, 300.0f, 200.0f, 40.0f}, CFont::LeftTop, Color(255, 255, 255, 255),
                 false, true);
         };
-        const Pixels now = Frame([&] {
+        const Pixels now = DrawnFrame([&] {
             before();
             m_style->Draw(text, point);
         });
-        const Pixels gui = Frame([&] {
+        const Pixels gui = DrawnFrame([&] {
             before();
             DrawAsTheGUIDid(font, text, point, back, fore);
         });
-        const Pixels level = Frame([&] {
+        const Pixels level = DrawnFrame([&] {
             before();
             DrawAsTheLevelDid(font, text, point, back, fore);
         });
@@ -156,12 +144,13 @@ TEST_F(HintStyleTest, DrawsTheFramesTheGUIAndTheLevelDrew)
 
 TEST_F(HintStyleTest, DrawsNothingWithoutAFontOrAText)
 {
-    const Pixels empty = Frame([] {});
+    const Pixels empty = DrawnFrame([] {});
+    ASSERT_EQ(empty.width, 1024);
     m_style->GetBackColorProperty().Set(Color(255, 0, 0, 255));
-    EXPECT_TRUE(Frame([&] { m_style->Draw(u"hint", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
+    EXPECT_TRUE(DrawnFrame([&] { m_style->Draw(u"hint", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
     m_style->GetFontIdProperty().Set("text");
-    EXPECT_TRUE(Frame([&] { m_style->Draw(u"", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
-    EXPECT_FALSE(Frame([&] { m_style->Draw(u"hint", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
+    EXPECT_TRUE(DrawnFrame([&] { m_style->Draw(u"", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
+    EXPECT_FALSE(DrawnFrame([&] { m_style->Draw(u"hint", Vector2(100.0f, 100.0f)); }).argb == empty.argb);
 }
 
 } // namespace

@@ -130,6 +130,19 @@ Pixels ReadBackBuffer()
     return pixels;
 }
 
+Pixels DrawnFrame(const std::function<void()>& draw)
+{
+    if (!g_pRenderer->CheckDevice())
+        return Pixels();
+    g_pRenderer->ClearFrame();
+    g_pRenderer->BeginFrame();
+    draw();
+    g_pRenderer->EndFrame();
+    Pixels pixels = ReadBackBuffer();
+    g_pRenderer->Present();
+    return pixels;
+}
+
 bool Near(u32 a, u32 b, int tolerance)
 {
     for (int shift = 0; shift < 24; shift += 8) {

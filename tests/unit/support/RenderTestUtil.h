@@ -4,6 +4,7 @@
 // back buffer read as pixels.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ struct Pixels {
     u32 At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
 };
 Pixels ReadBackBuffer();
+// One whole frame: cleared, drawn by the function, read back, presented.
+// No pixels when the device is not ready.
+Pixels DrawnFrame(const std::function<void()>& draw);
 
 // True when red, green and blue of a and b differ by at most the
 // tolerance (alpha is not compared).
