@@ -7,7 +7,6 @@
 #include "core/CApplication.h"
 #include "core/CFloatProperty.h"
 #include "core/CGameMan.h"
-#include "core/CInput.h"
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
 #include "core/CStore.h"
@@ -20,9 +19,8 @@
 // Included from a higher floor: a level removes GUI packs and shows its loader screen.
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
-#include "render/CFont.h"
 #include "render/CRenderer.h"
-#include "scene/CCamera.h"
+#include "scene/CCursorMan.h"
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectCollectVisitor.h"
 #include "scene/CLocation.h"
@@ -467,23 +465,6 @@ bool CLevelMan::UpdateHover(bool pickAllowed)
     return m_router.GetHovered() != nullptr;
 }
 
-Vector2 CLevelMan::CursorWorldPoint() const
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (g_pInput) {
-        x = static_cast<float>(g_pInput->GetCursorX());
-        y = static_cast<float>(g_pInput->GetCursorY());
-    }
-    if (g_pRenderer) {
-        x -= static_cast<float>(g_pRenderer->GetViewport().x);
-        y -= static_cast<float>(g_pRenderer->GetViewport().y);
-        if (CCamera* camera = g_pRenderer->GetCamera())
-            return camera->ScreenToWorld(Vector2(x, y));
-    }
-    return Vector2(x, y);
-}
-
 void CLevelMan::PickAt(bool pickAllowed)
 {
     CGameObject* root = pickAllowed && m_currentPack != nullptr ? m_currentPack->GetRoot() : nullptr;
@@ -493,7 +474,7 @@ void CLevelMan::PickAt(bool pickAllowed)
     }
     // A scene object made the cursor never counts as hit.
     CGameObject* cursor = g_pGUIMan ? g_pGUIMan->GetCursorMan().GetActiveCursor() : nullptr;
-    m_router.Pick(root, CursorWorldPoint(), cursor);
+    m_router.Pick(root, CCursorMan::MouseWorldPoint(), cursor);
 }
 
 void CLevelMan::Update()
@@ -533,21 +514,7 @@ bool CLevelMan::DrawHint()
     CGameObject* hovered = m_router.GetHovered();
     if (hovered == nullptr || location == nullptr)
         return false;
-    CFont* font = location->GetHintFont();
-    const WString& text = hovered->GetShownHintText();
-    if (font == nullptr || text.empty() || g_pRenderer == nullptr)
-        return true;
-    g_pRenderer->SetWorldTransform(Matrix3());
-    const Vector2 point = CursorWorldPoint();
-    const Vector2 size = font->MeasureText(text);
-    g_pRenderer->DrawFilledRect(RectF(point.x, point.y, point.x + size.x, point.y + size.y),
-        location->GetHintBackColor());
-    TextBox box;
-    box.x = point.x;
-    box.y = point.y;
-    box.width = size.x;
-    box.height = size.y;
-    font->DrawText(text, box, 1, location->GetHintTextColor(), false, true);
+    location->GetHintStyle().Draw(hovered->GetShownHintText(), CCursorMan::MouseWorldPoint());
     return true;
 }
 

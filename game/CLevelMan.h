@@ -120,7 +120,6 @@ private:
     std::vector<CLocationPack*> GetRegisteredPacks() const;
     // The objects of every registered pack's tree, pack by pack in ID order.
     std::vector<CGameObject*> CollectLevelObjects() const;
-    Vector2 CursorWorldPoint() const;
     void ParseLocations(TiXmlElement* section);
     void ParseGUIs(TiXmlElement* section);
     void StepLoading();

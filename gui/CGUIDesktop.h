@@ -1,10 +1,9 @@
 #pragma once
 #include <string>
 
-#include "core/CColorProperty.h"
 #include "core/CStringProperty.h"
-#include "gui/CFontHolder.h"
 #include "gui/CGUIWindow.h"
+#include "render/CHintStyle.h"
 
 // The root window of every GUI pack. It does not clip, carries the pack's
 // handlers (run by the pack as their text stands) and the colours and font
@@ -19,28 +18,20 @@ public:
     void Refresh() override;
     // The game object's render step, without clipping.
     void Render() override;
-    // Setter of `hint_font_id`: holds the font of the new ID and keeps its
-    // ID, or "" when the font manager lacks it.
-    void SetHintFontId(CProperty* property, const std::string& id);
 
-    CFont* GetHintFont() const { return m_hintFont.Get(); }
-    const Color& GetHintTextColor() const { return m_hintTextColor.Get(); }
-    const Color& GetHintBackColor() const { return m_hintBackColor.Get(); }
+    // The hint's colours and font (`hint_text_color`, `hint_back_color`,
+    // `hint_font_id`).
+    CHintStyle& GetHintStyle() { return m_hintStyle; }
+    const CHintStyle& GetHintStyle() const { return m_hintStyle; }
     const std::string& GetOnInit() const { return m_onInit.Get(); }
     const std::string& GetOnLoad() const { return m_onLoad.Get(); }
     const std::string& GetOnEnter() const { return m_onEnter.Get(); }
     const std::string& GetOnEscape() const { return m_onEscape.Get(); }
-    CStringProperty& GetHintFontIdProperty() { return m_hintFontId; }
-    CColorProperty& GetHintTextColorProperty() { return m_hintTextColor; }
-    CColorProperty& GetHintBackColorProperty() { return m_hintBackColor; }
 
 private:
     CStringProperty m_onInit;
     CStringProperty m_onLoad;
     CStringProperty m_onEnter;
     CStringProperty m_onEscape;
-    CColorProperty m_hintTextColor;
-    CColorProperty m_hintBackColor;
-    CStringProperty m_hintFontId;
-    CFontHolder m_hintFont;
+    CHintStyle m_hintStyle;
 };

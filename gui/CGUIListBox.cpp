@@ -29,7 +29,7 @@ constexpr auto kSelItemLookChanged = static_cast<CProperty::ChangedCallback>(&CG
 } // namespace
 
 CGUIListBox::CGUIListBox(const std::string& name)
-    : CGUIControl(name),
+    : CGUIComposite(name),
       m_content(std::make_unique<CGUIWindow>("content")),
       m_scrollBar(std::make_unique<CGUIScrollBar>("scroll")),
       m_itemHeight("item_height", 20.0f, 0.0f, this, nullptr, FloatSetter(&CGUIListBox::SetItemHeight)),
@@ -47,6 +47,8 @@ CGUIListBox::CGUIListBox(const std::string& name)
           static_cast<CBoolProperty::Setter>(&CGUIListBox::SetMultiselect)),
       m_onSelectionChanged("on_selection_changed", "", "")
 {
+    SetInternalParts({{"content", m_content.get(), InternalPart::Kind::Content},
+        {"scroll", m_scrollBar.get(), InternalPart::Kind::Front}});
     m_content->Refresh();
     m_scrollBar->Refresh();
     m_scrollBar->SetEventReceiver(this);
@@ -65,6 +67,7 @@ CGUIListBox::CGUIListBox(const std::string& name)
 CGUIListBox::~CGUIListBox()
 {
     DoDeInit();
+    ForgetInternalParts();
     m_scrollBar.reset();
     m_items.clear();
     m_selection.clear();
@@ -358,47 +361,18 @@ void CGUIListBox::OnChildEvent(CGameObject* sender, int code)
 
 void CGUIListBox::Refresh()
 {
-    CGUIControl::Refresh();
+    CGUIComposite::Refresh();
     Relayout();
 }
 
-void CGUIListBox::UpdateWorldTransform()
+bool CGUIListBox::ReachesContentAt(const Vector2& point)
 {
-    CGUIControl::UpdateWorldTransform();
-    if (m_content != nullptr)
-        m_content->SetParentTransform(GetWorldMatrix());
-    if (m_scrollBar != nullptr)
-        m_scrollBar->SetParentTransform(GetWorldMatrix());
-}
-
-CGameObject* CGUIListBox::FindObjectAt(const Vector2& point)
-{
-    if (CGameObject* hit = m_scrollBar->FindObjectAt(point))
-        return hit;
-    if (CGameObject::HitTest(point)) {
-        if (CGameObject* hit = m_content->FindObjectAt(point))
-            return hit;
-    }
-    return CGameObject::FindObjectAt(point);
-}
-
-void CGUIListBox::CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list)
-{
-    CGameObject::CollectObjectsAt(point, list);
-    if (CGameObject::HitTest(point))
-        m_content->CollectObjectsAt(point, list);
-    m_scrollBar->CollectObjectsAt(point, list);
-}
-
-void CGUIListBox::Update()
-{
-    CGUIControl::Update();
-    m_content->UpdateAll();
+    return CGameObject::HitTest(point);
 }
 
 void CGUIListBox::Draw()
 {
-    CGUIControl::Draw();
+    CGUIComposite::Draw();
     if (g_pRenderer != nullptr) {
         g_pRenderer->SetWorldTransform(GetWorldMatrix());
         g_pRenderer->PushClip(Quad(GetLocalRect()));
@@ -416,9 +390,10 @@ void CGUIListBox::Draw()
 bool CGUIListBox::LoadXml(TiXmlElement* element)
 {
     ClearItems();
-    const InternalLoadResult parts = LoadInternalParts(element,
-        {{"scroll", m_scrollBar.get()}, {"content", m_content.get()}});
+    const InternalLoadResult parts = LoadInternalParts(element, GetInternalParts());
     CollectItems();
+    // Unlike the other composites, the list box reads its own element even
+    // when a part failed.
     const bool loaded = CGUIControl::LoadXml(element);
     const std::vector<CGUILabel*> items = m_items;
     for (CGUILabel* label : items)
@@ -428,7 +403,7 @@ bool CGUIListBox::LoadXml(TiXmlElement* element)
 
 bool CGUIListBox::Save(CStream* stream)
 {
-    if (!CGUIControl::Save(stream) || !SaveInternalParts(stream, {m_content.get(), m_scrollBar.get()}))
+    if (!CGUIComposite::Save(stream))
         return false;
     const u32 count = static_cast<u32>(m_selection.size());
     if (!stream->WriteValue(count))
@@ -446,7 +421,7 @@ bool CGUIListBox::Load(CStream* stream)
         label->SetEventReceiver(nullptr);
     m_items.clear();
     m_selection.clear();
-    if (!CGUIControl::Load(stream) || !LoadInternalPartRecords(stream, {m_content.get(), m_scrollBar.get()}))
+    if (!CGUIComposite::Load(stream))
         return false;
     for (CGameObject* child : m_content->GetChildren()) {
         if (!child->IsKindOf(ClassMask::Label))

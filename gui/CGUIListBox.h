@@ -9,6 +9,7 @@
 #include "core/CFloatProperty.h"
 #include "core/CMaterialProperty.h"
 #include "core/CStringProperty.h"
+#include "gui/CGUIComposite.h"
 #include "gui/CGUIControl.h"
 
 class CGUILabel;
@@ -26,18 +27,14 @@ class CGUIWindow;
 // Record: the game-object record, the content's record (its children are
 // the item labels), the scroll bar's record, then u32 the number of
 // selected items and each selected item's name as a counted string.
-class CGUIListBox : public CGUIControl {
+class CGUIListBox : public CGUIComposite<CGUIControl> {
 public:
     explicit CGUIListBox(const std::string& name);
     ~CGUIListBox() override;
 
     const std::string& GetTypeName() const override;
     void Refresh() override;
-    void UpdateWorldTransform() override;
-    CGameObject* FindObjectAt(const Vector2& point) override;
-    void CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list) override;
     void OnChildEvent(CGameObject* sender, int code) override;
-    void Update() override;
     void Draw() override;
     bool LoadXml(TiXmlElement* element) override;
     bool Save(CStream* stream) override;
@@ -95,6 +92,11 @@ public:
     CMaterialProperty& GetSelItemMaterialProperty() { return m_selItemMaterial; }
     CBoolProperty& GetMultiselectProperty() { return m_multiselect; }
     CStringProperty& GetOnSelectionChangedProperty() { return m_onSelectionChanged; }
+
+protected:
+    // The content is reached where the list box's plain rectangle is, its
+    // material aside.
+    bool ReachesContentAt(const Vector2& point) override;
 
 private:
     void ApplyItemLook(CGUILabel* label, bool selected);

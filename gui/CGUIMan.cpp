@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/CInput.h"
 #include "core/CStore.h"
 #include "core/CStream.h"
-#include "core/Matrix3.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIScrollableWindow.h"
-#include "render/CFont.h"
-#include "render/CRenderer.h"
-#include "scene/CCamera.h"
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectTypes.h"
@@ -205,16 +200,6 @@ void CGUIMan::SetFocus(CGameObject* control)
 
 // ------------------------------------------------------------------ frame
 
-Vector2 CGUIMan::MousePoint()
-{
-    if (g_pInput == nullptr || g_pRenderer == nullptr || g_pRenderer->GetCamera() == nullptr)
-        return Vector2();
-    const GameViewport& viewport = g_pRenderer->GetViewport();
-    const float x = static_cast<float>(g_pInput->GetCursorX() - static_cast<i32>(viewport.x));
-    const float y = static_cast<float>(g_pInput->GetCursorY() - static_cast<i32>(viewport.y));
-    return g_pRenderer->GetCamera()->ScreenToWorld(Vector2(x, y));
-}
-
 bool CGUIMan::UpdateHover(bool pick)
 {
     m_visiblePacks.clear();
@@ -229,7 +214,7 @@ bool CGUIMan::UpdateHover(bool pick)
 
     // Only the top visible pack is picked in.
     CGameObject* root = pick && !m_visiblePacks.empty() ? m_visiblePacks.back()->GetRoot() : nullptr;
-    m_router.Pick(root, root != nullptr ? MousePoint() : Vector2(), m_cursorMan.GetActiveCursor());
+    m_router.Pick(root, root != nullptr ? CCursorMan::MouseWorldPoint() : Vector2(), m_cursorMan.GetActiveCursor());
     return m_router.UpdateHovered() != nullptr;
 }
 
@@ -264,25 +249,10 @@ bool CGUIMan::DrawHint()
     if (hovered == nullptr || m_visiblePacks.empty())
         return false;
     CGameObject* root = m_visiblePacks.back()->GetRoot();
-    CGUIDesktop* desktop = root != nullptr && root->IsKindOf(ClassMask::Desktop) ? static_cast<CGUIDesktop*>(root)
-                                                                                 : nullptr;
-    CFont* font = desktop != nullptr ? desktop->GetHintFont() : nullptr;
-    if (font == nullptr)
-        return true;
-    const WString& text = hovered->GetShownHintText();
-    if (text.empty() || g_pRenderer == nullptr)
-        return true;
-    g_pRenderer->SetWorldTransform(Matrix3());
-    const Vector2 p = MousePoint();
-    const Vector2 s = font->MeasureText(text);
-    g_pRenderer->SetTexture(nullptr);
-    g_pRenderer->DrawFilledRect(RectF(p.x, p.y, p.x + s.x, p.y + s.y), desktop->GetHintBackColor());
-    TextBox box;
-    box.x = p.x;
-    box.y = p.y;
-    box.width = s.x;
-    box.height = s.y;
-    font->DrawText(text, box, CFont::LeftTop, desktop->GetHintTextColor(), false, true);
+    // A desktop without a hint font owns the hint all the same and draws none.
+    if (root != nullptr && root->IsKindOf(ClassMask::Desktop))
+        static_cast<CGUIDesktop*>(root)->GetHintStyle().Draw(hovered->GetShownHintText(),
+            CCursorMan::MouseWorldPoint());
     return true;
 }
 

@@ -118,10 +118,6 @@ public:
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
 
-    // The mouse in scene coordinates: the cursor less the game viewport's
-    // origin, through the renderer's camera.
-    static Vector2 MousePoint();
-
 private:
     // Lets go of the object in the GUI's own roles (focus, update list).
     void ForgetOwnRoles(CGameObject* object);

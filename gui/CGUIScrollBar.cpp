@@ -5,8 +5,8 @@
 #include "core/CStream.h"
 #include "core/Utils.h"
 #include "gui/CGUIButton.h"
-#include "gui/CGUIMan.h"
 #include "gui/InternalParts.h"
+#include "scene/CCursorMan.h"
 #include "scene/GameObjectTypes.h"
 
 namespace {
@@ -20,7 +20,7 @@ CFloatProperty::Setter FloatSetter(void (CGUIScrollBar::*setter)(CProperty*, flo
 } // namespace
 
 CGUIScrollBar::CGUIScrollBar(const std::string& name)
-    : CGUIControl(name),
+    : CGUIComposite(name),
       m_leftButton(std::make_unique<CGUIButton>("")),
       m_rightButton(std::make_unique<CGUIButton>("")),
       m_slider(std::make_unique<CGUIButton>("")),
@@ -32,9 +32,12 @@ CGUIScrollBar::CGUIScrollBar(const std::string& name)
       m_btnSize("btn_size", 10.0f, 10.0f, this, nullptr, FloatSetter(&CGUIScrollBar::SetBtnSize)),
       m_onValueChanged("on_value_changed", "", "")
 {
-    for (CGUIButton* button : {m_leftButton.get(), m_rightButton.get(), m_slider.get()}) {
-        button->Refresh();
-        button->SetEventReceiver(this);
+    SetInternalParts({{"btnleft", m_leftButton.get(), InternalPart::Kind::Front},
+        {"btnright", m_rightButton.get(), InternalPart::Kind::Front},
+        {"btnslider", m_slider.get(), InternalPart::Kind::Front}});
+    for (const InternalPart& part : GetInternalParts()) {
+        part.object->Refresh();
+        part.object->SetEventReceiver(this);
     }
     SetType(TypeIdScrollBar, ClassMask::ScrollBar);
     CProperty* const properties[] = {&m_min, &m_max, &m_value, &m_largeChange, &m_smallChange, &m_btnSize,
@@ -46,6 +49,7 @@ CGUIScrollBar::CGUIScrollBar(const std::string& name)
 CGUIScrollBar::~CGUIScrollBar()
 {
     DoDeInit();
+    ForgetInternalParts();
     m_leftButton.reset();
     m_rightButton.reset();
     m_slider.reset();
@@ -143,7 +147,7 @@ void CGUIScrollBar::UpdateSlider()
 
 void CGUIScrollBar::OnPropertyChanged(CProperty* property)
 {
-    CGUIControl::OnPropertyChanged(property);
+    CGUIComposite::OnPropertyChanged(property);
     if (property == &m_size || property == &m_pivot)
         LayoutParts();
 }
@@ -154,7 +158,7 @@ void CGUIScrollBar::OnChildEvent(CGameObject* sender, int code)
 {
     Matrix3 inverse = GetWorldMatrix();
     const bool placed = inverse.Invert();
-    const Vector2 cursor = placed ? CGUIMan::MousePoint() * inverse : Vector2();
+    const Vector2 cursor = placed ? CCursorMan::MouseWorldPoint() * inverse : Vector2();
     // Without a cursor in the bar's frame a drag cannot move the value.
     if (!placed && sender == m_slider.get() && code == ChildEventMouseMove) {
         OnMouseMove();
@@ -204,71 +208,29 @@ void CGUIScrollBar::OnPartEvent(CGameObject* sender, int code, const Vector2& lo
     }
 }
 
-// ------------------------------------------------------ transforms and hits
+// ------------------------------------------------------ refresh and drawing
 
 void CGUIScrollBar::Refresh()
 {
-    CGUIControl::Refresh();
+    CGUIComposite::Refresh();
     LayoutParts();
-    for (CGUIButton* button : {m_leftButton.get(), m_rightButton.get(), m_slider.get()})
-        button->GetEnabledProperty().Set(IsEnabled());
-}
-
-void CGUIScrollBar::UpdateWorldTransform()
-{
-    CGUIControl::UpdateWorldTransform();
-    for (CGUIButton* button : {m_leftButton.get(), m_rightButton.get(), m_slider.get()}) {
-        if (button != nullptr)
-            button->SetParentTransform(GetWorldMatrix());
-    }
-}
-
-CGameObject* CGUIScrollBar::FindObjectAt(const Vector2& point)
-{
-    CGameObject* found = nullptr;
-    for (CGUIButton* button : {m_leftButton.get(), m_rightButton.get(), m_slider.get()}) {
-        if (CGameObject* hit = button->FindObjectAt(point))
-            found = hit;
-    }
-    return found != nullptr ? found : CGUIControl::FindObjectAt(point);
-}
-
-void CGUIScrollBar::CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list)
-{
-    CGUIControl::CollectObjectsAt(point, list);
-    for (CGUIButton* button : {m_leftButton.get(), m_rightButton.get(), m_slider.get()})
-        button->CollectObjectsAt(point, list);
+    for (const InternalPart& part : GetInternalParts())
+        part.object->GetEnabledProperty().Set(IsEnabled());
 }
 
 void CGUIScrollBar::Draw()
 {
-    CGUIControl::Draw();
+    CGUIComposite::Draw();
     // The arrows lie over the slider.
     m_slider->Render();
     m_leftButton->Render();
     m_rightButton->Render();
 }
 
-// ------------------------------------------------------------ XML, records
-
-bool CGUIScrollBar::LoadXml(TiXmlElement* element)
-{
-    const InternalLoadResult parts = LoadInternalParts(element,
-        {{"btnleft", m_leftButton.get()}, {"btnright", m_rightButton.get()}, {"btnslider", m_slider.get()}});
-    if (parts != InternalLoadResult::Loaded)
-        return false;
-    return CGUIControl::LoadXml(element);
-}
-
-bool CGUIScrollBar::Save(CStream* stream)
-{
-    return CGUIControl::Save(stream)
-        && SaveInternalParts(stream, {m_leftButton.get(), m_rightButton.get(), m_slider.get()});
-}
+// ----------------------------------------------------------------- records
 
 bool CGUIScrollBar::Load(CStream* stream)
 {
     m_dragging = false;
-    return CGUIControl::Load(stream)
-        && LoadInternalPartRecords(stream, {m_leftButton.get(), m_rightButton.get(), m_slider.get()});
+    return CGUIComposite::Load(stream);
 }

@@ -4,6 +4,7 @@
 
 #include "core/CFloatProperty.h"
 #include "core/CStringProperty.h"
+#include "gui/CGUIComposite.h"
 #include "gui/CGUIControl.h"
 
 class CGUIButton;
@@ -21,20 +22,15 @@ class CGUIButton;
 //
 // Record: the game-object record, then the left button's, the right
 // button's and the slider's records.
-class CGUIScrollBar : public CGUIControl {
+class CGUIScrollBar : public CGUIComposite<CGUIControl> {
 public:
     explicit CGUIScrollBar(const std::string& name);
     ~CGUIScrollBar() override;
 
     const std::string& GetTypeName() const override;
     void Refresh() override;
-    void UpdateWorldTransform() override;
-    CGameObject* FindObjectAt(const Vector2& point) override;
-    void CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list) override;
     void OnChildEvent(CGameObject* sender, int code) override;
     void Draw() override;
-    bool LoadXml(TiXmlElement* element) override;
-    bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
     // A change of the bar's size or pivot lays its buttons out again.
     void OnPropertyChanged(CProperty* property) override;

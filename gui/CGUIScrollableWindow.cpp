@@ -23,7 +23,7 @@ CFloatProperty::Setter FloatSetter(void (CGUIScrollableWindow::*setter)(CPropert
 } // namespace
 
 CGUIScrollableWindow::CGUIScrollableWindow(const std::string& name)
-    : CGUIWindow(name),
+    : CGUIComposite(name),
       m_content(std::make_unique<CGUIWindow>("")),
       m_horizontalBar(std::make_unique<CGUIScrollBar>("")),
       m_verticalBar(std::make_unique<CGUIScrollBar>("")),
@@ -35,6 +35,10 @@ CGUIScrollableWindow::CGUIScrollableWindow(const std::string& name)
       m_scrollBtnSize("scroll_btn_size", 10.0f, 10.0f, this, nullptr,
           FloatSetter(&CGUIScrollableWindow::SetScrollBtnSize))
 {
+    SetInternalParts({{"hscroll", m_horizontalBar.get(), InternalPart::Kind::Front},
+                         {"vscroll", m_verticalBar.get(), InternalPart::Kind::Front},
+                         {"content", m_content.get(), InternalPart::Kind::Content}},
+        FrontHits::FirstListedWins);
     m_content->Refresh();
     m_horizontalBar->Refresh();
     m_verticalBar->Refresh();
@@ -53,6 +57,7 @@ CGUIScrollableWindow::CGUIScrollableWindow(const std::string& name)
 CGUIScrollableWindow::~CGUIScrollableWindow()
 {
     DoDeInit();
+    ForgetInternalParts();
     m_horizontalBar.reset();
     m_verticalBar.reset();
     m_content.reset();
@@ -179,7 +184,7 @@ void CGUIScrollableWindow::OnChildEvent(CGameObject* sender, int code)
 
 void CGUIScrollableWindow::Refresh()
 {
-    CGUIWindow::Refresh();
+    CGUIComposite::Refresh();
     const Vector2 content = m_contentSize.Get();
     const Vector2 scroll = m_scrollPosition.Get();
     m_content->SetPivot(Vector2(-content.x / 2.0f, content.y / 2.0f));
@@ -191,50 +196,12 @@ void CGUIScrollableWindow::Refresh()
     UpdateLayout();
 }
 
-void CGUIScrollableWindow::UpdateWorldTransform()
-{
-    CGUIWindow::UpdateWorldTransform();
-    for (CGameObject* part : {static_cast<CGameObject*>(m_content.get()),
-             static_cast<CGameObject*>(m_horizontalBar.get()), static_cast<CGameObject*>(m_verticalBar.get())}) {
-        if (part != nullptr)
-            part->SetParentTransform(GetWorldMatrix());
-    }
-}
-
-void CGUIScrollableWindow::Update()
-{
-    CGUIWindow::Update();
-    m_content->UpdateAll();
-}
-
 void CGUIScrollableWindow::Draw()
 {
-    CGUIWindow::Draw();
+    CGUIComposite::Draw();
     m_content->Render();
     m_horizontalBar->Render();
     m_verticalBar->Render();
-}
-
-CGameObject* CGUIScrollableWindow::FindObjectAt(const Vector2& point)
-{
-    if (CGameObject* hit = m_horizontalBar->FindObjectAt(point))
-        return hit;
-    if (CGameObject* hit = m_verticalBar->FindObjectAt(point))
-        return hit;
-    if (HitTest(point)) {
-        if (CGameObject* hit = m_content->FindObjectAt(point))
-            return hit;
-    }
-    return CGUIWindow::FindObjectAt(point);
-}
-
-void CGUIScrollableWindow::CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list)
-{
-    CGUIWindow::CollectObjectsAt(point, list);
-    if (HitTest(point))
-        m_content->CollectObjectsAt(point, list);
-    m_horizontalBar->CollectObjectsAt(point, list);
-    m_verticalBar->CollectObjectsAt(point, list);
 }
 
 bool CGUIScrollableWindow::Link(CGameObject* child)
@@ -245,21 +212,5 @@ bool CGUIScrollableWindow::Link(CGameObject* child)
 bool CGUIScrollableWindow::LoadXml(TiXmlElement* element)
 {
     m_content->DeleteAllChildren();
-    const InternalLoadResult parts = LoadInternalParts(element,
-        {{"hscroll", m_horizontalBar.get()}, {"vscroll", m_verticalBar.get()}, {"content", m_content.get()}});
-    if (parts != InternalLoadResult::Loaded)
-        return false;
-    return CGUIWindow::LoadXml(element);
-}
-
-bool CGUIScrollableWindow::Save(CStream* stream)
-{
-    return CGUIWindow::Save(stream)
-        && SaveInternalParts(stream, {m_horizontalBar.get(), m_verticalBar.get(), m_content.get()});
-}
-
-bool CGUIScrollableWindow::Load(CStream* stream)
-{
-    return CGUIWindow::Load(stream)
-        && LoadInternalPartRecords(stream, {m_horizontalBar.get(), m_verticalBar.get(), m_content.get()});
+    return CGUIComposite::LoadXml(element);
 }

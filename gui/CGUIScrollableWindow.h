@@ -4,6 +4,7 @@
 
 #include "core/CFloatProperty.h"
 #include "core/CVector2Property.h"
+#include "gui/CGUIComposite.h"
 #include "gui/CGUIWindow.h"
 
 class CGUIScrollBar;
@@ -18,23 +19,17 @@ class CGUIScrollBar;
 // The content ("content") and the bars ("hscroll", "vscroll") are internal
 // parts. Record: the game-object record, then the horizontal bar's, the
 // vertical bar's and the content's records.
-class CGUIScrollableWindow : public CGUIWindow {
+class CGUIScrollableWindow : public CGUIComposite<CGUIWindow> {
 public:
     explicit CGUIScrollableWindow(const std::string& name);
     ~CGUIScrollableWindow() override;
 
     const std::string& GetTypeName() const override;
     void Refresh() override;
-    void UpdateWorldTransform() override;
-    CGameObject* FindObjectAt(const Vector2& point) override;
-    void CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list) override;
     bool Link(CGameObject* child) override;
     void OnChildEvent(CGameObject* sender, int code) override;
-    void Update() override;
     void Draw() override;
     bool LoadXml(TiXmlElement* element) override;
-    bool Save(CStream* stream) override;
-    bool Load(CStream* stream) override;
 
     // Setters of `size` and `enabled`. Each side of the size is at least 20.
     using CGameObject::SetSize;

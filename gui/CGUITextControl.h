@@ -5,9 +5,9 @@
 #include "core/CIntProperty.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
-#include "gui/CFontHolder.h"
 #include "gui/CGUIControl.h"
 #include "render/CFont.h"
+#include "render/CFontHolder.h"
 
 class CTextStyle;
 

@@ -2,9 +2,9 @@
 
 #include <tinyxml.h>
 
-#include "scene/CGameObject.h"
+#include "gui/CGUIControl.h"
 
-InternalLoadResult LoadInternalParts(TiXmlElement* element, std::initializer_list<InternalPart> parts)
+InternalLoadResult LoadInternalParts(TiXmlElement* element, const InternalPartList& parts)
 {
     TiXmlElement* internal = element != nullptr ? element->FirstChildElement("INTERNAL") : nullptr;
     if (internal == nullptr)
@@ -21,19 +21,19 @@ InternalLoadResult LoadInternalParts(TiXmlElement* element, std::initializer_lis
     return allLoaded ? InternalLoadResult::Loaded : InternalLoadResult::Failed;
 }
 
-bool SaveInternalParts(CStream* stream, std::initializer_list<CGameObject*> parts)
+bool SaveInternalParts(CStream* stream, const InternalPartList& parts)
 {
-    for (CGameObject* part : parts) {
-        if (part == nullptr || !part->Serialize(stream))
+    for (const InternalPart& part : parts) {
+        if (part.object == nullptr || !part.object->Serialize(stream))
             return false;
     }
     return true;
 }
 
-bool LoadInternalPartRecords(CStream* stream, std::initializer_list<CGameObject*> parts)
+bool LoadInternalPartRecords(CStream* stream, const InternalPartList& parts)
 {
-    for (CGameObject* part : parts) {
-        if (part == nullptr || !part->Deserialize(stream))
+    for (const InternalPart& part : parts) {
+        if (part.object == nullptr || !part.object->Deserialize(stream))
             return false;
     }
     return true;

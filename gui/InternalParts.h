@@ -5,17 +5,29 @@
 // hit-tests, loads and saves them itself. In XML they come from the child
 // element "INTERNAL", whose child elements are matched by their "name"
 // attribute; in records they follow the owner's own record.
-#include <initializer_list>
-#include <string>
+#include <vector>
 
-class CGameObject;
+class CGUIControl;
 class CStream;
 class TiXmlElement;
 
 struct InternalPart {
+    // Where a part takes the mouse and whether it is updated.
+    enum class Kind {
+        // Lies over the owner and is hit wherever it is; not updated.
+        Front,
+        // Is hit only where the owner itself is, and updated with its whole
+        // subtree after the owner.
+        Content,
+    };
+
     const char* name;
-    CGameObject* object;
+    CGUIControl* object;
+    Kind kind;
 };
+
+// The parts of one control, in the order of their records.
+using InternalPartList = std::vector<InternalPart>;
 
 enum class InternalLoadResult {
     Missing, // the element has no INTERNAL child
@@ -26,9 +38,9 @@ enum class InternalLoadResult {
 // Loads every INTERNAL child element whose name matches a part into that
 // part (its own LoadXml); other names are skipped, and every part is tried
 // even after one fails.
-InternalLoadResult LoadInternalParts(TiXmlElement* element, std::initializer_list<InternalPart> parts);
+InternalLoadResult LoadInternalParts(TiXmlElement* element, const InternalPartList& parts);
 
 // Writes or reads the parts' records in order through Serialize or
 // Deserialize; false at the first failure.
-bool SaveInternalParts(CStream* stream, std::initializer_list<CGameObject*> parts);
-bool LoadInternalPartRecords(CStream* stream, std::initializer_list<CGameObject*> parts);
+bool SaveInternalParts(CStream* stream, const InternalPartList& parts);
+bool LoadInternalPartRecords(CStream* stream, const InternalPartList& parts);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CRegistry.h"
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
@@ -237,6 +238,22 @@ bool SaveAnimationIds(CStream* stream, const std::list<CAnimation*>& animations)
         return false;
     for (CAnimation* animation : animations) {
         if (animation->GetId() == -1 || !stream->WriteValue(animation->GetId()))
+            return false;
+    }
+    return true;
+}
+
+bool LoadAnimationIds(CStream* stream, const CRegistry* registry, const std::function<bool(CAnimation*)>& take)
+{
+    u32 count = 0;
+    if (stream == nullptr || !stream->ReadValue(count))
+        return false;
+    for (u32 i = 0; i < count; ++i) {
+        u32 id = 0;
+        if (!stream->ReadValue(id))
+            return false;
+        auto* animation = registry != nullptr ? dynamic_cast<CAnimation*>(registry->Get(id)) : nullptr;
+        if (animation != nullptr && !take(animation))
             return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <list>
 #include <string>
 
@@ -14,6 +15,8 @@
 class CAnimationVisitor;
 class CCompositeAnimation;
 class CGameObject;
+class CRegistry;
+class CStream;
 class TiXmlElement;
 
 // Kinds of animation. The value is stored in every animation record.
@@ -177,3 +180,8 @@ private:
 // A list of animations in a record: u32 count, then each registry ID. An
 // animation without an ID cannot be written.
 bool SaveAnimationIds(CStream* stream, const std::list<CAnimation*>& animations);
+// Reads such a list back, handing each ID that names an animation of the
+// registry (none without a registry) to `take` as it is read; IDs of
+// nothing are passed over. False when the stream ends early or `take`
+// refuses an animation.
+bool LoadAnimationIds(CStream* stream, const CRegistry* registry, const std::function<bool(CAnimation*)>& take);

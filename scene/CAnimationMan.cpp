@@ -150,15 +150,8 @@ bool CAnimationMan::Save(CStream* stream)
 bool CAnimationMan::Load(CStream* stream)
 {
     m_autoRelease.clear();
-    u32 count = 0;
-    if (stream == nullptr || !stream->ReadValue(count))
-        return false;
-    for (u32 i = 0; i < count; ++i) {
-        u32 id = 0;
-        if (!stream->ReadValue(id))
-            return false;
-        if (auto* animation = dynamic_cast<CAnimation*>(m_registry.Get(id)))
-            AddAutoRelease(animation);
-    }
-    return true;
+    return LoadAnimationIds(stream, &m_registry, [this](CAnimation* animation) {
+        AddAutoRelease(animation);
+        return true;
+    });
 }

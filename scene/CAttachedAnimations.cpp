@@ -110,21 +110,10 @@ bool CAttachedAnimations::Load(CStream* stream)
     m_active.clear();
     m_index.clear();
     ++m_version;
-    u32 count = 0;
-    if (stream == nullptr || !stream->ReadValue(count))
-        return false;
-    for (u32 i = 0; i < count; ++i) {
-        u32 id = 0;
-        if (!stream->ReadValue(id))
-            return false;
-        CRegistryObject* object = g_pAnimationMan != nullptr ? g_pAnimationMan->GetRegistry().Get(id) : nullptr;
-        auto* animation = dynamic_cast<CAnimation*>(object);
+    const CRegistry* registry = g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr;
+    return LoadAnimationIds(stream, registry, [this](CAnimation* animation) {
         // Only this object's own animations may be listed: any other would
         // outlive its owner here.
-        if (animation == nullptr || animation->GetTarget() != m_owner)
-            continue;
-        if (!Add(animation))
-            return false;
-    }
-    return true;
+        return animation->GetTarget() != m_owner || Add(animation);
+    });
 }

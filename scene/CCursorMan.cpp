@@ -151,14 +151,22 @@ void CCursorMan::OnGameObjectEnd(CGameObject* object)
     OnGameObjectDeInit(object);
 }
 
-Vector2 CCursorMan::MouseWorldPoint() const
+Vector2 CCursorMan::MouseViewportPoint()
 {
     if (g_pInput == nullptr || g_pRenderer == nullptr)
         return Vector2();
     const GameViewport& viewport = g_pRenderer->GetViewport();
-    const Vector2 screen(static_cast<float>(g_pInput->GetCursorX()) - static_cast<float>(viewport.x),
-        static_cast<float>(g_pInput->GetCursorY()) - static_cast<float>(viewport.y));
-    return g_pRenderer->GetCamera() != nullptr ? g_pRenderer->GetCamera()->ScreenToWorld(screen) : screen;
+    // Worked out wide, so that no cursor position overflows.
+    const i64 x = static_cast<i64>(g_pInput->GetCursorX()) - static_cast<i64>(viewport.x);
+    const i64 y = static_cast<i64>(g_pInput->GetCursorY()) - static_cast<i64>(viewport.y);
+    return Vector2(static_cast<float>(x), static_cast<float>(y));
+}
+
+Vector2 CCursorMan::MouseWorldPoint()
+{
+    if (g_pInput == nullptr || g_pRenderer == nullptr || g_pRenderer->GetCamera() == nullptr)
+        return Vector2();
+    return g_pRenderer->GetCamera()->ScreenToWorld(MouseViewportPoint());
 }
 
 void CCursorMan::SelectActiveCursor()

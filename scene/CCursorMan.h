@@ -29,6 +29,16 @@ public:
     CCursorMan(const CCursorMan&) = delete;
     CCursorMan& operator=(const CCursorMan&) = delete;
 
+    // The mouse in pixels of the game viewport: the input's cursor position
+    // less the viewport's origin. (0, 0) without the input manager or the
+    // renderer.
+    static Vector2 MouseViewportPoint();
+    // The mouse in scene space: the viewport point through the renderer's
+    // camera. Every picker, the hints, the scroll bar's drag and the cursor
+    // objects take the mouse from here. (0, 0) without the input manager,
+    // the renderer or its camera.
+    static Vector2 MouseWorldPoint();
+
     // Reads the cursors file; false ends start-up.
     bool Init();
     bool LoadCursors();
@@ -73,8 +83,6 @@ private:
     void UnwatchObject(CGameObject* object);
     // Stores the cursor object under its name, replacing one of that name.
     void KeepCursor(std::unique_ptr<CGameObject> object);
-    // The mouse position as a world point.
-    Vector2 MouseWorldPoint() const;
     bool ShowsCursorObject() const;
 
     std::map<u32, std::unique_ptr<CGameObject>> m_cursors;

@@ -1,9 +1,7 @@
 #pragma once
-#include "core/CColorProperty.h"
 #include "core/CStringProperty.h"
+#include "render/CHintStyle.h"
 #include "scene/CGameObject.h"
-
-class CFont;
 
 // The root of one scene: its children are layers, and it is never hit
 // itself. It carries the handlers the level manager runs as it is
@@ -21,30 +19,21 @@ public:
     // Refuses an element with any child other than "LAYER".
     bool LoadXml(TiXmlElement* element) override;
 
-    CFont* GetHintFont() const { return m_hintFont; }
     const std::string& GetOnInit() const { return m_onInit.Get(); }
     const std::string& GetOnLoad() const { return m_onLoad.Get(); }
     const std::string& GetOnSetCurrent() const { return m_onSetCurrent.Get(); }
     const std::string& GetOnEnter() const { return m_onEnter.Get(); }
     const std::string& GetOnEscape() const { return m_onEscape.Get(); }
-    const Color& GetHintTextColor() const { return m_hintTextColor.Get(); }
-    const Color& GetHintBackColor() const { return m_hintBackColor.Get(); }
-    CStringProperty& GetHintFontIdProperty() { return m_hintFontId; }
-    CColorProperty& GetHintTextColorProperty() { return m_hintTextColor; }
-    CColorProperty& GetHintBackColorProperty() { return m_hintBackColor; }
+    // The hint's colours and font (`hint_text_color`, `hint_back_color`,
+    // `hint_font_id`).
+    CHintStyle& GetHintStyle() { return m_hintStyle; }
+    const CHintStyle& GetHintStyle() const { return m_hintStyle; }
 
 private:
-    void OnHintFontIdSet(CProperty* property, const std::string& id);
-    // Gives back the held font, then holds the font of the ID (or none).
-    void HoldHintFont(const std::string& id);
-
     CStringProperty m_onInit;
     CStringProperty m_onLoad;
     CStringProperty m_onSetCurrent;
     CStringProperty m_onEnter;
     CStringProperty m_onEscape;
-    CColorProperty m_hintTextColor;
-    CColorProperty m_hintBackColor;
-    CStringProperty m_hintFontId;
-    CFont* m_hintFont = nullptr;
+    CHintStyle m_hintStyle;
 };

@@ -1,11 +1,9 @@
 #include <cstdio>
 
-#include "core/CInput.h"
 #include "core/CRegistry.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "render/CRenderer.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCursorMan.h"
@@ -140,9 +138,9 @@ int unlock(lua_State* L)
 
 int getPosition(lua_State* L)
 {
-    const GameViewport& viewport = g_pRenderer->GetViewport();
-    lua_pushnumber(L, static_cast<double>(g_pInput->GetCursorX()) - viewport.x);
-    lua_pushnumber(L, static_cast<double>(g_pInput->GetCursorY()) - viewport.y);
+    const Vector2 point = CCursorMan::MouseViewportPoint();
+    lua_pushnumber(L, point.x);
+    lua_pushnumber(L, point.y);
     return 2;
 }
 

@@ -92,18 +92,18 @@ public:
 
     static int getHintTextColor(lua_State* L, const char*, Pack* pack, int)
     {
-        return CScriptLib::PushColor(L, RootOf(pack)->GetHintTextColor());
+        return CScriptLib::PushColor(L, RootOf(pack)->GetHintStyle().GetTextColor());
     }
 
     static int setHintTextColor(lua_State* L, const char*, Pack* pack, int handles)
     {
-        RootOf(pack)->GetHintTextColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, 255));
+        RootOf(pack)->GetHintStyle().GetTextColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, 255));
         return 0;
     }
 
     static int getHintBackColor(lua_State* L, const char*, Pack* pack, int)
     {
-        const Color color = RootOf(pack)->GetHintBackColor();
+        const Color color = RootOf(pack)->GetHintStyle().GetBackColor();
         CScriptLib::PushColor(L, color);
         lua_pushnumber(L, color.a);
         return 4;
@@ -112,13 +112,13 @@ public:
     static int setHintBackColor(lua_State* L, const char*, Pack* pack, int handles)
     {
         const u8 alpha = CScriptLib::HasOptional(L, handles, 3) ? CScriptLib::ReadColorComponent(L, handles + 4) : 255;
-        RootOf(pack)->GetHintBackColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, alpha));
+        RootOf(pack)->GetHintStyle().GetBackColorProperty().Set(CScriptLib::ReadColor(L, handles + 1, alpha));
         return 0;
     }
 
     static int getHintFont(lua_State* L, const char*, Pack* pack, int)
     {
-        const CFont* font = RootOf(pack)->GetHintFont();
+        const CFont* font = RootOf(pack)->GetHintStyle().GetFont();
         if (font == nullptr) {
             lua_pushnil(L);
             return 1;
@@ -128,7 +128,7 @@ public:
 
     static int setHintFont(lua_State* L, const char*, Pack* pack, int handles)
     {
-        RootOf(pack)->GetHintFontIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
+        RootOf(pack)->GetHintStyle().GetFontIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
         return 0;
     }
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -788,6 +790,96 @@ TEST_F(AnimationTest, AttachedRecordSkipsUnknownAndForeignAnimations)
         twice.WriteValue(id);
     twice.Seek(0, 0);
     EXPECT_FALSE(loaded.Load(&twice));
+}
+
+// Both lists of saved animation IDs (an object's attached animations and
+// the manager's auto-release list) read back as their own readers did,
+// over random lists of own, foreign, unknown and repeated IDs, whole or cut
+// short.
+TEST_F(AnimationTest, SavedIdListsReadAsTheirOwnReadersDid)
+{
+    Target other;
+    std::vector<u32> known;
+    for (const char* name : {"a", "b", "c"}) {
+        CAnimation* own = AddAnimation<CFloatPropertyAnimation>(name, name == std::string("a") ? "alpha" : "angle");
+        animationMan->GetRegistry().Add(own);
+        known.push_back(static_cast<u32>(own->GetId()));
+    }
+    auto* foreign = other.GetAnimationSet().Add(std::make_unique<CFloatPropertyAnimation>(&other, "f"));
+    animationMan->GetRegistry().Add(foreign);
+    known.push_back(static_cast<u32>(foreign->GetId()));
+    known.push_back(999);
+
+    // The readers as they were.
+    const auto attachedAsBefore = [&](CAttachedAnimations& list, CStream* stream) {
+        u32 count = 0;
+        if (stream == nullptr || !stream->ReadValue(count))
+            return false;
+        for (u32 i = 0; i < count; ++i) {
+            u32 id = 0;
+            if (!stream->ReadValue(id))
+                return false;
+            auto* animation = dynamic_cast<CAnimation*>(animationMan->GetRegistry().Get(id));
+            if (animation == nullptr || animation->GetTarget() != target.get())
+                continue;
+            if (!list.Add(animation))
+                return false;
+        }
+        return true;
+    };
+    const auto autoReleaseAsBefore = [&](CStream* stream) {
+        CMemoryStream none(nullptr, 0, 64);
+        none.WriteValue(u32{0});
+        none.Seek(0, 0);
+        EXPECT_TRUE(animationMan->Load(&none)); // empties the list
+        u32 count = 0;
+        if (stream == nullptr || !stream->ReadValue(count))
+            return false;
+        for (u32 i = 0; i < count; ++i) {
+            u32 id = 0;
+            if (!stream->ReadValue(id))
+                return false;
+            if (auto* animation = dynamic_cast<CAnimation*>(animationMan->GetRegistry().Get(id)))
+                animationMan->AddAutoRelease(animation);
+        }
+        return true;
+    };
+
+    std::mt19937 random(39);
+    int refused = 0;
+    int read = 0;
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        CMemoryStream whole(nullptr, 0, 64);
+        const u32 count = random() % 7;
+        whole.WriteValue(random() % 8 == 0 ? count + 3 : count);
+        for (u32 i = 0; i < count; ++i)
+            whole.WriteValue(known[random() % known.size()]);
+        std::vector<u8> bytes(whole.GetBuffer(), whole.GetBuffer() + whole.GetSize());
+        if (random() % 6 == 0)
+            bytes.resize(random() % (bytes.size() + 1));
+        const u32 size = static_cast<u32>(bytes.size());
+
+        CAttachedAnimations now(target.get());
+        CAttachedAnimations before(target.get());
+        CMemoryStream nowStream(bytes.data(), size, 64);
+        CMemoryStream beforeStream(bytes.data(), size, 64);
+        const bool nowRead = now.Load(&nowStream);
+        ASSERT_EQ(nowRead, attachedAsBefore(before, &beforeStream));
+        ASSERT_EQ(now.GetActive(), before.GetActive());
+        refused += nowRead ? 0 : 1;
+        read += nowRead && !now.GetActive().empty() ? 1 : 0;
+
+        CMemoryStream managerStream(bytes.data(), size, 64);
+        const bool managerRead = animationMan->Load(&managerStream);
+        const std::list<CAnimation*> managerList = animationMan->GetAutoRelease();
+        CMemoryStream managerBefore(bytes.data(), size, 64);
+        ASSERT_EQ(managerRead, autoReleaseAsBefore(&managerBefore));
+        ASSERT_EQ(managerList, animationMan->GetAutoRelease());
+    }
+    // Both outcomes came up many times.
+    EXPECT_GT(refused, 50);
+    EXPECT_GT(read, 50);
 }
 
 // ------------------------------------------------------ animation manager

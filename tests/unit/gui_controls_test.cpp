@@ -127,13 +127,13 @@ TEST_F(GUIControlsTest, FontIsHeldOnceAndGivenBack)
         EXPECT_EQ(FontReferences(), before + 1);
 
         auto desktop = Make<CGUIDesktop>("DESKTOP");
-        desktop->GetHintFontIdProperty().Set("f");
-        EXPECT_NE(desktop->GetHintFont(), nullptr);
+        desktop->GetHintStyle().GetFontIdProperty().Set("f");
+        EXPECT_NE(desktop->GetHintStyle().GetFont(), nullptr);
         EXPECT_EQ(FontReferences(), before + 2);
-        desktop->GetHintFontIdProperty().Set("nope");
-        EXPECT_EQ(desktop->GetHintFont(), nullptr);
-        EXPECT_EQ(desktop->GetHintFontIdProperty().Get(), "");
-        desktop->GetHintFontIdProperty().Set("f");
+        desktop->GetHintStyle().GetFontIdProperty().Set("nope");
+        EXPECT_EQ(desktop->GetHintStyle().GetFont(), nullptr);
+        EXPECT_EQ(desktop->GetHintStyle().GetFontIdProperty().Get(), "");
+        desktop->GetHintStyle().GetFontIdProperty().Set("f");
     }
     // Destroyed controls give their references back.
     EXPECT_EQ(FontReferences(), before);

@@ -19,8 +19,6 @@
 #include <string>
 #include <tinyxml.h>
 
-#include "core/CFileSystemSource.h"
-#include "core/CStore.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
@@ -28,9 +26,7 @@
 #include "gui/CGUIMan.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
-#include "render/CFontMan.h"
 #include "render/CRenderer.h"
-#include "render/CTextureMan.h"
 #include "support/RenderTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -102,13 +98,7 @@ protected:
         m_folder.Write("text.fnt", ReadFile(kFont));
         m_folder.Write("textures.xml", "<TEXTURES/>");
         ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));
-        m_store = std::make_unique<CStore>();
-        m_store->AddSource(new CFileSystemSource(m_folder.Path().string()));
-        g_pStore = m_store.get();
-        g_pTextureMan = new CTextureMan();
-        g_pTextureMan->Init();
-        g_pFontMan = new CFontMan();
-        g_pFontMan->Init();
+        m_resources = std::make_unique<ResourceManagers>(m_folder);
         m_gui = std::make_unique<CGUIMan>();
         g_pGUIMan = m_gui.get();
 
@@ -135,13 +125,8 @@ protected:
     {
         m_gui.reset();
         g_pGUIMan = nullptr;
-        delete g_pFontMan;
-        g_pFontMan = nullptr;
-        delete g_pTextureMan;
-        g_pTextureMan = nullptr;
+        m_resources.reset();
         StopRenderer();
-        g_pStore = nullptr;
-        m_store.reset();
     }
 
     template <typename T = CGameObject>
@@ -152,18 +137,11 @@ protected:
 
     Pixels DrawFrame()
     {
-        EXPECT_TRUE(g_pRenderer->CheckDevice());
-        g_pRenderer->ClearFrame();
-        g_pRenderer->BeginFrame();
-        m_gui->Render();
-        g_pRenderer->EndFrame();
-        Pixels pixels = ReadBackBuffer();
-        g_pRenderer->Present();
-        return pixels;
+        return DrawnFrame([this] { m_gui->Render(); });
     }
 
     TempFolder m_folder{"gui_screenshot_test"};
-    std::unique_ptr<CStore> m_store;
+    std::unique_ptr<ResourceManagers> m_resources;
     std::unique_ptr<CGUIMan> m_gui;
     CPack* m_pack = nullptr;
 };

@@ -114,8 +114,8 @@ TEST(Location, KindsPropertiesAndFactories)
     ASSERT_EQ(properties.size(), 30u);
     for (u32 i = 0; i < 8; ++i)
         EXPECT_EQ(properties[22 + i]->GetName(), names[i]);
-    EXPECT_EQ(location.GetHintTextColor(), Color(0, 0, 0, 255));
-    EXPECT_EQ(location.GetHintBackColor(), Color(0, 0, 0, 0));
+    EXPECT_EQ(location.GetHintStyle().GetTextColor(), Color(0, 0, 0, 255));
+    EXPECT_EQ(location.GetHintStyle().GetBackColor(), Color(0, 0, 0, 0));
 
     CLayer layer("layer");
     EXPECT_EQ(layer.GetClassMask(), 0x3u);
@@ -207,7 +207,7 @@ TEST(Location, RecordWritesOnlyChangedOwnProperties)
     stream.Seek(0, 0);
     ASSERT_TRUE(copy->Deserialize(&stream));
     EXPECT_EQ(static_cast<CLocation*>(copy.get())->GetOnEnter(), "x()");
-    EXPECT_EQ(static_cast<CLocation*>(copy.get())->GetHintBackColor(), Color(1, 2, 3, 4));
+    EXPECT_EQ(static_cast<CLocation*>(copy.get())->GetHintStyle().GetBackColor(), Color(1, 2, 3, 4));
 }
 
 TEST_F(LocationResourceTest, HintFontFollowsItsIdAndIsGivenBack)
@@ -218,13 +218,13 @@ TEST_F(LocationResourceTest, HintFontFollowsItsIdAndIsGivenBack)
 
     auto made = CreateGameObjectByTag("LOCATION");
     auto* location = static_cast<CLocation*>(made.get());
-    location->GetHintFontIdProperty().Set("nothing");
-    EXPECT_EQ(location->GetHintFontIdProperty().Get(), "");
-    EXPECT_EQ(location->GetHintFont(), nullptr);
+    location->GetHintStyle().GetFontIdProperty().Set("nothing");
+    EXPECT_EQ(location->GetHintStyle().GetFontIdProperty().Get(), "");
+    EXPECT_EQ(location->GetHintStyle().GetFont(), nullptr);
 
-    location->GetHintFontIdProperty().Set("hint");
-    EXPECT_EQ(location->GetHintFontIdProperty().Get(), "hint");
-    CFont* font = location->GetHintFont();
+    location->GetHintStyle().GetFontIdProperty().Set("hint");
+    EXPECT_EQ(location->GetHintStyle().GetFontIdProperty().Get(), "hint");
+    CFont* font = location->GetHintStyle().GetFont();
     ASSERT_NE(font, nullptr);
     EXPECT_GT(font->GetLineHeight(), 0);
     // One reference, however often the location refreshes.
@@ -240,8 +240,8 @@ TEST_F(LocationResourceTest, HintFontFollowsItsIdAndIsGivenBack)
     // From XML the font is taken by the refresh that ends the load.
     auto loaded = LoadLocation("<LOCATION hint_font_id=\"hint\" hint_text_color=\"255;255;255;0\"><LAYER/></LOCATION>");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetHintFont(), font);
-    EXPECT_EQ(loaded->GetHintTextColor(), Color(255, 255, 0, 255));
+    EXPECT_EQ(loaded->GetHintStyle().GetFont(), font);
+    EXPECT_EQ(loaded->GetHintStyle().GetTextColor(), Color(255, 255, 0, 255));
     m_objects.push_back(std::move(loaded));
 }
 
@@ -266,7 +266,7 @@ TEST_F(LocationResourceTest, SampleLocationsLoadWithTheirTexturesPolygonAndFonts
         ASSERT_NE(element, nullptr) << name;
         auto location = std::make_unique<CLocation>("");
         ASSERT_TRUE(location->LoadXml(element)) << name;
-        EXPECT_NE(location->GetHintFont(), nullptr) << name << ": hint font";
+        EXPECT_NE(location->GetHintStyle().GetFont(), nullptr) << name << ": hint font";
         EXPECT_FALSE(location->GetChildren().empty()) << name;
 
         int sprites = 0;

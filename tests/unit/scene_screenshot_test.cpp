@@ -33,8 +33,6 @@
 
 #include "core/CBoolProperty.h"
 #include "core/CConfigMan.h"
-#include "core/CFileSystemSource.h"
-#include "core/CStore.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Backend.h"
 #include "platform/win32/Simulation.h"
@@ -42,7 +40,6 @@
 #include "render/CFontMan.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
-#include "render/CTextureMan.h"
 #include "scene/CCamera.h"
 #include "scene/CLocation.h"
 #include "support/RenderTestUtil.h"
@@ -161,13 +158,7 @@ protected:
 
         ASSERT_TRUE(StartRenderer(m_folder, "fullscreen=\"0\""));
         static_cast<CBoolProperty*>(g_pConfigMan->GetProperties().FindProperty("show_polygons"))->Set(true);
-        m_store = std::make_unique<CStore>();
-        m_store->AddSource(new CFileSystemSource(m_folder.Path().string()));
-        g_pStore = m_store.get();
-        g_pTextureMan = new CTextureMan();
-        g_pTextureMan->Init();
-        g_pFontMan = new CFontMan();
-        g_pFontMan->Init();
+        m_resources = std::make_unique<ResourceManagers>(m_folder);
         m_font = g_pFontMan->AcquireFont("text");
         ASSERT_NE(m_font, nullptr);
 
@@ -188,13 +179,8 @@ protected:
         m_camera.reset();
         if (m_font != nullptr)
             m_font->Release();
-        delete g_pFontMan;
-        g_pFontMan = nullptr;
-        delete g_pTextureMan;
-        g_pTextureMan = nullptr;
+        m_resources.reset();
         StopRenderer();
-        g_pStore = nullptr;
-        m_store.reset();
     }
 
     // One frame of the scene and the texts; returns what it shows.
@@ -220,7 +206,7 @@ protected:
     CGameObject* ClickAt(const Vector2& screen) { return m_location->FindObjectAt(m_camera->ScreenToWorld(screen)); }
 
     TempFolder m_folder{"scene_screenshot_test"};
-    std::unique_ptr<CStore> m_store;
+    std::unique_ptr<ResourceManagers> m_resources;
     std::unique_ptr<CLocation> m_location;
     std::unique_ptr<CCamera> m_camera;
     CFont* m_font = nullptr;

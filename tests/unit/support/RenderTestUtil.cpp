@@ -9,9 +9,13 @@
 #include <stb_image_write.h>
 
 #include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
+#include "core/CStore.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/win32/windows.h"
+#include "render/CFontMan.h"
 #include "render/CRenderer.h"
+#include "render/CTextureMan.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +49,25 @@ bool StartRenderer(const TempFolder& folder, const std::string& settingsAttribut
     g_pConfigMan = new CConfigMan(folder.Path().string() + "/");
     g_pRenderer = new CRenderer();
     return g_pRenderer->Init();
+}
+
+ResourceManagers::ResourceManagers(const TempFolder& folder) : m_store(std::make_unique<CStore>())
+{
+    m_store->AddSource(new CFileSystemSource(folder.Path().string()));
+    g_pStore = m_store.get();
+    g_pTextureMan = new CTextureMan();
+    g_pTextureMan->Init();
+    g_pFontMan = new CFontMan();
+    g_pFontMan->Init();
+}
+
+ResourceManagers::~ResourceManagers()
+{
+    delete g_pFontMan;
+    g_pFontMan = nullptr;
+    delete g_pTextureMan;
+    g_pTextureMan = nullptr;
+    g_pStore = nullptr;
 }
 
 void StopRenderer()
@@ -104,6 +127,19 @@ Pixels ReadBackBuffer()
     Pixels pixels;
     if (g_pRenderer != nullptr)
         PlatformReadBackBuffer(g_pRenderer->GetDevice(), pixels.argb, pixels.width, pixels.height);
+    return pixels;
+}
+
+Pixels DrawnFrame(const std::function<void()>& draw)
+{
+    if (!g_pRenderer->CheckDevice())
+        return Pixels();
+    g_pRenderer->ClearFrame();
+    g_pRenderer->BeginFrame();
+    draw();
+    g_pRenderer->EndFrame();
+    Pixels pixels = ReadBackBuffer();
+    g_pRenderer->Present();
     return pixels;
 }
 

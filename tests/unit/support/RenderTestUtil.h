@@ -4,11 +4,15 @@
 // back buffer read as pixels.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Math.h"
 #include "core/Types.h"
+
+class CStore;
 
 namespace rendertest {
 
@@ -34,6 +38,20 @@ private:
 bool StartRenderer(const TempFolder& folder, const std::string& settingsAttributes);
 void StopRenderer();
 
+// The file store over the folder (g_pStore) and the texture and font
+// managers reading from it, for drawing textures and text; made after the
+// renderer, whose device they need, and destroyed before it.
+class ResourceManagers {
+public:
+    explicit ResourceManagers(const TempFolder& folder);
+    ~ResourceManagers();
+    ResourceManagers(const ResourceManagers&) = delete;
+    ResourceManagers& operator=(const ResourceManagers&) = delete;
+
+private:
+    std::unique_ptr<CStore> m_store;
+};
+
 // Image files in memory. Pixels are 0xAARRGGBB, rows top to bottom.
 std::string EncodePng(int width, int height, const std::vector<u32>& argb);
 std::string EncodeJpeg(int width, int height, const std::vector<u32>& argb);
@@ -46,6 +64,9 @@ struct Pixels {
     u32 At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
 };
 Pixels ReadBackBuffer();
+// One whole frame: cleared, drawn by the function, read back, presented.
+// No pixels when the device is not ready.
+Pixels DrawnFrame(const std::function<void()>& draw);
 
 // True when red, green and blue of a and b differ by at most the
 // tolerance (alpha is not compared).

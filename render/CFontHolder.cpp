@@ -1,4 +1,4 @@
-#include "gui/CFontHolder.h"
+#include "render/CFontHolder.h"
 
 #include "render/CFont.h"
 #include "render/CFontMan.h"
