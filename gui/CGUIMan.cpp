@@ -182,7 +182,7 @@ void CGUIMan::LeaveGUI(CGameObject* root)
             GatherTree(child, tree);
     }
     for (CGameObject* member : tree) {
-        UnregisterObject(member);
+        m_controlRegistry.Delete(member);
         ForgetObject(member);
     }
 }
