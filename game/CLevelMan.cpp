@@ -63,7 +63,13 @@ void SetFloat(CGameObject* object, const char* name, float value)
 
 } // namespace
 
-CLevelMan::CLevelMan() : m_router([this](const CGameObject* object) { return m_objectRegistry.Contains(object); }) {}
+CLevelMan::CLevelMan()
+    : m_frameWatch([this](CGameObject* object) {
+          std::replace(m_frameObjects.begin(), m_frameObjects.end(), object, static_cast<CGameObject*>(nullptr));
+      }),
+      m_router([this](const CGameObject* object) { return m_objectRegistry.Contains(object); })
+{
+}
 
 CLevelMan::~CLevelMan()
 {
@@ -460,6 +466,7 @@ bool CLevelMan::UpdateHover(bool pickAllowed)
 {
     m_framePack = m_currentPack;
     m_frameObjects = CGameObjectCollectVisitor::Collect(m_framePack ? m_framePack->GetRoot() : nullptr);
+    m_frameWatch.Watch(m_frameObjects);
     PickAt(pickAllowed);
     m_router.UpdateHovered();
     return m_router.GetHovered() != nullptr;
@@ -480,10 +487,12 @@ void CLevelMan::PickAt(bool pickAllowed)
 void CLevelMan::Update()
 {
     RunLevelHandler(m_onUpdate);
-    const std::vector<CGameObject*> objects = m_frameObjects;
-    for (CGameObject* object : objects)
-        if (IsLive(object))
+    // Objects that end meanwhile leave null entries behind.
+    for (size_t i = 0; i < m_frameObjects.size(); ++i) {
+        CGameObject* object = m_frameObjects[i];
+        if (object != nullptr && IsLive(object))
             object->Update();
+    }
 }
 
 void CLevelMan::PostUpdate()

@@ -11,8 +11,8 @@
 #include "core/Vector2.h"
 #include "game/CScriptFile.h"
 #include "game/IPackListener.h"
+#include "scene/CObjectWatch.h"
 #include "scene/CPointerRouter.h"
-#include "scene/IGameObjectListener.h"
 
 class CGameObject;
 class CGUIPack;
@@ -33,11 +33,7 @@ class TiXmlElement;
 // start_location, loader-screen name, on_init, on_load, on_update,
 // on_saving_state and on_load_state, then u32 GUI pack count and each
 // level GUI pack's ID in the GUI manager.
-class CLevelMan : public CSingleton,
-                  public IInputHandler,
-                  public IGameObjectListener,
-                  public ISerializable,
-                  public IPackListener {
+class CLevelMan : public CSingleton, public IInputHandler, public ISerializable, public IPackListener {
 public:
     CLevelMan();
     ~CLevelMan() override;
@@ -83,7 +79,6 @@ public:
     bool OnMouseMove() override;
     bool OnKeyDown(u32 key) override;
 
-    void OnGameObjectDeInit(CGameObject*) override {}
     void OnPackDeInit(CPack* pack) override;
 
     // ------------------------------------------------- saved games
@@ -139,7 +134,10 @@ private:
     CRegistry m_objectRegistry;
     PtrSet<CLocationPack> m_packsToDelete;
     CLocationPack* m_framePack = nullptr;
+    // The objects the frame updates; an entry becomes null when its object
+    // ends, until the next hover pass renews the list.
     std::vector<CGameObject*> m_frameObjects;
+    CObjectWatch m_frameWatch;
     std::vector<CScriptFile> m_levelScripts;
     std::string m_startLocation;
     std::string m_onInit;

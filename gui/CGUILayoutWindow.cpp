@@ -64,7 +64,8 @@ CGUILayoutWindow::CGUILayoutWindow(const std::string& name)
       m_itemSize("item_size", Vector2(100.0f, 100.0f), Vector2(0.0f, 0.0f), this, nullptr, GridSetter()),
       m_itemOffset("item_offset", Vector2(10.0f, 10.0f), Vector2(0.0f, 0.0f), this, nullptr, GridSetter()),
       m_contentOffset("content_offset", Vector2(10.0f, 10.0f), Vector2(0.0f, 0.0f), this, nullptr, GridSetter()),
-      m_onItemClick("on_item_click", "", "")
+      m_onItemClick("on_item_click", "", ""),
+      m_copyWatch([this](CGameObject* object) { OnCopyEnded(object); })
 {
     CProperty* const properties[] = {&m_vertical, &m_rowSize, &m_itemSize, &m_itemOffset, &m_contentOffset,
         &m_onItemClick};
@@ -177,6 +178,7 @@ void CGUILayoutWindow::EnterSubtree(CGameObject* object, bool side)
         ObjectDictionary(side)[IdOf(member)] = member;
         m_objectSides[member] = side;
     }
+    WatchCopies();
 }
 
 void CGUILayoutWindow::ForgetObjects(const std::vector<CGameObject*>& objects)
@@ -192,6 +194,31 @@ void CGUILayoutWindow::ForgetObjects(const std::vector<CGameObject*>& objects)
             dictionary.erase(entry);
         m_objectSides.erase(side);
     }
+    WatchCopies();
+}
+
+void CGUILayoutWindow::WatchCopies()
+{
+    std::vector<CGameObject*> copies;
+    copies.reserve(m_objectSides.size());
+    for (const auto& entry : m_objectSides)
+        copies.push_back(entry.first);
+    m_copyWatch.Watch(std::move(copies));
+}
+
+// The ending copy is still in the content's child list, so the grid is left
+// as it is until the next layout; the items are renumbered at once.
+void CGUILayoutWindow::OnCopyEnded(CGameObject* object)
+{
+    ForgetObjects({object});
+    const auto ended = std::remove_if(m_items.begin(), m_items.end(),
+        [object](const LayoutItem& item) { return item.object == object; });
+    if (ended == m_items.end())
+        return;
+    m_items.erase(ended, m_items.end());
+    RebuildItemDictionaries();
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i].index = static_cast<i32>(i);
 }
 
 void CGUILayoutWindow::RebuildItemDictionaries()
@@ -215,6 +242,7 @@ void CGUILayoutWindow::ForgetEverything()
     m_guiObjects.clear();
     m_locationObjects.clear();
     m_objectSides.clear();
+    WatchCopies();
 }
 
 bool CGUILayoutWindow::AddItem(CGameObject* source, bool side)
@@ -394,6 +422,7 @@ bool CGUILayoutWindow::LoadObjects(CStream* stream, bool side)
             return false;
         ObjectDictionary(side)[id] = object;
         m_objectSides[object] = side;
+        WatchCopies();
     }
     return true;
 }

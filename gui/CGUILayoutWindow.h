@@ -8,6 +8,7 @@
 #include "core/CStringProperty.h"
 #include "core/CVector2Property.h"
 #include "gui/CGUIScrollableWindow.h"
+#include "scene/CObjectWatch.h"
 
 // One item of a layout window: a private copy of a GUI control (GUI side)
 // or of a location's scene object (location side), a direct child of the
@@ -29,6 +30,8 @@ struct LayoutItem {
 // copies, one per side, so scripts reach every object inside the window by
 // (window, source ID). A click on an item runs the item's own handlers,
 // then the window's `on_item_click` with the item's name as a Lua string.
+// A copy that ends by any other way than the window's own operations
+// leaves the dictionaries, and the items when it is one.
 //
 // Record: the scrollable window's record, then the location objects and
 // the GUI objects (u32 count; per object in ascending ID order its u32 ID
@@ -102,6 +105,10 @@ private:
     void ForgetObjects(const std::vector<CGameObject*>& objects);
     void RebuildItemDictionaries();
     void ForgetEverything();
+    // Listens to exactly the copies in the object dictionaries; run after
+    // every change of them.
+    void WatchCopies();
+    void OnCopyEnded(CGameObject* object);
     void ReceiveContentEvents();
     bool SaveObjects(CStream* stream, const std::map<u32, CGameObject*>& objects);
     bool LoadObjects(CStream* stream, bool side);
@@ -119,4 +126,5 @@ private:
     std::map<u32, CGameObject*> m_guiObjects;
     std::map<u32, CGameObject*> m_locationObjects;
     std::map<CGameObject*, bool> m_objectSides;
+    CObjectWatch m_copyWatch;
 };

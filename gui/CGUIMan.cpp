@@ -177,7 +177,7 @@ void CGUIMan::LeaveGUI(CGameObject* root)
             GatherTree(child, tree);
     }
     for (CGameObject* member : tree) {
-        UnregisterObject(member);
+        m_controlRegistry.Delete(member);
         ForgetObject(member);
     }
 }

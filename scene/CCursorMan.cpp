@@ -14,12 +14,15 @@
 #include "scene/CGameObject.h"
 #include "scene/GameObjectFactory.h"
 
-CCursorMan::CCursorMan() = default;
+CCursorMan::CCursorMan()
+    : m_watch([this](CGameObject* object) { LetGo(object, true); },
+        [this](CGameObject* object) { LetGo(object, false); })
+{
+}
 
 CCursorMan::~CCursorMan()
 {
     ClearCursors();
-    m_watched.clear();
 }
 
 bool CCursorMan::Init()
@@ -95,20 +98,14 @@ bool CCursorMan::IsCursorObject(const CGameObject* object) const
 
 void CCursorMan::SetCursor(CGameObject* object)
 {
-    UnwatchObject(m_objectCursor);
     m_objectCursor = object;
-    if (object != nullptr)
-        WatchObject(object);
-    SelectActiveCursor();
+    OnSlotsChanged();
 }
 
 void CCursorMan::SetStandardCursor(CGameObject* object)
 {
-    UnwatchObject(m_standardCursor);
     m_standardCursor = object;
-    if (object != nullptr)
-        WatchObject(object);
-    SelectActiveCursor();
+    OnSlotsChanged();
 }
 
 void CCursorMan::SetVisible(bool visible)
@@ -117,38 +114,21 @@ void CCursorMan::SetVisible(bool visible)
     UpdateSystemCursor();
 }
 
-void CCursorMan::WatchObject(CGameObject* object)
+void CCursorMan::OnSlotsChanged()
 {
-    if (object == nullptr)
-        return;
-    if (m_watched[object]++ == 0)
-        object->AddListener(this);
+    m_watch.Watch({m_objectCursor, m_standardCursor});
+    SelectActiveCursor();
 }
 
-void CCursorMan::UnwatchObject(CGameObject* object)
+void CCursorMan::LetGo(CGameObject* object, bool ended)
 {
-    const auto found = m_watched.find(object);
-    if (object == nullptr || found == m_watched.end())
-        return;
-    if (--found->second <= 0) {
-        m_watched.erase(found);
-        object->RemoveListener(this);
-    }
-}
-
-void CCursorMan::OnGameObjectDeInit(CGameObject* object)
-{
+    if (ended && object == m_activeCursor)
+        m_activeCursor = nullptr;
     if (object == m_objectCursor)
-        SetCursor(nullptr);
+        m_objectCursor = nullptr;
     if (object == m_standardCursor)
-        SetStandardCursor(nullptr);
-}
-
-// An object de-initialised early and set as a cursor afterwards says no
-// more than that it ends; it is let go of all the same.
-void CCursorMan::OnGameObjectEnd(CGameObject* object)
-{
-    OnGameObjectDeInit(object);
+        m_standardCursor = nullptr;
+    OnSlotsChanged();
 }
 
 Vector2 CCursorMan::MouseViewportPoint()

@@ -6,7 +6,7 @@
 #include "core/ISerializable.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
-#include "scene/IGameObjectListener.h"
+#include "scene/CObjectWatch.h"
 
 class CGameObject;
 
@@ -21,7 +21,10 @@ class CGameObject;
 // its u32 type id and its game object record; u8 visible; u8 locked; the
 // standard and the object cursor's names ("" for one that is not a cursor
 // object of the manager).
-class CCursorMan : public IGameObjectListener, public ISerializable {
+//
+// A slot lets go of its object when the object is de-initialised or ends,
+// whichever comes first; the active cursor follows.
+class CCursorMan : public ISerializable {
 public:
     CCursorMan();
     ~CCursorMan() override;
@@ -57,9 +60,6 @@ public:
     void OnMouseEnter();
     void OnMouseLeave();
 
-    void OnGameObjectDeInit(CGameObject* object) override;
-    void OnGameObjectEnd(CGameObject* object) override;
-
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
 
@@ -79,8 +79,11 @@ private:
     void UpdateSystemCursor();
     void ShowSystemCursor(bool show);
     void ClearCursors();
-    void WatchObject(CGameObject* object);
-    void UnwatchObject(CGameObject* object);
+    // Listens to the slots' objects and chooses the active cursor again.
+    void OnSlotsChanged();
+    // Empties the slots that hold the object. An object that ends is not
+    // given its saved position back: it is no longer whole.
+    void LetGo(CGameObject* object, bool ended);
     // Stores the cursor object under its name, replacing one of that name.
     void KeepCursor(std::unique_ptr<CGameObject> object);
     bool ShowsCursorObject() const;
@@ -93,5 +96,6 @@ private:
     bool m_visible = true;
     bool m_systemCursorShown = true;
     bool m_locked = false;
-    std::map<CGameObject*, int> m_watched;
+    // Listens to the objects in the two slots, each once.
+    CObjectWatch m_watch;
 };

@@ -118,11 +118,21 @@ CGameObject::~CGameObject()
     DoDeInit();
     // No pointer to the object may outlive it: whoever still listens hears
     // of its end. A listener may unsubscribe itself or others as it is told;
-    // one that has left is not told.
-    const std::vector<IGameObjectListener*> listeners = m_listeners;
-    for (IGameObjectListener* listener : listeners) {
-        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-            listener->OnGameObjectEnd(this);
+    // one that has left is not told. One that subscribes while the others
+    // are told (a holder taking the object up again) is told in turn.
+    std::vector<IGameObjectListener*> told;
+    for (;;) {
+        const auto next = std::find_if(m_listeners.begin(), m_listeners.end(),
+            [&told](const IGameObjectListener* listener) {
+                return std::find(told.begin(), told.end(), listener) == told.end();
+            });
+        if (next == m_listeners.end())
+            break;
+        IGameObjectListener* listener = *next;
+        listener->OnGameObjectEnd(this);
+        // One that stays subscribed has heard all it will hear.
+        if (IsListening(listener))
+            told.push_back(listener);
     }
     // The property set touches its properties when it goes; it lets go of
     // them here, while they still exist.
@@ -158,9 +168,13 @@ void CGameObject::DeInit()
 {
     if (m_deInitialised)
         Panic("Invalid DoDeInit() call");
+    // A listener may unsubscribe itself or others as it is told, or go
+    // altogether; one that has left is not told.
     const std::vector<IGameObjectListener*> listeners = m_listeners;
-    for (IGameObjectListener* listener : listeners)
-        listener->OnGameObjectDeInit(this);
+    for (IGameObjectListener* listener : listeners) {
+        if (IsListening(listener))
+            listener->OnGameObjectDeInit(this);
+    }
 }
 
 void CGameObject::OnPropertyChanged(CProperty* /*property*/) {}
@@ -232,8 +246,8 @@ void CGameObject::OnRectChanged(CProperty* property)
 
 void CGameObject::OnCursorChanged(CProperty* /*property*/)
 {
-    m_cursorObject = FindCursorObject(m_cursor.Get());
-    if (m_cursorObject == nullptr)
+    m_cursorObject.Set(FindCursorObject(m_cursor.Get()));
+    if (m_cursorObject.Get() == nullptr)
         m_cursor.SetValue("");
 }
 
@@ -259,10 +273,10 @@ void CGameObject::OnHintTextIdSet(CProperty* /*property*/, const std::string& id
 
 void CGameObject::SetCursor(CGameObject* cursorObject)
 {
-    m_cursorObject = cursorObject;
+    m_cursorObject.Set(cursorObject);
     if (m_hovered && cursorObject != nullptr && !IsCursorLocked()) {
         if (!m_cursorShown)
-            m_savedObjectCursor = GetObjectCursor();
+            m_savedObjectCursor.Set(GetObjectCursor());
         SetObjectCursor(cursorObject);
         m_cursorShown = true;
     }
@@ -484,6 +498,11 @@ void CGameObject::RemoveListener(IGameObjectListener* listener)
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
+bool CGameObject::IsListening(const IGameObjectListener* listener) const
+{
+    return std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end();
+}
+
 // ------------------------------------------------------------- hit tests
 
 Quad CGameObject::GetWorldQuad() const
@@ -590,8 +609,7 @@ bool CGameObject::OnClick(u32 button)
         handler = m_onRightClick.Get();
     if (m_luaHandlersEnabled.Get())
         RunHandler(handler);
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventClick);
+    TellEventReceiver(ChildEventClick);
     return !handler.empty();
 }
 
@@ -602,8 +620,7 @@ bool CGameObject::OnMouseDown(u32 button)
         handler = m_onMouseDown.Get();
         RunHandler(handler);
     }
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventMouseDown);
+    TellEventReceiver(ChildEventMouseDown);
     return !handler.empty();
 }
 
@@ -614,30 +631,33 @@ bool CGameObject::OnMouseUp(u32 button)
         handler = m_onMouseUp.Get();
         RunHandler(handler);
     }
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventMouseUp);
+    TellEventReceiver(ChildEventMouseUp);
     return !handler.empty();
 }
 
 bool CGameObject::OnMouseMove()
 {
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventMouseMove);
+    TellEventReceiver(ChildEventMouseMove);
     return false;
+}
+
+void CGameObject::TellEventReceiver(int code)
+{
+    if (CGameObject* receiver = m_eventReceiver.Get())
+        receiver->OnChildEvent(this, code);
 }
 
 bool CGameObject::OnMouseEnter()
 {
     m_hovered = true;
-    if (m_cursorObject != nullptr && !IsCursorLocked()) {
-        m_savedObjectCursor = GetObjectCursor();
-        SetObjectCursor(m_cursorObject);
+    if (m_cursorObject.Get() != nullptr && !IsCursorLocked()) {
+        m_savedObjectCursor.Set(GetObjectCursor());
+        SetObjectCursor(m_cursorObject.Get());
         m_cursorShown = true;
     }
     if (m_luaHandlersEnabled.Get())
         RunHandler(m_onMouseEnter.Get());
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventMouseEnter);
+    TellEventReceiver(ChildEventMouseEnter);
     return false;
 }
 
@@ -645,14 +665,13 @@ bool CGameObject::OnMouseLeave()
 {
     m_hovered = false;
     if (m_cursorShown && !IsCursorLocked()) {
-        SetObjectCursor(m_savedObjectCursor);
-        m_savedObjectCursor = nullptr;
+        SetObjectCursor(m_savedObjectCursor.Get());
+        m_savedObjectCursor.Set(nullptr);
         m_cursorShown = false;
     }
     if (m_luaHandlersEnabled.Get())
         RunHandler(m_onMouseLeave.Get());
-    if (m_eventReceiver != nullptr)
-        m_eventReceiver->OnChildEvent(this, ChildEventMouseLeave);
+    TellEventReceiver(ChildEventMouseLeave);
     return false;
 }
 

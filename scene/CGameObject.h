@@ -15,6 +15,7 @@
 #include "core/IPropertyEventHandler.h"
 #include "core/Math.h"
 #include "core/Types.h"
+#include "scene/CObjectRef.h"
 
 class CAnimationSet;
 class CAttachedAnimations;
@@ -168,8 +169,8 @@ public:
     CAttachedAnimations& GetAttachedAnimations() { return *m_attached; }
     CGameObject* GetParent() const { return m_parent; }
     const std::vector<CGameObject*>& GetChildren() const { return m_children; }
-    CGameObject* GetEventReceiver() const { return m_eventReceiver; }
-    void SetEventReceiver(CGameObject* receiver) { m_eventReceiver = receiver; }
+    CGameObject* GetEventReceiver() const { return m_eventReceiver.Get(); }
+    void SetEventReceiver(CGameObject* receiver) { m_eventReceiver.Set(receiver); }
     const std::vector<IGameObjectListener*>& GetListeners() const { return m_listeners; }
 
     const Matrix3& GetLocalMatrix() const { return m_localMatrix; }
@@ -178,7 +179,7 @@ public:
     const RectF& GetLocalRect() const { return m_localRect; }
     const RectF& GetWorldBounds() const { return m_worldBounds; }
     const WString& GetShownHintText() const { return m_shownHintText; }
-    CGameObject* GetCursorObject() const { return m_cursorObject; }
+    CGameObject* GetCursorObject() const { return m_cursorObject.Get(); }
     bool IsHovered() const { return m_hovered; }
 
     const std::string& GetObjectName() const { return m_name.Get(); }
@@ -237,8 +238,11 @@ protected:
     std::unique_ptr<CAnimationSet> m_animations;
     std::unique_ptr<CAttachedAnimations> m_attached;
     WString m_shownHintText;
-    CGameObject* m_cursorObject = nullptr;
-    CGameObject* m_savedObjectCursor = nullptr;
+    // Neither keeps its object: a cursor object goes with the cursor
+    // manager's cursors, and the object cursor a hover replaced may be any
+    // object.
+    CObjectRef m_cursorObject;
+    CObjectRef m_savedObjectCursor;
     bool m_cursorShown = false;
     bool m_hovered = false;
     Matrix3 m_localMatrix;
@@ -253,7 +257,8 @@ protected:
     // Counts changes of the child list, so walks over a copy can tell
     // whether a child may have left.
     u32 m_childListVersion = 0;
-    CGameObject* m_eventReceiver = nullptr;
+    // Not owned: a receiver that goes first is let go of.
+    CObjectRef m_eventReceiver;
     std::vector<IGameObjectListener*> m_listeners;
 
     CStringProperty m_name;
@@ -286,4 +291,7 @@ private:
     void OnHintTextSet(CProperty* property, const WString& text);
     void OnHintTextIdSet(CProperty* property, const std::string& id);
     bool HasChild(const CGameObject* child) const;
+    bool IsListening(const IGameObjectListener* listener) const;
+    // Passes an input event of this object on to its event receiver, if any.
+    void TellEventReceiver(int code);
 };

@@ -6,7 +6,9 @@
 
 #include "scene/CGameObject.h"
 
-CObjectWatch::CObjectWatch(EndHook onEnd) : m_onEnd(std::move(onEnd)) {}
+CObjectWatch::CObjectWatch(EndHook onEnd, EndHook onDeInit) : m_onEnd(std::move(onEnd)), m_onDeInit(std::move(onDeInit))
+{
+}
 
 CObjectWatch::~CObjectWatch()
 {
@@ -45,6 +47,12 @@ void CObjectWatch::Watch(std::vector<CGameObject*> held)
 bool CObjectWatch::IsWatching(const CGameObject* object) const
 {
     return std::binary_search(m_watched.begin(), m_watched.end(), object, Before);
+}
+
+void CObjectWatch::OnGameObjectDeInit(CGameObject* object)
+{
+    if (m_onDeInit && IsWatching(object))
+        m_onDeInit(object);
 }
 
 void CObjectWatch::OnGameObjectEnd(CGameObject* object)

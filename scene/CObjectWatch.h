@@ -9,13 +9,16 @@
 // objects it holds whenever that changes (Watch); the watch subscribes to
 // the new ones and drops the subscription of those no longer held. When a
 // watched object ends, the watch lets go of it and runs the end hook, where
-// the owner clears its pointers. The watch unsubscribes from every object
-// left when it goes.
+// the owner clears its pointers. An owner that lets go of an object already
+// when it is de-initialised gives a de-init hook too; the object stays
+// watched until the owner hands over a list without it. The watch
+// unsubscribes from every object left when it goes. For a single pointer
+// that needs no hook, CObjectRef is the lighter choice.
 class CObjectWatch : public IGameObjectListener {
 public:
     using EndHook = std::function<void(CGameObject*)>;
 
-    explicit CObjectWatch(EndHook onEnd);
+    explicit CObjectWatch(EndHook onEnd, EndHook onDeInit = {});
     ~CObjectWatch() override;
     CObjectWatch(const CObjectWatch&) = delete;
     CObjectWatch& operator=(const CObjectWatch&) = delete;
@@ -24,11 +27,12 @@ public:
     void Watch(std::vector<CGameObject*> held);
     bool IsWatching(const CGameObject* object) const;
 
-    void OnGameObjectDeInit(CGameObject* /*object*/) override {}
+    void OnGameObjectDeInit(CGameObject* object) override;
     void OnGameObjectEnd(CGameObject* object) override;
 
 private:
     EndHook m_onEnd;
+    EndHook m_onDeInit;
     // Sorted, without repeats.
     std::vector<CGameObject*> m_watched;
 };

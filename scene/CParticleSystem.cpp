@@ -66,7 +66,9 @@ CParticleSystem::CParticleSystem(const std::string& name)
       m_tint("tint", Color(255, 255, 255, 255), Color(255, 255, 255, 255), this, nullptr,
           static_cast<CColorProperty::Setter>(&CParticleSystem::OnTintSet)),
       m_tintStrength("tint_strength", 0.0f, 0.0f, this, nullptr,
-          static_cast<CFloatProperty::Setter>(&CParticleSystem::OnTintStrengthSet))
+          static_cast<CFloatProperty::Setter>(&CParticleSystem::OnTintStrengthSet)),
+      m_spaceWatch([this](CGameObject* /*space*/) { SetSpace(nullptr); },
+          [this](CGameObject* /*space*/) { SetSpace(nullptr); })
 {
     SetType(TypeIdParticleSystem, ClassMask::ParticleSystem);
     // The order is that of the saved property set.
@@ -360,24 +362,9 @@ void CParticleSystem::OnSpacePathChanged(const std::string& path)
 
 void CParticleSystem::SetSpace(CGameObject* object)
 {
-    if (m_space != nullptr)
-        m_space->RemoveListener(this);
     m_space = object != nullptr && IsDescendantOf(object) ? object : nullptr;
     m_spacePath.SetValue(m_space != nullptr ? m_space->GetObjectPath() : std::string());
-    if (m_space != nullptr)
-        m_space->AddListener(this);
-}
-
-void CParticleSystem::OnGameObjectDeInit(CGameObject* /*object*/)
-{
-    SetSpace(nullptr);
-}
-
-// A space de-initialised early and chosen again afterwards says no more
-// than that it ends; the system leaves it all the same.
-void CParticleSystem::OnGameObjectEnd(CGameObject* object)
-{
-    OnGameObjectDeInit(object);
+    m_spaceWatch.Watch({m_space});
 }
 
 // ---------------------------------------------------- update and draw

@@ -8,7 +8,7 @@
 #include "core/CIntProperty.h"
 #include "core/CStringProperty.h"
 #include "scene/CGameObject.h"
-#include "scene/IGameObjectListener.h"
+#include "scene/CObjectWatch.h"
 
 class CMagicEmitter;
 class CMagicParticleSystem;
@@ -22,14 +22,15 @@ class CMagicParticleSystem;
 //
 // With a space object (an ancestor named by `space_path`) the emitter is
 // placed relative to that object and the particles are drawn with its
-// transform, so live particles move along with it.
+// transform, so live particles move along with it. The space is let go of
+// when it is de-initialised or ends, whichever comes first.
 //
 // The library counts milliseconds with y pointing down; the properties
 // count seconds, and the scene has y pointing up.
 //
 // Record: the game-object record, then u8 playing and f32 pending start
 // (game time of a delayed start, 0 for none).
-class CParticleSystem : public CGameObject, public IGameObjectListener {
+class CParticleSystem : public CGameObject {
 public:
     explicit CParticleSystem(const std::string& name);
     ~CParticleSystem() override;
@@ -46,9 +47,6 @@ public:
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
     void OnLoaded() override;
-
-    void OnGameObjectDeInit(CGameObject* object) override;
-    void OnGameObjectEnd(CGameObject* object) override;
 
     // Starts after a random delay of up to `random_start_delay` seconds of
     // game time, or at once when the delay comes out as 0.
@@ -136,6 +134,7 @@ private:
     CMagicParticleSystem* m_resource = nullptr;
     std::unique_ptr<CMagicEmitter> m_emitter;
     CGameObject* m_space = nullptr;
+    CObjectWatch m_spaceWatch;
     bool m_playing = false;
     float m_pendingStart = 0.0f;
     // Drawing state, valid only while Draw runs.
