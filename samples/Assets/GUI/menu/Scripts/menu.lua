@@ -1,5 +1,5 @@
 -- The main menu: its music plays while it is open, and each button opens a
--- screen of its own over it, or quits.
+-- screen of its own over it, or quits. Escape asks before quitting.
 menu = menu or {}
 
 -- The menu shows the arrow, also when a level left another cursor behind.
@@ -14,7 +14,7 @@ end
 
 -- "Continue" lists the saved games of the current player.
 function menu.continue()
-    guiPack.load("continue")
+    screens.openSaves("load")
 end
 
 function menu.options()
@@ -26,5 +26,9 @@ function menu.credits()
 end
 
 function menu.quit()
-    system.exit()
+    screens.quit()
+end
+
+function menu.askQuit()
+    guiPack.load("quit")
 end
