@@ -134,14 +134,14 @@ std::string Misfit(CGUITextControl& control, float covered)
 }
 
 // A list's rows lie under its scroll bar at the right (covered).
-void CheckTexts(CGameObject* object, const std::string& where, std::vector<std::string>& misfits,
-    float covered = 0.0f)
+void CheckTexts(CGameObject* object, const std::string& where, std::vector<std::string>& misfits, float covered = 0.0f)
 {
     auto* control = dynamic_cast<CGUITextControl*>(object);
     if (control != nullptr && ShowsOnScreen(object)) {
         const std::string misfit = Misfit(*control, covered);
         if (!misfit.empty())
-            misfits.push_back(where + "/" + object->GetName() + " \"" + WStringToString(control->GetShownText(), CP_UTF8) + "\": " + misfit);
+            misfits.push_back(where + "/" + object->GetName() + " \""
+                + WStringToString(control->GetShownText(), CP_UTF8) + "\": " + misfit);
     }
     for (CGameObject* child : object->GetChildren())
         CheckTexts(child, where + "/" + object->GetName(), misfits);
@@ -185,8 +185,7 @@ TEST_P(SampleScreensTest, EveryTextFitsItsControl)
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(screen.name);
         // Each screen on its own, as the first start shows it.
-        ASSERT_TRUE(g_pLuaMan->ExecuteString(
-            "closeAll(); profile.setCurrent('Player')"));
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("closeAll(); profile.setCurrent('Player')"));
         ASSERT_TRUE(g_pLuaMan->ExecuteString(screen.script));
         m_app->Tick();
         std::vector<std::string> misfits;
