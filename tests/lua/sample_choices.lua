@@ -18,11 +18,13 @@ screens.close("menu")
 -- A taken name asks, and Enter on it again does not answer: the buttons do.
 -- "Choose another name" empties the field; going on as the player makes no
 -- profile and makes that player current.
+profile.create("Bob")
+guiPack.load("newgame")
+local startButton = screens.control("newgame", "start")
+assert(gui.getVisible(startButton), "Start shows until a name is taken")
 local function visible(path)
     return gui.getVisible(screens.control("newgame", path))
 end
-profile.create("Bob")
-guiPack.load("newgame")
 local field = screens.control("newgame", "name")
 textControl.setText(field, "Ann")
 newGame.start()
