@@ -46,7 +46,15 @@ local count = profile.getCount()
 newGame.continueAs()
 assert(profile.getCount() == count, "no new profile")
 assert(profile.getCurrent() == "Bob" and not screens.isOpen("newgame"))
-level.unload()
+-- "Well done" left for the main menu: an Escape that still reaches the
+-- level, on its way out, asks before quitting instead of pausing it.
+guiPack.load("welldone")
+wellDone.toMenu()
+harbour.menu()
+assert(screens.isOpen("quit") and not screens.isOpen("ingame"), "Escape after Well done asks")
+menu.askQuit()
+assert(not screens.isOpen("quit"), "Escape again goes back")
+screens.close("menu")
 test.advance(0)
 
 -- The in-game menu ends a notice still showing: paused, its time would

@@ -29,6 +29,12 @@ function menu.quit()
     screens.quit()
 end
 
+-- Escape: the question before quitting, or, while it shows, back to the
+-- menu.
 function menu.askQuit()
-    guiPack.load("quit")
+    if screens.isOpen("quit") then
+        quitScreen.close()
+    else
+        guiPack.load("quit")
+    end
 end
