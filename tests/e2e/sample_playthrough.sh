@@ -1,7 +1,7 @@
 # Plays the sample game through with real X input: the menu, the saves
 # list before there are saves, a new game with a name typed straight away,
 # the harbour level, hovering over an object, finding three objects,
-# saving from the in-game menu, quitting through the menus, starting again,
+# saving to the first of three slots from the in-game menu, quitting through the menus, starting again,
 # continuing the saved game from the saves list, finding the last two (the
 # last one's sparkle seen on screen), the "Well done" window, the idle hint
 # and the credits; then a third start with a new player whose
@@ -17,6 +17,7 @@
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
 source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -30,21 +31,8 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-# Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
-# rocking boat with its mooring line and the flickering lantern, their
-# copies in the item panel, and the idle hint, which may show at any time in
-# the level.
-MASK_BOAT="145,405 485,565"
-MASK_LANTERN="610,392 714,500"
-MASK_PANEL_BOAT="14,24 106,116"
-MASK_PANEL_LANTERN="14,204 106,296"
-MASK_HINT="150,690 874,740"
-# The sparkle of a find at the bell, standing still under the "Well done"
-# window or the in-game menu.
-MASK_BELL_SPARKLE="780,460 925,610"
 # The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="405,278 712,340"
-LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
+MASK_SAVE_TIMES="355,278 714,370"
 
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
@@ -171,16 +159,12 @@ MENU_CREDITS=(512 538)
 MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
 SAVES_FIRST=(480 293)
-NAME_INPUT=(512 368)
-NAME_START=(512 448)
+# In the list of slots to save to, the first slot.
+SAVE_SLOT1=(480 293)
+NAME_START=(512 452)
 PAUSE_SAVE=(512 378)
 PAUSE_MAIN_MENU=(512 588)
 WELL_DONE_MENU=(512 458)
-BOAT=(262 474)
-LANTERN=(662 446)
-ANCHOR=(112 650)
-CRATE=(662 542)
-BELL=(852 534)
 
 # First run: a new game, three objects found, saved, quit through the menus.
 start_game 1
@@ -218,6 +202,8 @@ xdotool key --window "$WINDOW" Escape
 wait_screen paused
 [ -e "$PROFILE/slot1.sav" ] && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
+wait_screen save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+click_at "${SAVE_SLOT1[@]}"
 wait_screen three_found "$MASK_HINT"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save in $PROFILE"
 

@@ -3,14 +3,8 @@
 -- (a save keeps none) happens on loading: the found objects are put away
 -- and the hint waits again.
 
--- The test's own table of C functions is no part of a saved game: it is
--- kept aside while frames run, which may save.
-local t = test
-local function advance(seconds)
-    test = nil
-    t.advance(seconds)
-    test = t
-end
+-- Frames that may save keep the test's own table aside.
+local advance = advanceSaving
 local function find(name)
     return object.getIDByPath("harbour/objects/" .. name)
 end

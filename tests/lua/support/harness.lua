@@ -65,3 +65,13 @@ function assertSame(a, b, tolerance, label)
     end
     assert(same(a, b, tolerance), string.format("%s: got %s, expected %s", label or "value", show(a), show(b)))
 end
+
+-- One frame after the clock moved by the seconds (test.advance), with the
+-- test's own table of C functions kept aside meanwhile: it is no part of a
+-- saved game, and the frame may save one.
+function advanceSaving(seconds)
+    local t = test
+    test = nil
+    t.advance(seconds)
+    test = t
+end

@@ -21,6 +21,24 @@ function screens.control(name, path)
     return guiPack.getObjectIDByPath(guiPack.getIDByName(name), path)
 end
 
+-- Opens the list of saves (GUI/continue) to "load" one or to "save" to one
+-- of the slots.
+function screens.openSaves(mode)
+    screens.savesMode = mode
+    screens.close("continue")
+    guiPack.load("continue")
+end
+
+-- Ends the game, keeping the current player's settings as the options'
+-- "Back" does: the main menu's "Quit" and closing the window (the
+-- application's on_exit) both come here.
+function screens.quit()
+    if profile.getCurrent() ~= nil then
+        system.saveSettings()
+    end
+    system.exit()
+end
+
 -- Music: one piece at a time, looping. music.play fades in a piece from
 -- sounds.xml (unless it plays already) and fades out whatever music played
 -- before, also a piece a level started itself; music.stop fades it out.

@@ -1,45 +1,68 @@
--- The saved games of the current player, listed by name with the date and
--- time each was made; a click on one loads it. Without any, the screen says
--- so. The main menu's "Continue" and the in-game menu's "Load" open this
--- screen.
+-- The saves of the current player, each with the date and time it was made.
+-- It lists them to load ("Continue" in the main menu, "Load" in the in-game
+-- menu: the autosave and the slots saved to; a click loads one, and without
+-- any the screen says so), or the three slots to save to ("Save" in the
+-- in-game menu: a click saves there, over what the slot held).
+-- screens.openSaves opens it.
 continueScreen = continueScreen or {}
 
--- The saves the game makes, each with the text ID of its name in the list.
-local SAVES = {
-    {name = "autosave", text = "saves_autosave"},
-    {name = "slot1", text = "saves_slot1"},
-}
+local AUTOSAVE = {name = "autosave", text = "saves_autosave"}
+local SLOTS = {"slot1", "slot2", "slot3"}
+-- Between a save's name and its time in the list.
+local GAP = "    "
 
 local function list()
     return screens.control("continue", "saves")
 end
 
+-- The row of a save: its name, then its time (or "empty" for a slot not
+-- saved to, which only the save list shows).
+local function row(text, name, times)
+    local time = times[name]
+    if not game.isSaveExists(name) then
+        time = utility.getStringByID("saves_empty")
+    end
+    return text .. (time and GAP .. time or "")
+end
+
 function continueScreen.fill()
     local saves = list()
+    local saving = screens.savesMode == "save"
     listBox.clearItems(saves)
     continueScreen.shown = {}
     local times = saveTimes.read()
-    for _, save in ipairs(SAVES) do
-        if game.isSaveExists(save.name) then
-            local text = utility.getStringByID(save.text)
-            if times[save.name] then
-                text = text .. "    " .. times[save.name]
-            end
-            listBox.addItem(saves, text)
+    local candidates = {}
+    if not saving then
+        table.insert(candidates, {name = AUTOSAVE.name, text = utility.getStringByID(AUTOSAVE.text)})
+    end
+    for index, name in ipairs(SLOTS) do
+        table.insert(candidates, {name = name, text = string.format(utility.getStringByID("saves_slot"), index)})
+    end
+    for _, save in ipairs(candidates) do
+        if saving or game.isSaveExists(save.name) then
+            listBox.addItem(saves, row(save.text, save.name, times))
             table.insert(continueScreen.shown, save.name)
         end
     end
+    textControl.setTextID(screens.control("continue", "title"), saving and "saves_save_title" or "saves_title")
     gui.setVisible(screens.control("continue", "none"), #continueScreen.shown == 0)
 end
 
--- The loaded game brings its own screens and music, and runs unpaused.
+-- Loading: the loaded game brings its own screens and music, and runs
+-- unpaused. Saving: the in-game menu writes the slot.
 function continueScreen.pick()
     local saves = list()
     for index = 0, listBox.getItemCount(saves) - 1 do
         if listBox.isItemSelected(saves, index) then
-            music.stop()
-            game.setPaused(false)
-            game.loadState(continueScreen.shown[index + 1])
+            local name = continueScreen.shown[index + 1]
+            if screens.savesMode == "save" then
+                continueScreen.close()
+                inGame.saveTo(name)
+            else
+                music.stop()
+                game.setPaused(false)
+                game.loadState(name)
+            end
             return
         end
     end

@@ -1,12 +1,12 @@
 -- The in-game menu: Escape in the level opens it and pauses the game.
 inGame = inGame or {}
 
--- The save that "Save" writes; "Load" lists it with the autosave.
-inGame.SLOT = "slot1"
-
--- The menu shows the arrow, whatever the pointer was over in the level.
+-- The menu shows the arrow, whatever the pointer was over in the level. A
+-- notice still showing ("Game saved") goes: its time runs with the game's,
+-- which stands still meanwhile.
 function inGame.open()
     cursor.reset()
+    screens.close("notice")
 end
 
 function inGame.close()
@@ -14,17 +14,23 @@ function inGame.close()
     game.setPaused(false)
 end
 
--- The game is written at the end of the frame; a notice tells the player.
+-- "Save" and "Load" open the list of saves over this menu, the game still
+-- paused: "Save" to choose one of the slots, "Load" to choose a save.
 function inGame.save()
-    inGame.close()
-    game.saveState(inGame.SLOT)
-    saveTimes.note(inGame.SLOT)
-    screens.notice("game_saved", 2)
+    screens.openSaves("save")
 end
 
--- The saves list and the options open over this menu, the game still paused.
 function inGame.load()
-    guiPack.load("continue")
+    screens.openSaves("load")
+end
+
+-- The game is written to the slot at the end of the frame; a notice tells
+-- the player.
+function inGame.saveTo(name)
+    inGame.close()
+    game.saveState(name)
+    saveTimes.note(name)
+    screens.notice("game_saved", 2)
 end
 
 function inGame.options()

@@ -1,5 +1,5 @@
 -- The main menu: its music plays while it is open, and each button opens a
--- screen of its own over it, or quits.
+-- screen of its own over it, or quits. Escape asks before quitting.
 menu = menu or {}
 
 -- The menu shows the arrow, also when a level left another cursor behind.
@@ -14,7 +14,7 @@ end
 
 -- "Continue" lists the saved games of the current player.
 function menu.continue()
-    guiPack.load("continue")
+    screens.openSaves("load")
 end
 
 function menu.options()
@@ -26,5 +26,15 @@ function menu.credits()
 end
 
 function menu.quit()
-    system.exit()
+    screens.quit()
+end
+
+-- Escape: the question before quitting, or, while it shows, back to the
+-- menu.
+function menu.askQuit()
+    if screens.isOpen("quit") then
+        quitScreen.close()
+    else
+        guiPack.load("quit")
+    end
 end

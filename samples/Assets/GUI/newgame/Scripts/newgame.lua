@@ -1,14 +1,23 @@
 -- The "New game" screen: the player types a name, a profile of that name is
--- made (or taken again) and the harbour level loads. Options belong to a
--- profile: a profile taken again brings its own, a new one starts with the
--- options as they are.
+-- made and the harbour level loads. A name that a player has already is
+-- not taken over silently: the screen says so and lets the player go on as
+-- that player (their options and saves) or type another name. Options
+-- belong to a profile: a new one starts with the options as they are.
+--
+-- Names are compared as the game keeps them: in its code page, where a
+-- character it cannot hold is a "?" (the field shows it so while typing),
+-- so "X?" is the same player however it was typed.
 newGame = newGame or {}
 
 local DEFAULT_NAME = "Player"
 
+local function control(path)
+    return screens.control("newgame", path)
+end
+
 -- The typed name, trimmed; the default one when nothing was typed.
 local function typedName()
-    local name = textControl.getText(screens.control("newgame", "name")) or ""
+    local name = textControl.getText(control("name")) or ""
     name = string.gsub(name, "^%s*(.-)%s*$", "%1")
     if name == "" then
         return DEFAULT_NAME
@@ -16,13 +25,27 @@ local function typedName()
     return name
 end
 
--- The name field takes the keys as soon as the screen opens.
-function newGame.open()
-    gui.setFocus(screens.control("newgame", "name"))
+-- Shows the question about a taken name, or "Start" again (name nil).
+local function showTaken(name)
+    newGame.taken = name
+    local taken = control("taken")
+    if name ~= nil then
+        textControl.setText(taken, string.format(utility.getStringByID("newgame_taken"), name))
+    end
+    gui.setVisible(taken, name ~= nil)
+    gui.setVisible(control("continue_as"), name ~= nil)
+    gui.setVisible(control("other"), name ~= nil)
+    gui.setVisible(control("start"), name == nil)
 end
 
-function newGame.start()
-    local name = typedName()
+-- The name field takes the keys as soon as the screen opens.
+function newGame.open()
+    showTaken(nil)
+    gui.setFocus(control("name"))
+end
+
+-- Plays as the named player, made now unless it exists.
+local function play(name)
     local created = not profile.exists(name)
     local soundVolume, musicVolume = sound.getSoundVolume(), sound.getMusicVolume()
     if created then
@@ -39,6 +62,31 @@ function newGame.start()
     screens.close("menu")
     music.stop()
     level.load("harbour")
+end
+
+-- "Start" (or Enter): a new name plays at once; a taken one asks first.
+-- While the question shows, Enter on the name asked about does nothing:
+-- the player answers with a button.
+function newGame.start()
+    local name = typedName()
+    if name == newGame.taken then
+        return
+    end
+    if profile.exists(name) then
+        showTaken(name)
+    else
+        play(name)
+    end
+end
+
+function newGame.continueAs()
+    play(newGame.taken or typedName())
+end
+
+-- Another name: the field is emptied and has the keys again.
+function newGame.otherName()
+    textControl.setText(control("name"), "")
+    newGame.open()
 end
 
 function newGame.close()

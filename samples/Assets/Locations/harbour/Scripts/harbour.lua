@@ -162,9 +162,14 @@ function harbour.quickLoad()
     end
 end
 
--- Escape opens the in-game menu.
+-- Escape opens the in-game menu. Once the main menu is open the level is
+-- on its way out (it goes at the end of the frame), and a screen opened in
+-- this frame takes keys only from the next one: an Escape that reaches the
+-- level meanwhile is the main menu's.
 function harbour.menu()
-    if not screens.isOpen("ingame") then
+    if screens.isOpen("menu") then
+        menu.askQuit()
+    elseif not screens.isOpen("ingame") then
         game.setPaused(true)
         guiPack.load("ingame")
     end

@@ -1,0 +1,7 @@
+-- The question before the game ends: "Yes" quits (screens.quit), "No" or
+-- Escape goes back to the main menu under it.
+quitScreen = quitScreen or {}
+
+function quitScreen.close()
+    screens.close("quit")
+end

@@ -1,0 +1,24 @@
+# What the end-to-end tests of the sample game share about its harbour
+# level (sourced after common.bash, not run).
+
+# Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
+# rocking boat with its mooring line and the flickering lantern, their
+# copies in the item panel, and the idle hint, which may show at any time in
+# the level.
+MASK_BOAT="145,405 485,565"
+MASK_LANTERN="610,392 714,500"
+MASK_PANEL_BOAT="14,24 106,116"
+MASK_PANEL_LANTERN="14,204 106,296"
+MASK_HINT="150,690 874,740"
+# The sparkle of a find at the bell, standing still under the "Well done"
+# window or the in-game menu.
+MASK_BELL_SPARKLE="780,460 925,610"
+# shellcheck disable=SC2034
+LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
+
+# The objects to find (window points).
+BOAT=(262 474)
+LANTERN=(662 446)
+ANCHOR=(112 650)
+CRATE=(662 542)
+BELL=(852 534)

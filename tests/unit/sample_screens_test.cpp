@@ -1,0 +1,206 @@
+// Every screen of the sample game in each of its languages: each text that
+// shows fits the control that shows it (no line wider than the control, no
+// more lines than its height holds) and has a glyph for every character.
+// The screens are filled as a player can make them at their longest: a
+// twenty-character name of wide letters, every slot saved with its time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "core/Utils.h"
+#include "game/CLuaMan.h"
+#include "game/CPack.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIListBox.h"
+#include "gui/CGUIMan.h"
+#include "gui/CGUITextControl.h"
+#include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
+#include "render/CFont.h"
+#include "scene/CGameObject.h"
+#include "support/AppTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSampleAssets = fs::path(ENGINE_SOURCE_DIR) / "samples/Assets";
+
+// The longest name the name field takes, of the font's widest letter.
+const std::string kLongName(20, 'W');
+
+// Each screen as the scripts open it, at its fullest.
+struct Screen {
+    const char* name;
+    const char* script;
+};
+
+const Screen kScreens[] = {
+    {"menu", "guiPack.load('menu')"},
+    {"quit", "guiPack.load('menu'); menu.askQuit()"},
+    {"newgame", "guiPack.load('newgame')"},
+    // A taken name: the question with the name in it.
+    {"newgame taken",
+        "makePlayer(longName); guiPack.load('newgame');"
+        "textControl.setText(screens.control('newgame', 'name'), longName); newGame.start()"},
+    {"saves none", "screens.openSaves('load')"},
+    {"saves save empty", "screens.openSaves('save')"},
+    {"saves load", "saveAll(); screens.openSaves('load')"},
+    {"saves save", "saveAll(); screens.openSaves('save')"},
+    {"options", "makePlayer(longName); profile.setCurrent(longName); guiPack.load('options')"},
+    {"credits", "guiPack.load('credits')"},
+    {"ingame", "guiPack.load('ingame')"},
+    {"notice", "screens.notice('game_saved', 2)"},
+    {"welldone", "guiPack.load('welldone')"},
+    {"loading", "guiPack.load('loading')"},
+};
+
+// Helpers of the screens' scripts: saveAll writes a save file for the
+// autosave and each slot of the current player, each noted with a time of
+// the widest digits; closeAll closes every screen; makePlayer makes a
+// profile unless it exists.
+const char kHelpers[] = R"(
+function closeAll()
+    for _, name in ipairs({"menu", "quit", "newgame", "continue", "options", "credits", "ingame", "notice",
+                           "welldone", "loading", "harbour_panel"}) do
+        screens.close(name)
+    end
+end
+function makePlayer(name)
+    if not profile.exists(name) then
+        profile.create(name)
+    end
+end
+function saveAll()
+    local folder = saveTimes.folder()
+    local times = io.open(folder .. saveTimes.FILE, "w")
+    for _, name in ipairs({"autosave", "slot1", "slot2", "slot3"}) do
+        local save = io.open(folder .. name .. ".sav", "w")
+        save:write("x")
+        save:close()
+        times:write(name, "\t2088-08-28 08:08\n")
+    end
+    times:close()
+end
+longName = ")";
+
+bool ShowsOnScreen(const CGameObject* object)
+{
+    for (; object != nullptr; object = object->GetParent()) {
+        if (!object->IsVisible())
+            return false;
+    }
+    return true;
+}
+
+// What does not fit in a text control, empty when all fits.
+std::string Misfit(CGUITextControl& control, float covered)
+{
+    const WString& text = control.GetShownText();
+    CFont* font = control.GetFont();
+    if (text.empty())
+        return "";
+    if (font == nullptr)
+        return "no font";
+    for (char16_t unit : text) {
+        if (unit != u'\n' && !font->GetGlyph(unit).present)
+            return "no glyph for U+" + std::to_string(static_cast<unsigned>(unit));
+    }
+    const RectF& rect = control.GetLocalRect();
+    TextBox box;
+    box.width = rect.right - rect.left - covered;
+    box.height = rect.bottom - rect.top;
+    font->Layout(text, box, control.GetWrapProperty().Get());
+    std::ostringstream misfit;
+    const auto& lines = font->GetLines();
+    for (const CFont::Line& line : lines) {
+        // Snapping to pixels may take up to a pixel off the box.
+        if (static_cast<float>(line.width) > box.width - 1.0f)
+            misfit << "a line " << line.width << " wide in " << box.width << "; ";
+    }
+    // A single line may stand a little over a low control (a line's height
+    // holds the font's spacing too); more lines must fit in whole.
+    const i32 lineHeight = std::max(font->GetLineHeight(), 1);
+    const size_t room = std::max<size_t>(1, static_cast<size_t>(box.height) / static_cast<size_t>(lineHeight));
+    if (lines.size() > room)
+        misfit << lines.size() << " lines in room for " << room << "; ";
+    return misfit.str();
+}
+
+// A list's rows lie under its scroll bar at the right (covered).
+void CheckTexts(CGameObject* object, const std::string& where, std::vector<std::string>& misfits, float covered = 0.0f)
+{
+    auto* control = dynamic_cast<CGUITextControl*>(object);
+    if (control != nullptr && ShowsOnScreen(object)) {
+        const std::string misfit = Misfit(*control, covered);
+        if (!misfit.empty())
+            misfits.push_back(where + "/" + object->GetName() + " \""
+                + WStringToString(control->GetShownText(), CP_UTF8) + "\": " + misfit);
+    }
+    for (CGameObject* child : object->GetChildren())
+        CheckTexts(child, where + "/" + object->GetName(), misfits);
+    // A list's rows hang below an inner part of their own.
+    if (auto* list = dynamic_cast<CGUIListBox*>(object)) {
+        for (CGUILabel* item : list->GetItems())
+            CheckTexts(item, where + "/" + object->GetName(), misfits, list->GetScrollWidthProperty().Get());
+    }
+}
+
+class SampleScreensTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("sample_screens_test",
+            "personal_folder_name=\"QuorvaneSample\" language=\"" + GetParam() + "\"", "fullscreen=\"0\"");
+        fs::copy(kSampleAssets, m_game->ProgramFolder() / "Assets",
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(m_game->ProgramFolder() / "Assets/Logos");
+        // An argument keeps the configured start (the menu) from loading.
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        m_app->Tick();
+        sim::ClearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_game.reset();
+    }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_app;
+};
+
+TEST_P(SampleScreensTest, EveryTextFitsItsControl)
+{
+    ASSERT_TRUE(g_pLuaMan->ExecuteString(kHelpers + kLongName + "\""));
+    for (const Screen& screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        // Each screen on its own, as the first start shows it.
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("closeAll(); profile.setCurrent('Player')"));
+        ASSERT_TRUE(g_pLuaMan->ExecuteString(screen.script));
+        m_app->Tick();
+        std::vector<std::string> misfits;
+        for (CPack* pack : g_pGUIMan->GetPacks())
+            CheckTexts(pack->GetRoot(), pack->GetName(), misfits);
+        EXPECT_FALSE(g_pGUIMan->GetPacks().empty());
+        for (const std::string& misfit : misfits)
+            ADD_FAILURE() << screen.name << " in " << GetParam() << ": " << misfit;
+        for (const auto& box : sim::MessageBoxes())
+            ADD_FAILURE() << screen.name << ": " << box.caption << ": " << box.text;
+        sim::ClearMessageBoxes();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SampleScreensTest, testing::Values("en", "de"),
+    [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
