@@ -42,7 +42,7 @@ int getAngle(lua_State* L, const char*, CCamera* camera, int)
 int setAngle(lua_State* L, const char*, CCamera* camera, int handles)
 {
     if (camera != nullptr)
-        camera->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
+        camera->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
@@ -54,7 +54,7 @@ int getZoom(lua_State* L, const char*, CCamera* camera, int)
 
 int setZoom(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    const float scale = 100.0f / AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    const float scale = 100.0f / AtLeastOne(CLuaMan::getFloat(L, handles + 1, 0.0f));
     if (camera != nullptr)
         camera->SetScale(Vector2(scale, scale));
     return 0;
@@ -67,8 +67,8 @@ int getViewSize(lua_State* L, const char*, CCamera* camera, int)
 
 int setViewSize(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    const Vector2 size(AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f)),
-        AtLeastOne(CScriptLib::ReadFloat(L, handles + 2, 0.0f)));
+    const Vector2 size(AtLeastOne(CLuaMan::getFloat(L, handles + 1, 0.0f)),
+        AtLeastOne(CLuaMan::getFloat(L, handles + 2, 0.0f)));
     if (camera != nullptr)
         camera->SetViewSize(size);
     return 0;

@@ -37,7 +37,7 @@ constexpr CLibTarget<CCursorMan> CursorManager{Library, nullptr, 0, nullptr, 0, 
 // The optional "standard" flag after the fixed arguments.
 bool StandardSlot(lua_State* L, int fixedArgs)
 {
-    return lua_gettop(L) > fixedArgs && CScriptLib::ReadBool(L, fixedArgs + 1, false);
+    return lua_gettop(L) > fixedArgs && CLuaMan::getBool(L, fixedArgs + 1, false);
 }
 
 CGameObject* SlotObject(bool standard)
@@ -76,7 +76,7 @@ int isStandard(lua_State* L, const char*, CGameObject* object, int)
 
 int setStandard(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadString(L, 1);
+    const std::string name = CScriptLib::ReadText(L, 1);
     CGameObject* cursor = Cursors().FindCursor(name);
     if (cursor == nullptr) {
         char reason[1024] = {};
@@ -120,7 +120,7 @@ int getName(lua_State* L, const char*, CGameObject* object, int)
 
 int getAnimationByName(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, handles + 1));
+    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadText(L, handles + 1));
     if (animation == nullptr)
         CScriptLib::Fail(L, Library, __func__, "Cursor animation not found");
     return CScriptLib::PushId(L, static_cast<u32>(animation->GetId()));

@@ -19,28 +19,28 @@ constexpr CLibTarget<CSaveMan> Saves{Library, nullptr, 0, nullptr, 0, FindGlobal
 
 int saveState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1)))
+    if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error saving state");
     return 0;
 }
 
 int loadState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1)))
+    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error loading state");
     return 0;
 }
 
 int isSaveExists(lua_State* L)
 {
-    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadString(L, 1)));
+    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadText(L, 1)));
     return 1;
 }
 
 int getLoaderScreen(lua_State* L)
 {
     std::string screen;
-    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen))
+    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadText(L, 1), screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");
     return CScriptLib::PushString(L, screen);
 }

@@ -27,7 +27,7 @@ class CLayoutWindowItemLib {
 public:
     static constexpr const char* Library = Traits::Library;
 
-    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, -1)); }
+    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, -1)); }
 
     // The window of argument 1, with the reasons this library gives for its
     // absence.

@@ -11,8 +11,8 @@ constexpr CLibTarget<CLevelMan> Level{"level", nullptr, 0, nullptr, 0, FindGloba
 
 int load(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadString(L, 1);
-    const std::string start = lua_gettop(L) > 1 ? CScriptLib::ReadString(L, 2) : std::string();
+    const std::string name = CScriptLib::ReadText(L, 1);
+    const std::string start = lua_gettop(L) > 1 ? CScriptLib::ReadText(L, 2) : std::string();
     g_pLevelMan->LoadLevelFile("Levels/" + name, start);
     return 0;
 }

@@ -16,7 +16,7 @@ constexpr CLibTarget<CProfileMan> Profiles{Library, nullptr, 0, nullptr, 0, Find
 
 WString ReadDisplayName(lua_State* L, int index)
 {
-    return StringToWString(CScriptLib::ReadString(L, index), GetACP());
+    return StringToWString(CScriptLib::ReadText(L, index), GetACP());
 }
 
 int PushDisplayName(lua_State* L, const WString& name)
@@ -27,7 +27,7 @@ int PushDisplayName(lua_State* L, const WString& name)
 // The profile at the index of argument 1, compared unsigned with the count.
 const CProfile* ProfileAt(lua_State* L, const char* function)
 {
-    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CScriptLib::ReadInt(L, 1, -1)));
+    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CLuaMan::getInt(L, 1, -1)));
     if (profile == nullptr)
         CScriptLib::Fail(L, Library, function, "profile not found");
     return profile;

@@ -56,6 +56,7 @@
 #include "core/Color.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
+#include "game/CLuaMan.h"
 
 extern "C" {
 #include <lua.h>
@@ -85,42 +86,26 @@ public:
     // At the boundary: pushes the script position and the failure's text.
     static void PushFailure(lua_State* L, const char* text);
 
-    // The registry entry under the ID at the argument (integer reader,
+    // The registry entry under the ID at the argument (CLuaMan::getInt,
     // default -1); null for a free slot or an ID past the slots.
     static CRegistryObject* FindEntry(lua_State* L, CRegistry* registry, int index);
     // The game object under the ID at the argument when its class mask
     // holds the class bit; null otherwise or without registry.
     static CGameObject* FindObject(lua_State* L, CRegistry* registry, int index, u32 classBit);
 
-    // ---------------------------------------------------------- readers
-    // A number argument (or a string that converts) is accepted; any other
-    // value, a missing argument or a null state gives the default, or
-    // leaves out untouched and returns false. A default is taken by const
-    // reference, so that a modifiable variable as the last argument picks
-    // the out form.
+    // ------------------------------------------------------ value readers
+    // Arguments are read with the script manager's readers (CLuaMan::getInt,
+    // getIntTrunc, getUInt, getFloat, getBool, getString); these put them
+    // together into the values the libraries share.
     //
-    // Truncated toward zero to 64 bits with the low 32 bits kept.
-    static int ReadInt(lua_State* L, int index, const int& defaultValue);
-    static bool ReadInt(lua_State* L, int index, int& out);
-    // Truncated toward zero to 32 bits (-2147483648 out of range).
-    static int ReadIntTrunc(lua_State* L, int index, const int& defaultValue);
-    static bool ReadUInt(lua_State* L, int index, u32& out);
-    // The nearest float.
-    static float ReadFloat(lua_State* L, int index, const float& defaultValue);
-    static bool ReadFloat(lua_State* L, int index, float& out);
-    // Only a boolean is accepted.
-    static bool ReadBool(lua_State* L, int index, const bool& defaultValue);
-    static bool ReadBool(lua_State* L, int index, bool& out);
-    // A string or a number (which becomes its text in its own stack slot),
-    // up to its first zero byte.
-    static bool ReadString(lua_State* L, int index, std::string& out);
-    // A colour component: truncated toward zero and clamped to 0..255.
+    // A colour component: the truncating integer, clamped to 0..255.
     static u8 ReadColorComponent(lua_State* L, int index);
     // Three components at index, index + 1, index + 2 with the given alpha.
     static Color ReadColor(lua_State* L, int index, u8 alpha);
+    // Two floats, x then y.
     static Vector2 ReadVector(lua_State* L, int index);
-    // The string reader with the empty text as default.
-    static std::string ReadString(lua_State* L, int index);
+    // The text the string reader gives, or the empty text.
+    static std::string ReadText(lua_State* L, int index);
     // Is the optional value after the fixed ones there.
     static bool HasOptional(lua_State* L, int handles, int fixedValues)
     {

@@ -21,7 +21,7 @@ constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", CGUILib::R
 // horizontal one.
 CGUIScrollBar* Bar(lua_State* L, CGUIScrollableWindow* window, int handles)
 {
-    return CScriptLib::ReadBool(L, handles + 1, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
+    return CLuaMan::getBool(L, handles + 1, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
 }
 
 int getScrollSize(lua_State* L, const char*, CGUIScrollableWindow* window, int)
@@ -37,14 +37,14 @@ int getShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int h
 
 int setShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
-    Bar(L, window, handles)->SetVisible(CScriptLib::ReadBool(L, handles + 2, false));
+    Bar(L, window, handles)->SetVisible(CLuaMan::getBool(L, handles + 2, false));
     return 0;
 }
 
 int scroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
     CScrollableWindowLib::ScrollTo(window, CScriptLib::ReadVector(L, handles + 1),
-        CScriptLib::ReadVector(L, handles + 3), CScriptLib::ReadFloat(L, handles + 5, 0.0f));
+        CScriptLib::ReadVector(L, handles + 3), CLuaMan::getFloat(L, handles + 5, 0.0f));
     return 0;
 }
 

@@ -53,8 +53,8 @@ int getWindowResolution(lua_State* L)
 
 int setWindowResolution(lua_State* L)
 {
-    const int width = CScriptLib::ReadIntTrunc(L, 1, 0);
-    const int height = CScriptLib::ReadIntTrunc(L, 2, 0);
+    const int width = CLuaMan::getIntTrunc(L, 1, 0);
+    const int height = CLuaMan::getIntTrunc(L, 2, 0);
     g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
     return 0;
 }
@@ -67,7 +67,7 @@ int getVideoModeCount(lua_State* L)
 
 int getVideoModeDesc(lua_State* L)
 {
-    const int index = CScriptLib::ReadIntTrunc(L, 1, 0);
+    const int index = CLuaMan::getIntTrunc(L, 1, 0);
     const std::vector<DisplayMode>& modes = g_pRenderer->GetDisplayModes().GetModes();
     if (index < 0 || static_cast<size_t>(index) >= modes.size())
         CScriptLib::Fail(L, Library, __func__, "Invalid index");
