@@ -19,7 +19,7 @@ CCamera* FindCamera(lua_State*, int)
 
 // Before the renderer exists the getters give the defaults and the setters
 // do nothing.
-constexpr CLibTarget<CCamera> Camera{"camera", nullptr, 0, nullptr, 0, FindCamera, true};
+constexpr CLibTarget<CCamera> Camera{.library = "camera", .handles = 0, .find = FindCamera, .optional = true};
 
 int getPosition(lua_State* L, const char*, CCamera* camera, int)
 {

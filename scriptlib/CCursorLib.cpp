@@ -32,7 +32,7 @@ CCursorMan* FindCursors(lua_State*, int)
 }
 
 // The visibility and the lock; without the GUI manager these do nothing.
-constexpr CLibTarget<CCursorMan> CursorManager{Library, nullptr, 0, nullptr, 0, FindCursors, true};
+constexpr CLibTarget<CCursorMan> CursorManager{.library = Library, .handles = 0, .find = FindCursors, .optional = true};
 
 // The optional "standard" flag after the fixed arguments.
 bool StandardSlot(lua_State* L, int fixedArgs)
@@ -62,11 +62,18 @@ CGameObject* FindSlotObject(lua_State* L, int)
 
 // The slot's object: an empty slot is none, or a failure where an object
 // is needed.
-constexpr CLibTarget<CGameObject> Slot{Library, nullptr, 0xFFFFFFFFu, nullptr, 0, FindSlotObject<0>, true};
-constexpr CLibTarget<CGameObject> NamedSlot{Library, nullptr, 0xFFFFFFFFu, "cursor not set", 0, FindSlotObject<1>};
+constexpr CLibTarget<CGameObject> Slot{.library = Library, .handles = 0, .find = FindSlotObject<0>, .optional = true};
+constexpr CLibTarget<CGameObject> NamedSlot{.library = Library,
+    .notFound = "cursor not set",
+    .handles = 0,
+    .find = FindSlotObject<1>};
 // The object to put in a slot.
-constexpr CLibTarget<CGameObject> LocationObject{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
-constexpr CLibTarget<CGameObject> GUIObject{Library, CGUILib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> LocationObject{.library = Library,
+    .registry = CObjectLib::Registry,
+    .notFound = "object not found"};
+constexpr CLibTarget<CGameObject> GUIObject{.library = Library,
+    .registry = CGUILib::Registry,
+    .notFound = "object not found"};
 
 int isStandard(lua_State* L, const char*, CGameObject* object, int)
 {

@@ -12,10 +12,22 @@ namespace {
 constexpr char Library[] = "game";
 
 // Without their managers these do nothing.
-constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
-constexpr CLibTarget<CGameMan> Resources{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pGameMan>, true};
-constexpr CLibTarget<CTimeMan> Clock{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pTimeMan>, true};
-constexpr CLibTarget<CSaveMan> Saves{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSaveMan>, true};
+constexpr CLibTarget<CApplication> Application{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pApplication>,
+    .optional = true};
+constexpr CLibTarget<CGameMan> Resources{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pGameMan>,
+    .optional = true};
+constexpr CLibTarget<CTimeMan> Clock{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pTimeMan>,
+    .optional = true};
+constexpr CLibTarget<CSaveMan> Saves{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pSaveMan>,
+    .optional = true};
 
 int saveState(lua_State* L)
 {
@@ -45,9 +57,7 @@ int getLoaderScreen(lua_State* L)
     return CScriptLib::PushString(L, screen);
 }
 
-} // namespace
-
-const CLibRow GameLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"saveState", NoTarget, saveState, 1>,
     Bind<"loadState", NoTarget, loadState, 1>,
     Bind<"isSaveExists", NoTarget, isSaveExists, 1>,
@@ -58,7 +68,7 @@ const CLibRow GameLibRows[] = {
     Bind<"setPaused", Application, CallWithValue<&CApplication::SetUserPaused>, 1>,
     Bind<"isActualPaused", Clock, GetValue<&CTimeMan::IsPaused>, 0>,
     Bind<"isActive", Application, GetValue<&CApplication::IsActivated>, 0>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const GameLibFunctions = GameLibRows;
+const CLibRow* const GameLibFunctions = Table.data();

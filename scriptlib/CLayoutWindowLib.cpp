@@ -13,8 +13,10 @@
 // to a grid cell. Its fields `gui` and `location` are the libraries of the
 // objects inside the window.
 namespace {
-constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", CGUILib::Registry, ClassMask::LayoutWindow,
-    "layoutWindow not found"};
+constexpr CLibTarget<CGUILayoutWindow> Target{.library = "layoutWindow",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::LayoutWindow,
+    .notFound = "layoutWindow not found"};
 
 using GUIItems = CLayoutWindowItemLib<CLayoutWindowGUILib>;
 using LocationItems = CLayoutWindowItemLib<CLayoutWindowLocationLib>;

@@ -7,7 +7,10 @@
 // load reports through the level manager.
 namespace {
 // Without the level manager these do nothing.
-constexpr CLibTarget<CLevelMan> Level{"level", nullptr, 0, nullptr, 0, FindGlobal<g_pLevelMan>, true};
+constexpr CLibTarget<CLevelMan> Level{.library = "level",
+    .handles = 0,
+    .find = FindGlobal<g_pLevelMan>,
+    .optional = true};
 
 int load(lua_State* L)
 {
@@ -16,15 +19,14 @@ int load(lua_State* L)
     g_pLevelMan->LoadLevelFile("Levels/" + name, start);
     return 0;
 }
-} // namespace
 
-const CLibRow LevelLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"load", NoTarget, load, 1, 2>,
     Bind<"unload", Level, CallMember<&CLevelMan::UnloadLevel>, 0>,
     Bind<"getCurrentName", Level, GetValue<&CLevelMan::GetLevelName>, 0>,
     Bind<"getLoaderScreen", Level, GetValue<&CLevelMan::GetLoaderScreenName>, 0>,
     Bind<"setLoaderScreen", Level, CallWithValue<&CLevelMan::SetLoaderScreen>, 1>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const LevelLibFunctions = LevelLibRows;
+const CLibRow* const LevelLibFunctions = Table.data();

@@ -9,7 +9,10 @@
 
 // The `listBox` library: a list box's items, selection and scrolling.
 namespace {
-constexpr CLibTarget<CGUIListBox> Target{"listBox", CGUILib::Registry, ClassMask::ListBox, "Listbox not found"};
+constexpr CLibTarget<CGUIListBox> Target{.library = "listBox",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ListBox,
+    .notFound = "Listbox not found"};
 
 // An item index: the integer reader's value taken as unsigned, so that
 // negative values name no item.

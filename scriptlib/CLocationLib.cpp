@@ -24,9 +24,14 @@ struct LocationTraits {
 
 using Impl = CPackLibImpl<LocationTraits>;
 
-constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> Object{.library = Library,
+    .registry = CObjectLib::Registry,
+    .notFound = "object not found"};
 // The level's own state (the click queue); without it nothing is done.
-constexpr CLibTarget<CLevelMan> Level{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLevelMan>, true};
+constexpr CLibTarget<CLevelMan> Level{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pLevelMan>,
+    .optional = true};
 
 int getCurrentID(lua_State* L)
 {

@@ -44,10 +44,12 @@ public:
 
     static Root* RootOf(Pack* pack) { return static_cast<Root*>(pack->GetRoot()); }
 
-    [[maybe_unused]] static constexpr CLibTarget<Pack> AnyPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
-        FindPack};
-    [[maybe_unused]] static constexpr CLibTarget<Pack> OpenPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
-        FindOpenPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> AnyPack{.library = Traits::Library,
+        .notFound = Traits::NotFound,
+        .find = FindPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> OpenPack{.library = Traits::Library,
+        .notFound = Traits::NotFound,
+        .find = FindOpenPack};
     [[maybe_unused]] static constexpr CLibTarget<Pack> PathPack = OpenPack.WithReason(Traits::PathNotFound);
 
     // Loads the pack of that name; a refusal names it in the reason.

@@ -12,7 +12,10 @@ namespace {
 constexpr char Library[] = "profile";
 
 // Without the profile manager these do nothing.
-constexpr CLibTarget<CProfileMan> Profiles{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pProfileMan>, true};
+constexpr CLibTarget<CProfileMan> Profiles{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pProfileMan>,
+    .optional = true};
 
 WString ReadDisplayName(lua_State* L, int index)
 {
@@ -89,9 +92,7 @@ int getDisplayName(lua_State* L)
     return PushDisplayName(L, ProfileAt(L, __func__)->GetDisplayName());
 }
 
-} // namespace
-
-const CLibRow ProfileLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"exists", NoTarget, exists, 1>,
     Bind<"create", NoTarget, create, 1>,
     Bind<"delete", NoTarget, delete_, 1>,
@@ -103,7 +104,7 @@ const CLibRow ProfileLibRows[] = {
     Bind<"getCount", Profiles, GetValue<&CProfileMan::GetCount>, 0>,
     Bind<"getDirectoryName", NoTarget, getDirectoryName, 1>,
     Bind<"getDisplayName", NoTarget, getDisplayName, 1>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const ProfileLibFunctions = ProfileLibRows;
+const CLibRow* const ProfileLibFunctions = Table.data();

@@ -38,6 +38,15 @@
 //         return 1;
 //     }
 //
+// Besides these two files, a new function touches:
+//   - tests/lua/registration.lua: its name in its library's list (and in
+//     the count of all functions there);
+//   - a Lua test under tests/lua/ that calls it (its first call there
+//     becomes its example in the reference);
+//   - docs/script-functions.md, the generated reference: rerun
+//     `python3 tools/make-script-reference.py` (the test
+//     docs_script_functions fails until it is).
+//
 // An operation that only reads one value of its target, calls one of its
 // members with one value or calls one with none is no function of its own
 // but a template over that member (CPropertyLibImpl.h), and a manager is a
@@ -187,11 +196,16 @@ struct CLibName {
 // the target (its values follow them). A target found otherwise than by
 // registry ID (an item inside a layout window) names its own finder. An
 // optional target (the renderer's camera, the sound manager) may be absent:
-// its operations then run with null and raise nothing.
+// its operations then run with null and raise nothing. A target is written
+// with its fields named, a field left out keeping its default:
+//
+//     constexpr CLibTarget<CGUIListBox> Target{.library = "listBox", .registry = CGUILib::Registry,
+//         .classBit = ClassMask::ListBox, .notFound = "Listbox not found"};
 template <class Target>
 struct CLibTarget {
-    const char* library;
+    const char* library = nullptr;
     CRegistry* (*registry)() = nullptr;
+    // Tested by the lookup by registry ID (a finder tests its own class).
     u32 classBit = 0xFFFFFFFFu;
     const char* notFound = nullptr;
     int handles = 1;
@@ -219,11 +233,11 @@ struct CLibTarget {
 
 // The target of the functions that act on none: no handles, nothing looked
 // up, nothing to fail on.
-inline constexpr CLibTarget<void> NoTarget{nullptr, nullptr, 0xFFFFFFFFu, nullptr, 0};
+inline constexpr CLibTarget<void> NoTarget{.handles = 0};
 
 // The finder of the one object a global of the game points at (a manager):
 // none before it is made or once it is gone. Its target is optional and
-// takes no handles: {library, nullptr, 0, nullptr, 0, FindGlobal<g_pX>, true}.
+// takes no handles: {.library = ..., .handles = 0, .find = FindGlobal<g_pX>, .optional = true}.
 template <auto& Global>
 auto* FindGlobal(lua_State*, int)
 {
@@ -244,6 +258,12 @@ template <class Target>
 using CLibRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry, Target* target);
 using CLibLookupOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
 
+// Is the operation one of the forms above for a target of class T.
+template <class T, auto Operation>
+inline constexpr bool IsLibOperation =
+    std::is_convertible_v<decltype(Operation),
+        lua_CFunction> || std::is_convertible_v<decltype(Operation), CLibLookupOperation> || std::is_convertible_v<decltype(Operation), CLibOperation<T>> || std::is_convertible_v<decltype(Operation), CLibPairOperation<T>> || std::is_convertible_v<decltype(Operation), CLibRegistryOperation<T>>;
+
 // The one binder: the count test (the handles plus MinValues to MaxValues
 // values), the lookup, the failure with the target's reason, then the
 // operation.
@@ -251,12 +271,19 @@ template <CLibName Name, const auto& Target, auto Operation, int MinValues, int 
 int BoundOperation(lua_State* L)
 {
     using T = std::remove_pointer_t<decltype(Target.find(L, 0))>;
+    static_assert(IsLibOperation<T, Operation>,
+        "Bind: the operation must be int(lua_State* L) (a body that reads its own arguments), "
+        "int(lua_State* L, const char* library, T* target, int handles), "
+        "int(lua_State* L, const char* library, T* target, T* other), "
+        "int(lua_State* L, const char* library, CRegistry* registry, T* target) or "
+        "int(lua_State* L, const char* library, CRegistry* registry), "
+        "where T is the class of the row's CLibTarget<T>");
     CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
     if constexpr (std::is_convertible_v<decltype(Operation), lua_CFunction>) {
         return Operation(L);
     } else if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
         return Operation(L, Target.library, Target.registry());
-    } else {
+    } else if constexpr (IsLibOperation<T, Operation>) {
         T* target = Target.Find(L, Target.handles);
         if (target == nullptr && !Target.optional)
             CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
@@ -266,6 +293,8 @@ int BoundOperation(lua_State* L)
             return Operation(L, Target.library, target, Target.Find(L, Target.handles + 1));
         else
             return Operation(L, Target.library, Target.registry(), target);
+    } else {
+        return 0;
     }
 }
 

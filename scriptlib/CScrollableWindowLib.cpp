@@ -14,8 +14,10 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", CGUILib::Registry, ClassMask::ScrollableWindow,
-    "Scrollable window not found"};
+constexpr CLibTarget<CGUIScrollableWindow> Target{.library = "scrollableWindow",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ScrollableWindow,
+    .notFound = "Scrollable window not found"};
 
 // The vertical bar when the value after the handle is true, else the
 // horizontal one.

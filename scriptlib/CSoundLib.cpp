@@ -40,16 +40,21 @@ CSoundObject* FindSoundObject(lua_State* L, int index)
     return object != nullptr && object->GetSound() != nullptr ? object : nullptr;
 }
 
-constexpr CLibTarget<CSound> Sound{Library, nullptr, 0, SoundNotFound, 1, FindSound};
+constexpr CLibTarget<CSound> Sound{.library = Library, .notFound = SoundNotFound, .find = FindSound};
 // isValid asks without failing.
-constexpr CLibTarget<CSound> AnySound{Library, nullptr, 0, nullptr, 1, FindSound, true};
+constexpr CLibTarget<CSound> AnySound{.library = Library, .find = FindSound, .optional = true};
 // The volumes and the playing sounds without a sound manager read 0 and
 // none, and setting them does nothing.
-constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSoundMan>, true};
-constexpr CLibTarget<CSoundObject> LocationSoundObject{Library, nullptr, 0, "Sound object not found", 1,
-    FindSoundObject<CObjectLib::Registry>};
-constexpr CLibTarget<CSoundObject> GUISoundObject{Library, nullptr, 0, "Sound object not found", 1,
-    FindSoundObject<CGUILib::Registry>};
+constexpr CLibTarget<CSoundMan> Mixer{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pSoundMan>,
+    .optional = true};
+constexpr CLibTarget<CSoundObject> LocationSoundObject{.library = Library,
+    .notFound = "Sound object not found",
+    .find = FindSoundObject<CObjectLib::Registry>};
+constexpr CLibTarget<CSoundObject> GUISoundObject{.library = Library,
+    .notFound = "Sound object not found",
+    .find = FindSoundObject<CGUILib::Registry>};
 
 // A new registered sound over the data of the ID at argument 1; null when
 // there is no such data.

@@ -30,8 +30,14 @@ CSource* ProfileSource(lua_State* L, const char* function)
 }
 
 // Without the application or the renderer these do nothing.
-constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
-constexpr CLibTarget<CRenderer> Renderer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pRenderer>, true};
+constexpr CLibTarget<CApplication> Application{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pApplication>,
+    .optional = true};
+constexpr CLibTarget<CRenderer> Renderer{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pRenderer>,
+    .optional = true};
 
 int PushMode(lua_State* L, const DisplayMode& mode)
 {
@@ -113,9 +119,7 @@ int resetSettings(lua_State* L)
     return 0;
 }
 
-} // namespace
-
-const CLibRow SystemLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"exit", Application, CallMember<&CApplication::Quit>, 0>,
     Bind<"getDesktopResolution", NoTarget, getDesktopResolution, 0>,
     Bind<"getWindowResolution", NoTarget, getWindowResolution, 0>,
@@ -128,7 +132,7 @@ const CLibRow SystemLibRows[] = {
     Bind<"saveSettings", NoTarget, saveSettings, 0>,
     Bind<"loadSettings", NoTarget, loadSettings, 0>,
     Bind<"resetSettings", NoTarget, resetSettings, 0>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const SystemLibFunctions = SystemLibRows;
+const CLibRow* const SystemLibFunctions = Table.data();

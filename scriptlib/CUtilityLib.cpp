@@ -20,7 +20,10 @@ namespace {
 constexpr char Library[] = "utility";
 
 // The command queues; without a script manager they do nothing.
-constexpr CLibTarget<CLuaMan> Commands{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLuaMan>, true};
+constexpr CLibTarget<CLuaMan> Commands{.library = Library,
+    .handles = 0,
+    .find = FindGlobal<g_pLuaMan>,
+    .optional = true};
 
 int PushNumber(lua_State* L, double value)
 {
@@ -166,7 +169,8 @@ bool CUtilityLib::IsPlainFileName(const std::string& name)
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
-const CLibRow UtilityLibRows[] = {
+namespace {
+constexpr auto Table = LibTable(std::array{
     Bind<"getTime", NoTarget, getTime, 0>,
     Bind<"getIdleTime", NoTarget, getIdleTime, 0>,
     Bind<"degToRad", NoTarget, degToRad, 1>,
@@ -187,7 +191,7 @@ const CLibRow UtilityLibRows[] = {
     Bind<"getChilds", NoTarget, getChilds, 1>,
     Bind<"getParent", NoTarget, getParent, 1>,
     Bind<"findObject", NoTarget, findObject, 2>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const UtilityLibFunctions = UtilityLibRows;
+const CLibRow* const UtilityLibFunctions = Table.data();
