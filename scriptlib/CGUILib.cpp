@@ -31,10 +31,7 @@ constexpr CLibTarget<CParticleSystem> Particles{.library = Library,
     .registry = CGUILib::Registry,
     .classBit = ClassMask::ParticleSystem};
 // The GUI manager's own state (the click queue); without it nothing is done.
-constexpr CLibTarget<CGUIMan> Manager{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pGUIMan>,
-    .optional = true};
+constexpr CLibTarget<CGUIMan> Manager = GlobalTarget<g_pGUIMan>(Library);
 
 using Objects = CObjectRows<Object>;
 using Lines = CPolylineRows<Polyline, false>;

@@ -12,22 +12,10 @@ namespace {
 constexpr char Library[] = "game";
 
 // Without their managers these do nothing.
-constexpr CLibTarget<CApplication> Application{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pApplication>,
-    .optional = true};
-constexpr CLibTarget<CGameMan> Resources{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pGameMan>,
-    .optional = true};
-constexpr CLibTarget<CTimeMan> Clock{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pTimeMan>,
-    .optional = true};
-constexpr CLibTarget<CSaveMan> Saves{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pSaveMan>,
-    .optional = true};
+constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Library);
+constexpr CLibTarget<CGameMan> Resources = GlobalTarget<g_pGameMan>(Library);
+constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
+constexpr CLibTarget<CSaveMan> Saves = GlobalTarget<g_pSaveMan>(Library);
 
 int saveState(lua_State* L)
 {

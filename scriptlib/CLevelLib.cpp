@@ -7,10 +7,7 @@
 // load reports through the level manager.
 namespace {
 // Without the level manager these do nothing.
-constexpr CLibTarget<CLevelMan> Level{.library = "level",
-    .handles = 0,
-    .find = FindGlobal<g_pLevelMan>,
-    .optional = true};
+constexpr CLibTarget<CLevelMan> Level = GlobalTarget<g_pLevelMan>("level");
 
 int load(lua_State* L)
 {

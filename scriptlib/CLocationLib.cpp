@@ -28,10 +28,7 @@ constexpr CLibTarget<CGameObject> Object{.library = Library,
     .registry = CObjectLib::Registry,
     .notFound = "object not found"};
 // The level's own state (the click queue); without it nothing is done.
-constexpr CLibTarget<CLevelMan> Level{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pLevelMan>,
-    .optional = true};
+constexpr CLibTarget<CLevelMan> Level = GlobalTarget<g_pLevelMan>(Library);
 
 int getCurrentID(lua_State* L)
 {

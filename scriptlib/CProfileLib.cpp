@@ -12,10 +12,7 @@ namespace {
 constexpr char Library[] = "profile";
 
 // Without the profile manager these do nothing.
-constexpr CLibTarget<CProfileMan> Profiles{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pProfileMan>,
-    .optional = true};
+constexpr CLibTarget<CProfileMan> Profiles = GlobalTarget<g_pProfileMan>(Library);
 
 WString ReadDisplayName(lua_State* L, int index)
 {

@@ -236,12 +236,18 @@ struct CLibTarget {
 inline constexpr CLibTarget<void> NoTarget{.handles = 0};
 
 // The finder of the one object a global of the game points at (a manager):
-// none before it is made or once it is gone. Its target is optional and
-// takes no handles: {.library = ..., .handles = 0, .find = FindGlobal<g_pX>, .optional = true}.
+// none before it is made or once it is gone.
 template <auto& Global>
 auto* FindGlobal(lua_State*, int)
 {
     return Global;
+}
+
+// The target of such a manager: optional, named by no handle.
+template <auto& Global>
+constexpr auto GlobalTarget(const char* library) -> CLibTarget<std::remove_reference_t<decltype(*Global)>>
+{
+    return {.library = library, .handles = 0, .find = FindGlobal<Global>, .optional = true};
 }
 
 // The operations the binder runs. A plain body (lua_CFunction) is bound to
@@ -258,11 +264,15 @@ template <class Target>
 using CLibRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry, Target* target);
 using CLibLookupOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
 
+// Does the operation have the form (one of the types above).
+template <auto Operation, class Form>
+inline constexpr bool IsForm = std::is_convertible_v<decltype(Operation), Form>;
+
 // Is the operation one of the forms above for a target of class T.
 template <class T, auto Operation>
-inline constexpr bool IsLibOperation =
-    std::is_convertible_v<decltype(Operation),
-        lua_CFunction> || std::is_convertible_v<decltype(Operation), CLibLookupOperation> || std::is_convertible_v<decltype(Operation), CLibOperation<T>> || std::is_convertible_v<decltype(Operation), CLibPairOperation<T>> || std::is_convertible_v<decltype(Operation), CLibRegistryOperation<T>>;
+inline constexpr bool IsLibOperation = (IsForm<Operation, lua_CFunction>) || (IsForm<Operation, CLibLookupOperation>)
+    || (IsForm<Operation, CLibOperation<T>>) || (IsForm<Operation, CLibPairOperation<T>>)
+    || (IsForm<Operation, CLibRegistryOperation<T>>);
 
 // The one binder: the count test (the handles plus MinValues to MaxValues
 // values), the lookup, the failure with the target's reason, then the
@@ -279,17 +289,17 @@ int BoundOperation(lua_State* L)
         "int(lua_State* L, const char* library, CRegistry* registry), "
         "where T is the class of the row's CLibTarget<T>");
     CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
-    if constexpr (std::is_convertible_v<decltype(Operation), lua_CFunction>) {
+    if constexpr (IsForm<Operation, lua_CFunction>) {
         return Operation(L);
-    } else if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
+    } else if constexpr (IsForm<Operation, CLibLookupOperation>) {
         return Operation(L, Target.library, Target.registry());
     } else if constexpr (IsLibOperation<T, Operation>) {
         T* target = Target.Find(L, Target.handles);
         if (target == nullptr && !Target.optional)
             CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
-        if constexpr (std::is_convertible_v<decltype(Operation), CLibOperation<T>>)
+        if constexpr (IsForm<Operation, CLibOperation<T>>)
             return Operation(L, Target.library, target, Target.handles);
-        else if constexpr (std::is_convertible_v<decltype(Operation), CLibPairOperation<T>>)
+        else if constexpr (IsForm<Operation, CLibPairOperation<T>>)
             return Operation(L, Target.library, target, Target.Find(L, Target.handles + 1));
         else
             return Operation(L, Target.library, Target.registry(), target);

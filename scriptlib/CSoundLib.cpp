@@ -45,10 +45,7 @@ constexpr CLibTarget<CSound> Sound{.library = Library, .notFound = SoundNotFound
 constexpr CLibTarget<CSound> AnySound{.library = Library, .find = FindSound, .optional = true};
 // The volumes and the playing sounds without a sound manager read 0 and
 // none, and setting them does nothing.
-constexpr CLibTarget<CSoundMan> Mixer{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pSoundMan>,
-    .optional = true};
+constexpr CLibTarget<CSoundMan> Mixer = GlobalTarget<g_pSoundMan>(Library);
 constexpr CLibTarget<CSoundObject> LocationSoundObject{.library = Library,
     .notFound = "Sound object not found",
     .find = FindSoundObject<CObjectLib::Registry>};

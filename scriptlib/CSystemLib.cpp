@@ -30,14 +30,8 @@ CSource* ProfileSource(lua_State* L, const char* function)
 }
 
 // Without the application or the renderer these do nothing.
-constexpr CLibTarget<CApplication> Application{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pApplication>,
-    .optional = true};
-constexpr CLibTarget<CRenderer> Renderer{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pRenderer>,
-    .optional = true};
+constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Library);
+constexpr CLibTarget<CRenderer> Renderer = GlobalTarget<g_pRenderer>(Library);
 
 int PushMode(lua_State* L, const DisplayMode& mode)
 {

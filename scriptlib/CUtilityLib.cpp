@@ -20,10 +20,7 @@ namespace {
 constexpr char Library[] = "utility";
 
 // The command queues; without a script manager they do nothing.
-constexpr CLibTarget<CLuaMan> Commands{.library = Library,
-    .handles = 0,
-    .find = FindGlobal<g_pLuaMan>,
-    .optional = true};
+constexpr CLibTarget<CLuaMan> Commands = GlobalTarget<g_pLuaMan>(Library);
 
 int PushNumber(lua_State* L, double value)
 {

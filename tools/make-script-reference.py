@@ -125,12 +125,14 @@ def target(src, expr, file, env):
         derived = re.match(r"(\w+)\.WithReason\((.*)\)$", rest)
         if derived:
             return derived.group(2).strip(), target(src, derived.group(1), file, env)[1]
-        maker = re.match(r"(?:\w+::)?(\w+)\(\s*(.*)\)$", rest)
-        # A function making the target: its returned fields.
-        text = next(t for t in src.values() if re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", t))
-        start = re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", text).end()
-        fields = named_fields(re.search(r"return \{(.*?)\};", balanced(text, start), re.S).group(1))
-        fields["notFound"] = maker.group(2)
+        maker = re.match(r"(?:\w+::)?(\w+)(?:<[^<>]*>)?\(\s*(.*)\)$", rest)
+        # A function making the target: its returned fields, its parameter
+        # standing for the argument given.
+        head = r"\b" + maker.group(1) + r"\(\s*[\w\s*]*?(\w+)\)[^{;]*\{"
+        text = next(t for t in src.values() if re.search(head, t))
+        found = re.search(head, text)
+        fields = named_fields(re.search(r"return \{(.*?)\};", balanced(text, found.end()), re.S).group(1))
+        fields = {k: maker.group(2) if v == found.group(1) else v for k, v in fields.items()}
     reason = fields.get("notFound")
     return (reason if reason != "nullptr" else None), int(fields.get("handles", "1"))
 
