@@ -15,8 +15,7 @@
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
-// Included from a higher floor: the application builds, starts and stops every manager, so it includes them all,
-// and hands the script libraries to the script manager.
+// Included from a higher floor: the application builds, starts and stops every manager, so it includes them all.
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
@@ -26,7 +25,6 @@
 #include "platform/crt/crt.h"
 #include "render/CRenderer.h"
 #include "scene/CAnimationMan.h"
-#include "scriptlib/ScriptLibraries.h"
 #include "sound/CSoundMan.h"
 
 CApplication* g_pApplication = nullptr;
@@ -66,7 +64,7 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
 
     crt_srand(GetTickCount());
 
-    m_managers = std::make_unique<CSingletonRegistry>(ScriptLibraries());
+    m_managers = std::make_unique<CSingletonRegistry>();
     s_inputGate = true;
 
     m_closeAllowed = false;

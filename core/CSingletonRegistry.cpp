@@ -20,7 +20,7 @@
 #include "render/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
-CSingletonRegistry::CSingletonRegistry(std::vector<CLuaLibraryEntry> scriptLibraries)
+CSingletonRegistry::CSingletonRegistry()
 {
     CreateSingleton(g_pConfigMan);
     CreateSingleton(g_pTimeMan);
@@ -35,7 +35,7 @@ CSingletonRegistry::CSingletonRegistry(std::vector<CLuaLibraryEntry> scriptLibra
     CreateSingleton(g_pAnimationMan);
     CreateSingleton(g_pSoundMan);
     CreateSingleton(g_pTextMan);
-    CreateSingleton(g_pLuaMan, std::move(scriptLibraries));
+    CreateSingleton(g_pLuaMan);
     CreateSingleton(g_pGUIMan);
     CreateSingleton(g_pLevelMan);
     CreateSingleton(g_pGameMan);

@@ -7,15 +7,12 @@
 #include "core/Panic.h"
 #include "platform/win32/windows.h"
 
-struct CLuaLibraryEntry;
-
 // Creates the engine's managers in their fixed order and destroys them in
 // reverse. A manager that cannot start ends the process at once.
 class CSingletonRegistry {
 public:
-    // Creates the 18 managers of the engine; the script manager enters the
-    // given script libraries into its states.
-    explicit CSingletonRegistry(std::vector<CLuaLibraryEntry> scriptLibraries);
+    // Creates the 18 managers of the engine.
+    CSingletonRegistry();
     // Runs the given creators instead (each calls CreateSingleton).
     explicit CSingletonRegistry(const std::function<void(CSingletonRegistry&)>& creators);
     ~CSingletonRegistry();

@@ -12,6 +12,9 @@
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
 #include "scene/GameObjectTypes.h"
+// Included from a higher floor: the script manager registers the script libraries, whose functions act on every
+// floor up to the GUI's, so they are built above it; their list is reached through this one function.
+#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lualib.h>
@@ -52,9 +55,37 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
     }
 }
 
+bool ReadNumber(lua_State* L, int index, lua_Number& out)
+{
+    if (L == nullptr || !lua_isnumber(L, index))
+        return false;
+    out = lua_tonumber(L, index);
+    return true;
+}
+
+// The number at the argument through the conversion into out; false, with
+// out untouched, when there is none.
+template <class T, class Convert>
+bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
+{
+    lua_Number value;
+    if (!ReadNumber(L, index, value))
+        return false;
+    out = convert(value);
+    return true;
+}
+
+// The value the out form of a reader gives, or the default.
+template <class T, bool (*Read)(lua_State*, int, T&)>
+T ReadOrDefault(lua_State* L, int index, T value)
+{
+    Read(L, index, value);
+    return value;
+}
+
 } // namespace
 
-CLuaMan::CLuaMan(std::vector<CLuaLibraryEntry> libraries) : m_libraries(std::move(libraries)) {}
+CLuaMan::CLuaMan() : m_libraries(ScriptLibraries()) {}
 
 CLuaMan::~CLuaMan()
 {
@@ -330,6 +361,61 @@ void CLuaMan::UpdateCommands()
         m_clearScheduled = false;
         m_skipScheduled.clear();
     }
+}
+
+// --------------------------------------------------------- argument readers
+
+int CLuaMan::getInt(lua_State* L, int index, const int& defaultValue)
+{
+    return ReadOrDefault<int, &CLuaMan::getInt>(L, index, defaultValue);
+}
+
+bool CLuaMan::getInt(lua_State* L, int index, int& out)
+{
+    return ReadConverted(L, index, out, [](lua_Number value) { return TruncToIntLow32(value); });
+}
+
+int CLuaMan::getIntTrunc(lua_State* L, int index, const int& defaultValue)
+{
+    int value = defaultValue;
+    ReadConverted(L, index, value, [](lua_Number value) { return TruncToInt(value); });
+    return value;
+}
+
+bool CLuaMan::getUInt(lua_State* L, int index, u32& out)
+{
+    return ReadConverted(L, index, out, [](lua_Number value) { return static_cast<u32>(TruncToInt(value)); });
+}
+
+float CLuaMan::getFloat(lua_State* L, int index, const float& defaultValue)
+{
+    return ReadOrDefault<float, &CLuaMan::getFloat>(L, index, defaultValue);
+}
+
+bool CLuaMan::getFloat(lua_State* L, int index, float& out)
+{
+    return ReadConverted(L, index, out, [](lua_Number value) { return ToFloat(value); });
+}
+
+bool CLuaMan::getBool(lua_State* L, int index, const bool& defaultValue)
+{
+    return ReadOrDefault<bool, &CLuaMan::getBool>(L, index, defaultValue);
+}
+
+bool CLuaMan::getBool(lua_State* L, int index, bool& out)
+{
+    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+        return false;
+    out = lua_toboolean(L, index) != 0;
+    return true;
+}
+
+bool CLuaMan::getString(lua_State* L, int index, std::string& out)
+{
+    if (L == nullptr || !lua_isstring(L, index))
+        return false;
+    out = lua_tostring(L, index);
+    return true;
 }
 
 // ------------------------------------------------------------- saved state

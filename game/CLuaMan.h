@@ -27,13 +27,13 @@ struct CLuaLibraryEntry {
 // Owner of the game's one Lua state: builds it with the standard libraries,
 // the engine's script libraries and the type constants, runs script files
 // and handler texts, keeps the deferred command lists, and saves and loads
-// the whole state. The arguments of script calls are read by the script
-// libraries' readers (CScriptLib).
+// the whole state. Its argument readers are the ones every script library
+// reads its arguments with.
 class CLuaMan : public CSingleton, public ISerializable {
 public:
-    // The engine's script libraries are handed in by whoever starts the
-    // game (scriptlib/ScriptLibraries.h); every state built enters them.
-    explicit CLuaMan(std::vector<CLuaLibraryEntry> libraries = {});
+    // Takes in the engine's 28 script libraries, in the order every state
+    // built registers them.
+    CLuaMan();
     ~CLuaMan() override;
 
     CLuaMan(const CLuaMan&) = delete;
@@ -76,6 +76,33 @@ public:
     void UpdateCommands();
 
     lua_State* GetState() const { return m_state; }
+    const std::vector<CLuaLibraryEntry>& GetLibraries() const { return m_libraries; }
+
+    // ------------------------------------------------- argument readers
+    // Each reads the argument at the index of the running call in L. A
+    // number argument (or a string that converts) is accepted; any other
+    // value, a missing argument or a null state gives the default, or
+    // leaves out untouched and returns false. A default is taken by const
+    // reference, so that a modifiable variable as the last argument picks
+    // the out form.
+    //
+    // Truncated toward zero to 64 bits with the low 32 bits kept: an ID of
+    // 4294967295 (none) reads as -1.
+    static int getInt(lua_State* L, int index, const int& defaultValue);
+    static bool getInt(lua_State* L, int index, int& out);
+    // Truncated toward zero to 32 bits (-2147483648 out of range).
+    static int getIntTrunc(lua_State* L, int index, const int& defaultValue);
+    // The truncating conversion kept as its 32-bit pattern.
+    static bool getUInt(lua_State* L, int index, u32& out);
+    // The nearest float.
+    static float getFloat(lua_State* L, int index, const float& defaultValue);
+    static bool getFloat(lua_State* L, int index, float& out);
+    // Only a boolean is accepted.
+    static bool getBool(lua_State* L, int index, const bool& defaultValue);
+    static bool getBool(lua_State* L, int index, bool& out);
+    // A string or a number (which becomes its text in its own stack slot),
+    // up to its first zero byte.
+    static bool getString(lua_State* L, int index, std::string& out);
 
 private:
     struct ScheduledCommand {

@@ -13,7 +13,9 @@ CAnimation* FindAnimation(lua_State* L, int index)
         CScriptLib::FindEntry(L, g_pAnimationMan != nullptr ? &g_pAnimationMan->GetRegistry() : nullptr, index));
 }
 
-constexpr CLibTarget<CAnimation> Animation{"animation", nullptr, 0, "animation not found", 1, FindAnimation};
+constexpr CLibTarget<CAnimation> Animation{.library = "animation",
+    .notFound = "animation not found",
+    .find = FindAnimation};
 
 // Makes the animation the active one of its target, applies the value at
 // its progress at once and starts its clock (unless it runs already).

@@ -19,7 +19,7 @@ CCamera* FindCamera(lua_State*, int)
 
 // Before the renderer exists the getters give the defaults and the setters
 // do nothing.
-constexpr CLibTarget<CCamera> Camera{"camera", nullptr, 0, nullptr, 0, FindCamera, true};
+constexpr CLibTarget<CCamera> Camera{.library = "camera", .handles = 0, .find = FindCamera, .optional = true};
 
 int getPosition(lua_State* L, const char*, CCamera* camera, int)
 {
@@ -42,7 +42,7 @@ int getAngle(lua_State* L, const char*, CCamera* camera, int)
 int setAngle(lua_State* L, const char*, CCamera* camera, int handles)
 {
     if (camera != nullptr)
-        camera->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
+        camera->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
@@ -54,7 +54,7 @@ int getZoom(lua_State* L, const char*, CCamera* camera, int)
 
 int setZoom(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    const float scale = 100.0f / AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    const float scale = 100.0f / AtLeastOne(CLuaMan::getFloat(L, handles + 1, 0.0f));
     if (camera != nullptr)
         camera->SetScale(Vector2(scale, scale));
     return 0;
@@ -67,8 +67,8 @@ int getViewSize(lua_State* L, const char*, CCamera* camera, int)
 
 int setViewSize(lua_State* L, const char*, CCamera* camera, int handles)
 {
-    const Vector2 size(AtLeastOne(CScriptLib::ReadFloat(L, handles + 1, 0.0f)),
-        AtLeastOne(CScriptLib::ReadFloat(L, handles + 2, 0.0f)));
+    const Vector2 size(AtLeastOne(CLuaMan::getFloat(L, handles + 1, 0.0f)),
+        AtLeastOne(CLuaMan::getFloat(L, handles + 2, 0.0f)));
     if (camera != nullptr)
         camera->SetViewSize(size);
     return 0;

@@ -7,13 +7,15 @@
 // The `checkBox` library: a check box's value.
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUICheckBox> Target{"checkBox", CGUILib::Registry, ClassMask::CheckBox, "Checkbox not found"};
-} // namespace
+constexpr CLibTarget<CGUICheckBox> Target{.library = "checkBox",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::CheckBox,
+    .notFound = "Checkbox not found"};
 
-const CLibRow CheckBoxLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getChecked", Target, &CGUICheckBox::GetCheckedProperty>,
     SetProperty<"setChecked", Target, &CGUICheckBox::GetCheckedProperty>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const CheckBoxLibFunctions = CheckBoxLibRows;
+const CLibRow* const CheckBoxLibFunctions = Table.data();

@@ -7,13 +7,15 @@
 // The `control` library: whether any GUI control is enabled.
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIControl> Target{"control", CGUILib::Registry, ClassMask::Control, "control not found"};
-} // namespace
+constexpr CLibTarget<CGUIControl> Target{.library = "control",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::Control,
+    .notFound = "control not found"};
 
-const CLibRow ControlLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getEnabled", Target, &CGUIControl::GetEnabledProperty>,
     SetProperty<"setEnabled", Target, &CGUIControl::GetEnabledProperty>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const ControlLibFunctions = ControlLibRows;
+const CLibRow* const ControlLibFunctions = Table.data();

@@ -30,12 +30,12 @@ CCursorMan* FindCursors(lua_State*, int)
 }
 
 // The visibility and the lock; without the GUI manager these do nothing.
-constexpr CLibTarget<CCursorMan> CursorManager{Library, nullptr, 0, nullptr, 0, FindCursors, true};
+constexpr CLibTarget<CCursorMan> CursorManager{.library = Library, .handles = 0, .find = FindCursors, .optional = true};
 
 // The optional "standard" flag after the fixed arguments.
 bool StandardSlot(lua_State* L, int fixedArgs)
 {
-    return lua_gettop(L) > fixedArgs && CScriptLib::ReadBool(L, fixedArgs + 1, false);
+    return lua_gettop(L) > fixedArgs && CLuaMan::getBool(L, fixedArgs + 1, false);
 }
 
 CGameObject* SlotObject(bool standard)
@@ -60,11 +60,18 @@ CGameObject* FindSlotObject(lua_State* L, int)
 
 // The slot's object: an empty slot is none, or a failure where an object
 // is needed.
-constexpr CLibTarget<CGameObject> Slot{Library, nullptr, 0xFFFFFFFFu, nullptr, 0, FindSlotObject<0>, true};
-constexpr CLibTarget<CGameObject> NamedSlot{Library, nullptr, 0xFFFFFFFFu, "cursor not set", 0, FindSlotObject<1>};
+constexpr CLibTarget<CGameObject> Slot{.library = Library, .handles = 0, .find = FindSlotObject<0>, .optional = true};
+constexpr CLibTarget<CGameObject> NamedSlot{.library = Library,
+    .notFound = "cursor not set",
+    .handles = 0,
+    .find = FindSlotObject<1>};
 // The object to put in a slot.
-constexpr CLibTarget<CGameObject> LocationObject{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
-constexpr CLibTarget<CGameObject> GUIObject{Library, CGUILib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> LocationObject{.library = Library,
+    .registry = CObjectLib::Registry,
+    .notFound = "object not found"};
+constexpr CLibTarget<CGameObject> GUIObject{.library = Library,
+    .registry = CGUILib::Registry,
+    .notFound = "object not found"};
 
 int isStandard(lua_State* L, const char*, CGameObject* object, int)
 {
@@ -74,7 +81,7 @@ int isStandard(lua_State* L, const char*, CGameObject* object, int)
 
 int setStandard(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadString(L, 1);
+    const std::string name = CScriptLib::ReadText(L, 1);
     CGameObject* cursor = Cursors().FindCursor(name);
     if (cursor == nullptr) {
         char reason[1024] = {};
@@ -118,7 +125,7 @@ int getName(lua_State* L, const char*, CGameObject* object, int)
 
 int getAnimationByName(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, handles + 1));
+    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadText(L, handles + 1));
     if (animation == nullptr)
         CScriptLib::Fail(L, Library, __func__, "Cursor animation not found");
     return CScriptLib::PushId(L, static_cast<u32>(animation->GetId()));

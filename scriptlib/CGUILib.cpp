@@ -16,13 +16,22 @@ namespace {
 constexpr char Library[] = "gui";
 
 // Every object of the open GUI packs, of any class, and the limited kinds.
-constexpr CLibTarget<CGameObject> Object{Library, CGUILib::Registry, 0xFFFFFFFFu, "object not found"};
-constexpr CLibTarget<CGameObject> Input{Library, CGUILib::Registry, ClassMask::Input, "Input not found"};
-constexpr CLibTarget<CSprite> Sprite{Library, CGUILib::Registry, ClassMask::Sprite};
-constexpr CLibTarget<CPolyline> Polyline{Library, CGUILib::Registry, ClassMask::Polyline};
-constexpr CLibTarget<CParticleSystem> Particles{Library, CGUILib::Registry, ClassMask::ParticleSystem};
+constexpr CLibTarget<CGameObject> Object{.library = Library,
+    .registry = CGUILib::Registry,
+    .notFound = "object not found"};
+constexpr CLibTarget<CGameObject> Input{.library = Library,
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::Input,
+    .notFound = "Input not found"};
+constexpr CLibTarget<CSprite> Sprite{.library = Library, .registry = CGUILib::Registry, .classBit = ClassMask::Sprite};
+constexpr CLibTarget<CPolyline> Polyline{.library = Library,
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::Polyline};
+constexpr CLibTarget<CParticleSystem> Particles{.library = Library,
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ParticleSystem};
 // The GUI manager's own state (the click queue); without it nothing is done.
-constexpr CLibTarget<CGUIMan> Manager{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pGUIMan>, true};
+constexpr CLibTarget<CGUIMan> Manager = GlobalTarget<g_pGUIMan>(Library);
 
 using Objects = CObjectRows<Object>;
 using Lines = CPolylineRows<Polyline, false>;

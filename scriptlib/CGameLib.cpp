@@ -12,42 +12,40 @@ namespace {
 constexpr char Library[] = "game";
 
 // Without their managers these do nothing.
-constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
-constexpr CLibTarget<CGameMan> Resources{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pGameMan>, true};
-constexpr CLibTarget<CTimeMan> Clock{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pTimeMan>, true};
-constexpr CLibTarget<CSaveMan> Saves{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSaveMan>, true};
+constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Library);
+constexpr CLibTarget<CGameMan> Resources = GlobalTarget<g_pGameMan>(Library);
+constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
+constexpr CLibTarget<CSaveMan> Saves = GlobalTarget<g_pSaveMan>(Library);
 
 int saveState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestSave(CScriptLib::ReadString(L, 1)))
+    if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error saving state");
     return 0;
 }
 
 int loadState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadString(L, 1)))
+    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1)))
         CScriptLib::Fail(L, Library, __func__, "Error loading state");
     return 0;
 }
 
 int isSaveExists(lua_State* L)
 {
-    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadString(L, 1)));
+    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadText(L, 1)));
     return 1;
 }
 
 int getLoaderScreen(lua_State* L)
 {
     std::string screen;
-    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadString(L, 1), screen))
+    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadText(L, 1), screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");
     return CScriptLib::PushString(L, screen);
 }
 
-} // namespace
-
-const CLibRow GameLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"saveState", NoTarget, saveState, 1>,
     Bind<"loadState", NoTarget, loadState, 1>,
     Bind<"isSaveExists", NoTarget, isSaveExists, 1>,
@@ -58,7 +56,7 @@ const CLibRow GameLibRows[] = {
     Bind<"setPaused", Application, CallWithValue<&CApplication::SetUserPaused>, 1>,
     Bind<"isActualPaused", Clock, GetValue<&CTimeMan::IsPaused>, 0>,
     Bind<"isActive", Application, GetValue<&CApplication::IsActivated>, 0>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const GameLibFunctions = GameLibRows;
+const CLibRow* const GameLibFunctions = Table.data();

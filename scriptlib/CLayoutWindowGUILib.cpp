@@ -8,8 +8,10 @@ namespace {
 using Impl = CLayoutWindowItemLib<CLayoutWindowGUILib>;
 
 constexpr CLibTarget<CGameObject> Item = Impl::ObjectItem("object not found");
-constexpr CLibTarget<CGUITextControl> TextItem{Impl::Library, nullptr, ClassMask::TextControl, nullptr, 2,
-    Impl::FindTextControlItem};
+constexpr CLibTarget<CGUITextControl> TextItem{.library = Impl::Library,
+    .classBit = ClassMask::TextControl,
+    .handles = 2,
+    .find = Impl::FindTextControlItem};
 
 using Objects = CObjectRows<Item>;
 

@@ -27,12 +27,14 @@ class CLayoutWindowItemLib {
 public:
     static constexpr const char* Library = Traits::Library;
 
-    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, -1)); }
+    static u32 ReadId(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, -1)); }
 
     // The window of argument 1, with the reasons this library gives for its
     // absence.
-    [[maybe_unused]] static constexpr CLibTarget<CGUILayoutWindow> Window{Library, CGUILib::Registry,
-        ClassMask::LayoutWindow, "Layout window not found"};
+    [[maybe_unused]] static constexpr CLibTarget<CGUILayoutWindow> Window{.library = Library,
+        .registry = CGUILib::Registry,
+        .classBit = ClassMask::LayoutWindow,
+        .notFound = "Layout window not found"};
     [[maybe_unused]] static constexpr CLibTarget<CGUILayoutWindow> ItemWindow = Window.WithReason(
         "layoutWindow not found");
 
@@ -142,12 +144,16 @@ public:
     // 1) and its ID (argument 2).
     [[maybe_unused]] static constexpr CLibTarget<CGameObject> ObjectItem(const char* notFound)
     {
-        return {Library, nullptr, 0xFFFFFFFFu, notFound, 2, FindItem};
+        return {.library = Library, .notFound = notFound, .handles = 2, .find = FindItem};
     }
-    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{Library, nullptr, ClassMask::Sprite, nullptr, 2,
-        FindSpriteItem};
-    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{Library, nullptr,
-        ClassMask::ParticleSystem, nullptr, 2, FindParticleSystemItem};
+    [[maybe_unused]] static constexpr CLibTarget<CSprite> SpriteItem{.library = Library,
+        .classBit = ClassMask::Sprite,
+        .handles = 2,
+        .find = FindSpriteItem};
+    [[maybe_unused]] static constexpr CLibTarget<CParticleSystem> ParticleItem{.library = Library,
+        .classBit = ClassMask::ParticleSystem,
+        .handles = 2,
+        .find = FindParticleSystemItem};
 
     // The item functions, then the sprite and particle rows.
     [[maybe_unused]] static constexpr std::array ItemRows{

@@ -13,15 +13,17 @@
 // to a grid cell. Its fields `gui` and `location` are the libraries of the
 // objects inside the window.
 namespace {
-constexpr CLibTarget<CGUILayoutWindow> Target{"layoutWindow", CGUILib::Registry, ClassMask::LayoutWindow,
-    "layoutWindow not found"};
+constexpr CLibTarget<CGUILayoutWindow> Target{.library = "layoutWindow",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::LayoutWindow,
+    .notFound = "layoutWindow not found"};
 
 using GUIItems = CLayoutWindowItemLib<CLayoutWindowGUILib>;
 using LocationItems = CLayoutWindowItemLib<CLayoutWindowLocationLib>;
 
 int setRowSize(lua_State* L, const char*, CGUILayoutWindow* window, int handles)
 {
-    const i32 rowSize = CScriptLib::ReadIntTrunc(L, handles + 1, 0);
+    const i32 rowSize = CLuaMan::getIntTrunc(L, handles + 1, 0);
     window->GetRowSizeProperty().Set(rowSize);
     lua_pushnumber(L, rowSize);
     return 1;
@@ -37,9 +39,9 @@ int scrollToItem(lua_State* L, const char*, CGUILayoutWindow* window, int handle
 {
     u32 column = 0;
     u32 row = 0;
-    CScriptLib::ReadUInt(L, handles + 1, column);
-    CScriptLib::ReadUInt(L, handles + 2, row);
-    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
+    CLuaMan::getUInt(L, handles + 1, column);
+    CLuaMan::getUInt(L, handles + 2, row);
+    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
     const Vector2 size = window->GetItemSizeProperty().Get();
     const Vector2 offset = window->GetItemOffsetProperty().Get();
     const Vector2 content = window->GetContentOffsetProperty().Get();

@@ -9,18 +9,21 @@
 
 // The `listBox` library: a list box's items, selection and scrolling.
 namespace {
-constexpr CLibTarget<CGUIListBox> Target{"listBox", CGUILib::Registry, ClassMask::ListBox, "Listbox not found"};
+constexpr CLibTarget<CGUIListBox> Target{.library = "listBox",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ListBox,
+    .notFound = "Listbox not found"};
 
 // An item index: the integer reader's value taken as unsigned, so that
 // negative values name no item.
 u32 ReadIndex(lua_State* L, int index)
 {
-    return static_cast<u32>(CScriptLib::ReadInt(L, index, -1));
+    return static_cast<u32>(CLuaMan::getInt(L, index, -1));
 }
 
 WString ReadText(lua_State* L, int index)
 {
-    return StringToWString(CScriptLib::ReadString(L, index), AnsiCodePage());
+    return StringToWString(CScriptLib::ReadText(L, index), AnsiCodePage());
 }
 
 int getScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int)
@@ -31,7 +34,7 @@ int getScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int)
 
 int setScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    listBox->GetScrollBar()->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
+    listBox->GetScrollBar()->SetVisible(CLuaMan::getBool(L, handles + 1, false));
     return 0;
 }
 

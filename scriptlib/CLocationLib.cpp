@@ -24,9 +24,11 @@ struct LocationTraits {
 
 using Impl = CPackLibImpl<LocationTraits>;
 
-constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> Object{.library = Library,
+    .registry = CObjectLib::Registry,
+    .notFound = "object not found"};
 // The level's own state (the click queue); without it nothing is done.
-constexpr CLibTarget<CLevelMan> Level{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLevelMan>, true};
+constexpr CLibTarget<CLevelMan> Level = GlobalTarget<g_pLevelMan>(Library);
 
 int getCurrentID(lua_State* L)
 {

@@ -10,7 +10,9 @@ namespace {
 constexpr char Library[] = "object";
 
 // Every scene object of the loaded locations, of any class.
-constexpr CLibTarget<CGameObject> Object{Library, CObjectLib::Registry, 0xFFFFFFFFu, "object not found"};
+constexpr CLibTarget<CGameObject> Object{.library = Library,
+    .registry = CObjectLib::Registry,
+    .notFound = "object not found"};
 
 int unlink(lua_State*, const char*, CGameObject* object, int)
 {

@@ -57,7 +57,7 @@ int CObjectLibImpl::getIDByPath(lua_State* L, const char*, CRegistry* registry)
 {
     u32 id = CScriptLib::NoId;
     if (registry != nullptr)
-        id = registry->FindIdByName(CScriptLib::ReadString(L, 1));
+        id = registry->FindIdByName(CScriptLib::ReadText(L, 1));
     return CScriptLib::PushId(L, id);
 }
 
@@ -95,7 +95,7 @@ int CObjectLibImpl::getParentID(lua_State* L, const char* library, CRegistry* re
 
 int CObjectLibImpl::getChildID(lua_State* L, const char* library, CRegistry* registry, CGameObject* object)
 {
-    const CGameObject* child = object->FindObjectByPath(CScriptLib::ReadString(L, 2));
+    const CGameObject* child = object->FindObjectByPath(CScriptLib::ReadText(L, 2));
     const u32 id = child != nullptr ? registry->FindIdByName(child->GetObjectPath()) : CScriptLib::NoId;
     if (id == CScriptLib::NoId)
         return CScriptLib::Fail(L, library, __func__, "child not found");
@@ -122,7 +122,7 @@ int CObjectLibImpl::getPath(lua_State* L, const char*, CGameObject* object, int)
 
 int CObjectLibImpl::checkClass(lua_State* L, const char* library, CGameObject* object, int handles)
 {
-    const int mask = CScriptLib::ReadIntTrunc(L, handles + 1, -1);
+    const int mask = CLuaMan::getIntTrunc(L, handles + 1, -1);
     if (mask == -1)
         return CScriptLib::Fail(L, library, __func__, "invalid object class");
     lua_pushboolean(L, (object->GetClassMask() & static_cast<u32>(mask)) != 0);
@@ -152,7 +152,7 @@ int CObjectLibImpl::getAngle(lua_State* L, const char*, CGameObject* object, int
 
 int CObjectLibImpl::setAngle(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    object->SetAngle(CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f)));
+    object->SetAngle(CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f)));
     return 0;
 }
 
@@ -187,7 +187,7 @@ int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, 
 
 int CObjectLibImpl::setHintText(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
+    object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadText(L, handles + 1), AnsiCodePage()));
     return 0;
 }
 
@@ -203,7 +203,7 @@ int CObjectLibImpl::getCursor(lua_State* L, const char*, CGameObject* object, in
 
 int CObjectLibImpl::setCursor(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    object->SetCursor(FindCursorObject(CScriptLib::ReadString(L, handles + 1)));
+    object->SetCursor(FindCursorObject(CScriptLib::ReadText(L, handles + 1)));
     return 0;
 }
 
@@ -269,7 +269,7 @@ CAnimation* CObjectLibImpl::StartAnimation(std::unique_ptr<CAnimation> animation
 
 int CObjectLibImpl::getAnimationByName(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadString(L, handles + 1));
+    const CAnimation* animation = object->GetAnimationSet().Find(CScriptLib::ReadText(L, handles + 1));
     return CScriptLib::PushId(L, animation != nullptr ? static_cast<u32>(animation->GetId()) : CScriptLib::NoId);
 }
 
@@ -277,7 +277,7 @@ int CObjectLibImpl::playGlobalAnimation(lua_State* L, const char* library, CGame
 {
     CAnimation* source = nullptr;
     if (g_pAnimationMan != nullptr)
-        source = g_pAnimationMan->GetGlobalSet().Find(CScriptLib::ReadString(L, handles + 1));
+        source = g_pAnimationMan->GetGlobalSet().Find(CScriptLib::ReadText(L, handles + 1));
     if (source == nullptr)
         return CScriptLib::Fail(L, library, __func__, "animation not found");
     std::unique_ptr<CAnimation> animation = NewAnimation(object, source->GetTypeName());
@@ -320,7 +320,7 @@ int CObjectLibImpl::AnimateVector(lua_State* L, CGameObject* object, int handles
 {
     const Vector2 from = CScriptLib::ReadVector(L, handles + 1);
     const Vector2 to = CScriptLib::ReadVector(L, handles + 3);
-    const float duration = CScriptLib::ReadFloat(L, handles + 5, 0.0f);
+    const float duration = CLuaMan::getFloat(L, handles + 5, 0.0f);
     AnimateProperty(object, AnimationTypeName::Vector2Property, property, duration, "tmp",
         std::make_unique<CVector2PropertyKey>(0.0f, from), std::make_unique<CVector2PropertyKey>(duration, to));
     return 0;
@@ -343,9 +343,9 @@ int CObjectLibImpl::size(lua_State* L, const char*, CGameObject* object, int han
 
 int CObjectLibImpl::rotate(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    const float from = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
-    const float to = CScriptLib::DegToRad(CScriptLib::ReadFloat(L, handles + 2, 0.0f));
-    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
+    const float from = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 1, 0.0f));
+    const float to = CScriptLib::DegToRad(CLuaMan::getFloat(L, handles + 2, 0.0f));
+    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
     AnimateProperty(object, AnimationTypeName::FloatProperty, "angle", duration, "tmp",
         std::make_unique<CFloatPropertyKey>(0.0f, from), std::make_unique<CFloatPropertyKey>(duration, to));
     return 0;

@@ -44,16 +44,18 @@ public:
 
     static Root* RootOf(Pack* pack) { return static_cast<Root*>(pack->GetRoot()); }
 
-    [[maybe_unused]] static constexpr CLibTarget<Pack> AnyPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
-        FindPack};
-    [[maybe_unused]] static constexpr CLibTarget<Pack> OpenPack{Traits::Library, nullptr, 0, Traits::NotFound, 1,
-        FindOpenPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> AnyPack{.library = Traits::Library,
+        .notFound = Traits::NotFound,
+        .find = FindPack};
+    [[maybe_unused]] static constexpr CLibTarget<Pack> OpenPack{.library = Traits::Library,
+        .notFound = Traits::NotFound,
+        .find = FindOpenPack};
     [[maybe_unused]] static constexpr CLibTarget<Pack> PathPack = OpenPack.WithReason(Traits::PathNotFound);
 
     // Loads the pack of that name; a refusal names it in the reason.
     static int load(lua_State* L)
     {
-        const std::string name = CScriptLib::ReadString(L, 1);
+        const std::string name = CScriptLib::ReadText(L, 1);
         if (!Traits::Load(name)) {
             char reason[1024] = {};
             std::snprintf(reason, sizeof reason, Traits::LoadError, name.c_str());
@@ -64,7 +66,7 @@ public:
 
     static int getIDByName(lua_State* L)
     {
-        const std::string name = CScriptLib::ReadString(L, 1);
+        const std::string name = CScriptLib::ReadText(L, 1);
         return CScriptLib::PushId(L, name.empty() ? CScriptLib::NoId : Traits::PackRegistry().FindIdByName(name));
     }
 
@@ -72,7 +74,7 @@ public:
     {
         // An empty path would name the root itself, which is no object
         // inside the pack.
-        const std::string path = CScriptLib::ReadString(L, handles + 1);
+        const std::string path = CScriptLib::ReadText(L, handles + 1);
         const CGameObject* object = path.empty() ? nullptr : RootOf(pack)->FindObjectByPath(path);
         return CScriptLib::PushId(L,
             object != nullptr ? Traits::ObjectRegistry().FindIdByName(object->GetObjectPath()) : CScriptLib::NoId);
@@ -86,7 +88,7 @@ public:
 
     static int setVisible(lua_State* L, const char*, Pack* pack, int handles)
     {
-        RootOf(pack)->SetVisible(CScriptLib::ReadBool(L, handles + 1, false));
+        RootOf(pack)->SetVisible(CLuaMan::getBool(L, handles + 1, false));
         return 0;
     }
 
@@ -128,7 +130,7 @@ public:
 
     static int setHintFont(lua_State* L, const char*, Pack* pack, int handles)
     {
-        RootOf(pack)->GetHintStyle().GetFontIdProperty().Set(CScriptLib::ReadString(L, handles + 1));
+        RootOf(pack)->GetHintStyle().GetFontIdProperty().Set(CScriptLib::ReadText(L, handles + 1));
         return 0;
     }
 

@@ -7,7 +7,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CParticleSystem> Particles{"particleSystem", CObjectLib::Registry, ClassMask::ParticleSystem};
+constexpr CLibTarget<CParticleSystem> Particles{.library = "particleSystem",
+    .registry = CObjectLib::Registry,
+    .classBit = ClassMask::ParticleSystem};
 
 using Rows = CParticleSystemRows<Particles>;
 

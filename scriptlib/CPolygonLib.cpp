@@ -6,7 +6,10 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CPolygon> Polygon{"polygon", CObjectLib::Registry, ClassMask::Polygon, "Polygon not found"};
+constexpr CLibTarget<CPolygon> Polygon{.library = "polygon",
+    .registry = CObjectLib::Registry,
+    .classBit = ClassMask::Polygon,
+    .notFound = "Polygon not found"};
 
 using Colors = CColorOperations<&CPolygon::GetBackColorProperty>;
 

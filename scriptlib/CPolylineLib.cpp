@@ -7,7 +7,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CPolyline> Polyline{"polyline", CObjectLib::Registry, ClassMask::Polyline};
+constexpr CLibTarget<CPolyline> Polyline{.library = "polyline",
+    .registry = CObjectLib::Registry,
+    .classBit = ClassMask::Polyline};
 
 using Rows = CPolylineRows<Polyline, true>;
 

@@ -8,7 +8,7 @@
 
 template <bool FromPivot>
 struct CPolylineLibImpl {
-    static u32 ReadIndex(lua_State* L, int index) { return static_cast<u32>(CScriptLib::ReadInt(L, index, 0)); }
+    static u32 ReadIndex(lua_State* L, int index) { return static_cast<u32>(CLuaMan::getInt(L, index, 0)); }
 
     static Vector2 Origin(const CPolyline* polyline) { return FromPivot ? polyline->GetPivot() : Vector2(); }
 

@@ -12,11 +12,11 @@ namespace {
 constexpr char Library[] = "profile";
 
 // Without the profile manager these do nothing.
-constexpr CLibTarget<CProfileMan> Profiles{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pProfileMan>, true};
+constexpr CLibTarget<CProfileMan> Profiles = GlobalTarget<g_pProfileMan>(Library);
 
 WString ReadDisplayName(lua_State* L, int index)
 {
-    return StringToWString(CScriptLib::ReadString(L, index), GetACP());
+    return StringToWString(CScriptLib::ReadText(L, index), GetACP());
 }
 
 int PushDisplayName(lua_State* L, const WString& name)
@@ -27,7 +27,7 @@ int PushDisplayName(lua_State* L, const WString& name)
 // The profile at the index of argument 1, compared unsigned with the count.
 const CProfile* ProfileAt(lua_State* L, const char* function)
 {
-    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CScriptLib::ReadInt(L, 1, -1)));
+    const CProfile* profile = g_pProfileMan->GetProfile(static_cast<u32>(CLuaMan::getInt(L, 1, -1)));
     if (profile == nullptr)
         CScriptLib::Fail(L, Library, function, "profile not found");
     return profile;
@@ -89,9 +89,7 @@ int getDisplayName(lua_State* L)
     return PushDisplayName(L, ProfileAt(L, __func__)->GetDisplayName());
 }
 
-} // namespace
-
-const CLibRow ProfileLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"exists", NoTarget, exists, 1>,
     Bind<"create", NoTarget, create, 1>,
     Bind<"delete", NoTarget, delete_, 1>,
@@ -103,7 +101,7 @@ const CLibRow ProfileLibRows[] = {
     Bind<"getCount", Profiles, GetValue<&CProfileMan::GetCount>, 0>,
     Bind<"getDirectoryName", NoTarget, getDirectoryName, 1>,
     Bind<"getDisplayName", NoTarget, getDisplayName, 1>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const ProfileLibFunctions = ProfileLibRows;
+const CLibRow* const ProfileLibFunctions = Table.data();

@@ -10,8 +10,10 @@
 // The `progressBar` library: a progress bar's range, value, orientation,
 // stretching and progress material.
 namespace {
-constexpr CLibTarget<CGUIProgressBar> Target{"progressBar", CGUILib::Registry, ClassMask::ProgressBar,
-    "Progressbar not found"};
+constexpr CLibTarget<CGUIProgressBar> Target{.library = "progressBar",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ProgressBar,
+    .notFound = "Progressbar not found"};
 
 int getProgressTexture(lua_State* L, const char*, CGUIProgressBar* bar, int)
 {

@@ -66,15 +66,15 @@ struct CPropertyOperations<Accessor> {
         if constexpr (IsVector)
             property.Set(CScriptLib::ReadVector(L, handles + 1));
         else if constexpr (IsBool)
-            property.Set(CScriptLib::ReadBool(L, handles + 1, false));
+            property.Set(CLuaMan::getBool(L, handles + 1, false));
         else if constexpr (IsString)
-            property.Set(CScriptLib::ReadString(L, handles + 1));
+            property.Set(CScriptLib::ReadText(L, handles + 1));
         else if constexpr (IsInt)
-            property.Set(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
+            property.Set(CLuaMan::getIntTrunc(L, handles + 1, 0));
         else if constexpr (IsColor)
             property.Set(CScriptLib::ReadColor(L, handles + 1, 255));
         else
-            property.Set(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+            property.Set(CLuaMan::getFloat(L, handles + 1, 0.0f));
         return 0;
     }
 };
@@ -150,12 +150,12 @@ int CallWithValue(lua_State* L, const char*, CTargetOf<Setter>* target, int hand
     if constexpr (std::is_same_v<Value, Vector2>) {
         (target->*Setter)(CScriptLib::ReadVector(L, handles + 1));
     } else if constexpr (std::is_same_v<Value, std::string>) {
-        (target->*Setter)(CScriptLib::ReadString(L, handles + 1));
+        (target->*Setter)(CScriptLib::ReadText(L, handles + 1));
     } else if constexpr (std::is_same_v<Value, bool>) {
-        (target->*Setter)(CScriptLib::ReadBool(L, handles + 1, Default));
+        (target->*Setter)(CLuaMan::getBool(L, handles + 1, Default));
     } else {
         static_assert(std::is_same_v<Value, float>);
-        (target->*Setter)(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+        (target->*Setter)(CLuaMan::getFloat(L, handles + 1, 0.0f));
     }
     return 0;
 }

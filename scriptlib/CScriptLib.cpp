@@ -14,34 +14,6 @@ extern "C" {
 namespace {
 // pi as the float 3.1415927, widened.
 constexpr double Pi = static_cast<double>(3.1415927f);
-
-bool ReadNumber(lua_State* L, int index, lua_Number& out)
-{
-    if (L == nullptr || !lua_isnumber(L, index))
-        return false;
-    out = lua_tonumber(L, index);
-    return true;
-}
-
-// The number at the argument through the conversion into out; false, with
-// out untouched, when there is none.
-template <class T, class Convert>
-bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
-{
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = convert(value);
-    return true;
-}
-
-// The value the out form of a reader gives, or the default.
-template <class T, bool (*Read)(lua_State*, int, T&)>
-T ReadOrDefault(lua_State* L, int index, T value)
-{
-    Read(L, index, value);
-    return value;
-}
 } // namespace
 
 void CScriptLib::FailCount()
@@ -79,7 +51,7 @@ CRegistryObject* CScriptLib::FindEntry(lua_State* L, CRegistry* registry, int in
 {
     if (registry == nullptr)
         return nullptr;
-    const int id = ReadInt(L, index, -1);
+    const int id = CLuaMan::getInt(L, index, -1);
     return registry->Get(static_cast<u32>(id));
 }
 
@@ -93,62 +65,9 @@ CGameObject* CScriptLib::FindObject(lua_State* L, CRegistry* registry, int index
     return object;
 }
 
-int CScriptLib::ReadInt(lua_State* L, int index, const int& defaultValue)
-{
-    return ReadOrDefault<int, &CScriptLib::ReadInt>(L, index, defaultValue);
-}
-
-bool CScriptLib::ReadInt(lua_State* L, int index, int& out)
-{
-    return ReadConverted(L, index, out, [](lua_Number value) { return TruncToIntLow32(value); });
-}
-
-int CScriptLib::ReadIntTrunc(lua_State* L, int index, const int& defaultValue)
-{
-    int value = defaultValue;
-    ReadConverted(L, index, value, [](lua_Number value) { return TruncToInt(value); });
-    return value;
-}
-
-bool CScriptLib::ReadUInt(lua_State* L, int index, u32& out)
-{
-    return ReadConverted(L, index, out, [](lua_Number value) { return static_cast<u32>(TruncToInt(value)); });
-}
-
-float CScriptLib::ReadFloat(lua_State* L, int index, const float& defaultValue)
-{
-    return ReadOrDefault<float, &CScriptLib::ReadFloat>(L, index, defaultValue);
-}
-
-bool CScriptLib::ReadFloat(lua_State* L, int index, float& out)
-{
-    return ReadConverted(L, index, out, [](lua_Number value) { return ToFloat(value); });
-}
-
-bool CScriptLib::ReadBool(lua_State* L, int index, const bool& defaultValue)
-{
-    return ReadOrDefault<bool, &CScriptLib::ReadBool>(L, index, defaultValue);
-}
-
-bool CScriptLib::ReadBool(lua_State* L, int index, bool& out)
-{
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
-        return false;
-    out = lua_toboolean(L, index) != 0;
-    return true;
-}
-
-bool CScriptLib::ReadString(lua_State* L, int index, std::string& out)
-{
-    if (L == nullptr || !lua_isstring(L, index))
-        return false;
-    out = lua_tostring(L, index);
-    return true;
-}
-
 u8 CScriptLib::ReadColorComponent(lua_State* L, int index)
 {
-    return static_cast<u8>(ClampInt(ReadIntTrunc(L, index, 0), 0, 255));
+    return static_cast<u8>(ClampInt(CLuaMan::getIntTrunc(L, index, 0), 0, 255));
 }
 
 Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
@@ -159,12 +78,14 @@ Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
 
 Vector2 CScriptLib::ReadVector(lua_State* L, int index)
 {
-    return Vector2(ReadFloat(L, index, 0.0f), ReadFloat(L, index + 1, 0.0f));
+    return Vector2(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f));
 }
 
-std::string CScriptLib::ReadString(lua_State* L, int index)
+std::string CScriptLib::ReadText(lua_State* L, int index)
 {
-    return ReadOrDefault<std::string, &CScriptLib::ReadString>(L, index, std::string());
+    std::string text;
+    CLuaMan::getString(L, index, text);
+    return text;
 }
 
 int CScriptLib::PushId(lua_State* L, u32 id)

@@ -38,6 +38,15 @@
 //         return 1;
 //     }
 //
+// Besides these two files, a new function touches:
+//   - tests/lua/registration.lua: its name in its library's list (and in
+//     the count of all functions there);
+//   - a Lua test under tests/lua/ that calls it (its first call there
+//     becomes its example in the reference);
+//   - docs/script-functions.md, the generated reference: rerun
+//     `python3 tools/make-script-reference.py` (the test
+//     docs_script_functions fails until it is).
+//
 // An operation that only reads one value of its target, calls one of its
 // members with one value or calls one with none is no function of its own
 // but a template over that member (CPropertyLibImpl.h), and a manager is a
@@ -56,6 +65,7 @@
 #include "core/Color.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
+#include "game/CLuaMan.h"
 
 extern "C" {
 #include <lua.h>
@@ -85,42 +95,26 @@ public:
     // At the boundary: pushes the script position and the failure's text.
     static void PushFailure(lua_State* L, const char* text);
 
-    // The registry entry under the ID at the argument (integer reader,
+    // The registry entry under the ID at the argument (CLuaMan::getInt,
     // default -1); null for a free slot or an ID past the slots.
     static CRegistryObject* FindEntry(lua_State* L, CRegistry* registry, int index);
     // The game object under the ID at the argument when its class mask
     // holds the class bit; null otherwise or without registry.
     static CGameObject* FindObject(lua_State* L, CRegistry* registry, int index, u32 classBit);
 
-    // ---------------------------------------------------------- readers
-    // A number argument (or a string that converts) is accepted; any other
-    // value, a missing argument or a null state gives the default, or
-    // leaves out untouched and returns false. A default is taken by const
-    // reference, so that a modifiable variable as the last argument picks
-    // the out form.
+    // ------------------------------------------------------ value readers
+    // Arguments are read with the script manager's readers (CLuaMan::getInt,
+    // getIntTrunc, getUInt, getFloat, getBool, getString); these put them
+    // together into the values the libraries share.
     //
-    // Truncated toward zero to 64 bits with the low 32 bits kept.
-    static int ReadInt(lua_State* L, int index, const int& defaultValue);
-    static bool ReadInt(lua_State* L, int index, int& out);
-    // Truncated toward zero to 32 bits (-2147483648 out of range).
-    static int ReadIntTrunc(lua_State* L, int index, const int& defaultValue);
-    static bool ReadUInt(lua_State* L, int index, u32& out);
-    // The nearest float.
-    static float ReadFloat(lua_State* L, int index, const float& defaultValue);
-    static bool ReadFloat(lua_State* L, int index, float& out);
-    // Only a boolean is accepted.
-    static bool ReadBool(lua_State* L, int index, const bool& defaultValue);
-    static bool ReadBool(lua_State* L, int index, bool& out);
-    // A string or a number (which becomes its text in its own stack slot),
-    // up to its first zero byte.
-    static bool ReadString(lua_State* L, int index, std::string& out);
-    // A colour component: truncated toward zero and clamped to 0..255.
+    // A colour component: the truncating integer, clamped to 0..255.
     static u8 ReadColorComponent(lua_State* L, int index);
     // Three components at index, index + 1, index + 2 with the given alpha.
     static Color ReadColor(lua_State* L, int index, u8 alpha);
+    // Two floats, x then y.
     static Vector2 ReadVector(lua_State* L, int index);
-    // The string reader with the empty text as default.
-    static std::string ReadString(lua_State* L, int index);
+    // The text the string reader gives, or the empty text.
+    static std::string ReadText(lua_State* L, int index);
     // Is the optional value after the fixed ones there.
     static bool HasOptional(lua_State* L, int handles, int fixedValues)
     {
@@ -202,11 +196,16 @@ struct CLibName {
 // the target (its values follow them). A target found otherwise than by
 // registry ID (an item inside a layout window) names its own finder. An
 // optional target (the renderer's camera, the sound manager) may be absent:
-// its operations then run with null and raise nothing.
+// its operations then run with null and raise nothing. A target is written
+// with its fields named, a field left out keeping its default:
+//
+//     constexpr CLibTarget<CGUIListBox> Target{.library = "listBox", .registry = CGUILib::Registry,
+//         .classBit = ClassMask::ListBox, .notFound = "Listbox not found"};
 template <class Target>
 struct CLibTarget {
-    const char* library;
+    const char* library = nullptr;
     CRegistry* (*registry)() = nullptr;
+    // Tested by the lookup by registry ID (a finder tests its own class).
     u32 classBit = 0xFFFFFFFFu;
     const char* notFound = nullptr;
     int handles = 1;
@@ -234,15 +233,21 @@ struct CLibTarget {
 
 // The target of the functions that act on none: no handles, nothing looked
 // up, nothing to fail on.
-inline constexpr CLibTarget<void> NoTarget{nullptr, nullptr, 0xFFFFFFFFu, nullptr, 0};
+inline constexpr CLibTarget<void> NoTarget{.handles = 0};
 
 // The finder of the one object a global of the game points at (a manager):
-// none before it is made or once it is gone. Its target is optional and
-// takes no handles: {library, nullptr, 0, nullptr, 0, FindGlobal<g_pX>, true}.
+// none before it is made or once it is gone.
 template <auto& Global>
 auto* FindGlobal(lua_State*, int)
 {
     return Global;
+}
+
+// The target of such a manager: optional, named by no handle.
+template <auto& Global>
+constexpr auto GlobalTarget(const char* library) -> CLibTarget<std::remove_reference_t<decltype(*Global)>>
+{
+    return {.library = library, .handles = 0, .find = FindGlobal<Global>, .optional = true};
 }
 
 // The operations the binder runs. A plain body (lua_CFunction) is bound to
@@ -259,6 +264,16 @@ template <class Target>
 using CLibRegistryOperation = int (*)(lua_State* L, const char* library, CRegistry* registry, Target* target);
 using CLibLookupOperation = int (*)(lua_State* L, const char* library, CRegistry* registry);
 
+// Does the operation have the form (one of the types above).
+template <auto Operation, class Form>
+inline constexpr bool IsForm = std::is_convertible_v<decltype(Operation), Form>;
+
+// Is the operation one of the forms above for a target of class T.
+template <class T, auto Operation>
+inline constexpr bool IsLibOperation = (IsForm<Operation, lua_CFunction>) || (IsForm<Operation, CLibLookupOperation>)
+    || (IsForm<Operation, CLibOperation<T>>) || (IsForm<Operation, CLibPairOperation<T>>)
+    || (IsForm<Operation, CLibRegistryOperation<T>>);
+
 // The one binder: the count test (the handles plus MinValues to MaxValues
 // values), the lookup, the failure with the target's reason, then the
 // operation.
@@ -266,21 +281,30 @@ template <CLibName Name, const auto& Target, auto Operation, int MinValues, int 
 int BoundOperation(lua_State* L)
 {
     using T = std::remove_pointer_t<decltype(Target.find(L, 0))>;
+    static_assert(IsLibOperation<T, Operation>,
+        "Bind: the operation must be int(lua_State* L) (a body that reads its own arguments), "
+        "int(lua_State* L, const char* library, T* target, int handles), "
+        "int(lua_State* L, const char* library, T* target, T* other), "
+        "int(lua_State* L, const char* library, CRegistry* registry, T* target) or "
+        "int(lua_State* L, const char* library, CRegistry* registry), "
+        "where T is the class of the row's CLibTarget<T>");
     CScriptLib::CheckCount(L, Target.handles + MinValues, Target.handles + MaxValues);
-    if constexpr (std::is_convertible_v<decltype(Operation), lua_CFunction>) {
+    if constexpr (IsForm<Operation, lua_CFunction>) {
         return Operation(L);
-    } else if constexpr (std::is_convertible_v<decltype(Operation), CLibLookupOperation>) {
+    } else if constexpr (IsForm<Operation, CLibLookupOperation>) {
         return Operation(L, Target.library, Target.registry());
-    } else {
+    } else if constexpr (IsLibOperation<T, Operation>) {
         T* target = Target.Find(L, Target.handles);
         if (target == nullptr && !Target.optional)
             CScriptLib::Fail(L, Target.library, Name.text, Target.notFound);
-        if constexpr (std::is_convertible_v<decltype(Operation), CLibOperation<T>>)
+        if constexpr (IsForm<Operation, CLibOperation<T>>)
             return Operation(L, Target.library, target, Target.handles);
-        else if constexpr (std::is_convertible_v<decltype(Operation), CLibPairOperation<T>>)
+        else if constexpr (IsForm<Operation, CLibPairOperation<T>>)
             return Operation(L, Target.library, target, Target.Find(L, Target.handles + 1));
         else
             return Operation(L, Target.library, Target.registry(), target);
+    } else {
+        return 0;
     }
 }
 

@@ -7,10 +7,12 @@
 // The `scrollBar` library: the six numbers of a GUI scroll bar.
 namespace {
 // The target of the property rows.
-constexpr CLibTarget<CGUIScrollBar> Target{"scrollBar", CGUILib::Registry, ClassMask::ScrollBar, "Scrollbar not found"};
-} // namespace
+constexpr CLibTarget<CGUIScrollBar> Target{.library = "scrollBar",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ScrollBar,
+    .notFound = "Scrollbar not found"};
 
-const CLibRow ScrollBarLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     GetProperty<"getMin", Target, &CGUIScrollBar::GetMinProperty>,
     SetProperty<"setMin", Target, &CGUIScrollBar::GetMinProperty>,
     GetProperty<"getMax", Target, &CGUIScrollBar::GetMaxProperty>,
@@ -23,7 +25,7 @@ const CLibRow ScrollBarLibRows[] = {
     SetProperty<"setSmallChange", Target, &CGUIScrollBar::GetSmallChangeProperty>,
     GetProperty<"getBtnSize", Target, &CGUIScrollBar::GetBtnSizeProperty>,
     SetProperty<"setBtnSize", Target, &CGUIScrollBar::GetBtnSizeProperty>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const ScrollBarLibFunctions = ScrollBarLibRows;
+const CLibRow* const ScrollBarLibFunctions = Table.data();

@@ -14,14 +14,16 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGUIScrollableWindow> Target{"scrollableWindow", CGUILib::Registry, ClassMask::ScrollableWindow,
-    "Scrollable window not found"};
+constexpr CLibTarget<CGUIScrollableWindow> Target{.library = "scrollableWindow",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::ScrollableWindow,
+    .notFound = "Scrollable window not found"};
 
 // The vertical bar when the value after the handle is true, else the
 // horizontal one.
 CGUIScrollBar* Bar(lua_State* L, CGUIScrollableWindow* window, int handles)
 {
-    return CScriptLib::ReadBool(L, handles + 1, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
+    return CLuaMan::getBool(L, handles + 1, false) ? window->GetVerticalBar() : window->GetHorizontalBar();
 }
 
 int getScrollSize(lua_State* L, const char*, CGUIScrollableWindow* window, int)
@@ -37,14 +39,14 @@ int getShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int h
 
 int setShowScroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
-    Bar(L, window, handles)->SetVisible(CScriptLib::ReadBool(L, handles + 2, false));
+    Bar(L, window, handles)->SetVisible(CLuaMan::getBool(L, handles + 2, false));
     return 0;
 }
 
 int scroll(lua_State* L, const char*, CGUIScrollableWindow* window, int handles)
 {
     CScrollableWindowLib::ScrollTo(window, CScriptLib::ReadVector(L, handles + 1),
-        CScriptLib::ReadVector(L, handles + 3), CScriptLib::ReadFloat(L, handles + 5, 0.0f));
+        CScriptLib::ReadVector(L, handles + 3), CLuaMan::getFloat(L, handles + 5, 0.0f));
     return 0;
 }
 

@@ -28,7 +28,7 @@ CSound* FindSound(lua_State* L, int index)
 {
     if (g_pSoundMan == nullptr)
         return nullptr;
-    return g_pSoundMan->GetSound(static_cast<u32>(CScriptLib::ReadInt(L, index, -1)));
+    return g_pSoundMan->GetSound(static_cast<u32>(CLuaMan::getInt(L, index, -1)));
 }
 
 // The sound object of the registry under the ID at the argument when it
@@ -40,16 +40,18 @@ CSoundObject* FindSoundObject(lua_State* L, int index)
     return object != nullptr && object->GetSound() != nullptr ? object : nullptr;
 }
 
-constexpr CLibTarget<CSound> Sound{Library, nullptr, 0, SoundNotFound, 1, FindSound};
+constexpr CLibTarget<CSound> Sound{.library = Library, .notFound = SoundNotFound, .find = FindSound};
 // isValid asks without failing.
-constexpr CLibTarget<CSound> AnySound{Library, nullptr, 0, nullptr, 1, FindSound, true};
+constexpr CLibTarget<CSound> AnySound{.library = Library, .find = FindSound, .optional = true};
 // The volumes and the playing sounds without a sound manager read 0 and
 // none, and setting them does nothing.
-constexpr CLibTarget<CSoundMan> Mixer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pSoundMan>, true};
-constexpr CLibTarget<CSoundObject> LocationSoundObject{Library, nullptr, 0, "Sound object not found", 1,
-    FindSoundObject<CObjectLib::Registry>};
-constexpr CLibTarget<CSoundObject> GUISoundObject{Library, nullptr, 0, "Sound object not found", 1,
-    FindSoundObject<CGUILib::Registry>};
+constexpr CLibTarget<CSoundMan> Mixer = GlobalTarget<g_pSoundMan>(Library);
+constexpr CLibTarget<CSoundObject> LocationSoundObject{.library = Library,
+    .notFound = "Sound object not found",
+    .find = FindSoundObject<CObjectLib::Registry>};
+constexpr CLibTarget<CSoundObject> GUISoundObject{.library = Library,
+    .notFound = "Sound object not found",
+    .find = FindSoundObject<CGUILib::Registry>};
 
 // A new registered sound over the data of the ID at argument 1; null when
 // there is no such data.
@@ -57,7 +59,7 @@ CSound* NewSound(lua_State* L)
 {
     if (g_pSoundDataMan == nullptr || g_pSoundMan == nullptr)
         return nullptr;
-    CSoundData* data = g_pSoundDataMan->AcquireSoundData(CScriptLib::ReadString(L, 1));
+    CSoundData* data = g_pSoundDataMan->AcquireSoundData(CScriptLib::ReadText(L, 1));
     if (data == nullptr)
         return nullptr;
     CSound* sound = new CSound();
@@ -72,8 +74,8 @@ CSound* NewSound(lua_State* L)
 // scheduled only when asked.
 bool Start(lua_State* L, CSound* sound, u32 priority, int fadeIndex, bool stopAnyway)
 {
-    const float fadeIn = CScriptLib::ReadFloat(L, fadeIndex, 0.0f);
-    const float fadeOut = CScriptLib::ReadFloat(L, fadeIndex + 1, 0.0f);
+    const float fadeIn = CLuaMan::getFloat(L, fadeIndex, 0.0f);
+    const float fadeOut = CLuaMan::getFloat(L, fadeIndex + 1, 0.0f);
     bool started = true;
     if (IsFade(fadeIn))
         g_pSoundMan->FadeIn(sound, priority, fadeIn);
@@ -122,7 +124,7 @@ int playSound(lua_State* L)
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) >= 2) {
         priority = 0;
-        CScriptLib::ReadUInt(L, 2, priority);
+        CLuaMan::getUInt(L, 2, priority);
     }
     return PlayNew(L, __func__, priority, 3);
 }
@@ -167,7 +169,7 @@ int play(lua_State* L, const char*, CSound* sound, int handles)
 {
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) > handles)
-        priority = static_cast<u32>(ClampInt(CScriptLib::ReadIntTrunc(L, handles + 1, 0), 1, 4));
+        priority = static_cast<u32>(ClampInt(CLuaMan::getIntTrunc(L, handles + 1, 0), 1, 4));
     Replay(L, sound, true, priority, handles + 2);
     return 0;
 }
@@ -175,7 +177,7 @@ int play(lua_State* L, const char*, CSound* sound, int handles)
 // The fade out counts only when it is the last argument.
 int stop(lua_State* L, const char*, CSound* sound, int handles)
 {
-    const float fadeOut = CScriptLib::ReadFloat(L, handles + 1, 0.0f);
+    const float fadeOut = CLuaMan::getFloat(L, handles + 1, 0.0f);
     if (lua_gettop(L) == handles + 1 && IsFade(fadeOut))
         g_pSoundMan->FadeOut(sound, fadeOut);
     else
@@ -187,7 +189,7 @@ int resume(lua_State* L, const char*, CSound* sound, int handles)
 {
     u32 priority = SOUND_PRIORITY_DEFAULT;
     if (lua_gettop(L) > handles)
-        priority = static_cast<u32>(CScriptLib::ReadIntTrunc(L, handles + 1, 0));
+        priority = static_cast<u32>(CLuaMan::getIntTrunc(L, handles + 1, 0));
     Replay(L, sound, false, priority, handles + 2);
     return 0;
 }
@@ -205,25 +207,25 @@ int getPlayingMusic(lua_State* L, const char*, CSoundMan* sounds, int)
 
 int getPlayingSound(lua_State* L, const char*, CSoundMan* sounds, int handles)
 {
-    const i32 priority = CScriptLib::ReadIntTrunc(L, handles + 1, 0);
+    const i32 priority = CLuaMan::getIntTrunc(L, handles + 1, 0);
     return PushSoundOrMinusOne(L, sounds != nullptr ? sounds->GetPlayingSound(priority) : nullptr);
 }
 
 int setProgress(lua_State* L, const char*, CSound* sound, int handles)
 {
-    sound->SetProgress(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    sound->SetProgress(CLuaMan::getFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
 int setVolume(lua_State* L, const char*, CSound* sound, int handles)
 {
-    sound->SetVolume(CScriptLib::ReadFloat(L, handles + 1, 0.0f));
+    sound->SetVolume(CLuaMan::getFloat(L, handles + 1, 0.0f));
     return 0;
 }
 
 int setLoop(lua_State* L, const char*, CSound* sound, int handles)
 {
-    sound->SetLoop(CScriptLib::ReadBool(L, handles + 1, false));
+    sound->SetLoop(CLuaMan::getBool(L, handles + 1, false));
     return 0;
 }
 

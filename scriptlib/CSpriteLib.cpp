@@ -6,7 +6,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CSprite> Sprite{"sprite", CObjectLib::Registry, ClassMask::Sprite};
+constexpr CLibTarget<CSprite> Sprite{.library = "sprite",
+    .registry = CObjectLib::Registry,
+    .classBit = ClassMask::Sprite};
 
 constexpr auto Table = LibTable(CSpriteRows<Sprite>::Rows);
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 
 RectF ReadRect(lua_State* L, int index)
 {
-    return RectF(CScriptLib::ReadFloat(L, index, 0.0f), CScriptLib::ReadFloat(L, index + 1, 0.0f),
-        CScriptLib::ReadFloat(L, index + 2, 0.0f), CScriptLib::ReadFloat(L, index + 3, 0.0f));
+    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
+        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
 }
 
 // A colour of four components (r, g, b, a) from the index on.
@@ -34,7 +34,7 @@ void AnimateBetween(lua_State* L, CSprite* sprite, int handles, const std::strin
 {
     const auto from = Read(L, handles + 1);
     const auto to = Read(L, handles + 5);
-    const float duration = CScriptLib::ReadFloat(L, handles + 9, 0.0f);
+    const float duration = CLuaMan::getFloat(L, handles + 9, 0.0f);
     CObjectLibImpl::AnimateProperty(sprite, type, property, duration, nullptr, std::make_unique<Key>(0.0f, from),
         std::make_unique<Key>(duration, to));
 }
@@ -44,7 +44,7 @@ CMaterial* CSpriteLibImpl::StateMaterial(lua_State* L, CSprite* sprite, int hand
 {
     i32 state = 0;
     if (CScriptLib::HasOptional(L, handles, fixedValues))
-        state = ClampMaterialIndex(CScriptLib::ReadIntTrunc(L, handles + fixedValues + 1, 0));
+        state = ClampMaterialIndex(CLuaMan::getIntTrunc(L, handles + fixedValues + 1, 0));
     CMaterialProperty* property = sprite->GetMaterialProperty(state);
     return property != nullptr ? property->GetMaterial() : nullptr;
 }
@@ -53,7 +53,7 @@ void CSpriteLibImpl::SetTextureOf(lua_State* L, CMaterial* material, int index)
 {
     if (material == nullptr)
         return;
-    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, index))
+    CTexture* texture = g_pTextureMan != nullptr ? g_pTextureMan->AcquireTexture(CScriptLib::ReadText(L, index))
                                                  : nullptr;
     material->SetTexture(texture);
     if (texture != nullptr)
@@ -159,7 +159,7 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char*, CSprite* sprite, i
 
 int CSpriteLibImpl::animateTexture(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    const float duration = CScriptLib::ReadFloat(L, handles + 3, 0.0f);
+    const float duration = CLuaMan::getFloat(L, handles + 3, 0.0f);
     std::unique_ptr<CAnimation> animation = CObjectLibImpl::NewAnimation(sprite, AnimationTypeName::FrameSequence);
     CFrameSequenceAnimation* frames = dynamic_cast<CFrameSequenceAnimation*>(animation.get());
     if (frames == nullptr)
@@ -170,7 +170,7 @@ int CSpriteLibImpl::animateTexture(lua_State* L, const char*, CSprite* sprite, i
     frames->GetSmoothFactorProperty().Set(1.0f);
     for (int i = 1; i <= 2; ++i) {
         CTexture* texture = g_pTextureMan != nullptr
-            ? g_pTextureMan->AcquireTexture(CScriptLib::ReadString(L, handles + i))
+            ? g_pTextureMan->AcquireTexture(CScriptLib::ReadText(L, handles + i))
             : nullptr;
         frames->AddFrame(texture);
         if (texture != nullptr)

@@ -30,8 +30,8 @@ CSource* ProfileSource(lua_State* L, const char* function)
 }
 
 // Without the application or the renderer these do nothing.
-constexpr CLibTarget<CApplication> Application{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pApplication>, true};
-constexpr CLibTarget<CRenderer> Renderer{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pRenderer>, true};
+constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Library);
+constexpr CLibTarget<CRenderer> Renderer = GlobalTarget<g_pRenderer>(Library);
 
 int PushMode(lua_State* L, const DisplayMode& mode)
 {
@@ -53,8 +53,8 @@ int getWindowResolution(lua_State* L)
 
 int setWindowResolution(lua_State* L)
 {
-    const int width = CScriptLib::ReadIntTrunc(L, 1, 0);
-    const int height = CScriptLib::ReadIntTrunc(L, 2, 0);
+    const int width = CLuaMan::getIntTrunc(L, 1, 0);
+    const int height = CLuaMan::getIntTrunc(L, 2, 0);
     g_pRenderer->SetResolution(static_cast<u32>(width), static_cast<u32>(height));
     return 0;
 }
@@ -67,7 +67,7 @@ int getVideoModeCount(lua_State* L)
 
 int getVideoModeDesc(lua_State* L)
 {
-    const int index = CScriptLib::ReadIntTrunc(L, 1, 0);
+    const int index = CLuaMan::getIntTrunc(L, 1, 0);
     const std::vector<DisplayMode>& modes = g_pRenderer->GetDisplayModes().GetModes();
     if (index < 0 || static_cast<size_t>(index) >= modes.size())
         CScriptLib::Fail(L, Library, __func__, "Invalid index");
@@ -113,9 +113,7 @@ int resetSettings(lua_State* L)
     return 0;
 }
 
-} // namespace
-
-const CLibRow SystemLibRows[] = {
+constexpr auto Table = LibTable(std::array{
     Bind<"exit", Application, CallMember<&CApplication::Quit>, 0>,
     Bind<"getDesktopResolution", NoTarget, getDesktopResolution, 0>,
     Bind<"getWindowResolution", NoTarget, getWindowResolution, 0>,
@@ -128,7 +126,7 @@ const CLibRow SystemLibRows[] = {
     Bind<"saveSettings", NoTarget, saveSettings, 0>,
     Bind<"loadSettings", NoTarget, loadSettings, 0>,
     Bind<"resetSettings", NoTarget, resetSettings, 0>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const SystemLibFunctions = SystemLibRows;
+const CLibRow* const SystemLibFunctions = Table.data();

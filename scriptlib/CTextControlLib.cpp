@@ -5,7 +5,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGUITextControl> TextControl{"textControl", CGUILib::Registry, ClassMask::TextControl};
+constexpr CLibTarget<CGUITextControl> TextControl{.library = "textControl",
+    .registry = CGUILib::Registry,
+    .classBit = ClassMask::TextControl};
 
 constexpr auto Table = LibTable(CTextControlRows<TextControl>::Rows);
 } // namespace

@@ -26,7 +26,7 @@ int CTextControlLibImpl::getText(lua_State* L, const char*, CGUITextControl* con
 
 int CTextControlLibImpl::setText(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    control->GetTextProperty().Set(StringToWString(CScriptLib::ReadString(L, handles + 1), AnsiCodePage()));
+    control->GetTextProperty().Set(StringToWString(CScriptLib::ReadText(L, handles + 1), AnsiCodePage()));
     return 0;
 }
 
@@ -80,13 +80,13 @@ int CTextControlLibImpl::getAligment(lua_State* L, const char*, CGUITextControl*
 
 int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    control->GetAlignmentProperty().Set(BottomRowFlag(CScriptLib::ReadIntTrunc(L, handles + 1, 0)));
+    control->GetAlignmentProperty().Set(BottomRowFlag(CLuaMan::getIntTrunc(L, handles + 1, 0)));
     return 0;
 }
 
 int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadString(L, handles + 1))
+    const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadText(L, handles + 1))
                                                     : nullptr;
     if (style == nullptr)
         return 0;

@@ -6,7 +6,9 @@
 #include "scriptlib/ScriptLibraries.h"
 
 namespace {
-constexpr CLibTarget<CGUITextControl> Text{"text", CObjectLib::Registry, ClassMask::TextControl};
+constexpr CLibTarget<CGUITextControl> Text{.library = "text",
+    .registry = CObjectLib::Registry,
+    .classBit = ClassMask::TextControl};
 
 constexpr auto Table = LibTable(CTextControlRows<Text>::Rows);
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 constexpr char Library[] = "utility";
 
 // The command queues; without a script manager they do nothing.
-constexpr CLibTarget<CLuaMan> Commands{Library, nullptr, 0, nullptr, 0, FindGlobal<g_pLuaMan>, true};
+constexpr CLibTarget<CLuaMan> Commands = GlobalTarget<g_pLuaMan>(Library);
 
 int PushNumber(lua_State* L, double value)
 {
@@ -40,12 +40,12 @@ int getIdleTime(lua_State* L)
 
 int degToRad(lua_State* L)
 {
-    return PushNumber(L, CScriptLib::DegToRad(CScriptLib::ReadFloat(L, 1, 0.0f)));
+    return PushNumber(L, CScriptLib::DegToRad(CLuaMan::getFloat(L, 1, 0.0f)));
 }
 
 int radToDeg(lua_State* L)
 {
-    return PushNumber(L, CScriptLib::RadToDeg(CScriptLib::ReadFloat(L, 1, 0.0f)));
+    return PushNumber(L, CScriptLib::RadToDeg(CLuaMan::getFloat(L, 1, 0.0f)));
 }
 
 // Named apart from the C library's rand, which the binder could not tell from it.
@@ -57,15 +57,15 @@ int randomFraction(lua_State* L)
 int randIntRange(lua_State* L)
 {
     double result = 0.0;
-    if (!CUtilityLib::RandIntRange(CScriptLib::ReadIntTrunc(L, 1, 0), CScriptLib::ReadIntTrunc(L, 2, 0), result))
+    if (!CUtilityLib::RandIntRange(CLuaMan::getIntTrunc(L, 1, 0), CLuaMan::getIntTrunc(L, 2, 0), result))
         return CScriptLib::Fail(L, Library, __func__, "Min>Max");
     return PushNumber(L, result);
 }
 
 int round(lua_State* L)
 {
-    const i32 digits = lua_gettop(L) == 2 ? ClampInt(CScriptLib::ReadIntTrunc(L, 2, 0), 0, 8) : 0;
-    return PushNumber(L, CUtilityLib::Round(CScriptLib::ReadFloat(L, 1, 0.0f), digits));
+    const i32 digits = lua_gettop(L) == 2 ? ClampInt(CLuaMan::getIntTrunc(L, 2, 0), 0, 8) : 0;
+    return PushNumber(L, CUtilityLib::Round(CLuaMan::getFloat(L, 1, 0.0f), digits));
 }
 
 int intersectsLines(lua_State* L)
@@ -81,7 +81,7 @@ int intersectsLines(lua_State* L)
 int scheduleCommand(lua_State* L)
 {
     if (g_pLuaMan != nullptr)
-        g_pLuaMan->ScheduleCommand(CScriptLib::ReadFloat(L, 1, 0.0f), CScriptLib::ReadString(L, 2));
+        g_pLuaMan->ScheduleCommand(CLuaMan::getFloat(L, 1, 0.0f), CScriptLib::ReadText(L, 2));
     return 0;
 }
 
@@ -89,8 +89,7 @@ int getStringByID(lua_State* L)
 {
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
-    return CScriptLib::PushString(L,
-        WStringToString(g_pTextMan->FindText(CScriptLib::ReadString(L, 1)), AnsiCodePage()));
+    return CScriptLib::PushString(L, WStringToString(g_pTextMan->FindText(CScriptLib::ReadText(L, 1)), AnsiCodePage()));
 }
 
 int fillGUIControlByCredits(lua_State* L)
@@ -106,7 +105,7 @@ int fillGUIControlByCredits(lua_State* L)
 
 int openLink(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadString(L, 1);
+    const std::string name = CScriptLib::ReadText(L, 1);
     // Only a file beside the program: a folder part in the name would let
     // a script reach any file and hand it to the shell.
     if (!CUtilityLib::IsPlainFileName(name) || g_pStore == nullptr || g_pStore->GetApplicationSource() == nullptr)
@@ -167,7 +166,8 @@ bool CUtilityLib::IsPlainFileName(const std::string& name)
     return name.find_first_of("/\\:") == std::string::npos;
 }
 
-const CLibRow UtilityLibRows[] = {
+namespace {
+constexpr auto Table = LibTable(std::array{
     Bind<"getTime", NoTarget, getTime, 0>,
     Bind<"getIdleTime", NoTarget, getIdleTime, 0>,
     Bind<"degToRad", NoTarget, degToRad, 1>,
@@ -188,7 +188,7 @@ const CLibRow UtilityLibRows[] = {
     Bind<"getChilds", NoTarget, getChilds, 1>,
     Bind<"getParent", NoTarget, getParent, 1>,
     Bind<"findObject", NoTarget, findObject, 2>,
-    {},
-};
+});
+} // namespace
 
-const CLibRow* const UtilityLibFunctions = UtilityLibRows;
+const CLibRow* const UtilityLibFunctions = Table.data();

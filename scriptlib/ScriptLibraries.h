@@ -3,7 +3,7 @@
 // {script name, function behind its boundary} ended by an empty row. Each
 // list is defined beside its library class (scriptlib/<class>.cpp);
 // ScriptLibraries() gives them all under their names, in the order the
-// application hands them to the script manager.
+// script manager registers them (it takes them in when it is made).
 #include <vector>
 
 #include "scriptlib/CScriptLib.h"

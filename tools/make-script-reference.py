@@ -11,8 +11,8 @@ functions, from the sources themselves:
   (`NoTarget` for a function that acts on none; an operation may be a
   template over a member, `GetValue<&Class::Getter>`) or
   `GetProperty`/`SetProperty<"name", Target, &Class::Accessor>`;
-- the argument counts: for a `Bind` row its target's handle count (the fifth
-  field of its `CLibTarget`, 1 when left out, 0 for `NoTarget`; a `WithReason` copy keeps it,
+- the argument counts: for a `Bind` row its target's handle count (the
+  `.handles` field of its `CLibTarget`, 1 when left out, 0 for `NoTarget`; a `WithReason` copy keeps it,
   a family's `Target` stands for the library's target it was given) plus
   the values written in the row; for a property row the handles plus one
   value, two for a `CVector2Property`, three for a `CColorProperty`; for a `LibCall` row the count test
@@ -141,20 +141,27 @@ def target(src, expr, file, env):
     if not m:
         return None, 1
     if src[file][m.end() - 1] == "{":
-        fields = split_top(balanced(src[file], m.end()))
+        fields = named_fields(balanced(src[file], m.end()))
     else:
         rest = " ".join(src[file][m.end():src[file].index(";", m.end())].split())
         derived = re.match(r"(\w+)\.WithReason\((.*)\)$", rest)
         if derived:
             return derived.group(2).strip(), target(src, derived.group(1), file, env)[1]
-        maker = re.match(r"(?:\w+::)?(\w+)\(\s*(.*)\)$", rest)
-        # A function making the target: its returned fields.
-        text = next(t for t in src.values() if re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", t))
-        start = re.search(r"\b" + maker.group(1) + r"\([^)]*\)\s*\{", text).end()
-        fields = split_top(re.search(r"return \{(.*?)\};", balanced(text, start), re.S).group(1))
-        fields[3] = maker.group(2)
-    reason = fields[3] if len(fields) > 3 and fields[3] != "nullptr" else None
-    return reason, int(fields[4]) if len(fields) > 4 else 1
+        maker = re.match(r"(?:\w+::)?(\w+)(?:<[^<>]*>)?\(\s*(.*)\)$", rest)
+        # A function making the target: its returned fields, its parameter
+        # standing for the argument given.
+        head = r"\b" + maker.group(1) + r"\(\s*[\w\s*]*?(\w+)\)[^{;]*\{"
+        text = next(t for t in src.values() if re.search(head, t))
+        found = re.search(head, text)
+        fields = named_fields(re.search(r"return \{(.*?)\};", balanced(text, found.end()), re.S).group(1))
+        fields = {k: maker.group(2) if v == found.group(1) else v for k, v in fields.items()}
+    reason = fields.get("notFound")
+    return (reason if reason != "nullptr" else None), int(fields.get("handles", "1"))
+
+
+def named_fields(text):
+    """The fields of a CLibTarget written with designated initialisers."""
+    return dict(re.match(r"\.(\w+)\s*=\s*(.*)$", part, re.S).groups() for part in split_top(text))
 
 
 ROW = re.compile(r'Bind<"(\w+)",\s*([\w:]+),\s*([\w:]+(?:<[^<>]*>)?),\s*(\d+)(?:,\s*(\d+))?>'

@@ -17,7 +17,6 @@
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "scene/CGameObject.h"
-#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -89,7 +88,7 @@ int EmptySet(lua_State*)
 
 struct Scene {
     CTimeMan clock;
-    CLuaMan lua{ScriptLibraries()};
+    CLuaMan lua;
     CLevelMan level;
     std::vector<std::unique_ptr<CGameObject>> objects;
 

@@ -11,7 +11,6 @@
 #include "core/CMemoryStream.h"
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
-#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -65,7 +64,7 @@ const char* kWalk =
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ENGINE_PLATFORM", "simulated", 0);
-    g_man = new CLuaMan(ScriptLibraries());
+    g_man = new CLuaMan();
     g_pLuaMan = g_man;
     if (!g_man->Init())
         std::abort();

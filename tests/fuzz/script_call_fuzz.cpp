@@ -24,7 +24,6 @@
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectFactory.h"
-#include "scriptlib/ScriptLibraries.h"
 #include "tests/fuzz/support/FuzzSupport.h"
 
 extern "C" {
@@ -198,7 +197,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     fuzz::StartClockAndAnimations();
     fuzz::StartRenderer("script_call_fuzz");
-    static CLuaMan lua{ScriptLibraries()};
+    static CLuaMan lua;
     g_pLuaMan = &lua;
     lua.Init();
     static CLevelMan level;

@@ -34,7 +34,6 @@
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
 #include "scene/IGameObjectListener.h"
-#include "scriptlib/ScriptLibraries.h"
 #include "support/ClockTest.h"
 
 extern "C" {
@@ -97,7 +96,7 @@ protected:
     // `calls`.
     void StartLua()
     {
-        lua = std::make_unique<CLuaMan>(ScriptLibraries());
+        lua = std::make_unique<CLuaMan>();
         ASSERT_TRUE(lua->InitLuaState());
         g_pLuaMan = lua.get();
         ASSERT_TRUE(lua->ExecuteString("calls = {} function log(x) calls[#calls + 1] = tostring(x) end"));

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +16,6 @@
 #include "game/CLuaMan.h"
 #include "platform/win32/Simulation.h"
 #include "scriptlib/CScriptLib.h"
-#include "scriptlib/ScriptLibraries.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -97,7 +99,7 @@ protected:
     }
 
     CTimeMan m_clock;
-    CLuaMan m_man{ScriptLibraries()};
+    CLuaMan m_man;
 };
 
 } // namespace
@@ -276,42 +278,219 @@ TEST_F(LuaManTest, ArgumentReaders)
     lua_pushlstring(L, "ab\0c", 4);           // 10
     lua_pushnumber(L, 2147483648.0);          // 11
 
-    EXPECT_EQ(CScriptLib::ReadInt(L, 1, 7), -1);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 2, 7), 0);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 3, 7), -1);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 4, 7), 0);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 5, 7), 0);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 6, 7), 12);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 7, 7), 7);
-    EXPECT_EQ(CScriptLib::ReadInt(L, 20, 7), 7);
+    EXPECT_EQ(CLuaMan::getInt(L, 1, 7), -1);
+    EXPECT_EQ(CLuaMan::getInt(L, 2, 7), 0);
+    EXPECT_EQ(CLuaMan::getInt(L, 3, 7), -1);
+    EXPECT_EQ(CLuaMan::getInt(L, 4, 7), 0);
+    EXPECT_EQ(CLuaMan::getInt(L, 5, 7), 0);
+    EXPECT_EQ(CLuaMan::getInt(L, 6, 7), 12);
+    EXPECT_EQ(CLuaMan::getInt(L, 7, 7), 7);
+    EXPECT_EQ(CLuaMan::getInt(L, 20, 7), 7);
     int out = 3;
-    EXPECT_FALSE(CScriptLib::ReadInt(L, 7, out));
+    EXPECT_FALSE(CLuaMan::getInt(L, 7, out));
     EXPECT_EQ(out, 3);
 
-    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 1, 7), INT_MIN);
-    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 3, 7), -1);
-    EXPECT_EQ(CScriptLib::ReadIntTrunc(L, 5, 7), INT_MIN);
+    EXPECT_EQ(CLuaMan::getIntTrunc(L, 1, 7), INT_MIN);
+    EXPECT_EQ(CLuaMan::getIntTrunc(L, 3, 7), -1);
+    EXPECT_EQ(CLuaMan::getIntTrunc(L, 5, 7), INT_MIN);
     u32 unsignedOut = 0;
-    EXPECT_TRUE(CScriptLib::ReadUInt(L, 11, unsignedOut));
+    EXPECT_TRUE(CLuaMan::getUInt(L, 11, unsignedOut));
     EXPECT_EQ(unsignedOut, 0x80000000u);
 
-    EXPECT_FLOAT_EQ(CScriptLib::ReadFloat(L, 3, 0.0f), -1.9f);
-    EXPECT_EQ(CScriptLib::ReadFloat(L, 8, 2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(CLuaMan::getFloat(L, 3, 0.0f), -1.9f);
+    EXPECT_EQ(CLuaMan::getFloat(L, 8, 2.5f), 2.5f);
 
-    EXPECT_TRUE(CScriptLib::ReadBool(L, 8, false));
-    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, false)); // the number 1 is no boolean
+    EXPECT_TRUE(CLuaMan::getBool(L, 8, false));
+    EXPECT_FALSE(CLuaMan::getBool(L, 9, false)); // the number 1 is no boolean
     bool flag = false;
-    EXPECT_FALSE(CScriptLib::ReadBool(L, 9, flag));
+    EXPECT_FALSE(CLuaMan::getBool(L, 9, flag));
 
     std::string text = "old";
-    EXPECT_TRUE(CScriptLib::ReadString(L, 9, text));
+    EXPECT_TRUE(CLuaMan::getString(L, 9, text));
     EXPECT_EQ(text, "5");
     EXPECT_EQ(lua_type(L, 9), LUA_TSTRING);
-    EXPECT_FALSE(CScriptLib::ReadString(L, 7, text));
+    EXPECT_FALSE(CLuaMan::getString(L, 7, text));
     EXPECT_EQ(text, "5");
-    EXPECT_TRUE(CScriptLib::ReadString(L, 10, text));
+    EXPECT_TRUE(CLuaMan::getString(L, 10, text));
     EXPECT_EQ(text, "ab");
     lua_settop(L, 0);
+}
+
+// Every form of every reader, by the script manager's names: the argument
+// is the value of a Lua expression ("none" leaves the argument out). A
+// default form's result is the value; an out form's is "true <value>" or
+// "false <untouched out>".
+TEST_F(LuaManTest, ReaderFormsByCase)
+{
+    struct Case {
+        const char* form;
+        const char* argument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // getInt(index, default 7): 64-bit truncation, low 32 bits kept.
+        {"getInt", "4294967295", "-1"},
+        {"getInt", "4294967296", "0"},
+        {"getInt", "4294967297.9", "1"},
+        {"getInt", "-1.9", "-1"},
+        {"getInt", "2^63", "0"},
+        {"getInt", "-2^63", "0"},
+        {"getInt", "0/0", "0"},
+        {"getInt", "'12'", "12"},
+        {"getInt", "' 0x10 '", "16"},
+        {"getInt", "'12a'", "7"},
+        {"getInt", "true", "7"},
+        {"getInt", "{}", "7"},
+        {"getInt", "nil", "7"},
+        {"getInt", "none", "7"},
+        // getInt(index, out 3)
+        {"getInt&", "5.7", "true 5"},
+        {"getInt&", "4294967295", "true -1"},
+        {"getInt&", "'x'", "false 3"},
+        {"getInt&", "none", "false 3"},
+        // getIntTrunc(index, default 7): 32-bit truncation.
+        {"getIntTrunc", "2147483647", "2147483647"},
+        {"getIntTrunc", "2147483648", "-2147483648"},
+        {"getIntTrunc", "4294967295", "-2147483648"},
+        {"getIntTrunc", "-2147483648", "-2147483648"},
+        {"getIntTrunc", "-2147483649", "-2147483648"},
+        {"getIntTrunc", "-1.9", "-1"},
+        {"getIntTrunc", "0/0", "-2147483648"},
+        {"getIntTrunc", "1/0", "-2147483648"},
+        {"getIntTrunc", "'-3.5'", "-3"},
+        {"getIntTrunc", "false", "7"},
+        {"getIntTrunc", "none", "7"},
+        // getUInt(index, out 9): the truncation's 32-bit pattern.
+        {"getUInt&", "7.9", "true 7"},
+        {"getUInt&", "-1", "true 4294967295"},
+        {"getUInt&", "2147483648", "true 2147483648"},
+        {"getUInt&", "4294967295", "true 2147483648"},
+        {"getUInt&", "'a'", "false 9"},
+        {"getUInt&", "none", "false 9"},
+        // getFloat(index, default 2.5): the nearest float.
+        {"getFloat", "0.1", "0.100000001"},
+        {"getFloat", "'1.5'", "1.5"},
+        {"getFloat", "1e39", "inf"},
+        {"getFloat", "-1.9", "-1.89999998"},
+        {"getFloat", "true", "2.5"},
+        {"getFloat", "none", "2.5"},
+        // getFloat(index, out 2.5)
+        {"getFloat&", "3", "true 3"},
+        {"getFloat&", "{}", "false 2.5"},
+        // getBool(index, default true): only a boolean counts.
+        {"getBool", "false", "false"},
+        {"getBool", "true", "true"},
+        {"getBool", "0", "true"},
+        {"getBool", "'false'", "true"},
+        {"getBool", "nil", "true"},
+        {"getBool", "none", "true"},
+        // getBool(index, out true)
+        {"getBool&", "false", "true false"},
+        {"getBool&", "1", "false true"},
+        // getString(index, out "old"): a string or a number, up to a zero byte.
+        {"getString&", "'abc'", "true abc"},
+        {"getString&", "''", "true "},
+        {"getString&", "'ab\\0c'", "true ab"},
+        {"getString&", "5", "true 5"},
+        {"getString&", "1.5", "true 1.5"},
+        {"getString&", "true", "false old"},
+        {"getString&", "{}", "false old"},
+        {"getString&", "nil", "false old"},
+        {"getString&", "none", "false old"},
+    };
+
+    lua_State* L = m_man.GetState();
+    auto read = [](lua_State* L, const std::string& form) -> std::string {
+        auto result = [](bool accepted, const auto& value) {
+            std::ostringstream text;
+            text << std::setprecision(9) << std::boolalpha << accepted << " " << value;
+            return text.str();
+        };
+        if (form == "getInt")
+            return std::to_string(CLuaMan::getInt(L, 1, 7));
+        if (form == "getInt&") {
+            int out = 3;
+            const bool accepted = CLuaMan::getInt(L, 1, out);
+            return result(accepted, out);
+        }
+        if (form == "getIntTrunc")
+            return std::to_string(CLuaMan::getIntTrunc(L, 1, 7));
+        if (form == "getUInt&") {
+            u32 out = 9;
+            const bool accepted = CLuaMan::getUInt(L, 1, out);
+            return result(accepted, out);
+        }
+        if (form == "getFloat") {
+            std::ostringstream text;
+            text << std::setprecision(9) << CLuaMan::getFloat(L, 1, 2.5f);
+            return text.str();
+        }
+        if (form == "getFloat&") {
+            float out = 2.5f;
+            const bool accepted = CLuaMan::getFloat(L, 1, out);
+            return result(accepted, out);
+        }
+        if (form == "getBool")
+            return CLuaMan::getBool(L, 1, true) ? "true" : "false";
+        if (form == "getBool&") {
+            bool out = true;
+            const bool accepted = CLuaMan::getBool(L, 1, out);
+            return result(accepted, out);
+        }
+        std::string out = "old";
+        const bool accepted = CLuaMan::getString(L, 1, out);
+        return result(accepted, out);
+    };
+    for (const Case& c : cases) {
+        lua_settop(L, 0);
+        if (std::strcmp(c.argument, "none") != 0) {
+            ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.argument).c_str()), 0) << c.argument;
+            ASSERT_EQ(lua_gettop(L), 1);
+        }
+        EXPECT_EQ(read(L, c.form), c.expected) << c.form << "(" << c.argument << ")";
+        // Without a state every form reads as for a missing argument.
+        lua_settop(L, 0);
+        EXPECT_EQ(read(nullptr, c.form), read(L, c.form)) << c.form;
+    }
+    lua_settop(L, 0);
+
+    // Only the count test raises: a value of the wrong type reads as the
+    // reader's default without a failure.
+    const Case calls[] = {
+        {"", "utility.degToRad('180')", "3.1415927410126"},
+        {"", "utility.degToRad({})", "0"},
+        {"", "utility.round('2.75', 1)", "2.8"},
+        {"", "utility.round(true, 'x')", "0"},
+        {"", "select(2, pcall(utility.degToRad))", "Invalid number of arguments"},
+        {"", "select(2, pcall(utility.degToRad, 1, 2))", "Invalid number of arguments"},
+        {"", "select(2, pcall(utility.round, 1, 2, 3))", "Invalid number of arguments"},
+    };
+    for (const Case& c : calls)
+        EXPECT_EQ(Global(c.argument), c.expected) << c.argument;
+}
+
+// Made with no arguments, the manager holds the engine's 28 libraries in
+// their registration order, each with its functions.
+TEST(LuaManLibraries, MadeWithoutArgumentsHoldsTheLibrariesInOrder)
+{
+    const char* expected[] = {"object", "sprite", "text", "polygon", "polyline", "particleSystem", "camera", "utility",
+        "gui", "cursor", "control", "textControl", "checkBox", "scrollBar", "progressBar", "listBox",
+        "scrollableWindow", "layoutWindow", "layoutWindow.location", "layoutWindow.gui", "level", "location", "guiPack",
+        "animation", "sound", "system", "game", "profile"};
+    CLuaMan man;
+    const std::vector<CLuaLibraryEntry>& libraries = man.GetLibraries();
+    ASSERT_EQ(libraries.size(), std::size(expected));
+    for (size_t i = 0; i < libraries.size(); ++i) {
+        EXPECT_EQ(libraries[i].name, expected[i]) << i;
+        EXPECT_FALSE(libraries[i].functions.empty()) << libraries[i].name;
+    }
+
+    // Every state it builds registers them.
+    ASSERT_TRUE(man.InitLuaState());
+    lua_State* L = man.GetState();
+    ASSERT_EQ(luaL_dostring(L, "return type(profile.getCount), type(layoutWindow.gui.getItemIndex)"), 0);
+    EXPECT_STREQ(lua_tostring(L, -2), "function");
+    EXPECT_STREQ(lua_tostring(L, -1), "function");
 }
 
 // Before the game has made a manager, or once it is gone, the script
