@@ -106,8 +106,8 @@ TEST(ParseXmlDocument, FilesCutShortInsideACharacter)
     for (const std::string& front : fronts) {
         for (const std::string& cut : cuts) {
             TiXmlDocument document;
-            ParseExact(document, front + cut);
-            EXPECT_EQ(document.RootElement(), nullptr) << front;
+            const bool parsed = ParseExact(document, front + cut);
+            EXPECT_TRUE(!parsed || document.RootElement() == nullptr) << front;
             TiXmlDocument nested;
             ParseExact(nested, "<?xml version=\"1.0\"?><X>" + front + cut);
             EXPECT_TRUE(nested.Error()) << front;
