@@ -28,8 +28,8 @@ namespace {
 
 // A file that ends inside a four-byte UTF-8 character, right after a start
 // tag.
-const std::string kCutShort = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT name=\"aaaaaaaaaaaaaaaa\">") +
-                              static_cast<char>(0xF0);
+const std::string kCutShort = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT name=\"aaaaaaaaaaaaaaaa\">")
+    + static_cast<char>(0xF0);
 
 // The bytes in a heap block of exactly their size, so that a read past them
 // leaves the block.
@@ -59,7 +59,10 @@ protected:
         g_pStore = nullptr;
     }
 
-    void WriteAsset(const std::string& name, const std::string& bytes) const { m_folder.Write("Assets/" + name, bytes); }
+    void WriteAsset(const std::string& name, const std::string& bytes) const
+    {
+        m_folder.Write("Assets/" + name, bytes);
+    }
 
     rendertest::TempFolder m_folder{"xml_reading_test"};
 };
@@ -158,7 +161,8 @@ TEST_F(XmlReadingTest, DeclarationsAndCommentsBeforeTheRootElement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string list = std::string(c.front) + "<LIST><E ID=\"a\" path=\"a.png\"/><E ID=\"b\" path=\"b.png\"/></LIST>";
+        const std::string list = std::string(c.front)
+            + "<LIST><E ID=\"a\" path=\"a.png\"/><E ID=\"b\" path=\"b.png\"/></LIST>";
         WriteAsset("textures.xml", list);
         WriteAsset("fonts.xml", list);
         CTextureMan textures;
