@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The kinds of XML file, chosen by the input's first byte.
-enum Kind : std::uint8_t {
+enum class Kind : std::uint8_t {
     Config,
     Settings,
     Application,
@@ -150,9 +150,9 @@ void ReadTextFile(Kind kind, const std::string& bytes)
 {
     CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
     CTextMan text;
-    if (kind == TextStyles)
+    if (kind == Kind::TextStyles)
         text.LoadTextStyles(&stream);
-    else if (kind == Credits)
+    else if (kind == Kind::Credits)
         text.LoadCredits(&stream);
     else
         text.LoadLocaleTable(&stream);
@@ -176,41 +176,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0 || size > (1u << 16))
         return 0;
     sim::ClearMessageBoxes();
-    const Kind kind = static_cast<Kind>(data[0] % KindCount);
+    const Kind kind = static_cast<Kind>(data[0] % static_cast<std::uint8_t>(Kind::KindCount));
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (kind) {
-    case Config: {
+    case Kind::Config: {
         WriteFile(g_root / "config" / "config.xml", bytes);
         CConfigMan config((g_root / "config").string() + "/");
         config.GetSettings();
         break;
     }
-    case Settings: {
+    case Kind::Settings: {
         CMemoryStream stream(bytes.data(), static_cast<u32>(bytes.size()), 64);
         CSettings settings;
         if (settings.LoadFromStream(&stream))
             delete settings.SaveToStream();
         break;
     }
-    case Application:
+    case Kind::Application:
         ReadApplicationFile(bytes);
         break;
-    case Level:
+    case Kind::Level:
         ReadLevel(bytes);
         break;
-    case Location: {
+    case Kind::Location: {
         WriteFile(Assets() / "Locations/fuzz/location.xml", bytes);
         CLocationPack pack;
         pack.LoadLocationPackXml("Locations/fuzz");
         break;
     }
-    case GUIPack: {
+    case Kind::GUIPack: {
         WriteFile(Assets() / "GUI/fuzz/gui.xml", bytes);
         CGUIPack pack;
         pack.LoadGUIPackXml("GUI/fuzz");
         break;
     }
-    case ResourceList: {
+    case Kind::ResourceList: {
         WriteFile(Assets() / "fuzzlist.xml", bytes);
         CTextureMan textures;
         textures.LoadList("fuzzlist.xml");
@@ -218,18 +218,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fonts.LoadList("fuzzlist.xml");
         break;
     }
-    case Cursors:
+    case Kind::Cursors:
         ReadCursors(bytes);
         break;
-    case Animations:
+    case Kind::Animations:
         ReadAnimations(bytes);
         break;
-    case TextStyles:
-    case Credits:
-    case LocaleTable:
+    case Kind::TextStyles:
+    case Kind::Credits:
+    case Kind::LocaleTable:
         ReadTextFile(kind, bytes);
         break;
-    case KindCount:
+    case Kind::KindCount:
         break;
     }
     // The recording device would keep every draw of every input.
