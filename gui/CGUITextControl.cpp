@@ -1,6 +1,6 @@
 #include "gui/CGUITextControl.h"
 
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "render/CFontMan.h"
 #include "render/CTextStyle.h"
 #include "scene/GameObjectTypes.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Color.h"
-#include "core/CResource.h"
+#include "render/CResource.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CResource.h"
+#include "render/CResource.h"
 #include "core/Types.h"
 
 class CMagicEmitter;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CResource.h"
+#include "render/CResource.h"
 #include "core/Types.h"
 
 // An image resource: decoded from an image file (PNG, JPEG, ...) in a

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/CResourceMan.h"
+#include "render/CResourceMan.h"
 
 class CTexture;
 

@@ -14,7 +14,7 @@
 // reached from one function below; no owner on this floor or lower holds
 // either without a new global.
 #include "gui/CGUIMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "render/CRenderer.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"

@@ -8,7 +8,7 @@
 #include "scriptlib/ScriptLibraries.h"
 #include "sound/CSound.h"
 #include "sound/CSoundData.h"
-#include "sound/CSoundDataMan.h"
+#include "render/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
 // The `sound` library: sound data played by ID, sounds loaded by scripts,

@@ -7,7 +7,7 @@
 #include "core/CWStringProperty.h"
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "render/CTextStyle.h"
 #include "scene/CGameObject.h"
 

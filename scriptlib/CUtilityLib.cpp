@@ -10,7 +10,7 @@
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "platform/crt/crt.h"
 #include "platform/win32/windows.h"
 #include "scriptlib/CPropertyLibImpl.h"

@@ -7,7 +7,7 @@
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "sound/CSoundData.h"
-#include "sound/CSoundDataMan.h"
+#include "render/CSoundDataMan.h"
 #include "sound/CSoundLock.h"
 #include "sound/CSoundMan.h"
 #include "sound/ISoundListener.h"

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/CMemoryStream.h"
-#include "core/CResource.h"
+#include "render/CResource.h"
 #include "core/Types.h"
 
 enum SoundDataKind : i32 {

@@ -24,7 +24,9 @@ functions, from the sources themselves:
 - the failure texts: the "<library>.<function> failed: ..." texts the Lua
   tests expect, the target's "not found" reason for a `Bind` or property
   row, and the reasons the body passes to the failure path;
-- an example: the first call of the function in the Lua tests.
+- an example: the first call of the function in the Lua tests;
+- each library's purpose and what its functions take: tools/script-libraries.txt
+  ("library<TAB>purpose<TAB>takes"), which must name every library once.
 
   python3 tools/make-script-reference.py            writes docs/script-functions.md
   python3 tools/make-script-reference.py --check    exits 1 when the file is out of date
@@ -35,6 +37,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "docs", "script-functions.md")
+PURPOSES = os.path.join(ROOT, "tools", "script-libraries.txt")
 
 
 def read(path):
@@ -54,6 +57,25 @@ def lua_tests():
 
 def libraries(src):
     return re.findall(r"extern const CLibRow\* const (\w+);\s*//\s*([\w.]+)", src["ScriptLibraries.h"])
+
+
+def purposes(names):
+    """(purpose, takes) of each library by name, from PURPOSES; stops when a
+    library has no line or a line names no library."""
+    found = {}
+    for number, line in enumerate(read(PURPOSES).splitlines(), 1):
+        if not line.strip() or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) != 3 or fields[0] in found or fields[0] not in names:
+            raise SystemExit("make-script-reference: %s:%d: not \"library<TAB>purpose<TAB>takes\" of a "
+                             "library listed once" % (os.path.relpath(PURPOSES, ROOT), number))
+        found[fields[0]] = (fields[1], fields[2])
+    missing = [n for n in names if n not in found]
+    if missing:
+        raise SystemExit("make-script-reference: no line for %s in %s"
+                         % (", ".join(missing), os.path.relpath(PURPOSES, ROOT)))
+    return found
 
 
 def balanced(text, start):
@@ -308,10 +330,12 @@ def generate():
            "\"Invalid number of arguments\"); `?` where the count is checked further down the call.",
            "- **results**: how many values it returns.",
            "- **fails with**: the reasons of the error it raises, written as "
-           "\"`<library>.<function> failed: <reason>`\" after the script's file and line.",
+           "\"`<library>.<function> failed: <reason>`\" after the chunk and line (`[string \"-- room.lua...\"]:12:`: "
+           "a chunk is named by its first line, not by its file).",
            "- **example**: a call from the engine's own Lua tests.",
            ""]
     total = 0
+    described = purposes([library for _, library in libraries(src)])
     for symbol, library in libraries(src):
         lib_file = next(f for f in src if re.search(r"const CLibRow\* const " + symbol + " = ", src[f]))
         listed = re.search(r"const CLibRow\* const " + symbol + r" = (\w+)", src[lib_file]).group(1)
@@ -319,7 +343,9 @@ def generate():
         files = [f for f in src if f.startswith(stem)]
         found_rows = rows(src, listed, lib_file, {})
         total += len(found_rows)
-        out += ["## `%s`" % library, "", "| function | args | results | fails with | example |", "|---|---|---|---|---|"]
+        purpose, takes = described[library]
+        out += ["## `%s`" % library, "", purpose, "", "**Takes:** " + takes, "",
+                "| function | args | results | fails with | example |", "|---|---|---|---|---|"]
         for row, row_file, env in found_rows:
             found, c, res = [], None, ""
             if row.group(8):

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the engine and runs the sample game: in a
-# window when a display is there; otherwise under Xvfb for a few seconds,
-# keeping a screenshot.
+# Sets up the machine, builds the engine with its asset tools
+# (build/fonttool, build/effecttool) and runs the sample game: in a window
+# when a display is there; otherwise under Xvfb for a few seconds, keeping a
+# screenshot.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
 bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target quorvane
+cmake --build build -j "$(nproc)" --target quorvane fonttool effecttool
 
 GAME="$ROOT/build/game/quorvane"
 

@@ -1,15 +1,16 @@
 # Builds the tiny game of docs/authoring.md from the document's own
-# examples and plays it with real X input: every fenced example whose first
-# line names a file ("<!-- file: X -->", "-- file: X", "# file: X") is
-# written to that file of a fresh game folder (without that line), the
-# asset script among them is run, and the game is started. The test then
-# checks that the room and the ball show, that a click on the ball hides it
-# and plays its tone (OpenAL Soft's wave output holds the tone's band after
-# the click and not before), that the Quit button ends the program with
-# status 0, and that nothing was reported on standard error. The click is
-# placed in the wave output by the output's own length when it was given
-# (the writer adds to the file as it mixes, falling behind the clock on a
-# busy machine), never by the clock.
+# examples and plays it with real X input: every fenced example under a
+# line "File: `X`" is written to that file of a fresh game folder exactly
+# as a reader copies it (the lines between the fences), the asset script
+# among them is run, and the game is started. The test then checks that the
+# room, the ball and the particle effect show, that a click on the ball
+# hides it, plays its tone (OpenAL Soft's wave output holds the tone's band
+# after the click and not before) and writes the save of the current
+# profile, that the Quit button ends the program with status 0, and that
+# nothing was reported on standard error. The click is placed in the wave
+# output by the output's own length when it was given (the writer adds to
+# the file as it mixes, falling behind the clock on a busy machine), never
+# by the clock.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -22,6 +23,9 @@ WAIT_SECONDS="$E2E_STEP_SECONDS"
 BALL=(312 284)        # the ball's centre: world (-200, 100) from the screen's centre
 WALL=(100 700)        # the background
 QUIT=(860 690)        # the Quit button, beside its text
+# The particle effect at world (300, -100): its glints rise from window
+# (812, 484) into this box (width, height, left, top).
+SPARK_BOX=(80 100 772 394)
 BALL_COLOR="224,176,32"
 WALL_COLOR="42,74,106"
 QUIT_COLOR="90,40,40"
@@ -30,19 +34,33 @@ QUIT_COLOR="90,40,40"
 /usr/bin/python3 - "$E2E_SRC/docs/authoring.md" "$GAME" <<'EOF'
 import os, re, sys
 doc, game = sys.argv[1], sys.argv[2]
-text = open(doc, encoding="utf-8").read()
-marker = re.compile(r"^\s*(?:<!--\s*file:\s*(\S+)\s*-->|(?:--|#)\s*file:\s*(\S+))\s*$")
+lines = open(doc, encoding="utf-8").read().split("\n")
+label = re.compile(r"^File: `([^`]+)`$")
 written = []
-for block in re.findall(r"^```[^\n]*\n(.*?)^```", text, re.S | re.M):
-    first, _, rest = block.partition("\n")
-    m = marker.match(first)
+i = 0
+while i < len(lines):
+    m = label.match(lines[i])
+    i += 1
     if not m:
         continue
-    path = os.path.join(game, m.group(1) or m.group(2))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    name = m.group(1)
+    if os.path.isabs(name) or ".." in name.split("/"):
+        sys.exit("a file outside the game folder: " + name)
+    while i < len(lines) and not lines[i].strip():
+        i += 1
+    if i >= len(lines) or not lines[i].startswith("```"):
+        sys.exit("no example under File: " + name)
+    end = i + 1
+    while end < len(lines) and lines[end] != "```":
+        end += 1
+    if end >= len(lines):
+        sys.exit("the example of " + name + " does not end")
+    path = os.path.join(game, name)
+    os.makedirs(os.path.dirname(path) or game, exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
-        f.write(rest)
-    written.append(m.group(1) or m.group(2))
+        f.write("".join(line + "\n" for line in lines[i + 1:end]))
+    written.append(name)
+    i = end + 1
 print("examples written:", " ".join(written))
 if "make-assets.sh" not in written or "config.xml" not in written:
     sys.exit("the document lacks the asset script or config.xml")
@@ -105,6 +123,22 @@ wait_color ball "${BALL[@]}" "$BALL_COLOR"
 wait_color quit "${QUIT[@]}" "$QUIT_COLOR"
 echo "the room, the ball and the Quit button show"
 
+# The glints are yellow over the blue wall: somewhere in their box red
+# comes near full.
+started=$SECONDS
+while :; do
+    e2e_capture_client "$TITLE" "$E2E_DIR/shot.png"
+    red="$(convert "$E2E_DIR/shot.png" -crop "${SPARK_BOX[0]}x${SPARK_BOX[1]}+${SPARK_BOX[2]}+${SPARK_BOX[3]}" +repage \
+        -channel R -separate -format "%[fx:int(255*maxima)]" info:)"
+    [ "$red" -ge 200 ] && break
+    if [ $((SECONDS - started)) -ge "$WAIT_SECONDS" ]; then
+        cp "$E2E_DIR/shot.png" "$E2E_BUILD/authoring_guide-spark.png"
+        e2e_fail "no particle in the effect's box (red at most $red; kept in $E2E_BUILD/authoring_guide-spark.png)"
+    fi
+    sleep 0.2
+done
+echo "the particle effect shows"
+
 # The game takes a press where its last frame saw the pointer: click again
 # until the ball is gone.
 FIRST_CLICK=""
@@ -119,6 +153,14 @@ while :; do
     sleep 0.3
 done
 echo "the ball disappeared when clicked"
+
+# The click saved the game into the current profile's folder.
+started=$SECONDS
+until compgen -G "$XDG_DATA_HOME/TinyGame/Profiles/*/autosave.sav" >/dev/null; do
+    [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "no save written: $(cat "$E2E_DIR/game.err")"
+    sleep 0.2
+done
+echo "the click saved the game"
 # Move away, so that a late frame cannot take the next press for the ball.
 xdotool mousemove --window "$WINDOW" "${WALL[@]}"
 

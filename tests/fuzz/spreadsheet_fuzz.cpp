@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/CMemoryStream.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/ExcelXmlTable.h"
 #include "tests/fuzz/support/FuzzSupport.h"

@@ -16,7 +16,7 @@
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIInput.h"
 #include "gui/CGUIMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
 #include "support/DamageTest.h"

@@ -19,7 +19,7 @@
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CFont.h"
 #include "render/CFontMan.h"

@@ -18,7 +18,7 @@
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 #include "gui/GUIControlFactory.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextStyle.h"

@@ -200,7 +200,8 @@ int main(int argc, char** argv)
     std::printf("<!-- Written by build/xmlreference from tools/xmlreference/meanings.txt; do not edit. -->\n"
                 "# XML attributes of objects, controls, animations and materials\n\n"
                 "Every attribute is optional: a missing or unreadable one keeps the default. Types: `bool` is "
-                "`0`/`1` (`true` does not read), `int` and `float` are numbers with a `.`, `text` is UTF-8, "
+                "`0` or `1` (`true` does not read), `int` a whole number (of `2.5` only the `2` is read), "
+                "`float` a number with `.` as its decimal point (`0.5`; `0,5` reads as 0), `text` is UTF-8, "
                 "`x;y` and `left;top;right;bottom` are numbers separated by `;`, `a;r;g;b` is a colour as "
                 "alpha;red;green;blue, each 0..255 (all four needed).\n\n"
                 "## Scene objects and GUI controls\n\n");

@@ -17,7 +17,7 @@
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
 #include "sound/CSound.h"
-#include "sound/CSoundDataMan.h"
+#include "render/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 #include "support/SoundTestUtil.h"
 

@@ -1,4 +1,4 @@
-#include "gui/CTextMan.h"
+#include "render/CTextMan.h"
 
 #include <tinyxml.h>
 
@@ -15,9 +15,13 @@
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
-#include "gui/CGUIMan.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
+
+// Included from a higher floor: text styles are applied to scene objects and GUI
+// controls by their properties, and the credits fill a GUI window with labels that the
+// GUI manager registers.
+#include "gui/CGUIMan.h"
 #include "scene/CGameObject.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"

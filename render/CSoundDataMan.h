@@ -1,5 +1,5 @@
 #pragma once
-#include "core/CResourceMan.h"
+#include "render/CResourceMan.h"
 
 class CSoundData;
 

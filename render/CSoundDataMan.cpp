@@ -1,7 +1,9 @@
-#include "sound/CSoundDataMan.h"
+#include "render/CSoundDataMan.h"
 
 #include <cctype>
 
+// Included from a higher floor: the sound-data manager makes the sound subsystem's data
+// kinds, chosen by the file's extension.
 #include "sound/CMp3SoundData.h"
 #include "sound/COggSoundData.h"
 #include "sound/CWavSoundData.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CResource.h"
+#include "render/CResource.h"
 #include "core/CSingleton.h"
 #include "core/Types.h"
 

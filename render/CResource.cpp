@@ -1,4 +1,4 @@
-#include "core/CResource.h"
+#include "render/CResource.h"
 
 #include "core/Panic.h"
 

@@ -1,4 +1,4 @@
-#include "core/CResourceMan.h"
+#include "render/CResourceMan.h"
 
 #include <tinyxml.h>
 
