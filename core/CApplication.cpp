@@ -14,6 +14,7 @@
 #include "core/CStringProperty.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 // Included from a higher floor: the application builds, starts and stops every manager, so it includes them all.
 #include "game/CLevelMan.h"
@@ -135,11 +136,11 @@ bool CApplication::LoadApplicationData()
         return true;
 
     TiXmlDocument document;
-    document.Parse(CScriptFile::TextOf(*stream).c_str());
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse.
-    if (document.Error() || !root)
+    if (!parsed || !root)
         return false;
 
     m_handlers.LoadXml(root);

@@ -10,6 +10,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 // Included from a higher floor: the settings are read from and written to the current profile.
 #include "game/CProfile.h"
@@ -81,14 +82,12 @@ void CConfigMan::LoadConfig()
     std::unique_ptr<CMemoryStream> stream(programFolder.Open("config.xml"));
     if (!stream)
         return;
-    const char* bytes = reinterpret_cast<const char*>(stream->GetBuffer());
-    const std::string text(bytes != nullptr ? bytes : "", bytes != nullptr ? stream->GetSize() : 0);
-    stream.reset();
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
+    stream.reset();
+    if (!parsed)
         return;
-    TiXmlElement* root = document.FirstChildElement();
+    TiXmlElement* root = document.RootElement();
     if (root == nullptr)
         return;
 

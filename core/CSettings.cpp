@@ -4,13 +4,13 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "core/CBoolProperty.h"
 #include "core/CFloatProperty.h"
 #include "core/CIntProperty.h"
 #include "core/CMemoryStream.h"
 #include "core/CStream.h"
+#include "core/ParseXmlDocument.h"
 // Included from a higher floor: applying the settings resizes the window and sets the sound volumes.
 #include "render/CDisplayModes.h"
 #include "render/CRenderer.h"
@@ -91,17 +91,10 @@ bool CSettings::LoadFromStream(CStream* stream)
     if (stream == nullptr)
         return false;
 
-    // Parse a zero-terminated copy of the whole stream.
-    std::vector<char> text(static_cast<size_t>(stream->GetSize()) + 1, '\0');
-    stream->Seek(0, 0);
-    if (stream->GetSize() > 0 && !stream->Read(text.data(), stream->GetSize()))
-        return false;
-
     TiXmlDocument document;
-    document.Parse(text.data());
-    if (document.Error())
+    if (!ParseXmlDocument(document, stream))
         return false;
-    TiXmlElement* element = document.FirstChildElement();
+    TiXmlElement* element = document.RootElement();
     if (element == nullptr)
         return false;
     LoadXml(element);

@@ -3,11 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <zlib.h>
 
-#include "core/CStream.h"
 #include "core/Vector2.h"
 #include "platform/win32/windows.h"
 
@@ -127,28 +125,6 @@ u32 NameHash(const void* data, u32 length)
 u32 NameHash(const std::string& name)
 {
     return NameHash(name.data(), static_cast<u32>(name.size()));
-}
-
-std::string XmlParseText(const void* data, u32 size)
-{
-    // A UTF-8 character is at most four bytes long.
-    constexpr u32 padding = 4;
-    std::string text(static_cast<size_t>(size) + padding, '\0');
-    if (data != nullptr && size != 0)
-        std::memcpy(text.data(), data, size);
-    return text;
-}
-
-bool ReadXmlParseText(CStream* stream, std::string& text)
-{
-    if (stream == nullptr)
-        return false;
-    std::string bytes(stream->GetSize(), '\0');
-    stream->Seek(0, 0);
-    if (!bytes.empty() && !stream->Read(bytes.data(), static_cast<u32>(bytes.size())))
-        return false;
-    text = XmlParseText(bytes.data(), static_cast<u32>(bytes.size()));
-    return true;
 }
 
 void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces)

@@ -5,7 +5,6 @@
 
 #include "core/Types.h"
 
-class CStream;
 class Vector2;
 
 // Code pages the engine converts between.
@@ -33,13 +32,6 @@ void FormatV(std::string& out, const char* format, va_list args);
 // CRC-32 (ISO-HDLC, as zlib) of the bytes; 0 for no bytes.
 u32 NameHash(const void* data, u32 length);
 u32 NameHash(const std::string& name);
-
-// Bytes as text for the XML parser, which stops at the first zero byte:
-// the text is followed by zero bytes enough that the parser never reads
-// past them, even when the bytes end inside a multi-byte character.
-std::string XmlParseText(const void* data, u32 size);
-// The whole stream, from its start, as such text; false when it cannot be read.
-bool ReadXmlParseText(CStream* stream, std::string& text);
 
 void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces);
 std::string NormalizePath(const std::string& path, bool trailingSlash);

@@ -12,6 +12,7 @@
 #include "core/CStore.h"
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "core/XmlAttributes.h"
 #include "game/CGUIPack.h"
 #include "game/CLocationPack.h"
@@ -89,8 +90,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     if (!stream)
         return false;
     TiXmlDocument document;
-    document.Parse(CScriptFile::TextOf(*stream).c_str());
-    if (document.Error())
+    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize()))
         return false;
 
     ResumeSoundThread();

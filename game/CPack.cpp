@@ -9,6 +9,7 @@
 #include "core/CStore.h"
 #include "core/CStringProperty.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "game/CLuaMan.h"
 #include "game/IPackListener.h"
 #include "scene/CGameObject.h"
@@ -162,8 +163,7 @@ bool CPack::LoadPackXml(const std::string& folder, const char* fileName)
     if (!stream)
         return false;
     TiXmlDocument document;
-    document.Parse(CScriptFile::TextOf(*stream).c_str());
-    if (document.Error())
+    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize()))
         return false;
     Clear();
     if (!ParsePack(document.RootElement()))

@@ -2,10 +2,9 @@
 
 #include <tinyxml.h>
 
-#include <vector>
-
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 
 CResourceMan::CResourceMan(const std::string& listFile) : m_listFile(listFile) {}
@@ -38,20 +37,13 @@ bool CResourceMan::LoadList(const std::string& fileName)
     if (!stream)
         return false;
 
-    // The whole file plus a terminating zero byte for the parser.
-    std::vector<char> text(static_cast<size_t>(stream->GetSize()) + 1, '\0');
-    stream->Seek(0, 0);
-    if (stream->GetSize() > 0 && !stream->Read(text.data(), stream->GetSize()))
-        return false;
-    stream.reset();
-
     TiXmlDocument document;
-    document.Parse(text.data());
-    if (document.Error())
+    const bool parsed = ParseXmlDocument(document, stream.get());
+    stream.reset();
+    if (!parsed)
         return false;
-    // The first node is the list's root: a declaration or a comment in
-    // front of the root element leaves the list empty.
-    TiXmlNode* root = document.FirstChild();
+    // The root element, after any declaration or comment in front of it.
+    TiXmlElement* root = document.RootElement();
     if (root == nullptr)
         return false;
 

@@ -13,6 +13,7 @@
 #include "core/CVector2Property.h"
 #include "core/CWStringProperty.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
@@ -179,13 +180,10 @@ bool CTextMan::LoadTextStyles(CStream* stream)
     m_styles.clear();
     if (stream == nullptr)
         return false;
-    std::string text;
-    if (!ReadXmlParseText(stream, text))
-        return false;
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    const bool parsed = ParseXmlDocument(document, stream);
     TiXmlElement* root = document.RootElement();
-    if (document.Error() || root == nullptr)
+    if (!parsed || root == nullptr)
         return false;
     for (TiXmlElement* element = root->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {

@@ -1,7 +1,7 @@
 #include "render/ExcelXmlTable.h"
 
 #include "core/CStream.h"
-#include "core/Utils.h"
+#include "core/ParseXmlDocument.h"
 
 ExcelXmlTable::ExcelXmlTable() = default;
 
@@ -28,14 +28,7 @@ bool ExcelXmlTable::Load(CStream* stream)
     Clear();
     if (stream == nullptr)
         return Fail("Stream null");
-    // The stream's buffer ends without a zero byte: parse a copy that has one.
-    std::string text;
-    if (!ReadXmlParseText(stream, text))
-        return Fail("Error parsing xml");
-    TiXmlDocument::Clear();
-    ClearError();
-    Parse(text.c_str());
-    if (Error())
+    if (!ParseXmlDocument(*this, stream))
         return Fail("Error parsing xml");
     TiXmlElement* workbook = FirstChildElement("Workbook");
     if (workbook == nullptr)

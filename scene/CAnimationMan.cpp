@@ -7,6 +7,7 @@
 #include "core/CStore.h"
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCompositeAnimation.h"
@@ -37,17 +38,15 @@ bool CAnimationMan::Init()
         Panic("Animations.xml not found");
         return false;
     }
-    const std::string text = XmlParseText(stream->GetBuffer(), stream->GetSize());
-    stream.reset();
-
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
+    stream.reset();
     // Start-up ends when this fails, so the author is told which file to mend.
-    if (document.Error()) {
+    if (!parsed) {
         Panic("Error parsing Animations/Animations.xml");
         return false;
     }
-    TiXmlElement* root = document.FirstChildElement();
+    TiXmlElement* root = document.RootElement();
     TiXmlElement* animations = root != nullptr ? root->FirstChildElement("ANIMATIONS") : nullptr;
     if (animations == nullptr) {
         Panic("No ANIMATIONS in Animations/Animations.xml");

@@ -7,6 +7,7 @@
 #include "core/CStore.h"
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 #include "platform/win32/windows.h"
 #include "render/CRenderer.h"
@@ -43,12 +44,12 @@ bool CCursorMan::LoadCursors()
 bool CCursorMan::LoadCursorsFromText(const std::string& text)
 {
     TiXmlDocument document;
-    document.Parse(XmlParseText(text.data(), static_cast<u32>(text.size())).c_str());
+    const bool parsed = ParseXmlDocument(document, text.data(), static_cast<u32>(text.size()));
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse. Start-up ends when this fails, so the author is told which file
     // to mend.
-    if (document.Error() || root == nullptr) {
+    if (!parsed || root == nullptr) {
         Panic("Error parsing Cursors/Cursors.xml");
         return false;
     }

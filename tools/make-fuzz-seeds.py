@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the spreadsheet, cursor-record and
-animation-record fuzz targets into tests/fuzz/corpus/."""
+"""Writes the seed corpora of the spreadsheet, cursor-record,
+animation-record and XML-reader fuzz targets into tests/fuzz/corpus/."""
 import os
 import struct
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz", "corpus")
+SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples")
+
+# The XML-reader target's kinds of file, by the input's first byte.
+XML_KINDS = ["config", "settings", "application", "level", "location", "gui", "list", "cursors", "animations",
+             "styles", "credits", "locale"]
 
 
 def u8(v): return struct.pack("<B", v)
@@ -57,6 +62,39 @@ def write(folder, name, data):
         f.write(data)
 
 
+def xml_readers():
+    """The sample game's own files, each behind the byte of its kind, and a
+    few that the sample does not show: a level of the fuzz game's location,
+    declarations and comments before the root, a file cut short inside a
+    character."""
+    def sample(name):
+        with open(os.path.join(SAMPLE, name), "rb") as f:
+            return f.read()
+
+    def seed(name, kind, data):
+        write("xml_readers_fuzz", name, u8(XML_KINDS.index(kind)) + data)
+
+    seed("config", "config", sample("config.xml"))
+    seed("settings", "settings", b'<SETTINGS fullscreen="0" xres="800" yres="600" music_volume="0.5"/>')
+    seed("application", "application", sample("Assets/Application/Application.xml"))
+    seed("level", "level", sample("Assets/Levels/harbour/level.xml"))
+    seed("level_hall", "level", b'<?xml version="1.0"?><LEVEL name="one" start_location="hall" loader_screen="x">'
+         b'<LOCATIONS><LOCATION name="hall"/></LOCATIONS><GUIS><GUI name="none"/></GUIS>'
+         b'<SCRIPTS><S name="level.lua"/></SCRIPTS></LEVEL>')
+    seed("location", "location", sample("Assets/Locations/harbour/location.xml"))
+    for pack in ("menu", "options", "credits", "ingame"):
+        seed("gui_" + pack, "gui", sample("Assets/GUI/%s/gui.xml" % pack))
+    for listed in ("textures", "fonts", "sounds", "particles"):
+        seed("list_" + listed, "list", sample("Assets/%s.xml" % listed))
+    seed("list_declared", "list", b'<?xml version="1.0"?>\n<!-- made by hand -->\n<LIST><E ID="a" path="a.png"/></LIST>')
+    seed("cursors", "cursors", sample("Assets/Cursors/Cursors.xml"))
+    seed("animations", "animations", sample("Assets/Animations/Animations.xml"))
+    seed("styles", "styles", sample("Assets/Text/TextStyles.xml"))
+    seed("credits", "credits", sample("Assets/Locale/credits.xml"))
+    seed("locale", "locale", sample("Assets/Locale/localeTable.xml"))
+    seed("cut_short", "config", b'<?xml version="1.0" encoding="UTF-8"?><ROOT name="aaaaaaaaaaaaaaaa">\xf0')
+
+
 def main():
     write("spreadsheet_fuzz", "locale", workbook([["", "en", "de"], ["hello", "Hello", "Hallo"],
                                                    ["boat", "Boat"], ["k", "K\u00f6nig", "\u20ac"]]))
@@ -79,6 +117,8 @@ def main():
           u32(2) + composite([("bob", 0.0), ("wave", 1.0), ("flag", 0.5)], inner))
     nested = composite([("bob", 0.0)], [float_animation("bob", "angle", 1.0)])
     write("animation_record_fuzz", "nested", u32(2) + composite([("boat", 0.5)], [nested]))
+
+    xml_readers()
     return 0
 
 

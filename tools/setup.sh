@@ -20,7 +20,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick sox python3 python3-xlib
-    stress-ng
+    stress-ng valgrind
 )
 
 missing=()

@@ -115,8 +115,7 @@ TEST_F(ResourceManTest, MissingOrUnusableListLeavesTheManagerEmpty)
 {
     const char* lists[] = {
         nullptr, // no file
-        "<?xml version=\"1.0\"?><LIST><T ID=\"a\" path=\"a.txt\"/></LIST>",
-        "<!-- resources --><LIST><T ID=\"a\" path=\"a.txt\"/></LIST>",
+        "<!-- only a comment -->",
         "<LIST><T ID=\"a\" path=\"a.txt\">",
         "",
     };

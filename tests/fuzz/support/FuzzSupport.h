@@ -14,6 +14,7 @@
 
 #include "core/CConfigMan.h"
 #include "core/CTimeMan.h"
+#include "core/ParseXmlDocument.h"
 #include "render/CRenderer.h"
 #include "scene/CAnimationMan.h"
 
@@ -64,9 +65,7 @@ inline TiXmlElement* ParseXmlInput(const std::uint8_t* data, std::size_t size, s
 {
     if (size > limit)
         return nullptr;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    document.Parse(text.c_str());
-    return document.Error() ? nullptr : document.RootElement();
+    return ParseXmlDocument(document, data, static_cast<u32>(size)) ? document.RootElement() : nullptr;
 }
 
 } // namespace fuzz

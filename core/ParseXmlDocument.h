@@ -1,0 +1,18 @@
+#pragma once
+// Every XML file of the engine is parsed here, from bytes that need not end
+// in a zero byte.
+#include "core/Types.h"
+
+class CStream;
+class TiXmlDocument;
+
+// Parses the bytes into the document, emptied first. The parser reads the
+// bytes and nothing after them: it gets a copy that ends in zero bytes
+// enough for it to stop there, also when the bytes end inside a multi-byte
+// character. A zero byte among them ends the text. False when the text does
+// not parse (the document holds TinyXML's error); the caller takes the
+// document's root element (RootElement), not its first node, which may be a
+// declaration or a comment.
+bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size);
+// The whole stream, from its start; false also when it cannot be read.
+bool ParseXmlDocument(TiXmlDocument& document, CStream* stream);
