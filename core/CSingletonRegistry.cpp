@@ -11,13 +11,13 @@
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
 #include "gui/CGUIMan.h"
-#include "render/CTextMan.h"
 #include "render/CFontMan.h"
 #include "render/CMagicParticleSystemMan.h"
 #include "render/CRenderer.h"
+#include "render/CSoundDataMan.h"
+#include "render/CTextMan.h"
 #include "render/CTextureMan.h"
 #include "scene/CAnimationMan.h"
-#include "render/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
 CSingletonRegistry::CSingletonRegistry()

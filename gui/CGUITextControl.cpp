@@ -1,7 +1,7 @@
 #include "gui/CGUITextControl.h"
 
-#include "render/CTextMan.h"
 #include "render/CFontMan.h"
+#include "render/CTextMan.h"
 #include "render/CTextStyle.h"
 #include "scene/GameObjectTypes.h"
 

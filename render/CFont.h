@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/Color.h"
-#include "render/CResource.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
+#include "render/CResource.h"
 
 class CTexture;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/CResource.h"
 #include "core/Types.h"
+#include "render/CResource.h"
 
 class CMagicEmitter;
 class CMagicFile;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "render/CResource.h"
 #include "core/CSingleton.h"
 #include "core/Types.h"
+#include "render/CResource.h"
 
 // Base of the resource managers (textures, fonts, particle effects, sound
 // data). A manager reads its resource list, an XML file of entries

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "render/CResource.h"
 #include "core/Types.h"
+#include "render/CResource.h"
 
 // An image resource: decoded from an image file (PNG, JPEG, ...) in a
 // memory stream, handed to the renderer as a managed device texture, and

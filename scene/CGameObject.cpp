@@ -14,8 +14,8 @@
 // reached from one function below; no owner on this floor or lower holds
 // either without a new global.
 #include "gui/CGUIMan.h"
-#include "render/CTextMan.h"
 #include "render/CRenderer.h"
+#include "render/CTextMan.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
 #include "scene/CAnimationMan.h"

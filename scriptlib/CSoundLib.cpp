@@ -1,5 +1,6 @@
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
+#include "render/CSoundDataMan.h"
 #include "scene/CSoundObject.h"
 #include "scene/GameObjectTypes.h"
 #include "scriptlib/CGUILib.h"
@@ -8,7 +9,6 @@
 #include "scriptlib/ScriptLibraries.h"
 #include "sound/CSound.h"
 #include "sound/CSoundData.h"
-#include "render/CSoundDataMan.h"
 #include "sound/CSoundMan.h"
 
 // The `sound` library: sound data played by ID, sounds loaded by scripts,

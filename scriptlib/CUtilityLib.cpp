@@ -10,9 +10,9 @@
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
-#include "render/CTextMan.h"
 #include "platform/crt/crt.h"
 #include "platform/win32/windows.h"
+#include "render/CTextMan.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 

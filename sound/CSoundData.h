@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "core/CMemoryStream.h"
-#include "render/CResource.h"
 #include "core/Types.h"
+#include "render/CResource.h"
 
 enum SoundDataKind : i32 {
     SOUND_DATA_NONE = 0,

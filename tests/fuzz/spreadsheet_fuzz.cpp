@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/CMemoryStream.h"
-#include "render/CTextMan.h"
 #include "platform/win32/Simulation.h"
+#include "render/CTextMan.h"
 #include "render/ExcelXmlTable.h"
 #include "tests/fuzz/support/FuzzSupport.h"
 

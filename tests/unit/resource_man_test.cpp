@@ -10,11 +10,11 @@
 
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
-#include "render/CResourceMan.h"
 #include "core/CStore.h"
 #include "platform/win32/Simulation.h"
-#include "sound/COggSoundData.h"
+#include "render/CResourceMan.h"
 #include "render/CSoundDataMan.h"
+#include "sound/COggSoundData.h"
 #include "sound/CWavSoundData.h"
 #include "support/SoundTestUtil.h"
 

@@ -16,8 +16,8 @@
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
 #include "platform/win32/Simulation.h"
-#include "sound/CSound.h"
 #include "render/CSoundDataMan.h"
+#include "sound/CSound.h"
 #include "sound/CSoundMan.h"
 #include "support/SoundTestUtil.h"
 
