@@ -146,32 +146,28 @@ void RunFrames(benchmark::State& state, DrawSprites drawSprites)
     state.counters["sprites"] = count;
 }
 
+// Unturned sprites at the scene's places, each drawn on its own, tinted
+// white at the given alpha.
+u64 DrawUnturnedSprites(int count, u8 alpha)
+{
+    const RectF local(0, 0, kSpriteSize, kSpriteSize);
+    for (int i = 0; i < count; ++i) {
+        const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
+        g_pRenderer->SetWorldTransform(MakeTranslationMatrix(p));
+        g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, alpha));
+    }
+    g_pRenderer->SetWorldTransform(Matrix3());
+    return static_cast<u64>(count);
+}
+
 void Sprites(benchmark::State& state)
 {
-    RunFrames(state, [](int count) {
-        const RectF local(0, 0, kSpriteSize, kSpriteSize);
-        for (int i = 0; i < count; ++i) {
-            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
-            g_pRenderer->SetWorldTransform(MakeTranslationMatrix(p));
-            g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, 255));
-        }
-        g_pRenderer->SetWorldTransform(Matrix3());
-        return static_cast<u64>(count);
-    });
+    RunFrames(state, [](int count) { return DrawUnturnedSprites(count, 255); });
 }
 
 void TranslucentSprites(benchmark::State& state)
 {
-    RunFrames(state, [](int count) {
-        const RectF local(0, 0, kSpriteSize, kSpriteSize);
-        for (int i = 0; i < count; ++i) {
-            const Vector2& p = g_scene->positions[static_cast<size_t>(i)];
-            g_pRenderer->SetWorldTransform(MakeTranslationMatrix(p));
-            g_pRenderer->DrawTexturedRect(local, RectF(0, 0, 1, 1), Color(255, 255, 255, 128));
-        }
-        g_pRenderer->SetWorldTransform(Matrix3());
-        return static_cast<u64>(count);
-    });
+    RunFrames(state, [](int count) { return DrawUnturnedSprites(count, 128); });
 }
 
 void TurnedSprites(benchmark::State& state)
