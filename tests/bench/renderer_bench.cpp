@@ -206,35 +206,17 @@ void QuadBatch(benchmark::State& state)
     });
 }
 
-// Three seconds each, as long as the LOVE scene measures.
-BENCHMARK(Sprites)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(TranslucentSprites)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(TurnedSprites)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(QuadBatch)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+// 1,000 and 10,000 sprites, three seconds each, as long as the LOVE scene
+// measures.
+void LoveSceneRuns(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime()->UseRealTime();
+}
+
+BENCHMARK(Sprites)->Apply(LoveSceneRuns);
+BENCHMARK(TranslucentSprites)->Apply(LoveSceneRuns);
+BENCHMARK(TurnedSprites)->Apply(LoveSceneRuns);
+BENCHMARK(QuadBatch)->Apply(LoveSceneRuns);
 
 } // namespace
 
