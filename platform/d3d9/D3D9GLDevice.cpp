@@ -537,6 +537,7 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
 
 void D3D9GLDevice::SetPreciseEverywhere(bool precise)
 {
+    SettlePass();
     Flush();
     preciseEverywhere_ = precise;
 }
@@ -557,9 +558,24 @@ unsigned D3D9GLDevice::PreciseParts(const DrawState& d, const D3D9DrawBatch& bat
         std::array<int, 4> rect{};
         rectangles = RectangleOf(&batch.vertices[i], rect);
     }
-    if (!rectangles)
+    // The window differs only for primitives that reach past the target's
+    // edges, which the driver cuts there off screen and not in the window.
+    if (!rectangles && !InsideTarget(d, batch))
         parts |= kOffScreen;
     return parts;
+}
+
+bool D3D9GLDevice::InsideTarget(const DrawState& d, const D3D9DrawBatch& batch)
+{
+    // The target's edges lie half a pixel before its first pixel centre and
+    // after its last; a margin keeps the rasteriser's snapping off them.
+    constexpr double kMargin = 1.0 / 64;
+    const double left = -0.5 + kMargin, right = d.target->Width() - 0.5 - kMargin;
+    const double top = -0.5 + kMargin, bottom = d.target->Height() - 0.5 - kMargin;
+    for (const auto& v : batch.vertices)
+        if (!(v.x >= left && v.x <= right && v.y >= top && v.y <= bottom))
+            return false;
+    return true;
 }
 
 void D3D9GLDevice::MakeDepthStencil(GLSurface& gl)
@@ -675,6 +691,7 @@ HRESULT D3D9GLDevice::DoTestCooperativeLevel()
 
 HRESULT D3D9GLDevice::DoReset(D3DPRESENT_PARAMETERS& pp)
 {
+    SettlePass();
     Flush();
     if (fullscreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED))
         return D3DERR_DEVICELOST;
@@ -712,6 +729,11 @@ void D3D9GLDevice::ReleaseGl(GLSurface& gl)
 
 void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
 {
+    SettlePass();
+    // A pass that read the surface could be compared with one that reads
+    // another surface made at the same address.
+    for (auto& entry : surfaces_)
+        entry.second.madeBy.reset();
     // Draws queued before the surface went away still use it.
     if (pendingVertices_ != 0
         && (pending_.target == surface || pending_.textures[0] == surface || pending_.textures[1] == surface))
@@ -1022,8 +1044,25 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
 {
     if (lost_)
         return;
-    Flush();
     D3D9Surface& target = CurrentRenderTarget();
+    SettlePass();
+    // A render texture cleared whole starts a pass: it is held until the
+    // device does anything else, and only drawn when it differs from the
+    // pass that made the texture's pixels.
+    const bool whole = r.left <= 0 && r.top <= 0 && r.right >= static_cast<LONG>(target.Width())
+        && r.bottom >= static_cast<LONG>(target.Height());
+    if (&target != &BackBufferSurface() && target.IsRenderTarget() && flags == D3DCLEAR_TARGET && whole) {
+        passTarget_ = &target;
+        pass_.clear();
+        pass_.push_back(PassStep{true, r, flags, color, stencil, {}, {}, {}});
+        return;
+    }
+    Clear(target, r, flags, color, stencil);
+}
+
+void D3D9GLDevice::Clear(D3D9Surface& target, const RECT& r, DWORD flags, D3DCOLOR color, DWORD stencil)
+{
+    Flush();
     BindTarget(target);
     GLSurface& gl = surfaces_[&target];
     const int x = static_cast<int>(r.left), y = static_cast<int>(r.top);
@@ -1067,6 +1106,59 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
     }
     if (mask)
         glClear(mask);
+    if (&target != &BackBufferSurface()) {
+        ++gl.generation;
+        gl.madeBy.reset();
+    }
+}
+
+std::array<std::array<uint64_t, 2>, 2> D3D9GLDevice::ContentVersions(const DrawState& state) const
+{
+    std::array<std::array<uint64_t, 2>, 2> versions{};
+    for (size_t s = 0; s < 2; ++s) {
+        const D3D9Surface* t = state.textures[s];
+        if (!t)
+            continue;
+        auto it = surfaces_.find(t);
+        versions[s] = {t->Version(), it == surfaces_.end() ? 0 : it->second.generation};
+    }
+    return versions;
+}
+
+bool D3D9GLDevice::PassStep::operator==(const PassStep& o) const
+{
+    if (clear != o.clear)
+        return false;
+    if (clear)
+        return rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right
+            && rect.bottom == o.rect.bottom && flags == o.flags && color == o.color && stencil == o.stencil;
+    // Vertices compared bit for bit: the same draw makes the same pixels.
+    return state == o.state && versions == o.versions && batch.primitives == o.batch.primitives
+        && batch.vertices.size() == o.batch.vertices.size()
+        && std::memcmp(batch.vertices.data(), o.batch.vertices.data(), batch.vertices.size() * sizeof(D3D9ScreenVertex))
+        == 0;
+}
+
+void D3D9GLDevice::SettlePass()
+{
+    if (!passTarget_)
+        return;
+    D3D9Surface& target = *passTarget_;
+    passTarget_ = nullptr;
+    GLSurface& gl = Gl(target);
+    if (gl.madeBy && *gl.madeBy == pass_) {
+        pass_.clear();
+        return;
+    }
+    for (const PassStep& step : pass_) {
+        if (step.clear)
+            Clear(target, step.rect, step.flags, step.color, step.stencil);
+        else
+            Draw(step.state, step.batch);
+    }
+    Flush();
+    surfaces_[&target].madeBy = std::move(pass_);
+    pass_.clear();
 }
 
 D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives)
@@ -1076,13 +1168,19 @@ D3D9GLDevice::DrawState D3D9GLDevice::CaptureState(D3D9PrimitiveClass primitives
     DrawState d;
     d.target = &CurrentRenderTarget();
     d.primitives = primitives;
+    bool reached = true; // the combiner gets as far as this stage
     for (int s = 0; s < 2; ++s) {
-        D3D9Texture* t = BoundTexture(static_cast<DWORD>(s));
-        // A texture that is also the current render target reads as none.
-        d.textures[s] = t && &t->Level0() != d.target ? &t->Level0() : nullptr;
         const auto& ts = st.stageStates[static_cast<size_t>(s)];
         d.colorStage[s] = {ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], ts[D3DTSS_COLORARG0]};
         d.alphaStage[s] = {ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], ts[D3DTSS_ALPHAARG0]};
+        reached = reached && d.colorStage[s][0] != D3DTOP_DISABLE;
+        // A texture that is also the current render target reads as none,
+        // and so does one left bound to a stage the combiner never reaches
+        // (the smooth material leaves its second texture on the disabled
+        // second stage): it is never sampled, and must neither keep a draw
+        // off the fast setup nor part it from its neighbours.
+        D3D9Texture* t = BoundTexture(static_cast<DWORD>(s));
+        d.textures[s] = reached && t && &t->Level0() != d.target ? &t->Level0() : nullptr;
         const auto& ss = st.samplerStates[static_cast<size_t>(s)];
         d.samplers[s] = {ss[D3DSAMP_MAGFILTER], ss[D3DSAMP_MINFILTER], ss[D3DSAMP_ADDRESSU], ss[D3DSAMP_ADDRESSV],
             ss[D3DSAMP_BORDERCOLOR]};
@@ -1536,6 +1634,8 @@ void D3D9GLDevice::Flush()
     else if (pending_.primitives == D3D9PrimitiveClass::Points)
         mode = GL_POINTS;
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+    if (pending_.target != &BackBufferSurface())
+        ++surfaces_[pending_.target].generation;
     // Hand the work drawn so far to the driver once it is large, so that a
     // software rasteriser fills pixels while the frame goes on being
     // drawn. Each hand-over is at least as large as everything handed over
@@ -1557,7 +1657,23 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 {
     if (lost_)
         return;
-    DrawState state = CaptureState(batch.primitives);
+    const DrawState state = CaptureState(batch.primitives);
+    // A draw into the render texture whose pass is held joins the pass.
+    if (passTarget_ && state.target == passTarget_ && state.textures[0] != passTarget_
+        && state.textures[1] != passTarget_) {
+        pass_.push_back(PassStep{false, {}, 0, 0, 0, state, batch, ContentVersions(state)});
+        return;
+    }
+    SettlePass();
+    Draw(state, batch);
+}
+
+void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
+{
+    // Drawn outside a pass, a render texture's pixels are no longer what
+    // its last pass made.
+    if (state.target != &BackBufferSurface())
+        surfaces_[state.target].madeBy.reset();
     if (!ModelStencil(state, batch))
         return;
     // Invisible layers (a fully transparent panel or fade over the whole
@@ -1648,6 +1764,7 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 
 HRESULT D3D9GLDevice::DoPresent()
 {
+    SettlePass();
     Flush();
     submittedVertices_ = 0;
     unsubmittedVertices_ = 0;
@@ -1683,6 +1800,7 @@ HRESULT D3D9GLDevice::DoPresent()
 
 bool D3D9GLDevice::DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out)
 {
+    SettlePass();
     Flush();
     if (!surface.IsRenderTarget()) {
         out = surface.Pixels();

@@ -27,19 +27,30 @@
 //   perspective (all w are 1: the same values, by the driver's exact path)
 //   wherever a texture is magnified, minified, turned, mirrored or shifted
 //   by part of a texel, and the back buffer off screen for the rest of the
-//   frame (and the next one) once a draw is not a pixel rectangle (turned
-//   quads, polygons, lines): drawn into the window (its rows upside down,
-//   the clip origin turned) such draws differ in single pixels on their
-//   edges and by a level here and there.
+//   frame (and the next one) once a draw that is not made of pixel
+//   rectangles (turned quads, polygons, lines) reaches past the target's
+//   edges: the driver cuts such primitives at the edges off screen and
+//   keeps them whole in the window, which moves single pixels on their
+//   edges. Inside the target they are drawn alike either way.
 // What decided this was measured: seeded random scenes of every kind the
 // engine draws (tests/unit/render_precision_test.cpp), drawn with the
 // device's choice and with the precise setup forced on every draw (plus a
 // depth/stencil buffer attached, which keeps the driver off its fast path
-// altogether; ENGINE_PRECISE_RENDER=1 or PlatformSetPreciseRendering), give
-// frames that do not differ in a single bit. Linear varyings alone differed
-// by up to 254 levels (magnified and turned textures shifted by texels),
-// the window alone by up to 238 (single pixels on edges), point sampling
-// where texels meet pixels by nothing.
+// altogether; ENGINE_PRECISE_RENDER=1 or PlatformSetPreciseRendering):
+// over 600 scenes (1,800 frames) one frame differs, in 83 pixels by one
+// level. Linear varyings alone differed by up to 254 levels (magnified and
+// turned textures shifted by texels), the window for every primitive that
+// is not a pixel rectangle by up to 238 (single pixels on the edges of
+// primitives crossing the target's edges), point sampling where texels
+// meet pixels by nothing.
+//
+// A render texture cleared whole starts a pass (the smooth material's
+// blend is one): its clear and draws are held until the device is asked
+// for anything else, and carried out only when they differ from the pass
+// that made the texture's present pixels (another step, other vertices, a
+// texture whose pixels changed since). Every render-target switch costs the
+// software rasteriser a round of its threads, and a still object with the
+// smooth material switches twice a frame.
 //
 // Nothing tests depth here, and the back buffer's stencil buffer is
 // attached only while draws that need it are drawn. Most stencil work is
@@ -63,6 +74,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +121,11 @@ protected:
     void OnSurfaceDestroyed(D3D9Surface* surface) override;
 
 private:
+    struct DrawState;
+    // One step of a render texture's pass: the clear that starts it, or a
+    // draw into it with the content versions of its textures.
+    struct PassStep;
+
     struct GLSurface {
         unsigned texture = 0;
         unsigned framebuffer = 0;
@@ -130,6 +147,10 @@ private:
         bool modelled = true;
         DWORD base = 0;
         std::vector<std::array<int, 4>> nested; // left, top, right, bottom (ends excluded)
+        uint64_t generation = 0;                // counts the changes GL made to its pixels
+        // A render texture's pixels as the pass that made them (none when
+        // anything else changed them since).
+        std::optional<std::vector<PassStep>> madeBy;
     };
 
     // Everything a draw needs from the device state, captured when the
@@ -159,6 +180,18 @@ private:
         bool operator==(const DrawState&) const = default;
     };
 
+    struct PassStep {
+        bool clear = false;
+        RECT rect{};
+        DWORD flags = 0;
+        D3DCOLOR color = 0;
+        DWORD stencil = 0;
+        DrawState state;
+        D3D9DrawBatch batch;
+        std::array<std::array<uint64_t, 2>, 2> versions{}; // per texture: its Version and generation
+        bool operator==(const PassStep&) const;
+    };
+
     // A part of the queued draw: one of its rectangles (six vertices), or
     // all of a draw that is not made of rectangles.
     struct Piece {
@@ -185,6 +218,15 @@ private:
 
     D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
     DrawState CaptureState(D3D9PrimitiveClass primitives);
+    // Draws a batch with the state captured for it.
+    void Draw(DrawState state, const D3D9DrawBatch& batch);
+    // Clears a rectangle of a target.
+    void Clear(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
+    // The content versions of a state's textures.
+    std::array<std::array<uint64_t, 2>, 2> ContentVersions(const DrawState& state) const;
+    // Carries out the held pass of a render texture, unless it is the pass
+    // that made the texture's pixels (then they are already so).
+    void SettlePass();
     // The combiner program for the state, compiled on first use; null when
     // it does not compile.
     const Combiner* FindCombiner(const DrawState& state, bool whiteDiffuse);
@@ -232,6 +274,9 @@ private:
     bool WindowCanBeBackBuffer(const D3D9Surface& back);
     // The PrecisePart bits a draw is given.
     unsigned PreciseParts(const DrawState& state, const D3D9DrawBatch& batch) const;
+    // Whether every vertex of the draw lies inside its target, away from
+    // the edges.
+    static bool InsideTarget(const DrawState& state, const D3D9DrawBatch& batch);
     // A depth/stencil buffer for an off-screen target that has none.
     void MakeDepthStencil(GLSurface& gl);
     // Attaches the target's stencil buffer or detaches it; the target's
@@ -289,6 +334,8 @@ private:
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
     bool preciseEverywhere_ = false;
-    bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
+    bool frameOffScreen_ = false;       // a draw of this frame wanted the back buffer off screen
+    D3D9Surface* passTarget_ = nullptr; // the render texture whose pass is held
+    std::vector<PassStep> pass_;        // the held pass
     D3D9PresentPacer pacer_;
 };

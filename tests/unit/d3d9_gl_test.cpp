@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -265,6 +266,108 @@ TEST_P(GLDevice, MergedDrawsKeepTextureContentsOfTheirTime)
     EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 25] & 0xffffff, 0x0000ffu);
     EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 45] & 0xffffff, 0x000000u) << "blue texture times green colour";
     EXPECT_EQ(pixels[5 * d3d9scene::kWidth + 15] & 0xffffff, 0x000000u);
+}
+
+// A render texture's pass (cleared whole, then drawn into) that repeats the
+// pass that made its pixels need not be drawn again; every use must still
+// show what its own pass draws: after a change of the draws, of a texture's
+// pixels, of what the render texture holds, and of a render texture a pass
+// reads.
+TEST_P(GLDevice, RenderTexturePassesShowWhatTheyDraw)
+{
+    auto target = [&](IDirect3DTexture9*& texture, IDirect3DSurface9*& surface) {
+        ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                      nullptr),
+            D3D_OK);
+        texture->GetSurfaceLevel(0, &surface);
+    };
+    IDirect3DTexture9 *rt = nullptr, *rt2 = nullptr;
+    IDirect3DSurface9 *rtSurface = nullptr, *rt2Surface = nullptr, *back = nullptr;
+    target(rt, rtSurface);
+    target(rt2, rt2Surface);
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    IDirect3DTexture9* source = d3d9scene::MakeTexture(device, 1, 1, {0xffff0000u});
+    auto repaint = [&](uint32_t argb) {
+        D3DLOCKED_RECT lr{};
+        ASSERT_EQ(source->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        *static_cast<uint32_t*>(lr.pBits) = argb;
+        source->UnlockRect(0);
+    };
+    // One texel to one pixel over the whole 8 x 8 target.
+    auto pass = [&](IDirect3DSurface9* into, IDirect3DTexture9* from, D3DCOLOR colour) {
+        device->SetRenderTarget(0, into);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->SetTexture(0, from);
+        Quad(device, -0.5f, -0.5f, 7.5f, 7.5f, {colour, colour, colour, colour});
+    };
+    auto show = [&](IDirect3DTexture9* what, float x) {
+        device->SetRenderTarget(0, back);
+        device->SetTexture(0, what);
+        Quad(device, x - 0.5f, -0.5f, x + 7.5f, 7.5f, {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu});
+    };
+    // Draws a frame over black; the colours at (3, 3) and (23, 3).
+    auto frame = [&](const std::function<void()>& draw) {
+        device->SetRenderTarget(0, back);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0);
+        device->BeginScene();
+        d3d9scene::DefaultStates(device);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        draw();
+        device->EndScene();
+        device->SetTexture(0, nullptr);
+        const std::vector<uint32_t> pixels = Frame();
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        return std::array<uint32_t, 2>{pixels[3 * d3d9scene::kWidth + 3] & 0xffffff,
+            pixels[3 * d3d9scene::kWidth + 23] & 0xffffff};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        uint32_t first, second; // expected at (3, 3) and (23, 3)
+    };
+    const Case cases[] = {
+        {"first pass", [&] { pass(rtSurface, source, 0xffffffffu), show(rt, 0); }, 0xff0000, 0},
+        {"the same pass again", [&] { pass(rtSurface, source, 0xffffffffu), show(rt, 0); }, 0xff0000, 0},
+        {"another colour", [&] { pass(rtSurface, source, 0xff808080u), show(rt, 0); }, 0x800000, 0},
+        {"the texture's pixels changed",
+            [&] { repaint(0xff0000ffu), pass(rtSurface, source, 0xff808080u), show(rt, 0); }, 0x000080, 0},
+        {"drawn over without a clear",
+            [&] {
+                device->SetRenderTarget(0, rtSurface);
+                device->SetTexture(0, nullptr);
+                Quad(device, -0.5f, -0.5f, 7.5f, 7.5f, {0xff00ff00u, 0xff00ff00u, 0xff00ff00u, 0xff00ff00u});
+                show(rt, 0);
+            },
+            0x00ff00, 0},
+        {"the pass before the drawing over", [&] { pass(rtSurface, source, 0xff808080u), show(rt, 0); }, 0x000080, 0},
+        {"two passes into one texture in a frame",
+            [&] {
+                pass(rtSurface, source, 0xffffffffu), show(rt, 0);
+                pass(rtSurface, source, 0xff808080u), show(rt, 20);
+            },
+            0x0000ff, 0x000080},
+        {"a pass reading a render texture",
+            [&] { pass(rtSurface, source, 0xffffffffu), pass(rt2Surface, rt, 0xffffffffu), show(rt2, 0); }, 0x0000ff,
+            0},
+        {"the same, the texture it reads drawn anew",
+            [&] {
+                repaint(0xffff0000u);
+                pass(rtSurface, source, 0xffffffffu), pass(rt2Surface, rt, 0xffffffffu), show(rt2, 0);
+            },
+            0xff0000, 0},
+    };
+    for (const Case& c : cases) {
+        const std::array<uint32_t, 2> got = frame(c.draw);
+        EXPECT_TRUE(d3d9scene::Near(got[0], c.first, 2)) << c.what << ": " << std::hex << got[0];
+        EXPECT_TRUE(d3d9scene::Near(got[1], c.second, 2)) << c.what << ": " << std::hex << got[1];
+    }
+    source->Release();
+    back->Release();
+    rtSurface->Release();
+    rt2Surface->Release();
+    rt->Release();
+    rt2->Release();
 }
 
 TEST_P(GLDevice, ThousandsOfDrawsInAFrameEachKeepTheirColour)
