@@ -1057,10 +1057,10 @@ void D3D9GLDevice::DoClear(const RECT& r, DWORD flags, D3DCOLOR color, DWORD ste
         pass_.push_back(PassStep{true, r, flags, color, stencil, {}, {}, {}});
         return;
     }
-    Clear(target, r, flags, color, stencil);
+    ClearRect(target, r, flags, color, stencil);
 }
 
-void D3D9GLDevice::Clear(D3D9Surface& target, const RECT& r, DWORD flags, D3DCOLOR color, DWORD stencil)
+void D3D9GLDevice::ClearRect(D3D9Surface& target, const RECT& r, DWORD flags, D3DCOLOR color, DWORD stencil)
 {
     Flush();
     BindTarget(target);
@@ -1152,7 +1152,7 @@ void D3D9GLDevice::SettlePass()
     }
     for (const PassStep& step : pass_) {
         if (step.clear)
-            Clear(target, step.rect, step.flags, step.color, step.stencil);
+            ClearRect(target, step.rect, step.flags, step.color, step.stencil);
         else
             Draw(step.state, step.batch);
     }

@@ -220,8 +220,8 @@ private:
     DrawState CaptureState(D3D9PrimitiveClass primitives);
     // Draws a batch with the state captured for it.
     void Draw(DrawState state, const D3D9DrawBatch& batch);
-    // Clears a rectangle of a target.
-    void Clear(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
+    // Clears a rectangle of a target (DoClear without the held pass).
+    void ClearRect(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
     // The content versions of a state's textures.
     std::array<std::array<uint64_t, 2>, 2> ContentVersions(const DrawState& state) const;
     // Carries out the held pass of a render texture, unless it is the pass
