@@ -1,5 +1,7 @@
 #include "scene/CCursorMan.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "core/CInput.h"
@@ -99,14 +101,18 @@ bool CCursorMan::IsCursorObject(const CGameObject* object) const
 
 void CCursorMan::SetCursor(CGameObject* object)
 {
+    UnwatchObject(m_objectCursor);
     m_objectCursor = object;
-    OnSlotsChanged();
+    WatchObject(object);
+    SelectActiveCursor();
 }
 
 void CCursorMan::SetStandardCursor(CGameObject* object)
 {
+    UnwatchObject(m_standardCursor);
     m_standardCursor = object;
-    OnSlotsChanged();
+    WatchObject(object);
+    SelectActiveCursor();
 }
 
 void CCursorMan::SetVisible(bool visible)
@@ -115,21 +121,39 @@ void CCursorMan::SetVisible(bool visible)
     UpdateSystemCursor();
 }
 
-void CCursorMan::OnSlotsChanged()
+void CCursorMan::WatchObject(CGameObject* object)
 {
-    m_watch.Watch({m_objectCursor, m_standardCursor});
-    SelectActiveCursor();
+    // The slots, which now hold the object, are what the watch listens to.
+    if (object != nullptr)
+        m_watch.Watch({m_objectCursor, m_standardCursor});
+}
+
+void CCursorMan::UnwatchObject(CGameObject* object)
+{
+    if (object == nullptr)
+        return;
+    // The slots as they are once one slot holding the object lets go of it:
+    // an object in both slots is still listened to.
+    std::vector<CGameObject*> held{m_objectCursor, m_standardCursor};
+    const auto slot = std::find(held.begin(), held.end(), object);
+    if (slot != held.end())
+        *slot = nullptr;
+    m_watch.Watch(held);
 }
 
 void CCursorMan::LetGo(CGameObject* object, bool ended)
 {
     if (ended && object == m_activeCursor)
         m_activeCursor = nullptr;
-    if (object == m_objectCursor)
+    if (object == m_objectCursor) {
+        UnwatchObject(object);
         m_objectCursor = nullptr;
-    if (object == m_standardCursor)
+    }
+    if (object == m_standardCursor) {
+        UnwatchObject(object);
         m_standardCursor = nullptr;
-    OnSlotsChanged();
+    }
+    SelectActiveCursor();
 }
 
 Vector2 CCursorMan::MouseViewportPoint()

@@ -79,8 +79,12 @@ private:
     void UpdateSystemCursor();
     void ShowSystemCursor(bool show);
     void ClearCursors();
-    // Listens to the slots' objects and chooses the active cursor again.
-    void OnSlotsChanged();
+    // Listens to an object put into a slot (the watch covers both slots,
+    // each object once).
+    void WatchObject(CGameObject* object);
+    // Stops listening to an object a slot lets go of, unless the other slot
+    // holds it too.
+    void UnwatchObject(CGameObject* object);
     // Empties the slots that hold the object. An object that ends is not
     // given its saved position back: it is no longer whole.
     void LetGo(CGameObject* object, bool ended);
