@@ -89,6 +89,8 @@ public:
     // buffer (called from the surface's destructor).
     void SurfaceDestroyed(D3D9Surface* surface);
     bool SurfaceLockable(const D3D9Surface& surface) const;
+    // A surface is locked for writing (called by the surface).
+    void SurfaceLocked(D3D9Surface& surface) { OnSurfaceLocked(surface); }
 
 protected:
     explicit D3D9Device(const D3DPRESENT_PARAMETERS& pp);
@@ -111,6 +113,8 @@ protected:
     virtual void DoDraw(const D3D9DrawBatch& batch) = 0;
     virtual bool DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out) = 0;
     virtual void OnSurfaceDestroyed(D3D9Surface*) {}
+    // A surface is locked for writing: its pixels change once it is unlocked.
+    virtual void OnSurfaceLocked(D3D9Surface&) {}
     virtual void OnRenderTargetChanged() {}
     // Observation of every call (the recording device keeps them).
     virtual void Record(D3D9Call, std::array<DWORD, 5>, HRESULT) {}

@@ -727,6 +727,13 @@ void D3D9GLDevice::ReleaseGl(GLSurface& gl)
     gl = GLSurface{};
 }
 
+void D3D9GLDevice::OnSurfaceLocked(D3D9Surface&)
+{
+    // The held pass draws with the pixels its textures have now; a texture
+    // it reads may be about to change.
+    SettlePass();
+}
+
 void D3D9GLDevice::OnSurfaceDestroyed(D3D9Surface* surface)
 {
     SettlePass();
@@ -1157,7 +1164,7 @@ void D3D9GLDevice::SettlePass()
             Draw(step.state, step.batch);
     }
     Flush();
-    surfaces_[&target].madeBy = std::move(pass_);
+    gl.madeBy = std::move(pass_);
     pass_.clear();
 }
 

@@ -46,11 +46,12 @@
 //
 // A render texture cleared whole starts a pass (the smooth material's
 // blend is one): its clear and draws are held until the device is asked
-// for anything else, and carried out only when they differ from the pass
-// that made the texture's present pixels (another step, other vertices, a
-// texture whose pixels changed since). Every render-target switch costs the
-// software rasteriser a round of its threads, and a still object with the
-// smooth material switches twice a frame.
+// for anything else or a surface is locked for writing, and carried out
+// only when they differ from the pass that made the texture's present
+// pixels (another step, other vertices, a texture whose pixels changed
+// since). Every render-target switch costs the software rasteriser a
+// round of its threads, and a still object with the smooth material
+// switches twice a frame.
 //
 // Nothing tests depth here, and the back buffer's stencil buffer is
 // attached only while draws that need it are drawn. Most stencil work is
@@ -119,6 +120,7 @@ protected:
     void DoDraw(const D3D9DrawBatch& batch) override;
     bool DoReadSurface(D3D9Surface& surface, std::vector<uint32_t>& out) override;
     void OnSurfaceDestroyed(D3D9Surface* surface) override;
+    void OnSurfaceLocked(D3D9Surface& surface) override;
 
 private:
     struct DrawState;

@@ -63,6 +63,8 @@ HRESULT D3D9Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DW
     }
     locked_ = true;
     lockedReadOnly_ = (Flags & D3DLOCK_READONLY) != 0;
+    if (!lockedReadOnly_)
+        device_->SurfaceLocked(*this);
     pLockedRect->Pitch = static_cast<INT>(width_ * 4);
     pLockedRect->pBits = pixels_.data() + static_cast<size_t>(r.top) * width_ + static_cast<size_t>(r.left);
     return D3D_OK;

@@ -356,6 +356,8 @@ TEST_P(GLDevice, RenderTexturePassesShowWhatTheyDraw)
                 pass(rtSurface, source, 0xffffffffu), pass(rt2Surface, rt, 0xffffffffu), show(rt2, 0);
             },
             0xff0000, 0},
+        {"the texture repainted after a pass drew it",
+            [&] { pass(rtSurface, source, 0xff808080u), repaint(0xff00ff00u), show(rt, 0); }, 0x800000, 0},
     };
     for (const Case& c : cases) {
         const std::array<uint32_t, 2> got = frame(c.draw);
