@@ -1,4 +1,3 @@
-#include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIListBox.h"
 #include "gui/CGUIScrollBar.h"
@@ -21,11 +20,6 @@ u32 ReadIndex(lua_State* L, int index)
     return static_cast<u32>(CLuaMan::getInt(L, index, -1));
 }
 
-WString ReadText(lua_State* L, int index)
-{
-    return StringToWString(CScriptLib::ReadText(L, index), AnsiCodePage());
-}
-
 int getScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int)
 {
     lua_pushboolean(L, listBox->GetScrollBar()->IsVisible());
@@ -40,7 +34,7 @@ int setScrollVisible(lua_State* L, const char*, CGUIListBox* listBox, int handle
 
 int getItemIndex(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    const WString text = ReadText(L, handles + 1);
+    const WString text = CScriptLib::ReadWideText(L, handles + 1);
     const std::vector<CGUILabel*>& items = listBox->GetItems();
     i32 found = -1;
     for (size_t i = 0; i < items.size() && found < 0; ++i) {
@@ -58,19 +52,19 @@ int getItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
         lua_pushnil(L);
         return 1;
     }
-    return CScriptLib::PushString(L, WStringToString(item->GetTextProperty().Get(), AnsiCodePage()));
+    return CScriptLib::PushWideText(L, item->GetTextProperty().Get());
 }
 
 int setItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
     if (CGUILabel* item = listBox->GetItem(ReadIndex(L, handles + 1)))
-        item->GetTextProperty().Set(ReadText(L, handles + 2));
+        item->GetTextProperty().Set(CScriptLib::ReadWideText(L, handles + 2));
     return 0;
 }
 
 int addItem(lua_State* L, const char*, CGUIListBox* listBox, int handles)
 {
-    listBox->AddItem(ReadText(L, handles + 1));
+    listBox->AddItem(CScriptLib::ReadWideText(L, handles + 1));
     return 0;
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/CRegistry.h"
 #include "core/CStringProperty.h"
-#include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
 #include "scene/AnimationFactory.h"
@@ -182,12 +181,12 @@ int CObjectLibImpl::intersectsObject(lua_State* L, const char* library, CGameObj
 
 int CObjectLibImpl::getHintText(lua_State* L, const char*, CGameObject* object, int)
 {
-    return CScriptLib::PushString(L, WStringToString(object->GetHintTextProperty().Get(), AnsiCodePage()));
+    return CScriptLib::PushWideText(L, object->GetHintTextProperty().Get());
 }
 
 int CObjectLibImpl::setHintText(lua_State* L, const char*, CGameObject* object, int handles)
 {
-    object->GetHintTextProperty().Set(StringToWString(CScriptLib::ReadText(L, handles + 1), AnsiCodePage()));
+    object->GetHintTextProperty().Set(CScriptLib::ReadWideText(L, handles + 1));
     return 0;
 }
 

@@ -1,8 +1,6 @@
-#include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
-#include "platform/win32/windows.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
 
@@ -13,16 +11,6 @@ constexpr char Library[] = "profile";
 
 // Without the profile manager these do nothing.
 constexpr CLibTarget<CProfileMan> Profiles = GlobalTarget<g_pProfileMan>(Library);
-
-WString ReadDisplayName(lua_State* L, int index)
-{
-    return StringToWString(CScriptLib::ReadText(L, index), GetACP());
-}
-
-int PushDisplayName(lua_State* L, const WString& name)
-{
-    return CScriptLib::PushString(L, WStringToString(name, GetACP()));
-}
 
 // The profile at the index of argument 1, compared unsigned with the count.
 const CProfile* ProfileAt(lua_State* L, const char* function)
@@ -35,13 +23,13 @@ const CProfile* ProfileAt(lua_State* L, const char* function)
 
 int exists(lua_State* L)
 {
-    lua_pushboolean(L, g_pProfileMan->Exists(ReadDisplayName(L, 1)));
+    lua_pushboolean(L, g_pProfileMan->Exists(CScriptLib::ReadWideText(L, 1)));
     return 1;
 }
 
 int create(lua_State* L)
 {
-    const bool created = g_pProfileMan->CreateProfile(ReadDisplayName(L, 1));
+    const bool created = g_pProfileMan->CreateProfile(CScriptLib::ReadWideText(L, 1));
     if (!created)
         CScriptLib::Fail(L, Library, __func__, "Error creating profile");
     return 0;
@@ -50,7 +38,7 @@ int create(lua_State* L)
 // Registered as `delete`; its failures name it `delete_`.
 int delete_(lua_State* L)
 {
-    const bool deleted = g_pProfileMan->DeleteProfile(ReadDisplayName(L, 1));
+    const bool deleted = g_pProfileMan->DeleteProfile(CScriptLib::ReadWideText(L, 1));
     if (!deleted)
         CScriptLib::Fail(L, Library, __func__, "Error deleting profile");
     return 0;
@@ -70,12 +58,12 @@ int getCurrent(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    return PushDisplayName(L, profile->GetDisplayName());
+    return CScriptLib::PushWideText(L, profile->GetDisplayName());
 }
 
 int setCurrent(lua_State* L)
 {
-    g_pProfileMan->SetCurrentProfile(ReadDisplayName(L, 1));
+    g_pProfileMan->SetCurrentProfile(CScriptLib::ReadWideText(L, 1));
     return 0;
 }
 
@@ -86,7 +74,7 @@ int getDirectoryName(lua_State* L)
 
 int getDisplayName(lua_State* L)
 {
-    return PushDisplayName(L, ProfileAt(L, __func__)->GetDisplayName());
+    return CScriptLib::PushWideText(L, ProfileAt(L, __func__)->GetDisplayName());
 }
 
 constexpr auto Table = LibTable(std::array{

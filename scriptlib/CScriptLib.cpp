@@ -76,9 +76,20 @@ Color CScriptLib::ReadColor(lua_State* L, int index, u8 alpha)
         alpha);
 }
 
+Color CScriptLib::ReadColorWithAlpha(lua_State* L, int index)
+{
+    return ReadColor(L, index, ReadColorComponent(L, index + 3));
+}
+
 Vector2 CScriptLib::ReadVector(lua_State* L, int index)
 {
     return Vector2(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f));
+}
+
+RectF CScriptLib::ReadRect(lua_State* L, int index)
+{
+    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
+        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
 }
 
 std::string CScriptLib::ReadText(lua_State* L, int index)
@@ -86,6 +97,11 @@ std::string CScriptLib::ReadText(lua_State* L, int index)
     std::string text;
     CLuaMan::getString(L, index, text);
     return text;
+}
+
+WString CScriptLib::ReadWideText(lua_State* L, int index)
+{
+    return StringToWString(ReadText(L, index), AnsiCodePage());
 }
 
 int CScriptLib::PushId(lua_State* L, u32 id)
@@ -113,6 +129,11 @@ int CScriptLib::PushString(lua_State* L, const std::string& text)
 {
     lua_pushstring(L, text.c_str());
     return 1;
+}
+
+int CScriptLib::PushWideText(lua_State* L, const WString& text)
+{
+    return PushString(L, WStringToString(text, AnsiCodePage()));
 }
 
 int CScriptLib::PushIdList(lua_State* L, const u32* ids, size_t count)

@@ -63,6 +63,7 @@
 #include <type_traits>
 
 #include "core/Color.h"
+#include "core/RectF.h"
 #include "core/Types.h"
 #include "core/Vector2.h"
 #include "game/CLuaMan.h"
@@ -111,10 +112,17 @@ public:
     static u8 ReadColorComponent(lua_State* L, int index);
     // Three components at index, index + 1, index + 2 with the given alpha.
     static Color ReadColor(lua_State* L, int index, u8 alpha);
+    // Four components (r, g, b, a) from the index on.
+    static Color ReadColorWithAlpha(lua_State* L, int index);
     // Two floats, x then y.
     static Vector2 ReadVector(lua_State* L, int index);
+    // Four floats: left, top, right, bottom.
+    static RectF ReadRect(lua_State* L, int index);
     // The text the string reader gives, or the empty text.
     static std::string ReadText(lua_State* L, int index);
+    // Script text as a wide text: the text ReadText gives, converted from
+    // the ANSI code page (every byte has a character there).
+    static WString ReadWideText(lua_State* L, int index);
     // Is the optional value after the fixed ones there.
     static bool HasOptional(lua_State* L, int handles, int fixedValues)
     {
@@ -127,6 +135,9 @@ public:
     static int PushColor(lua_State* L, const Color& color);
     // Pushes the text up to its first zero byte.
     static int PushString(lua_State* L, const std::string& text);
+    // Pushes a wide text converted to the ANSI code page, "_" for each
+    // character the code page cannot hold.
+    static int PushWideText(lua_State* L, const WString& text);
     static int PushIdList(lua_State* L, const u32* ids, size_t count);
 
     // Degrees and radians, in double precision with pi as its float value.

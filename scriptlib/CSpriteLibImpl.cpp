@@ -15,18 +15,6 @@
 
 namespace {
 
-RectF ReadRect(lua_State* L, int index)
-{
-    return RectF(CLuaMan::getFloat(L, index, 0.0f), CLuaMan::getFloat(L, index + 1, 0.0f),
-        CLuaMan::getFloat(L, index + 2, 0.0f), CLuaMan::getFloat(L, index + 3, 0.0f));
-}
-
-// A colour of four components (r, g, b, a) from the index on.
-Color ReadColorWithAlpha(lua_State* L, int index)
-{
-    return CScriptLib::ReadColor(L, index, CScriptLib::ReadColorComponent(L, index + 3));
-}
-
 // A two-key animation of the sprite's property: the values from and to (four
 // numbers each, read by Read) after the handles, then the duration.
 template <class Key, auto Read>
@@ -73,7 +61,7 @@ int CSpriteLibImpl::PushTexRectOf(lua_State* L, const CMaterial* material)
 void CSpriteLibImpl::SetTexRectOf(lua_State* L, CMaterial* material, int index)
 {
     if (material != nullptr)
-        material->GetTexRectProperty().Set(ReadRect(L, index));
+        material->GetTexRectProperty().Set(CScriptLib::ReadRect(L, index));
 }
 
 void CSpriteLibImpl::SetColorOf(lua_State* L, CMaterial* material, int index)
@@ -143,8 +131,8 @@ int CSpriteLibImpl::setAlpha(lua_State* L, const char*, CSprite* sprite, int han
 
 int CSpriteLibImpl::animateColor(lua_State* L, const char*, CSprite* sprite, int handles)
 {
-    AnimateBetween<CColorPropertyKey, ReadColorWithAlpha>(L, sprite, handles, AnimationTypeName::ColorProperty,
-        "default/color");
+    AnimateBetween<CColorPropertyKey, CScriptLib::ReadColorWithAlpha>(L, sprite, handles,
+        AnimationTypeName::ColorProperty, "default/color");
     return 0;
 }
 
@@ -152,7 +140,7 @@ int CSpriteLibImpl::animateTexRect(lua_State* L, const char*, CSprite* sprite, i
 {
     // Entered into the sprite's animation set like every script-made
     // animation, so that it follows material changes and dies with the sprite.
-    AnimateBetween<CRectFPropertyKey, ReadRect>(L, sprite, handles, AnimationTypeName::RectFProperty,
+    AnimateBetween<CRectFPropertyKey, CScriptLib::ReadRect>(L, sprite, handles, AnimationTypeName::RectFProperty,
         "default/texrect");
     return 0;
 }

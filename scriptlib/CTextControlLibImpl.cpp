@@ -5,7 +5,6 @@
 #include "core/CIntProperty.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
-#include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -21,12 +20,12 @@ int CTextControlLibImpl::getFont(lua_State* L, const char*, CGUITextControl* con
 
 int CTextControlLibImpl::getText(lua_State* L, const char*, CGUITextControl* control, int)
 {
-    return CScriptLib::PushString(L, WStringToString(control->GetTextProperty().Get(), AnsiCodePage()));
+    return CScriptLib::PushWideText(L, control->GetTextProperty().Get());
 }
 
 int CTextControlLibImpl::setText(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    control->GetTextProperty().Set(StringToWString(CScriptLib::ReadText(L, handles + 1), AnsiCodePage()));
+    control->GetTextProperty().Set(CScriptLib::ReadWideText(L, handles + 1));
     return 0;
 }
 

@@ -89,7 +89,7 @@ int getStringByID(lua_State* L)
 {
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
-    return CScriptLib::PushString(L, WStringToString(g_pTextMan->FindText(CScriptLib::ReadText(L, 1)), AnsiCodePage()));
+    return CScriptLib::PushWideText(L, g_pTextMan->FindText(CScriptLib::ReadText(L, 1)));
 }
 
 int fillGUIControlByCredits(lua_State* L)

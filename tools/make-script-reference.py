@@ -284,7 +284,7 @@ def results(body, helpers=None):
             values.add(2)
         elif "PushColor" in r:
             values.add(3)
-        elif re.search(r"Push(Id|String|Bool|Number)\b", r):
+        elif re.search(r"Push(Id|String|WideText|Bool|Number)\b", r):
             values.add(1)
         elif "Fail(" in r:
             continue
