@@ -334,6 +334,12 @@ def failures(tests, library, name):
     return texts
 
 
+def is_lookup(src, name):
+    """Is the operation of that name a lookup: (L, library, registry) only."""
+    form = re.compile(r"\bint (?:\w+::)?" + name + r"\(lua_State\*\s*\w*,\s*const char\*\s*\w*,\s*CRegistry\*\s*\w*\)")
+    return any(form.search(text) for text in src.values())
+
+
 def bound_functions():
     """The libraries in order, each with its functions as the binding rows
     give them: name, counts ((fewest, most) or None), results, failure
@@ -392,7 +398,9 @@ def bound_functions():
                     low = int(row.group(4))
                     high = int(row.group(5) or low)
                     c = (handles + low, handles + high)
-                    found = [reason]
+                    # A lookup operation (library and registry only) names no
+                    # target, so the target's reason never comes.
+                    found = [] if is_lookup(src, fname) else [reason]
                 else:
                     c = counts(fbody)
                     for h in helpers:
@@ -456,8 +464,10 @@ def generate(found_libraries=None, described=None):
            "a chunk is named by its first line, not by its file);",
            "- **example**: a call from the engine's own Lua tests.",
            "",
-           "Types: `number` (any number), `integer` (a whole number), `ID` (a numeric ID), `string`, "
-           "`boolean`, `table`, `function`, `any` (a value of any type).",
+           "Types: `number` (any number), `integer` (a whole number; a fraction is cut off), `ID` (a numeric "
+           "ID), `string`, `boolean`, `table`, `function`, `any` (a value of any type). An argument of another "
+           "type raises no error: it is read as its default, or as 0, `false` or \"\" (a number may be given as "
+           "a numeric string and a string as a number; a boolean must be `true` or `false`).",
            ""]
     purposes_by_library = purposes([library for library, _ in found_libraries])
     for library, functions in found_libraries:
