@@ -424,6 +424,11 @@ def bound_functions():
     return found_libraries
 
 
+def anchor(heading):
+    """The link target of a heading as Markdown viewers make it."""
+    return re.sub(r"[^a-z0-9 _-]", "", heading.lower()).replace(" ", "-")
+
+
 def signature(library, entry, handles):
     """`library.name(a, b, [c = 1])` of a described function."""
     names = [h["name"] for h in handles]
@@ -465,15 +470,21 @@ def generate(found_libraries=None, described=None):
            "- **example**: a call from the engine's own Lua tests.",
            "",
            "Types: `number` (any number), `integer` (a whole number; a fraction is cut off), `ID` (a numeric "
-           "ID), `string`, `boolean`, `table`, `function`, `any` (a value of any type). An argument of another "
-           "type raises no error: it is read as its default, or as 0, `false` or \"\" (a number may be given as "
-           "a numeric string and a string as a number; a boolean must be `true` or `false`).",
+           "ID), `string`, `boolean`, `table`, `function`, `any` (a value of any type). A value of another "
+           "type raises no error of its own: it is read as its default, or as 0, `false` or \"\" (a number may "
+           "be given as a numeric string and a string as a number; a boolean must be `true` or `false`; an ID "
+           "that is no number names nothing).",
+           "",
+           "Libraries: " + ", ".join("[`%s`](#%s)" % (library, anchor(library)) for library, _ in found_libraries)
+           + ".",
            ""]
     purposes_by_library = purposes([library for library, _ in found_libraries])
     for library, functions in found_libraries:
         purpose, takes = purposes_by_library[library]
         lib = described.libraries.get(library)
         out += ["## `%s`" % library, "", purpose, "", "**Takes:** " + takes, ""]
+        out += ["Functions: " + ", ".join("[`%s`](#%s)" % (f["name"], anchor(library + "." + f["name"]))
+                                          for f in functions) + ".", ""]
         handles = lib.handles if lib else []
         if handles:
             out += ["Every function below takes first, unless its call shows otherwise:", ""]
