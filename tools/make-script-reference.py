@@ -33,8 +33,8 @@ functions, from the sources themselves:
   (its docstring gives the format). The check fails when a function has no
   entry, an entry names no bound function, a `like` names no entry, or the
   arguments disagree with the binding's fewest and most; a function whose
-  binding count is `?` is listed and not counted. While some library has no
-  file yet, its functions are listed as not described instead of failing.
+  binding count is `?` is listed and not counted. Every library must have
+  its file.
 
   python3 tools/make-script-reference.py            writes docs/script-functions.md
   python3 tools/make-script-reference.py --check    exits 1 when the file is out of date
@@ -405,6 +405,13 @@ def bound_functions():
                     c = counts(fbody)
                     for h in helpers:
                         c = c or counts(h)
+                    # A body that runs another row's binder: that binder's
+                    # target and counts.
+                    bound = re.search(r'BoundOperation<"\w+",\s*(\w+),\s*(\w+),\s*(\d+),\s*(\d+)>', fbody)
+                    if c is None and bound:
+                        reason, handles = target(src, bound.group(1), body_file, env)
+                        c = (handles + int(bound.group(3)), handles + int(bound.group(4)))
+                        found = [reason] + reasons(helper(bound.group(2)), consts)
                 if member and fname == "GetValue":
                     res = value_results(member.group(2))
                 else:
