@@ -33,8 +33,8 @@ functions, from the sources themselves:
   (its docstring gives the format). The check fails when a function has no
   entry, an entry names no bound function, a `like` names no entry, or the
   arguments disagree with the binding's fewest and most; a function whose
-  binding count is `?` is listed and not counted. While some library has no
-  file yet, its functions are listed as not described instead of failing.
+  binding count is `?` is listed and not counted. Every library must have
+  its file.
 
   python3 tools/make-script-reference.py            writes docs/script-functions.md
   python3 tools/make-script-reference.py --check    exits 1 when the file is out of date
@@ -334,6 +334,12 @@ def failures(tests, library, name):
     return texts
 
 
+def is_lookup(src, name):
+    """Is the operation of that name a lookup: (L, library, registry) only."""
+    form = re.compile(r"\bint (?:\w+::)?" + name + r"\(lua_State\*\s*\w*,\s*const char\*\s*\w*,\s*CRegistry\*\s*\w*\)")
+    return any(form.search(text) for text in src.values())
+
+
 def bound_functions():
     """The libraries in order, each with its functions as the binding rows
     give them: name, counts ((fewest, most) or None), results, failure
@@ -392,11 +398,20 @@ def bound_functions():
                     low = int(row.group(4))
                     high = int(row.group(5) or low)
                     c = (handles + low, handles + high)
-                    found = [reason]
+                    # A lookup operation (library and registry only) names no
+                    # target, so the target's reason never comes.
+                    found = [] if is_lookup(src, fname) else [reason]
                 else:
                     c = counts(fbody)
                     for h in helpers:
                         c = c or counts(h)
+                    # A body that runs another row's binder: that binder's
+                    # target and counts.
+                    bound = re.search(r'BoundOperation<"\w+",\s*(\w+),\s*(\w+),\s*(\d+),\s*(\d+)>', fbody)
+                    if c is None and bound:
+                        reason, handles = target(src, bound.group(1), body_file, env)
+                        c = (handles + int(bound.group(3)), handles + int(bound.group(4)))
+                        found = [reason] + reasons(helper(bound.group(2)), consts)
                 if member and fname == "GetValue":
                     res = value_results(member.group(2))
                 else:
@@ -414,6 +429,11 @@ def bound_functions():
                               "example": examples(tests, library, name)})
         found_libraries.append((library, functions))
     return found_libraries
+
+
+def anchor(heading):
+    """The link target of a heading as Markdown viewers make it."""
+    return re.sub(r"[^a-z0-9 _-]", "", heading.lower()).replace(" ", "-")
 
 
 def signature(library, entry, handles):
@@ -456,14 +476,22 @@ def generate(found_libraries=None, described=None):
            "a chunk is named by its first line, not by its file);",
            "- **example**: a call from the engine's own Lua tests.",
            "",
-           "Types: `number` (any number), `integer` (a whole number), `ID` (a numeric ID), `string`, "
-           "`boolean`, `table`, `function`, `any` (a value of any type).",
+           "Types: `number` (any number), `integer` (a whole number; a fraction is cut off), `ID` (a numeric "
+           "ID), `string`, `boolean`, `table`, `function`, `any` (a value of any type). A value of another "
+           "type raises no error of its own: it is read as its default, or as 0, `false` or \"\" (a number may "
+           "be given as a numeric string and a string as a number; a boolean must be `true` or `false`; an ID "
+           "that is no number names nothing).",
+           "",
+           "Libraries: " + ", ".join("[`%s`](#%s)" % (library, anchor(library)) for library, _ in found_libraries)
+           + ".",
            ""]
     purposes_by_library = purposes([library for library, _ in found_libraries])
     for library, functions in found_libraries:
         purpose, takes = purposes_by_library[library]
         lib = described.libraries.get(library)
         out += ["## `%s`" % library, "", purpose, "", "**Takes:** " + takes, ""]
+        out += ["Functions: " + ", ".join("[`%s`](#%s)" % (f["name"], anchor(library + "." + f["name"]))
+                                          for f in functions) + ".", ""]
         handles = lib.handles if lib else []
         if handles:
             out += ["Every function below takes first, unless its call shows otherwise:", ""]

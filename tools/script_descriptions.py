@@ -140,7 +140,7 @@ def parse(library, path, text, errors):
 
 def resolve(described, library, name, seen=()):
     """The entry with its `like` followed (recursively), or None when the
-    target is not described yet; faults go to described.errors."""
+    target is missing; faults go to described.errors."""
     lib = described.libraries[library]
     entry = lib.entries[name]
     if entry["like"] is None:
@@ -153,7 +153,7 @@ def resolve(described, library, name, seen=()):
     other = described.libraries.get(target_library)
     if other is None:
         if target_library in described.known:
-            described.notes.append("%s: like %s waits for %s.txt" % (where, entry["like"], target_library))
+            described.errors.append("%s: like %s: there is no %s.txt" % (where, entry["like"], target_library))
         else:
             described.errors.append("%s: like %s names no library" % (where, entry["like"]))
         return None
@@ -176,8 +176,8 @@ def read_all(folder, found_libraries):
     bound functions: found_libraries is [(library, [{"name", "counts"}...])],
     counts (fewest, most) or None where the binding's count is not known.
 
-    Faults are errors. While some library has no file yet, its functions are
-    listed in the notes instead; once all files exist, nothing may be missing."""
+    Faults, a library without file and a function without entry among them,
+    are errors; the notes list what is not checked."""
     described = Descriptions()
     described.known = {library for library, _ in found_libraries}
     bound = {library: {f["name"]: f for f in functions} for library, functions in found_libraries}
@@ -192,9 +192,9 @@ def read_all(folder, found_libraries):
             continue
         with open(path, encoding="utf-8") as handle:
             described.libraries[library] = parse(library, path, handle.read(), described.errors)
-    absent = [library for library, _ in found_libraries if library not in described.libraries]
-    if absent:
-        described.notes.append("not described yet (no file): " + ", ".join(absent))
+    for library, _ in found_libraries:
+        if library not in described.libraries:
+            described.errors.append("%s.txt: no such file; every library has one" % library)
     unchecked = []
     for library, functions in found_libraries:
         lib = described.libraries.get(library)

@@ -64,10 +64,6 @@ class CheckerTest(unittest.TestCase):
         self.assertEqual((copied["does"], copied["returns"]), ("Gives the size.", "w: number, h: number — the size"))
         self.assertTrue(any("thing.add" in n for n in d.notes), d.notes)
 
-    def test_missing_file_is_listed_not_failed(self):
-        d = check({"thing.txt": THING})
-        self.assertEqual(d.errors, [])
-        self.assertTrue(any("copy" in n for n in d.notes), d.notes)
 
     def test_faults(self):
         cases = [
@@ -96,6 +92,8 @@ class CheckerTest(unittest.TestCase):
             ("no returns", {"thing.txt": THING.replace("returns: nothing\n\nfunction find", "\nfunction find"),
                             "copy.txt": COPY}, "setSize has no returns: line"),
             ("file of no library", {"thing.txt": THING, "copy.txt": COPY, "other.txt": ""}, "other.txt: names no library"),
+            ("library without file", {"thing.txt": THING}, "copy.txt: no such file"),
+            ("like into a missing file", {"copy.txt": COPY}, "like thing.getSize: there is no thing.txt"),
         ]
         for what, files, expected in cases:
             with self.subTest(what):
