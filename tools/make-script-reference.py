@@ -26,7 +26,15 @@ functions, from the sources themselves:
   row, and the reasons the body passes to the failure path;
 - an example: the first call of the function in the Lua tests;
 - each library's purpose and what its functions take: tools/script-libraries.txt
-  ("library<TAB>purpose<TAB>takes"), which must name every library once.
+  ("library<TAB>purpose<TAB>takes"), which must name every library once;
+- what each function does, its arguments (name, type, default) and what it
+  returns: tools/script-functions/<library>.txt, one file per library named
+  exactly as the library, read and checked by tools/script_descriptions.py
+  (its docstring gives the format). The check fails when a function has no
+  entry, an entry names no bound function, a `like` names no entry, or the
+  arguments disagree with the binding's fewest and most; a function whose
+  binding count is `?` is listed and not counted. Every library must have
+  its file.
 
   python3 tools/make-script-reference.py            writes docs/script-functions.md
   python3 tools/make-script-reference.py --check    exits 1 when the file is out of date
@@ -36,8 +44,11 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import script_descriptions as descriptions  # noqa: E402
 OUT = os.path.join(ROOT, "docs", "script-functions.md")
 PURPOSES = os.path.join(ROOT, "tools", "script-libraries.txt")
+DESCRIPTIONS = os.path.join(ROOT, "tools", "script-functions")
 
 
 def read(path):
@@ -323,37 +334,26 @@ def failures(tests, library, name):
     return texts
 
 
-def generate():
+def is_lookup(src, name):
+    """Is the operation of that name a lookup: (L, library, registry) only."""
+    form = re.compile(r"\bint (?:\w+::)?" + name + r"\(lua_State\*\s*\w*,\s*const char\*\s*\w*,\s*CRegistry\*\s*\w*\)")
+    return any(form.search(text) for text in src.values())
+
+
+def bound_functions():
+    """The libraries in order, each with its functions as the binding rows
+    give them: name, counts ((fewest, most) or None), results, failure
+    texts and example."""
     src = sources()
     tests = lua_tests()
-    out = ["<!-- Written by tools/make-script-reference.py from scriptlib/ and tests/lua/; do not edit. -->",
-           "# Script functions",
-           "",
-           "Every library is a global table (`layoutWindow.gui` and `layoutWindow.location` are fields of "
-           "`layoutWindow`). Objects, controls, animations and sounds are passed by their numeric ID "
-           "(`object.getIDByPath`, `gui.getIDByPath`, `location.getObjectIDByPath`...).",
-           "",
-           "- **args**: how many arguments the function takes (a call with another count raises "
-           "\"Invalid number of arguments\"); `?` where the count is checked further down the call.",
-           "- **results**: how many values it returns.",
-           "- **fails with**: the reasons of the error it raises, written as "
-           "\"`<library>.<function> failed: <reason>`\" after the chunk and line (`[string \"-- room.lua...\"]:12:`: "
-           "a chunk is named by its first line, not by its file).",
-           "- **example**: a call from the engine's own Lua tests.",
-           ""]
-    total = 0
-    described = purposes([library for _, library in libraries(src)])
+    found_libraries = []
     for symbol, library in libraries(src):
         lib_file = next(f for f in src if re.search(r"const CLibRow\* const " + symbol + " = ", src[f]))
         listed = re.search(r"const CLibRow\* const " + symbol + r" = (\w+)", src[lib_file]).group(1)
         stem = lib_file.rsplit(".", 1)[0]
         files = [f for f in src if f.startswith(stem)]
-        found_rows = rows(src, listed, lib_file, {})
-        total += len(found_rows)
-        purpose, takes = described[library]
-        out += ["## `%s`" % library, "", purpose, "", "**Takes:** " + takes, "",
-                "| function | args | results | fails with | example |", "|---|---|---|---|---|"]
-        for row, row_file, env in found_rows:
+        functions = []
+        for row, row_file, env in rows(src, listed, lib_file, {}):
             found, c, res = [], None, ""
             if row.group(8):
                 # A property row: a vector takes and gives two numbers, a
@@ -366,7 +366,6 @@ def generate():
                 else:
                     c, res = (handles + values, handles + values), "0"
                 found = [reason]
-                fbody, helpers = "", []
             else:
                 name = row.group(1) or row.group(6)
                 callee = row.group(3) or row.group(7)
@@ -399,11 +398,20 @@ def generate():
                     low = int(row.group(4))
                     high = int(row.group(5) or low)
                     c = (handles + low, handles + high)
-                    found = [reason]
+                    # A lookup operation (library and registry only) names no
+                    # target, so the target's reason never comes.
+                    found = [] if is_lookup(src, fname) else [reason]
                 else:
                     c = counts(fbody)
                     for h in helpers:
                         c = c or counts(h)
+                    # A body that runs another row's binder: that binder's
+                    # target and counts.
+                    bound = re.search(r'BoundOperation<"\w+",\s*(\w+),\s*(\w+),\s*(\d+),\s*(\d+)>', fbody)
+                    if c is None and bound:
+                        reason, handles = target(src, bound.group(1), body_file, env)
+                        c = (handles + int(bound.group(3)), handles + int(bound.group(4)))
+                        found = [reason] + reasons(helper(bound.group(2)), consts)
                 if member and fname == "GetValue":
                     res = value_results(member.group(2))
                 else:
@@ -413,29 +421,125 @@ def generate():
                     found += reasons(h, consts)
                 found = [consts.get(r.split("::")[-1], r) if r and not r.startswith('"') else r for r in found]
             found = [r.strip('"') for r in found if r]
-            args = "?" if c is None else (str(c[0]) if c[0] == c[1] else "%s–%s" % c)
             fails = []
             for r in failures(tests, library, name) + found:
                 if r not in fails:
                     fails.append(r)
-            example = examples(tests, library, name).replace("|", "\\|")
-            out.append("| `%s` | %s | %s | %s | %s |" % (
-                name, args, res or "?", "; ".join('"%s"' % f.replace("|", "\\|") for f in fails),
-                "`%s`" % example if example else ""))
-        out.append("")
-    out.insert(2, "")
-    out.insert(3, "%d functions in %d libraries." % (total, len(libraries(src))))
-    return "\n".join(out) + "\n"
+            functions.append({"name": name, "counts": c, "results": res or "?", "fails": fails,
+                              "example": examples(tests, library, name)})
+        found_libraries.append((library, functions))
+    return found_libraries
+
+
+def anchor(heading):
+    """The link target of a heading as Markdown viewers make it."""
+    return re.sub(r"[^a-z0-9 _-]", "", heading.lower()).replace(" ", "-")
+
+
+def signature(library, entry, handles):
+    """`library.name(a, b, [c = 1])` of a described function."""
+    names = [h["name"] for h in handles]
+    for arg in entry["args"]:
+        if arg["name"] == "...":
+            names.append("...")
+        elif arg["default"] is not None:
+            names.append("[%s = %s]" % (arg["name"], arg["default"]))
+        else:
+            names.append(arg["name"])
+    return "%s.%s(%s)" % (library, entry["name"], ", ".join(names))
+
+
+def generate(found_libraries=None, described=None):
+    found_libraries = found_libraries or bound_functions()
+    if described is None:
+        described = descriptions.read_all(DESCRIPTIONS, found_libraries)
+    total = sum(len(functions) for _, functions in found_libraries)
+    out = ["<!-- Written by tools/make-script-reference.py; do not edit. -->",
+           "# Script functions",
+           "",
+           "%d functions in %d libraries." % (total, len(found_libraries)),
+           "",
+           "Every library is a global table (`layoutWindow.gui` and `layoutWindow.location` are fields of "
+           "`layoutWindow`). Objects, controls, animations and sounds are passed by their numeric ID "
+           "(`object.getIDByPath`, `gui.getIDByPath`, `location.getObjectIDByPath`...). An ID that names "
+           "nothing is 4294967295.",
+           "",
+           "Each function shows:",
+           "",
+           "- its call, with the arguments' names; an argument in `[ ]` may be left out and then has the "
+           "value after `=`. A call with more or fewer arguments than the function takes raises "
+           "\"Invalid number of arguments\";",
+           "- what it does, each argument's type and meaning, and what it returns (`nothing`, or the "
+           "values with their types);",
+           "- **fails with**: the reasons of the error it raises, written as "
+           "\"`<library>.<function> failed: <reason>`\" after the chunk and line (`[string \"-- room.lua...\"]:12:`: "
+           "a chunk is named by its first line, not by its file);",
+           "- **example**: a call from the engine's own Lua tests.",
+           "",
+           "Types: `number` (any number), `integer` (a whole number; a fraction is cut off), `ID` (a numeric "
+           "ID), `string`, `boolean`, `table`, `function`, `any` (a value of any type). A value of another "
+           "type raises no error of its own: it is read as its default, or as 0, `false` or \"\" (a number may "
+           "be given as a numeric string and a string as a number; a boolean must be `true` or `false`; an ID "
+           "that is no number names nothing).",
+           "",
+           "Libraries: " + ", ".join("[`%s`](#%s)" % (library, anchor(library)) for library, _ in found_libraries)
+           + ".",
+           ""]
+    purposes_by_library = purposes([library for library, _ in found_libraries])
+    for library, functions in found_libraries:
+        purpose, takes = purposes_by_library[library]
+        lib = described.libraries.get(library)
+        out += ["## `%s`" % library, "", purpose, "", "**Takes:** " + takes, ""]
+        out += ["Functions: " + ", ".join("[`%s`](#%s)" % (f["name"], anchor(library + "." + f["name"]))
+                                          for f in functions) + ".", ""]
+        handles = lib.handles if lib else []
+        if handles:
+            out += ["Every function below takes first, unless its call shows otherwise:", ""]
+            out += ["- `%s` (%s): %s" % (h["name"], h["type"], h["text"]) for h in handles]
+            out.append("")
+        for f in functions:
+            entry = described.resolved.get((library, f["name"]))
+            out += ["### %s.%s" % (library, f["name"]), ""]
+            if entry is None:
+                args = "?" if f["counts"] is None else (
+                    str(f["counts"][0]) if f["counts"][0] == f["counts"][1] else "%s–%s" % f["counts"])
+                out += ["Not described yet: takes %s arguments, gives %s values." % (args, f["results"]), ""]
+            else:
+                own = [] if entry["no_handles"] else handles
+                out += ["`%s`" % signature(library, entry, own), "", entry["does"], ""]
+                for arg in entry["args"]:
+                    kind = arg["type"]
+                    if arg["name"] == "...":
+                        kind += ", any number of them"
+                    elif arg["default"] is not None:
+                        kind += ", may be left out: %s" % arg["default"]
+                    out.append("- `%s` (%s): %s" % (arg["name"], kind, arg["text"]))
+                out.append("- **returns** " + entry["returns"])
+            if f["fails"]:
+                out.append("- **fails with** " + "; ".join('"%s"' % r for r in f["fails"]))
+            if f["example"]:
+                out.append("- **example** `%s`" % f["example"])
+            if out[-1] != "":
+                out.append("")
+    return "\n".join(out).rstrip("\n") + "\n"
 
 
 def main():
-    text = generate()
+    found_libraries = bound_functions()
+    described = descriptions.read_all(DESCRIPTIONS, found_libraries)
+    for note in described.notes:
+        sys.stderr.write("make-script-reference: %s\n" % note)
+    for error in described.errors:
+        sys.stderr.write("make-script-reference: %s\n" % error)
+    text = generate(found_libraries, described)
     if "--check" in sys.argv[1:]:
         current = read(OUT) if os.path.exists(OUT) else ""
         if current != text:
             sys.stderr.write("docs/script-functions.md is out of date: run python3 tools/make-script-reference.py\n")
             return 1
-        return 0
+        return 1 if described.errors else 0
+    if described.errors:
+        return 1
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w", encoding="utf-8") as f:
         f.write(text)
