@@ -23,8 +23,10 @@
 #include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CGameWindow.h"
+#include "render/CMaterial.h"
 #include "render/CRenderer.h"
 #include "scene/CGameObject.h"
+#include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"
 #include "support/AppTestUtil.h"
 #include "tinyxml.h"
@@ -191,6 +193,94 @@ int SetActive(lua_State* L)
     return 0;
 }
 
+// Input as the player gives it, through the window's message queue, each
+// followed by a frame: test.key(code) presses and releases a key (13 Enter,
+// 27 Escape; a letter also types its character), test.mouse(kind, x, y)
+// moves the pointer to the window point ("move", then two frames so that
+// the hover settles) or presses or releases the left button there ("down",
+// "up").
+void PostToWindow(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    sim::PostTestMessage(g_pRenderer->GetWindow()->GetHandle(), message, wParam, lParam);
+}
+
+int Key(lua_State* L)
+{
+    const auto code = static_cast<WPARAM>(luaL_checknumber(L, 1));
+    PostToWindow(WM_KEYDOWN, code, 1);
+    PostToWindow(WM_KEYUP, code, 1);
+    s_application->Tick();
+    return 0;
+}
+
+int Mouse(lua_State* L)
+{
+    const std::string kind = luaL_checkstring(L, 1);
+    const auto x = static_cast<int>(luaL_checknumber(L, 2));
+    const auto y = static_cast<int>(luaL_checknumber(L, 3));
+    PostToWindow(WM_MOUSEMOVE, 0, MAKELONG(x, y));
+    if (kind == "down")
+        PostToWindow(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, y));
+    else if (kind == "up")
+        PostToWindow(WM_LBUTTONUP, 0, MAKELONG(x, y));
+    else if (kind != "move")
+        return luaL_error(L, "no mouse action %s", kind.c_str());
+    s_application->Tick();
+    if (kind == "move")
+        s_application->Tick();
+    return 0;
+}
+
+// The path of the GUI object under the pointer (the one whose hint shows),
+// nil over none.
+int HoveredGui(lua_State* L)
+{
+    const CGameObject* hovered = g_pGUIMan->GetHovered();
+    if (hovered == nullptr)
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, hovered->GetObjectPath().c_str());
+    return 1;
+}
+
+// The colour of the look a GUI control shows now, as alpha, red, green, blue.
+int ShownColor(lua_State* L)
+{
+    auto* sprite = dynamic_cast<CSprite*>(
+        g_pGUIMan->GetControlRegistry().Get(static_cast<u32>(luaL_checknumber(L, 1))));
+    if (sprite == nullptr || sprite->GetCurrentMaterialProperty() == nullptr
+        || sprite->GetCurrentMaterialProperty()->GetMaterial() == nullptr)
+        return luaL_error(L, "no look");
+    const Color color = sprite->GetCurrentMaterialProperty()->GetMaterial()->GetColor();
+    for (const int component : {color.a, color.r, color.g, color.b})
+        lua_pushnumber(L, component);
+    return 4;
+}
+
+// The example of docs/authoring.md written under the line "File: `name`":
+// the lines between the fences that follow it, as a reader copies them.
+int GuideFile(lua_State* L)
+{
+    const std::string label = std::string("File: `") + luaL_checkstring(L, 1) + "`";
+    std::istringstream guide(ReadText(fs::path(ENGINE_SOURCE_DIR) / "docs" / "authoring.md"));
+    std::string line;
+    while (std::getline(guide, line) && line != label) {
+    }
+    if (!guide)
+        return luaL_error(L, "the guide has no example %s", label.c_str());
+    while (std::getline(guide, line) && line.empty()) {
+    }
+    if (!guide || line.rfind("```", 0) != 0)
+        return luaL_error(L, "no fenced example under %s", label.c_str());
+    std::string text;
+    while (std::getline(guide, line) && line != "```")
+        text += line + "\n";
+    if (!guide)
+        return luaL_error(L, "the example under %s does not end", label.c_str());
+    lua_pushstring(L, text.c_str());
+    return 1;
+}
+
 // Writes a file into the program folder.
 int WriteProgramFile(lua_State* L)
 {
@@ -273,6 +363,11 @@ protected:
             {"writeAsset", WriteAsset},
             {"personalFileExists", PersonalFileExists},
             {"setActive", SetActive},
+            {"key", Key},
+            {"mouse", Mouse},
+            {"hoveredGui", HoveredGui},
+            {"guideFile", GuideFile},
+            {"shownColor", ShownColor},
         };
         for (const luaL_Reg& f : functions) {
             lua_pushcfunction(L, f.func);

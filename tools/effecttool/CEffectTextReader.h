@@ -1,6 +1,6 @@
 #pragma once
-// Reads the text description of an effect (see magic/FORMAT.md,
-// "Text description") into an effect description. Frame lines name PNG
+// Reads the text description of an effect (its statements are listed in
+// docs/effects.md) into an effect description. Frame lines name PNG
 // files, relative to the description's folder; their bytes are embedded
 // as they are, after checking that they decode.
 #include "magic/EffectData.h"

@@ -75,3 +75,11 @@ function advanceSaving(seconds)
     t.advance(seconds)
     test = t
 end
+
+-- Writes the guide's example of the game file (docs/authoring.md, under
+-- "File: `Assets/…`") into the test's assets folder.
+function useGuideFile(name)
+    local asset = name:match("^Assets/(.+)$")
+    assert(asset, "not an asset: " .. name)
+    test.writeAsset(asset, test.guideFile(name))
+end
