@@ -33,8 +33,9 @@ double GameTime()
 }
 
 // The standard libraries whose tables hold functions a script may keep
-// anywhere (`local insert = table.insert`).
-const char* const kStandardLibraries[] = {"coroutine", "debug", "io", "math", "os", "package", "string", "table"};
+// anywhere (`local insert = table.insert`). "package" comes after the
+// engine's libraries, whose tables package.loaded holds too.
+const char* const kStandardLibraries[] = {"coroutine", "debug", "io", "math", "os", "string", "table"};
 
 // Registry key of the names of library values (value -> dotted name).
 const char* const kLibraryNamesKey = "__perm_lib";
@@ -292,6 +293,7 @@ void CLuaMan::NameLibraryValues(lua_State* L) const
     for (const CLuaLibraryEntry& library : m_libraries)
         if (library.name.find('.') == std::string::npos)
             roots.push_back(library.name);
+    roots.push_back("package");
     for (const std::string& root : roots) {
         lua_getfield(L, LUA_GLOBALSINDEX, root.c_str());
         if (lua_istable(L, -1))
