@@ -683,6 +683,23 @@ kept = {
     EXPECT_EQ(Global("kept.show == layoutWindow.gui[guiKey] and kept.gsub == string.gsub and kept.sin == math.sin"),
         "true");
     EXPECT_EQ(Global("select(2, kept.gsub('a-b', '-', '+'))"), "1");
+
+    // The same state as saved by another run of the program: the names
+    // are the same in every run.
+    std::ifstream in(ENGINE_SOURCE_DIR "/tests/data/saves/library_values_state.bin", std::ios::binary);
+    const std::string lua((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(lua.empty());
+    std::string part(4, '\0');
+    const u32 size = static_cast<u32>(lua.size());
+    memcpy(part.data(), &size, 4);
+    part += lua;
+    m_man.ExecuteString("bag, add, kept = nil");
+    CBindableMemoryStream stored(part.data(), static_cast<u32>(part.size()));
+    ASSERT_TRUE(m_man.Load(&stored));
+    EXPECT_EQ(Global("add('lamp')"), "key,lamp");
+    EXPECT_EQ(Global("kept.out == io.stdout and kept.mt == getmetatable(io.stdout) and kept.sin == math.sin"), "true");
+    EXPECT_EQ(Global("kept.show == layoutWindow.gui[guiKey] and kept.loader == package.loaders[2]"), "true");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // Naming library values changes nothing for a state whose library values
