@@ -1,9 +1,11 @@
 #include "game/CLuaMan.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/CStream.h"
@@ -28,6 +30,125 @@ namespace {
 double GameTime()
 {
     return g_pTimeMan != nullptr ? g_pTimeMan->GetGameTime() : 0.0;
+}
+
+// The standard libraries whose tables hold functions a script may keep
+// anywhere (`local insert = table.insert`). "package" comes after the
+// engine's libraries, whose tables package.loaded holds too.
+const char* const kStandardLibraries[] = {"coroutine", "debug", "io", "math", "os", "string", "table"};
+
+// Registry key of the names of library values (value -> dotted name).
+const char* const kLibraryNamesKey = "__perm_lib";
+
+// A key of a library table that can be part of a name.
+struct FieldKey {
+    bool number;
+    lua_Number value;
+    std::string text;
+};
+
+// Marks the value on top as visited in the table at seen; answers whether
+// it was visited before.
+bool Visited(lua_State* L, int seen)
+{
+    lua_pushvalue(L, -1);
+    lua_rawget(L, seen);
+    const bool before = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!before) {
+        lua_pushvalue(L, -1);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, seen);
+    }
+    return before;
+}
+
+// Gives the value on top the name unless it has one already.
+void NameOnce(lua_State* L, int names, const std::string& name)
+{
+    lua_pushvalue(L, -1);
+    lua_rawget(L, names);
+    const bool named = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!named) {
+        lua_pushvalue(L, -1);
+        lua_pushstring(L, name.c_str());
+        lua_rawset(L, names);
+    }
+}
+
+void NameFields(lua_State* L, int names, int seen, const std::string& prefix);
+void NameValue(lua_State* L, int names, int seen, const std::string& name);
+
+// Names what a library function written in C keeps in its upvalues and
+// hands out: `next` of `pairs`, the iterator of `ipairs`, which a coroutine
+// suspended inside such a loop holds.
+void NameUpvalues(lua_State* L, int names, int seen, const std::string& name)
+{
+    if (!lua_iscfunction(L, -1))
+        return;
+    for (int i = 1; lua_getupvalue(L, -1, i) != nullptr; ++i) {
+        NameValue(L, names, seen, name + ":upvalue" + std::to_string(i));
+        lua_pop(L, 1);
+    }
+}
+
+// Names the value on top: a function or a userdata by the name, a
+// userdata's metatable and its fields after it, a table not visited yet
+// field by field.
+void NameValue(lua_State* L, int names, int seen, const std::string& name)
+{
+    const int type = lua_type(L, -1);
+    if (type == LUA_TFUNCTION) {
+        NameOnce(L, names, name);
+        NameUpvalues(L, names, seen, name);
+    } else if (type == LUA_TUSERDATA) {
+        NameOnce(L, names, name);
+        if (lua_getmetatable(L, -1)) {
+            if (!Visited(L, seen)) {
+                NameOnce(L, names, name + ":metatable");
+                NameFields(L, names, seen, name + ":metatable");
+            }
+            lua_pop(L, 1);
+        }
+    } else if (type == LUA_TTABLE && !Visited(L, seen)) {
+        NameFields(L, names, seen, name);
+    }
+}
+
+// Names what the table on top holds under string and whole-number keys,
+// in sorted key order, so that every fresh state names its values alike.
+void NameFields(lua_State* L, int names, int seen, const std::string& prefix)
+{
+    const int table = lua_gettop(L);
+    std::vector<FieldKey> keys;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            keys.push_back({false, 0, std::string(text, length)});
+        } else if (lua_type(L, -1) == LUA_TNUMBER) {
+            const lua_Number value = lua_tonumber(L, -1);
+            if (value == std::floor(value) && std::fabs(value) < 1e15)
+                keys.push_back({true, value, "[" + std::to_string(static_cast<long long>(value)) + "]"});
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [](const FieldKey& a, const FieldKey& b) {
+        if (a.number != b.number)
+            return b.number;
+        return a.number ? a.value < b.value : a.text < b.text;
+    });
+    for (const FieldKey& key : keys) {
+        if (key.number)
+            lua_pushnumber(L, key.value);
+        else
+            lua_pushlstring(L, key.text.data(), key.text.size());
+        lua_rawget(L, table);
+        NameValue(L, names, seen, key.number ? prefix + key.text : prefix + "." + key.text);
+        lua_pop(L, 1);
+    }
 }
 
 struct SaveJob {
@@ -148,7 +269,53 @@ int CLuaMan::BuildStateProtected(lua_State* L)
     lua_setfield(L, 1, "coroutine.yield");
     lua_pop(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, "__perm");
+    self->NameLibraryValues(L);
     return 0;
+}
+
+void CLuaMan::NameLibraryValues(lua_State* L) const
+{
+    // A script keeps library functions in locals, upvalues and tables of
+    // its own, and pure-Lua libraries keep the standard files (io.stdout)
+    // too: each is named by where it lies at start, so that a save writes
+    // its name. The globals keep their own names (see SaveProtected): they
+    // are not walked again, nor is any table reached through a global.
+    lua_settop(L, 0);
+    lua_newtable(L); // 1: value -> name
+    lua_newtable(L); // 2: tables visited
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        if (lua_istable(L, -1))
+            Visited(L, 2);
+        lua_pop(L, 1);
+    }
+    std::vector<std::string> roots(std::begin(kStandardLibraries), std::end(kStandardLibraries));
+    for (const CLuaLibraryEntry& library : m_libraries)
+        if (library.name.find('.') == std::string::npos)
+            roots.push_back(library.name);
+    roots.push_back("package");
+    for (const std::string& root : roots) {
+        lua_getfield(L, LUA_GLOBALSINDEX, root.c_str());
+        if (lua_istable(L, -1))
+            NameFields(L, 1, 2, root);
+        lua_pop(L, 1);
+    }
+    // The global functions keep their names; what they keep is named here.
+    std::vector<std::string> functions;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1))
+            functions.push_back(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    std::sort(functions.begin(), functions.end());
+    for (const std::string& function : functions) {
+        lua_getfield(L, LUA_GLOBALSINDEX, function.c_str());
+        NameUpvalues(L, 1, 2, function);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kLibraryNamesKey);
 }
 
 void CLuaMan::RegisterTypeConstants(lua_State* L)
@@ -424,13 +591,20 @@ int CLuaMan::SaveProtected(lua_State* L)
 {
     SaveJob* job = static_cast<SaveJob*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    // 1: value -> name, from the "__perm" snapshot (name -> value).
+    // 1: value -> name: the library values' names, then the "__perm"
+    // snapshot (name -> value) over them, so that a global keeps its own
+    // name and a save of values reached through globals only is written as
+    // it always was.
     lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
     if (lua_istable(L, 1))
         NewTableSizedFor(L, 1);
     else
         lua_newtable(L);
     lua_insert(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, kLibraryNamesKey);
+    if (lua_istable(L, 3))
+        CopyTable(L, 1, 3);
+    lua_pop(L, 1);
     if (lua_istable(L, 2)) {
         lua_pushnil(L);
         while (lua_next(L, 2) != 0) {
@@ -491,6 +665,15 @@ int CLuaMan::LoadProtected(lua_State* L)
     luaL_checktype(L, 1, LUA_TTABLE);
     NewTableSizedFor(L, 1);
     lua_insert(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, kLibraryNamesKey);
+    if (lua_istable(L, 3)) {
+        lua_pushnil(L);
+        while (lua_next(L, 3) != 0) {
+            lua_pushvalue(L, -2);
+            lua_rawset(L, 1);
+        }
+    }
+    lua_pop(L, 1);
     CopyTable(L, 1, 2);
     lua_pop(L, 1);
     unpersist(L, job->data, job->size);

@@ -115,6 +115,9 @@ private:
     lua_State* CreateLuaState() const;
     static void RegisterTypeConstants(lua_State* L);
     void RegisterLibraries(lua_State* L) const;
+    // Names the values of the library tables as permanents of saved states,
+    // in the registry beside "__perm".
+    void NameLibraryValues(lua_State* L) const;
 
     static int BuildStateProtected(lua_State* L);
     static int SaveProtected(lua_State* L);

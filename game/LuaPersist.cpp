@@ -1,12 +1,17 @@
 #include "game/LuaPersist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 // This file works on Lua's own structures. Lua reports errors with
 // longjmp, so no function here keeps an object with a destructor alive
@@ -24,6 +29,7 @@ extern "C" {
 #include "lstate.h"
 #include "lstring.h"
 #include "ltable.h"
+#include "ltm.h"
 #include "lua.h"
 }
 
@@ -78,6 +84,7 @@ bool IsNaN(const TValue* o)
 // root value lies above.
 const int kWriterPermsIndex = 1;
 const int kWriterAnchorsIndex = 2; // collectable values written, see StartAnchoring
+const int kWriterRootIndex = 3;
 
 // The reference numbers of the values written so far, by identity, in two
 // parts. Objects (by address) and whole numbers (by value) have theirs in
@@ -542,6 +549,200 @@ void PersistPlain(WriterContext* w, const TValue* o)
     --w->depth;
 }
 
+// ------------------------------------------------- where a refused value lies
+
+// The search for the place where the writer met a value it refuses: the
+// steps from the root to the value, found by walking the values as the
+// writer does (metatable, then pairs; upvalues, then environment; a
+// coroutine's stack), passing permanents by. It reads Lua's structures and
+// runs no Lua code.
+struct RefusedSearch {
+    lua_State* L;
+    const Table* perms;
+    const GCObject* culprit;
+    std::unordered_set<const GCObject*> seen;
+    std::vector<std::string> steps;
+};
+
+bool IsIdentifier(const char* text, size_t length)
+{
+    if (length == 0 || length > 40 || std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(text[i])) && text[i] != '_')
+            return false;
+    return true;
+}
+
+std::string KeyStep(const TValue* key)
+{
+    if (ttisstring(key)) {
+        const TString* s = rawtsvalue(key);
+        if (IsIdentifier(getstr(s), s->tsv.len))
+            return std::string(getstr(s), s->tsv.len);
+        return "[\"" + std::string(getstr(s), std::min<size_t>(s->tsv.len, 40)) + "\"]";
+    }
+    if (ttisnumber(key)) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "[%.14g]", nvalue(key));
+        return text;
+    }
+    if (ttisboolean(key))
+        return bvalue(key) != 0 ? "[true]" : "[false]";
+    return std::string("[") + luaT_typenames[ttype(key)] + "]";
+}
+
+// The field of a metatable under a name, found without making a string.
+const TValue* RawField(const Table* t, const char* name)
+{
+    for (int i = 0; i < sizenode(t); ++i) {
+        const Node* node = gnode(t, i);
+        const TValue* key = key2tval(node);
+        if (ttisstring(key) && std::strcmp(getstr(rawtsvalue(key)), name) == 0)
+            return gval(node);
+    }
+    return nullptr;
+}
+
+// A metatable whose "__persist" is a function: what is written is what the
+// function gives, which the search cannot know.
+bool RebuiltByFunction(const Table* metatable)
+{
+    if (metatable == nullptr)
+        return false;
+    const TValue* persist = RawField(metatable, "__persist");
+    return persist != nullptr && ttisfunction(persist);
+}
+
+bool SearchValue(RefusedSearch& s, const TValue* o, int depth);
+
+bool SearchStep(RefusedSearch& s, const TValue* o, int depth, std::string step)
+{
+    s.steps.push_back(std::move(step));
+    if (SearchValue(s, o, depth + 1))
+        return true;
+    s.steps.pop_back();
+    return false;
+}
+
+bool SearchTable(RefusedSearch& s, Table* t, int depth)
+{
+    if (RebuiltByFunction(t->metatable))
+        return false;
+    if (t->metatable != nullptr) {
+        TValue mt;
+        sethvalue(s.L, &mt, t->metatable);
+        if (SearchStep(s, &mt, depth, "metatable"))
+            return true;
+    }
+    for (int i = 0; i < t->sizearray; ++i) {
+        TValue key;
+        setnvalue(&key, static_cast<lua_Number>(i + 1));
+        if (SearchStep(s, &t->array[i], depth, KeyStep(&key)))
+            return true;
+    }
+    for (int i = 0; i < sizenode(t); ++i) {
+        const Node* node = gnode(t, i);
+        if (ttisnil(gval(node)))
+            continue;
+        if (SearchStep(s, key2tval(node), depth, "key " + KeyStep(key2tval(node))))
+            return true;
+        if (SearchStep(s, gval(node), depth, KeyStep(key2tval(node))))
+            return true;
+    }
+    return false;
+}
+
+bool SearchFunction(RefusedSearch& s, Closure* cl, int depth)
+{
+    if (cl->c.isC)
+        return false;
+    const Proto* p = cl->l.p;
+    for (int i = 0; i < cl->l.nupvalues; ++i) {
+        const char* name = p != nullptr && i < p->sizeupvalues && p->upvalues[i] != nullptr ? getstr(p->upvalues[i])
+                                                                                            : "?";
+        if (SearchStep(s, cl->l.upvals[i]->v, depth, std::string("upvalue ") + name))
+            return true;
+    }
+    if (cl->l.env != hvalue(gt(s.L))) {
+        TValue env;
+        sethvalue(s.L, &env, cl->l.env);
+        return SearchStep(s, &env, depth, "environment");
+    }
+    return false;
+}
+
+bool SearchValue(RefusedSearch& s, const TValue* o, int depth)
+{
+    if (!iscollectable(o))
+        return false;
+    const GCObject* gc = gcvalue(o);
+    if (gc == s.culprit)
+        return true;
+    if (depth > kMaxNesting || !ttisnil(luaH_get(const_cast<Table*>(s.perms), o)) || !s.seen.insert(gc).second)
+        return false;
+    switch (ttype(o)) {
+    case LUA_TTABLE:
+        return SearchTable(s, hvalue(o), depth);
+    case LUA_TFUNCTION:
+        return SearchFunction(s, clvalue(o), depth);
+    case LUA_TUSERDATA: {
+        Table* metatable = uvalue(o)->metatable;
+        if (metatable == nullptr || RebuiltByFunction(metatable))
+            return false;
+        TValue mt;
+        sethvalue(s.L, &mt, metatable);
+        return SearchStep(s, &mt, depth, "metatable");
+    }
+    case LUA_TTHREAD: {
+        lua_State* T = thvalue(o);
+        for (StkId slot = T->stack; slot < T->top; ++slot)
+            if (SearchStep(s, slot, depth, "stack slot " + std::to_string(slot - T->stack)))
+                return true;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Where the value on top lies, as "a > upvalue b > [2]", into place;
+// empty when the search does not find it (a value that a "__persist"
+// function gave).
+void FindRefusedPlace(lua_State* L, std::string& place)
+{
+    place.clear();
+    try {
+        RefusedSearch s{L, hvalue(StackSlot(L, kWriterPermsIndex)), gcvalue(L->top - 1), {}, {}};
+        if (!SearchValue(s, StackSlot(L, kWriterRootIndex), 0))
+            return;
+        for (const std::string& step : s.steps)
+            place += (place.empty() ? "" : " > ") + step;
+        if (place.empty())
+            place = "the root";
+    } catch (...) {
+        place.clear();
+    }
+}
+
+// Raises the message about the value on top, followed by where it lies.
+// The place is kept in a buffer that outlives the raise, which skips the
+// destructors of the frames it leaves.
+[[noreturn]] void RaiseRefused(WriterContext* w, const char* message)
+{
+    static std::string place;
+    lua_State* L = w->L;
+    place.clear();
+    if (iscollectable(L->top - 1) && lua_gettop(L) >= kWriterRootIndex)
+        FindRefusedPlace(L, place);
+    if (!place.empty())
+        lua_pushfstring(L, "%s (at %s)", message, place.c_str());
+    else
+        lua_pushstring(L, message);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
 // Answers whether the value on top is to be written literally; otherwise
 // its rebuild function has been written already.
 bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
@@ -549,7 +750,7 @@ bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
     lua_State* L = w->L;
     if (!lua_getmetatable(L, -1)) {
         if (!defaultsAllowed)
-            luaL_error(L, "Type not literally persistable by default");
+            RaiseRefused(w, "Type not literally persistable by default");
         WriteI32(w, 0);
         return true;
     }
@@ -558,7 +759,7 @@ bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
     if (lua_isnil(L, -1)) {
         lua_pop(L, 2);
         if (!defaultsAllowed)
-            luaL_error(L, "Type not literally persistable by default");
+            RaiseRefused(w, "Type not literally persistable by default");
         WriteI32(w, 0);
         return true;
     }
@@ -566,7 +767,7 @@ bool PersistSpecial(WriterContext* w, bool defaultsAllowed)
         const bool allowed = lua_toboolean(L, -1) != 0;
         lua_pop(L, 2);
         if (!allowed)
-            luaL_error(L, "Metatable forbade persistence");
+            RaiseRefused(w, "Metatable forbade persistence");
         WriteI32(w, 0);
         return true;
     }
@@ -661,7 +862,7 @@ void PersistFunction(WriterContext* w)
     const int index = lua_gettop(L);
     Closure* cl = clvalue(StackSlot(L, index));
     if (cl->c.isC)
-        luaL_error(L, "Attempt to persist a C function");
+        RaiseRefused(w, "Attempt to persist a C function");
     Proto* p = cl->l.p;
     if (p->nups != cl->l.nupvalues)
         luaL_error(L, "Inconsistent closure");
@@ -765,7 +966,7 @@ void PersistThread(WriterContext* w)
     const int index = lua_gettop(L);
     lua_State* T = thvalue(StackSlot(L, index));
     if (T == L)
-        luaL_error(L, "Can't persist currently running thread");
+        RaiseRefused(w, "Can't persist currently running thread");
 
     const int slots = static_cast<int>(T->top - T->stack);
     WriteI32(w, slots);

@@ -20,6 +20,10 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
     xvfb xauth x11-utils xdotool imagemagick sox python3 python3-xlib
+    # The message box SDL draws itself on X needs the X core fonts.
+    xfonts-base
+    # A pure-Lua library whose objects the saved-game tests save and load.
+    lua-penlight
     stress-ng valgrind
 )
 

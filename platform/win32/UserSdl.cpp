@@ -697,7 +697,13 @@ void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& u
     else if (icon == MB_ICONWARNING)
         flags = SDL_MESSAGEBOX_WARNING;
     SDL_Window* parent = PlatformGetSDLWindow(owner);
-    SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), parent);
+    // The message is on standard error already; a box that cannot be shown
+    // (no display, or on X none of the core fonts SDL draws with) says why
+    // there too.
+    if (SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), parent) != 0) {
+        std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
+        std::fflush(stderr);
+    }
 }
 
 } // namespace win32

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iomanip>
 #include <iterator>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
 #include "game/CLuaMan.h"
+#include "game/LuaPersist.h"
 #include "platform/win32/Simulation.h"
 #include "scriptlib/CScriptLib.h"
 
@@ -598,17 +600,202 @@ TEST_F(LuaManTest, LargeStateSurvivesSaveAndLoad)
     EXPECT_EQ(Global("big[50000].name .. big[1].id"), "item500001");
 }
 
+// A state as games keep it when every library value they hold is reached
+// through a global: library tables and functions under their global names,
+// type constants, shared upvalues, a self-calling local function, a
+// metatable, a cycle and a suspended coroutine. Tables are keyed by strings
+// and numbers only, whose order in a table does not depend on addresses.
+const char* const kGlobalsOnlyState = R"(
+counter = 3
+names = {"boat", "crate", gotSprite, 4, _VERSION, 1.5, true}
+helpers = {lib = string, say = print, sound = sound, pairs = pairs, yield = coroutine.yield}
+local shared = 0
+function bump() shared = shared + 1 return shared end
+function peek() return shared end
+lookup = setmetatable({known = "yes"}, {__index = function(t, k) return k .. "?" end})
+nested = {a = {b = {c = {"deep"}}}}
+nested.a.back = nested
+local function fact(n) if n <= 1 then return 1 end return n * fact(n - 1) end
+factorial = fact
+co = coroutine.create(function(a)
+  local total = a
+  while true do total = total + coroutine.yield(total) end
+end)
+coroutine.resume(co, 10)
+bump()
+)";
+
+const char* const kGlobalsOnlySave = ENGINE_SOURCE_DIR "/tests/data/saves/globals_only_state.bin";
+
+TEST_F(LuaManTest, AStateOfGlobalsOnlyIsWrittenAsBeforeAndItsStoredSaveLoads)
+{
+    ASSERT_TRUE(m_man.ExecuteString(kGlobalsOnlyState));
+    CMemoryStream stream(nullptr, 0, 64);
+    ASSERT_TRUE(m_man.Save(&stream));
+    const std::string written(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize());
+    std::ifstream in(kGlobalsOnlySave, std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(stored.empty()) << kGlobalsOnlySave;
+    EXPECT_TRUE(written == stored) << "written " << written.size() << " bytes, stored " << stored.size();
+
+    // The stored save, written before library values had names, loads.
+    m_man.ExecuteString("counter, names, helpers, bump, peek, lookup, nested, factorial, co = nil");
+    CBindableMemoryStream saved(const_cast<char*>(stored.data()), static_cast<u32>(stored.size()));
+    ASSERT_TRUE(m_man.Load(&saved));
+    EXPECT_EQ(Global("counter"), "3");
+    EXPECT_EQ(Global("names[5] == _VERSION and names[3] == gotSprite and names[7]"), "true");
+    EXPECT_EQ(Global("helpers.lib == string and helpers.say == print and helpers.yield == coroutine.yield"), "true");
+    EXPECT_EQ(Global("bump() + peek()"), "4");
+    EXPECT_EQ(Global("lookup.known .. lookup.other"), "yesother?");
+    EXPECT_EQ(Global("nested.a.back == nested and nested.a.b.c[1]"), "deep");
+    EXPECT_EQ(Global("factorial(5)"), "120");
+    EXPECT_EQ(Global("select(2, coroutine.resume(co, 5))"), "15");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Library values a script keeps in locals, upvalues and tables of its own
+// are saved by their names and come back as the loaded state's own: the
+// standard libraries' functions and files, and the engine libraries'
+// functions, also those of the two tables inside layoutWindow.
+TEST_F(LuaManTest, LibraryValuesKeptAnywhereSurviveSaveAndLoad)
+{
+    ASSERT_TRUE(m_man.ExecuteString(R"(
+local insert, concat = table.insert, table.concat
+bag = {}
+function add(item) insert(bag, item) return concat(bag, ",") end
+add("key")
+guiKey = next(layoutWindow.gui)
+kept = {
+  out = io.stdout, write = io.stdout.write, mt = getmetatable(io.stdout),
+  loader = package.loaders[2], play = sound.playMusic, show = layoutWindow.gui[guiKey],
+  gsub = string.gsub, sin = math.sin,
+}
+)"));
+    CMemoryStream stream(nullptr, 0, 64);
+    ASSERT_TRUE(SaveTo(m_man, stream));
+    EXPECT_TRUE(Boxes().empty());
+    m_man.ExecuteString("bag, add, kept = nil");
+    ASSERT_TRUE(m_man.Load(&stream));
+    EXPECT_EQ(Global("add('lamp')"), "key,lamp");
+    EXPECT_EQ(Global("kept.out == io.stdout and kept.write == io.stdout.write and kept.mt == getmetatable(io.stderr)"),
+        "true");
+    EXPECT_EQ(Global("kept.loader == package.loaders[2] and kept.play == sound.playMusic"), "true");
+    EXPECT_EQ(Global("kept.show == layoutWindow.gui[guiKey] and kept.gsub == string.gsub and kept.sin == math.sin"),
+        "true");
+    EXPECT_EQ(Global("select(2, kept.gsub('a-b', '-', '+'))"), "1");
+
+    // The same state as saved by another run of the program: the names
+    // are the same in every run.
+    std::ifstream in(ENGINE_SOURCE_DIR "/tests/data/saves/library_values_state.bin", std::ios::binary);
+    const std::string lua((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(lua.empty());
+    std::string part(4, '\0');
+    const u32 size = static_cast<u32>(lua.size());
+    memcpy(part.data(), &size, 4);
+    part += lua;
+    m_man.ExecuteString("bag, add, kept = nil");
+    CBindableMemoryStream stored(part.data(), static_cast<u32>(part.size()));
+    ASSERT_TRUE(m_man.Load(&stored));
+    EXPECT_EQ(Global("add('lamp')"), "key,lamp");
+    EXPECT_EQ(Global("kept.out == io.stdout and kept.mt == getmetatable(io.stdout) and kept.sin == math.sin"), "true");
+    EXPECT_EQ(Global("kept.show == layoutWindow.gui[guiKey] and kept.loader == package.loaders[2]"), "true");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Naming library values changes nothing for a state whose library values
+// are all reached through globals: over random states of that kind, Save
+// writes exactly what the writer writes with the globals' names alone.
+TEST_F(LuaManTest, LibraryNamesLeaveSavesOfGlobalsAsTheyWere)
+{
+    const char* const generator = R"(
+local seed = ...
+local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return seed % n + 1 end
+local libraries = {print, pairs, type, string, math, table, sound, object, layoutWindow, gotSprite, gocSprite,
+  _VERSION, coroutine.yield, unpack}
+local made = {}
+local function value(depth)
+  local kind = rnd(depth > 3 and 5 or 9)
+  if kind == 1 then return rnd(100) - 50
+  elseif kind == 2 then return rnd(1000) / 8
+  elseif kind == 3 then return "s" .. rnd(20)
+  elseif kind == 4 then return libraries[rnd(#libraries)]
+  elseif kind == 5 then return rnd(2) == 1
+  elseif kind == 6 and #made > 0 then return made[rnd(#made)]
+  elseif kind == 7 then
+    local up = value(depth + 1)
+    local f = function() return up end
+    made[#made + 1] = f
+    return f
+  end
+  local t = {}
+  made[#made + 1] = t
+  for i = 1, rnd(6) do
+    t[rnd(2) == 1 and ("k" .. rnd(9)) or rnd(6)] = value(depth + 1)
+  end
+  if rnd(4) == 1 then setmetatable(t, {__index = value(depth + 1)}) end
+  return t
+end
+random = value(0)
+)";
+    struct OldWriter {
+        static int Run(lua_State* L)
+        {
+            std::string* out = static_cast<std::string*>(lua_touserdata(L, 1));
+            lua_settop(L, 0);
+            // value -> name from the globals' snapshot alone
+            lua_newtable(L);
+            lua_getfield(L, LUA_REGISTRYINDEX, "__perm");
+            lua_pushnil(L);
+            while (lua_next(L, 2) != 0) {
+                lua_pushvalue(L, -2);
+                lua_rawset(L, 1);
+            }
+            lua_pop(L, 1);
+            lua_newtable(L);
+            CLuaMan::CopyTable(L, 2, LUA_GLOBALSINDEX);
+            persist(
+                L,
+                [](lua_State*, const void* data, size_t size, void* ud) {
+                    static_cast<std::string*>(ud)->append(static_cast<const char*>(data), size);
+                    return 0;
+                },
+                out);
+            lua_settop(L, 0);
+            return 0;
+        }
+    };
+    lua_State* L = m_man.GetState();
+    for (int seed = 1; seed <= 300; ++seed) {
+        ASSERT_EQ(luaL_loadstring(L, generator), 0);
+        lua_pushnumber(L, seed);
+        ASSERT_EQ(lua_pcall(L, 1, 0, 0), 0) << lua_tostring(L, -1);
+        std::string before;
+        ASSERT_EQ(lua_cpcall(L, OldWriter::Run, &before), 0) << lua_tostring(L, -1);
+        CMemoryStream stream(nullptr, 0, 64);
+        ASSERT_TRUE(m_man.Save(&stream));
+        const std::string now(reinterpret_cast<const char*>(stream.GetBuffer()) + 4, stream.GetSize() - 4);
+        ASSERT_TRUE(now == before) << "seed " << seed << ": " << now.size() << " bytes, before " << before.size();
+    }
+}
+
 TEST_F(LuaManTest, SaveFailsOnValuesItCannotWriteAndOnWriteErrors)
 {
-    m_man.ExecuteString("keep = 1 fmt = string.format");
+    // A function that coroutine.wrap made is no library value.
+    m_man.ExecuteString("keep = 1 fmt = coroutine.wrap(function() end)");
     CMemoryStream stream(nullptr, 0, 64);
     EXPECT_FALSE(m_man.Save(&stream));
     EXPECT_EQ(stream.GetSize(), 0u);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Panic: Attempt to persist a C function"}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Panic: Attempt to persist a C function (at fmt)"}));
     EXPECT_EQ(Global("keep"), "1");
     EXPECT_EQ(lua_gettop(m_man.GetState()), 0);
 
     m_man.ExecuteString("fmt = nil");
+    sim::ClearMessageBoxes();
+    m_man.ExecuteString("local wrapped = coroutine.wrap(function() end) function step() return wrapped() end");
+    EXPECT_FALSE(m_man.Save(&stream));
+    EXPECT_EQ(Boxes(),
+        (std::vector<std::string>{"Panic: Attempt to persist a C function (at step > upvalue wrapped)"}));
+    m_man.ExecuteString("step = nil");
     char small[16];
     CBindableMemoryStream tooSmall(small, sizeof(small));
     EXPECT_FALSE(m_man.Save(&tooSmall));

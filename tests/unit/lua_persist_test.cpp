@@ -274,14 +274,25 @@ TEST(LuaPersist, WriterErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"return {f = string.format}", "Attempt to persist a C function"},
-        {"return setmetatable({}, {__persist = false})", "Metatable forbade persistence"},
+        // A value that cannot be written is named by where the writer met it.
+        {"return {f = string.format}", "Attempt to persist a C function (at f)"},
+        {"local insert = table.insert\n"
+         "local function add(t, v) insert(t, v) end\n"
+         "return {add = add}",
+            "Attempt to persist a C function (at add > upvalue insert)"},
+        {"return {bag = setmetatable({}, {__index = {go = string.rep}})}",
+            "Attempt to persist a C function (at bag > metatable > __index > go)"},
+        {"return {[string.rep] = 1}", "Attempt to persist a C function (at key [function])"},
+        {"local f = loadstring('return 1') setfenv(f, {p = string.sub}) return {f}",
+            "Attempt to persist a C function (at [1] > environment > p)"},
+        {"return {list = {1, 2, newproxy()}}", "Type not literally persistable by default (at list > [3])"},
+        {"return setmetatable({}, {__persist = false})", "Metatable forbade persistence (at the root)"},
         {"return setmetatable({}, {__persist = 5})", "__persist not nil, boolean, or function"},
         {"return setmetatable({}, {__persist = function() return 5 end})",
             "__persist function did not return a function"},
         {"return setmetatable({}, {__persist = function() error('mine', 0) end})", "mine"},
-        {"return newproxy()", "Type not literally persistable by default"},
-        {"return newproxy(true)", "Type not literally persistable by default"},
+        {"return newproxy()", "Type not literally persistable by default (at the root)"},
+        {"return newproxy(true)", "Type not literally persistable by default (at the root)"},
         {"local t = {} for i = 1, 6000 do t = {t} end return t", "Value nesting too deep to persist"},
     };
     for (const Case& c : cases) {
@@ -292,7 +303,7 @@ TEST(LuaPersist, WriterErrors)
     lua_State* L = NewState();
     std::string bytes;
     PersistJob running{nullptr, true, false, &bytes};
-    EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &running)), "Can't persist currently running thread");
+    EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &running)), "Can't persist currently running thread (at the root)");
     PersistJob failing{"return {1, 2, 3}", false, true, &bytes};
     EXPECT_EQ(ErrorOf(L, lua_cpcall(L, PersistMain, &failing)), "Error writing script state");
     EXPECT_NE(G(L)->GCthreshold, MAX_LUMEM) << "the collector runs again after a failed write";
