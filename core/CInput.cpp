@@ -84,6 +84,9 @@ void CInput::ResetIdle()
 bool CInput::OnMouseDown(u32 button)
 {
     ResetIdle();
+    m_droppedButtons &= ~button;
+    if (button < m_pressScreenChanges.size())
+        m_pressScreenChanges[button] = m_screenChanges;
     m_buttons |= button;
     if (!g_pGameMan)
         return false;
@@ -92,9 +95,22 @@ bool CInput::OnMouseDown(u32 button)
     return down || click;
 }
 
+bool CInput::OnDoubleClick(u32 button)
+{
+    if (button >= m_pressScreenChanges.size() || m_pressScreenChanges[button] == m_screenChanges)
+        return OnMouseDown(button);
+    ResetIdle();
+    m_droppedButtons |= button;
+    return true;
+}
+
 bool CInput::OnMouseUp(u32 button)
 {
     ResetIdle();
+    if ((m_droppedButtons & button) != 0) {
+        m_droppedButtons &= ~button;
+        return true;
+    }
     m_buttons &= ~button;
     return g_pGameMan ? g_pGameMan->OnMouseUp(button) : false;
 }

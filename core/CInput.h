@@ -29,6 +29,16 @@ public:
     bool OnKeyDown(u32 key) override;
     bool OnKeyUp(u32 key) override;
     bool OnChar(char16_t unit) override;
+    // The second press of a double click (the game window asks the system
+    // to tell them apart). A double click is a habit: when the screen
+    // changed since its first press, the second press and its release
+    // belong to a screen that is gone and are dropped, so that they do not
+    // act on what the new screen shows under the pointer. Otherwise it is
+    // a plain press.
+    bool OnDoubleClick(u32 button);
+    // A screen came or went: a GUI pack opened or closed, or the level's
+    // location changed.
+    void NoteScreenChange() { ++m_screenChanges; }
 
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
@@ -56,6 +66,12 @@ private:
     std::array<u8, 256> m_keys{};
     u32 m_buttons = 0;
     bool m_inside = false;
+    // Screen changes so far, and their count at each button's last press
+    // (indexed by the button's bit, 1, 2 or 4).
+    u32 m_screenChanges = 0;
+    std::array<u32, 8> m_pressScreenChanges{};
+    // Buttons whose press was dropped: their release is dropped too.
+    u32 m_droppedButtons = 0;
     IDirectInput8A* m_directInput = nullptr;
     IDirectInputDevice8A* m_mouse = nullptr;
     DIMOUSESTATE m_mouseState{};

@@ -7,6 +7,7 @@
 #include "core/CApplication.h"
 #include "core/CFloatProperty.h"
 #include "core/CGameMan.h"
+#include "core/CInput.h"
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
 #include "core/CStore.h"
@@ -277,6 +278,8 @@ void CLevelMan::UnloadLevel()
 void CLevelMan::Clear()
 {
     ++m_levelGeneration;
+    if (g_pInput != nullptr)
+        g_pInput->NoteScreenChange();
     m_levelName.clear();
     m_startLocation.clear();
     m_router.Reset();
@@ -444,6 +447,8 @@ bool CLevelMan::SetLocationPack(CLocationPack* pack)
         Panic("LocationPack not found");
         return false;
     }
+    if (pack != m_currentPack && g_pInput != nullptr)
+        g_pInput->NoteScreenChange();
     m_currentPack = pack;
     pack->RunOnSetCurrent();
     return true;

@@ -20,6 +20,8 @@ const char* const kProfileList = "profiles.bin";
 const char* const kSettingsFile = "settings.xml";
 constexpr u32 kListGrowStep = 512;
 const char* const kSavePattern = "*.sav";
+// The temporary file of a write that has not replaced its file yet.
+const char* const kUnfinishedWritePattern = "*.tmp~";
 
 // Folder names as the store resolves them: without regard to case.
 std::string FolderKey(const std::string& name)
@@ -73,8 +75,26 @@ bool CProfileMan::Init()
         Panic("Error loading profiles");
         return false;
     }
+    RemoveUnfinishedWrites();
     m_initialised = true;
     return true;
+}
+
+void CProfileMan::RemoveUnfinishedWrites()
+{
+    std::vector<std::string> folders{""};
+    std::vector<std::string> profiles;
+    if (m_profilesSource->ListDirectories("", profiles))
+        for (const std::string& folder : profiles)
+            if (IsPlainFolderName(folder))
+                folders.push_back(folder + "/");
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        if (!m_profilesSource->ListFiles(folder, kUnfinishedWritePattern, names))
+            continue;
+        for (const std::string& name : names)
+            m_profilesSource->DeleteFile(folder + name);
+    }
 }
 
 bool CProfileMan::IsPlainFolderName(const std::string& name)

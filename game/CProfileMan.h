@@ -67,6 +67,11 @@ public:
     static bool IsPlainFolderName(const std::string& name);
 
 private:
+    // Deletes the temporary files ("*.tmp~") of writes cut short, by a kill
+    // while a save, the settings or the profile list was written, in
+    // "Profiles" and each folder in it. Nothing reads them; the next write
+    // of the same name would replace them.
+    void RemoveUnfinishedWrites();
     CProfile* MakeProfile(const std::string& folderName, const WString& displayName);
     // True when the folder holds a saved game or settings, or when that
     // cannot be told: such a folder is never deleted as a stray.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/CInput.h"
 #include "core/CStore.h"
 #include "core/CStream.h"
 #include "game/CGUIPack.h"
@@ -71,6 +72,7 @@ bool CGUIMan::AddGUIPack(CPack* pack)
         return false;
     m_packs.push_back(pack);
     RegisterObject(pack->GetRoot());
+    NoteScreenChange();
     return true;
 }
 
@@ -83,6 +85,7 @@ bool CGUIMan::RemoveGUIPack(CPack* pack)
     m_packRegistry.Delete(pack);
     LeaveGUI(pack->GetRoot());
     m_deferredPacks.Insert(pack);
+    NoteScreenChange();
     return true;
 }
 
@@ -113,8 +116,15 @@ bool CGUIMan::MoveGUIPack(CPack* pack, CPack* before)
     return true;
 }
 
+void CGUIMan::NoteScreenChange()
+{
+    if (g_pInput != nullptr)
+        g_pInput->NoteScreenChange();
+}
+
 void CGUIMan::Clear()
 {
+    NoteScreenChange();
     m_router.Reset();
     m_focused = nullptr;
     WatchOwnRoles();

@@ -119,6 +119,9 @@ public:
     bool Load(CStream* stream) override;
 
 private:
+    // Tells input that the screens changed (a press of a double click begun
+    // before belongs to a screen that is gone).
+    static void NoteScreenChange();
     // Lets go of the object in the GUI's own roles (focus, update list).
     void ForgetOwnRoles(CGameObject* object);
     // Listens to exactly the objects the GUI's own roles hold; run after

@@ -43,7 +43,9 @@ void CGameWindow::Create(const Rect& rect, const Rect& fallback, const std::stri
 
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = 48;
-    windowClass.style = CS_OWNDC;
+    // The second press of a double click comes as a message of its own, so
+    // that input can tell it from a fresh press.
+    windowClass.style = CS_OWNDC | CS_DBLCLKS;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kIconResource));
     windowClass.hIconSm = windowClass.hIcon;

@@ -57,10 +57,11 @@ WString CellWString(const ExcelXmlTable& table, u32 column, u32 row)
 }
 
 // The column that holds the texts of the language. A header row (one whose
-// ID cell is empty, so it is never a text) names the languages of the
-// columns after the ID; without a language, or when no header names it,
-// the texts are in column 1.
-u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language)
+// first cell is empty, so it is never a text) names the languages of the
+// columns after the first; without a language, or when no header names it,
+// the texts are in column 1. A table that must name the language (the
+// locale table) says so when it does not.
+u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language, bool required)
 {
     if (language.empty())
         return 1;
@@ -72,8 +73,14 @@ u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language)
                 return column;
         break;
     }
-    Panic(Format("Language '%s' not found in locale table", language.c_str()));
+    if (required)
+        Panic(Format("Language '%s' not found in locale table", language.c_str()));
     return 1;
+}
+
+std::string ConfiguredLanguage()
+{
+    return g_pConfigMan != nullptr ? g_pConfigMan->GetLanguage() : std::string();
 }
 
 // Sets a property of the object by its path with its setter, when the
@@ -133,7 +140,7 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
         Panic(Format("Error loading locale table, %s", table.GetError().c_str()));
         return false;
     }
-    const u32 column = FindLanguageColumn(table, g_pConfigMan != nullptr ? g_pConfigMan->GetLanguage() : "");
+    const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), true);
     std::string report;
     for (u32 row = 0; row < table.GetRowCount(); ++row) {
         if (table.GetCellCount(row) < 2)
@@ -162,12 +169,16 @@ bool CTextMan::LoadCredits(CStream* stream)
         Panic(Format("Error loading credits table, %s", table.GetError().c_str()));
         return false;
     }
+    // Credits may come in the languages of the locale table, by the same
+    // header row; a line the language lacks keeps the first language's.
+    const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), false);
     for (u32 row = 0; row < table.GetRowCount(); ++row) {
         if (table.GetCellCount(row) < 1)
             continue;
         CreditsEntry entry;
         entry.style = CellString(table, 0, row);
-        if (table.GetCellCount(row) >= 2)
+        entry.text = CellWString(table, column, row);
+        if (entry.text.empty())
             entry.text = CellWString(table, 1, row);
         if (!entry.style.empty())
             m_credits.push_back(std::move(entry));

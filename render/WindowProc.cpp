@@ -33,6 +33,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MBUTTONDOWN:
         input->OnMouseDown(4);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        g_pInput->OnDoubleClick(1);
+        return 0;
+    case WM_RBUTTONDBLCLK:
+        g_pInput->OnDoubleClick(2);
+        return 0;
+    case WM_MBUTTONDBLCLK:
+        g_pInput->OnDoubleClick(4);
+        return 0;
     case WM_LBUTTONUP:
         input->OnMouseUp(1);
         return 0;

@@ -11,6 +11,7 @@
 #include "core/CGameMan.h"
 #include "core/CInput.h"
 #include "core/CTimeMan.h"
+#include "game/CLevelMan.h"
 #include "platform/dinput8/DInputSimulation.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
@@ -117,10 +118,45 @@ TEST_F(InputMessageTest, MessagesReachTheGameManagerInOrder)
         // Code page 1252: 0xE9 is e-acute, 0x80 the euro sign.
         {"characters", {Msg(WM_CHAR, 0xE9), Msg(WM_CHAR, 0x80), Msg(WM_CHAR, 'x')},
             {"char 233", "char 8364", "char 120"}},
-        {"unhandled", {Msg(WM_MOUSEWHEEL, 120 << 16), Msg(WM_LBUTTONDBLCLK), Msg(WM_SYSKEYDOWN, VK_LEFT)}, {}},
+        {"unhandled", {Msg(WM_MOUSEWHEEL, 120 << 16), Msg(WM_SYSKEYDOWN, VK_LEFT)}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Deliver(c.messages), c.expected) << c.name;
+}
+
+// The second press of a double click acts as a press unless the screen
+// changed since the first one: then it and its release are dropped, and the
+// next plain press acts again.
+TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDropped)
+{
+    struct Case {
+        const char* name;
+        UINT down;
+        UINT doubleClick;
+        UINT up;
+        bool screenChanges;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"left, same screen", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, false,
+            {"down 1", "click 1", "up 1", "down 1", "click 1", "up 1"}},
+        {"left, screen gone", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, true, {"down 1", "click 1", "up 1"}},
+        {"right, screen gone", WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, true, {"down 2", "click 2", "up 2"}},
+        {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, false,
+            {"down 4", "click 4", "up 4", "down 4", "click 4", "up 4"}},
+    };
+    for (const Case& c : cases) {
+        Events seen = Deliver({Msg(c.down), Msg(c.up)});
+        // The first click leaves the level, as a button that changes the
+        // screen does.
+        if (c.screenChanges)
+            g_pLevelMan->UnloadLevel();
+        const Events second = Deliver({Msg(c.doubleClick), Msg(c.up)});
+        seen.insert(seen.end(), second.begin(), second.end());
+        EXPECT_EQ(seen, c.expected) << c.name;
+        EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
+        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next press acts";
+    }
 }
 
 TEST_F(InputMessageTest, InputKeepsTheCursorKeysButtonsAndIdleTime)

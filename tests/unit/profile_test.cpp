@@ -221,6 +221,36 @@ TEST_F(ProfileTest, ShutdownWritesTheListAndTheNextStartChoosesTheCurrentProfile
     EXPECT_EQ(Profiles().GetCurrentProfile()->GetDisplayName(), u"Ann");
 }
 
+// A kill while a save, the settings or the list was written leaves the
+// write's temporary file: the next start removes every one, and nothing
+// else (the saves themselves, a folder of that name, a file outside).
+TEST_F(ProfileTest, TheNextStartRemovesTheTemporaryFilesOfWritesCutShort)
+{
+    ASSERT_TRUE(Profiles().CreateProfile(u"Ann"));
+    Profiles().SetCurrentProfile(u"Ann");
+    const fs::path profiles = Folder();
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    const fs::path ann = profiles / "prof_0";
+    const std::vector<fs::path> leftovers{ann / "slot1.sav.tmp~", ann / "settings.xml.tmp~",
+        profiles / "profiles.bin.tmp~", profiles / "prof_9" / "autosave.sav.tmp~"};
+    const std::vector<fs::path> kept{ann / "slot1.sav", ann / "slot1.sav.tmp", profiles / "prof_9" / "autosave.sav",
+        profiles.parent_path() / "outside.tmp~"};
+    fs::create_directories(profiles / "prof_9");
+    for (const fs::path& path : leftovers)
+        WriteBytes(path.string(), "half written");
+    for (const fs::path& path : kept)
+        WriteBytes(path.string(), "whole");
+    fs::create_directories(ann / "folder.tmp~");
+
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    for (const fs::path& path : leftovers)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : kept)
+        EXPECT_EQ(ReadBytes(path.string()), "whole") << path;
+    EXPECT_TRUE(fs::is_directory(ann / "folder.tmp~"));
+}
+
 TEST_F(ProfileTest, UnreadableProfilesFolderWritesMakesAndDeletesNothing)
 {
     ASSERT_TRUE(Profiles().CreateProfile(u"Ann"));

@@ -23,6 +23,7 @@
 #include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"
 #include "render/CFont.h"
+#include "render/CTextMan.h"
 #include "scene/CGameObject.h"
 #include "support/AppTestUtil.h"
 
@@ -185,7 +186,8 @@ TEST_P(SampleScreensTest, EveryTextFitsItsControl)
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(screen.name);
         // Each screen on its own, as the first start shows it.
-        ASSERT_TRUE(g_pLuaMan->ExecuteString("closeAll(); profile.setCurrent('Player')"));
+        ASSERT_TRUE(
+            g_pLuaMan->ExecuteString("closeAll(); profile.setCurrent(utility.getStringByID('default_player'))"));
         ASSERT_TRUE(g_pLuaMan->ExecuteString(screen.script));
         m_app->Tick();
         std::vector<std::string> misfits;
@@ -198,6 +200,19 @@ TEST_P(SampleScreensTest, EveryTextFitsItsControl)
             ADD_FAILURE() << screen.name << ": " << box.caption << ": " << box.text;
         sim::ClearMessageBoxes();
     }
+}
+
+// The player made on the first start and the credits are in the game's
+// language: the credits open with the subtitle the menu shows.
+TEST_P(SampleScreensTest, TheFirstPlayerAndTheCreditsAreInTheGamesLanguage)
+{
+    const std::string firstPlayer = GetParam() == "de" ? "Spieler" : "Player";
+    EXPECT_TRUE(
+        g_pLuaMan->ExecuteString("assert(profile.getCurrent() == '" + firstPlayer + "', profile.getCurrent())"));
+    ASSERT_FALSE(g_pTextMan->GetCredits().empty());
+    EXPECT_EQ(g_pTextMan->GetCredits()[0].text, g_pTextMan->FindText("menu_subtitle"));
+    for (const auto& box : sim::MessageBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SampleScreensTest, testing::Values("en", "de"),

@@ -201,6 +201,43 @@ TEST_F(TextManTest, TheConfiguredLanguageChoosesTheTextColumn)
     EXPECT_EQ(PanicTexts()[0], "Language 'fr' not found in locale table");
 }
 
+// The credits come in the languages of the locale table, by the same kind
+// of header row; without a header, or for a language it does not name, the
+// texts are the first column's, and nothing is said (the locale table says
+// so).
+TEST_F(TextManTest, TheConfiguredLanguageChoosesTheCreditsColumn)
+{
+    const std::string both = Workbook({
+        Cell("") + Cell("en") + Cell("de"),
+        Cell("heading") + Cell("The Lantern Keeper") + Cell("Der Laternenw\xC3\xA4rter"),
+        Cell("name") + Cell("Lua 5.1"), // the same in every language
+        Cell("gap"),
+    });
+    const std::string english = Workbook({Cell("heading") + Cell("The Lantern Keeper")});
+    const struct {
+        const char* language;
+        const std::string& table;
+        const char* heading;
+        size_t rows;
+    } cases[] = {{"", both, "The Lantern Keeper", 3}, {"en", both, "The Lantern Keeper", 3},
+        {"de", both, "Der Laternenw\xC3\xA4rter", 3}, {"fr", both, "The Lantern Keeper", 3},
+        {"de", english, "The Lantern Keeper", 1}};
+    for (const auto& c : cases) {
+        SetLanguage(c.language);
+        CTextMan text;
+        ASSERT_TRUE(text.LoadCredits(StreamOf(c.table).get())) << c.language;
+        const CTextMan::Credits& credits = text.GetCredits();
+        ASSERT_EQ(credits.size(), c.rows) << c.language;
+        EXPECT_EQ(credits[0].style, "heading");
+        EXPECT_EQ(credits[0].text, W(c.heading)) << c.language;
+        if (c.rows == 3) {
+            EXPECT_EQ(credits[1].text, W("Lua 5.1")) << c.language;
+            EXPECT_TRUE(credits[2].text.empty()) << c.language;
+        }
+    }
+    EXPECT_TRUE(PanicTexts().empty());
+}
+
 TEST_F(TextManTest, MalformedTablesShowTheirReasonAndLoadNothing)
 {
     ASSERT_TRUE(LoadLocale(Workbook({Cell("a") + Cell("A")})));

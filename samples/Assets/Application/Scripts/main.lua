@@ -1,10 +1,15 @@
 -- The sample game's application script: the first profile.
 
--- The player's profile: made on the first start, current from then on.
+-- The player's profile: made on the first start, current from then on. Its
+-- name is in the game's language ("Player", "Spieler").
 if profile.getCurrent() == nil then
-    if not profile.exists("Player") then
-        profile.create("Player")
+    local name = utility.getStringByID("default_player")
+    if name == "" then
+        name = "Player"
     end
-    profile.setCurrent("Player")
+    if not profile.exists(name) then
+        profile.create(name)
+    end
+    profile.setCurrent(name)
     profile.save()
 end

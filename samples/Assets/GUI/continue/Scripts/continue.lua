@@ -8,21 +8,21 @@ continueScreen = continueScreen or {}
 
 local AUTOSAVE = {name = "autosave", text = "saves_autosave"}
 local SLOTS = {"slot1", "slot2", "slot3"}
--- Between a save's name and its time in the list.
-local GAP = "    "
+-- The labels that show the times beside the rows, one a row: the times
+-- line up in a column of their own, whatever the width of the names.
+local TIME_LABELS = 4
 
 local function list()
     return screens.control("continue", "saves")
 end
 
--- The row of a save: its name, then its time (or "empty" for a slot not
--- saved to, which only the save list shows).
-local function row(text, name, times)
-    local time = times[name]
+-- The time shown beside a save: when it was made (or "empty" for a slot
+-- not saved to, which only the save list shows).
+local function timeOf(name, times)
     if not game.isSaveExists(name) then
-        time = utility.getStringByID("saves_empty")
+        return utility.getStringByID("saves_empty")
     end
-    return text .. (time and GAP .. time or "")
+    return times[name] or ""
 end
 
 function continueScreen.fill()
@@ -40,9 +40,15 @@ function continueScreen.fill()
     end
     for _, save in ipairs(candidates) do
         if saving or game.isSaveExists(save.name) then
-            listBox.addItem(saves, row(save.text, save.name, times))
+            listBox.addItem(saves, save.text)
             table.insert(continueScreen.shown, save.name)
         end
+    end
+    for row = 1, TIME_LABELS do
+        local label = screens.control("continue", "time" .. row)
+        local name = continueScreen.shown[row]
+        textControl.setText(label, name and timeOf(name, times) or "")
+        gui.setVisible(label, name ~= nil)
     end
     textControl.setTextID(screens.control("continue", "title"), saving and "saves_save_title" or "saves_title")
     gui.setVisible(screens.control("continue", "none"), #continueScreen.shown == 0)

@@ -1,15 +1,20 @@
 -- The "New game" screen: the player types a name, a profile of that name is
 -- made and the harbour level loads. A name that a player has already is
--- not taken over silently: the screen says so and lets the player go on as
--- that player (their options and saves) or type another name. Options
--- belong to a profile: a new one starts with the options as they are.
+-- not taken over silently: the screen says so and lets the player continue
+-- as that player (their game from its autosave, or a new game when there is
+-- none), start over as that player (a new game, whose first find replaces
+-- the autosave: the button says so) or type another name. Options belong to
+-- a profile: a new one starts with the options as they are.
 --
 -- Names are compared as the game keeps them: in its code page, where a
 -- character it cannot hold is a "?" (the field shows it so while typing),
 -- so "X?" is the same player however it was typed.
 newGame = newGame or {}
 
-local DEFAULT_NAME = "Player"
+-- The name of the player made on the first start, in the game's language.
+local function defaultName()
+    return utility.getStringByID("default_player")
+end
 
 local function control(path)
     return screens.control("newgame", path)
@@ -20,7 +25,7 @@ local function typedName()
     local name = textControl.getText(control("name")) or ""
     name = string.gsub(name, "^%s*(.-)%s*$", "%1")
     if name == "" then
-        return DEFAULT_NAME
+        return defaultName()
     end
     return name
 end
@@ -34,6 +39,7 @@ local function showTaken(name)
     end
     gui.setVisible(taken, name ~= nil)
     gui.setVisible(control("continue_as"), name ~= nil)
+    gui.setVisible(control("start_over"), name ~= nil)
     gui.setVisible(control("other"), name ~= nil)
     gui.setVisible(control("start"), name == nil)
 end
@@ -44,7 +50,7 @@ function newGame.open()
     gui.setFocus(control("name"))
 end
 
--- Plays as the named player, made now unless it exists.
+-- Plays a new game as the named player, made now unless it exists.
 local function play(name)
     local created = not profile.exists(name)
     local soundVolume, musicVolume = sound.getSoundVolume(), sound.getMusicVolume()
@@ -79,7 +85,24 @@ function newGame.start()
     end
 end
 
+-- Continues the player's game from its autosave; without one a new game
+-- starts. The loaded game brings its own screens and music, and runs
+-- unpaused.
 function newGame.continueAs()
+    local name = newGame.taken or typedName()
+    profile.setCurrent(name)
+    profile.save()
+    if game.isSaveExists("autosave") then
+        music.stop()
+        game.setPaused(false)
+        game.loadState("autosave")
+    else
+        play(name)
+    end
+end
+
+-- A new game as the player: its first find replaces the autosave.
+function newGame.startOver()
     play(newGame.taken or typedName())
 end
 

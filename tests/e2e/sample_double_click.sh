@@ -1,0 +1,155 @@
+# Double-clicks, with real X input, every button of the sample game that
+# changes the screen, as players do by habit: only the first click acts.
+# The second press lands where the new screen may have a button of its own
+# ("Main menu" of the in-game menu over the main menu's "Quit", "No" of the
+# question over "Continue", "Back" of the saves list over "Credits" or the
+# in-game menu's "Main menu", "Start" over the answers to a taken name);
+# each step waits for the screen the first click opens and then checks,
+# once the game has drawn frames after the second press, that it still
+# shows just that. On the way, "Continue as this player" continues the
+# player's game from the autosave (the crate found stays found), and
+# "Start over" begins a new one.
+#
+# With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
+# the window once the step has had time to settle.
+source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+# Where the pointer rests while a picture is compared (on the empty ground).
+POINTER=(1000 750)
+# The credits scroll by themselves; the saves list's times differ from run
+# to run.
+MASK_CREDITS="200,230 824,535"
+MASK_SAVE_TIMES="355,278 714,400"
+
+# Points of the game's frame (window pixels at 1024x768).
+MENU_NEW=(512 328)
+MENU_CONTINUE=(512 398)
+MENU_OPTIONS=(512 468)
+MENU_CREDITS=(512 538)
+MENU_QUIT=(512 608)
+QUIT_NO=(612 423)
+OPTIONS_BACK=(512 568)
+CREDITS_BACK=(512 578)
+SAVES_BACK=(512 563)
+SAVES_FIRST=(480 293)
+NAME_START=(512 452)
+NAME_CONTINUE_AS=(512 506)
+NAME_START_OVER=(512 558)
+PAUSE_RESUME=(512 308)
+PAUSE_SAVE=(512 378)
+PAUSE_LOAD=(512 448)
+PAUSE_OPTIONS=(512 518)
+PAUSE_MAIN_MENU=(512 588)
+WELL_DONE_MENU=(512 458)
+
+key() {
+    xdotool key --window "$WINDOW" "$@"
+}
+
+# Double-clicks the left button at a point of the game's frame as a
+# player's hand does: the pointer rests there, then two clicks 80 ms apart.
+double_click_at() {
+    local x y
+    read -r x y <<<"$(frame_point "$1" "$2")"
+    sleep 0.6
+    xdotool mousemove --window "$WINDOW" "$x" "$y"
+    wait_frames 2
+    xdotool click --repeat 2 --delay 80 1
+}
+
+# Waits for the picture, lets the game draw a few frames more (the second
+# press has long arrived by then) and checks that the window still shows it.
+only_picture() {
+    wait_picture "$@"
+    wait_frames 10
+    E2E_STEP_SECONDS=20 wait_picture "$@"
+}
+
+# A double click on the point given first must open the screen of the
+# picture given second (masks after it).
+double_click_opens() {
+    double_click_at "$1" "$2"
+    shift 2
+    only_picture "$@"
+}
+
+# A new game named "Zed": the name typed, then "Start" double-clicked.
+new_game_zed() {
+    double_click_opens "${MENU_NEW[@]}" name
+    xdotool type --delay 60 "Zed"
+    wait_picture name_zed
+    double_click_at "${NAME_START[@]}"
+}
+
+start_game 1
+wait_picture menu
+
+# The main menu's screens, and back from each.
+double_click_opens "${MENU_OPTIONS[@]}" options
+double_click_opens "${OPTIONS_BACK[@]}" menu
+double_click_opens "${MENU_CREDITS[@]}" credits "$MASK_CREDITS"
+double_click_opens "${CREDITS_BACK[@]}" menu
+double_click_opens "${MENU_CONTINUE[@]}" saves_none
+double_click_opens "${SAVES_BACK[@]}" menu
+key Escape
+wait_picture quit_question
+double_click_opens "${QUIT_NO[@]}" menu
+
+# A new player: the level; the crate found (the autosave holds it).
+new_game_zed
+only_picture level "${LEVEL_MASKS[@]}"
+click_at "${CRATE[@]}"
+wait_picture crate_found "${LEVEL_MASKS[@]}"
+
+# The in-game menu's screens.
+key Escape
+only_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_OPTIONS[@]}" options_paused "${LEVEL_MASKS[@]}"
+double_click_opens "${OPTIONS_BACK[@]}" paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_SAVE[@]}" save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+double_click_opens "${SAVES_BACK[@]}" paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_SAVE[@]}" save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+# Saving to the first slot goes back to the level ("Game saved" shows a
+# moment).
+double_click_opens "${SAVES_FIRST[@]}" crate_found "${LEVEL_MASKS[@]}"
+key Escape
+only_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_LOAD[@]}" saves_load "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+double_click_opens "${SAVES_FIRST[@]}" crate_found "${LEVEL_MASKS[@]}"
+key Escape
+only_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_RESUME[@]}" crate_found "${LEVEL_MASKS[@]}"
+key Escape
+only_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_MAIN_MENU[@]}" menu
+
+# "Zed" again: "Start" asks (the answers lie elsewhere); "Continue as this
+# player" brings back the game with the crate found.
+new_game_zed
+only_picture name_taken
+double_click_opens "${NAME_CONTINUE_AS[@]}" crate_found "${LEVEL_MASKS[@]}"
+key Escape
+only_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_MAIN_MENU[@]}" menu
+# "Start over": the crate is back.
+new_game_zed
+only_picture name_taken
+double_click_opens "${NAME_START_OVER[@]}" level "${LEVEL_MASKS[@]}"
+
+# Everything found: "Well done" leads to the main menu.
+for object in BOAT LANTERN ANCHOR CRATE BELL; do
+    declare -n point="$object"
+    click_at "${point[@]}"
+    unset -n point
+done
+wait_picture well_done "$MASK_BELL_SPARKLE"
+double_click_opens "${WELL_DONE_MENU[@]}" menu
+
+# "Quit" ends the game, once.
+double_click_at "${MENU_QUIT[@]}"
+wait_exit
+echo "sample double click: ok"
