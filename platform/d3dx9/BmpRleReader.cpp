@@ -23,7 +23,10 @@ uint32_t U32(const unsigned char* p)
 class Canvas {
 public:
     Canvas(DecodedImage& image, const uint32_t* palette, uint32_t colours, bool pixels)
-        : m_image(image), m_palette(palette), m_colours(colours), m_pixels(pixels)
+        : m_image(image),
+          m_palette(palette),
+          m_colours(colours),
+          m_pixels(pixels)
     {
     }
 
@@ -54,7 +57,8 @@ uint32_t RunPixel(unsigned char value, uint64_t i, bool rle4)
 
 // Walks the run-length data from pos to the end of the file. True when it
 // ends with its end-of-picture code or once every row has been reached.
-bool DecodeRuns(const unsigned char* data, size_t size, size_t pos, bool rle4, const DecodedImage& image, Canvas& canvas)
+bool DecodeRuns(const unsigned char* data, size_t size, size_t pos, bool rle4, const DecodedImage& image,
+    Canvas& canvas)
 {
     const uint64_t width = image.width;
     const uint64_t height = image.height;
