@@ -250,12 +250,17 @@ void CGameObject::OnCursorChanged(CProperty* /*property*/)
 {
     m_cursorObject.Set(FindCursorObject(m_cursor.Get()));
     if (m_cursorObject.Get() == nullptr) {
-        if (!m_cursor.Get().empty() && CursorMan() != nullptr)
-            ReportMistake(CXmlPlaceScope::Current(),
-                "cursor \"" + m_cursor.Get() + "\" of \"" + GetObjectName() + "\" is not in Cursors/Cursors.xml",
-                "the standard cursor shown");
+        ReportMissingCursor();
         m_cursor.SetValue("");
     }
+}
+
+void CGameObject::ReportMissingCursor() const
+{
+    if (!m_cursor.Get().empty() && CursorMan() != nullptr)
+        ReportMistake(CXmlPlaceScope::Current(),
+            "cursor \"" + m_cursor.Get() + "\" of \"" + GetObjectName() + "\" is not in Cursors/Cursors.xml",
+            "the standard cursor shown");
 }
 
 void CGameObject::OnHintTextSet(CProperty* /*property*/, const WString& text)
@@ -783,7 +788,10 @@ bool CGameObject::LoadXml(TiXmlElement* element)
     }
 
     Refresh();
-    SetCursor(FindCursorObject(m_cursor.Get()));
+    CGameObject* cursor = FindCursorObject(m_cursor.Get());
+    if (cursor == nullptr)
+        ReportMissingCursor();
+    SetCursor(cursor);
 
     // Start handlers may change the set; only animations still in it start.
     std::vector<CAnimation*> starting;

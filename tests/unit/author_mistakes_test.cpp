@@ -71,12 +71,22 @@ protected:
             "<LEVEL name=\"folder\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATION name=\"gooood\"/>\n"
             "</LOCATIONS>\n</LEVEL>\n");
         m_game->WriteAsset("Locations/texture/location.xml",
-            Location("texture", "<SPRITE name=\"wall\" default_texture=\"stone\"/>\n"
-                                "<SPRITE name=\"floor\" default_texture=\"slate\"/>\n"));
+            Location("texture",
+                "<SPRITE name=\"wall\" default_texture=\"stone\"/>\n"
+                "<SPRITE name=\"floor\" default_texture=\"slate\"/>\n"));
         m_game->WriteAsset("Locations/emitter/location.xml",
             Location("emitter", "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\" emitter=\"smoke\"/>\n"));
         m_game->WriteAsset("Locations/typo/location.xml",
             Location("typo", "<SPRITE name=\"a\"/>\n<SPRTE name=\"b\"/>\n"));
+        m_game->WriteAsset("Locations/script/location.xml",
+            "<PACK>\n<LOCATION name=\"script\"/>\n<SCRIPTS><S name=\"gone.lua\"/></SCRIPTS>\n</PACK>\n");
+        m_game->WriteAsset("Locations/cursor/location.xml",
+            Location("cursor", "<SPRITE name=\"door\" cursor=\"hand\"/>\n"));
+        m_game->WriteAsset("Locations/animation/location.xml",
+            Location("animation",
+                "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<MOVEE name=\"sail\"/>\n</ANIMATIONS>\n</SPRITE>\n"));
+        m_game->WriteAsset("Locations/flat/location.xml",
+            "<PACK>\n<LOCATION name=\"flat\">\n<SPRITE name=\"a\"/>\n</LOCATION>\n</PACK>\n");
         m_game->WriteAsset("GUI/text/gui.xml", Gui("<LABEL name=\"title\" text_id=\"titel\"/>\n"));
         const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
         m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
@@ -145,6 +155,19 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 EXPECT_EQ(Object("typo", "layer/b"), nullptr);
             },
             {"Locations/typo/location.xml:5: unknown element <SPRTE> in <LAYER> (skipped)"}},
+        {"a listed script file that is missing", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("script")); }, [] {},
+            {"Locations/script/Scripts/gone.lua: listed script file not found (skipped)"}},
+        {"a cursor that is not in Cursors.xml", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("cursor")); },
+            [] { EXPECT_NE(Object("cursor", "layer/door"), nullptr); },
+            {"Locations/cursor/location.xml:4: cursor \"hand\" of \"door\" is not in Cursors/Cursors.xml (the "
+             "standard cursor shown)"}},
+        {"an animation element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("animation")); },
+            [] { EXPECT_NE(Object("animation", "layer/boat"), nullptr); },
+            {"Locations/animation/location.xml:6: unknown animation <MOVEE> (skipped)"}},
+        {"an object outside a layer", [] { EXPECT_FALSE(g_pLevelMan->LoadLocationPack("flat")); },
+            [] { EXPECT_EQ(g_pLevelMan->FindLocationPack("flat"), nullptr); },
+            {"Locations/flat/location.xml:3: <SPRITE> in <LOCATION>, where only <LAYER> may stand (location not "
+             "loaded)"}},
         // The message box's own line follows the file's.
         {"a gui.xml cut at 900 bytes", [this] { m_app->LoadGUI("menu"); }, [] {},
             {"GUI/menu/gui.xml:19: Error reading end tag. (file not read)", "Panic: Error loading gui: menu"}},
