@@ -90,6 +90,7 @@ protected:
         m_game->WriteAsset("GUI/text/gui.xml", Gui("<LABEL name=\"title\" text_id=\"titel\"/>\n"));
         const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
         m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
+        m_game->WriteAsset("Levels/broken/level.xml", "<LEVEL name=\"broken\">\n<LOCATIONS>\n</LEVEL>\n");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
     }
@@ -171,6 +172,9 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         // The message box's own line follows the file's.
         {"a gui.xml cut at 900 bytes", [this] { m_app->LoadGUI("menu"); }, [] {},
             {"GUI/menu/gui.xml:19: Error reading end tag. (file not read)", "Panic: Error loading gui: menu"}},
+        {"a broken level.xml", [this] { m_app->LoadLevel("broken"); }, [] {},
+            {"Levels/broken/level.xml:3: Error reading end tag. (file not read)",
+                "Panic: Error loading level: broken"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mistake);
