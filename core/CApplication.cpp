@@ -136,7 +136,8 @@ bool CApplication::LoadApplicationData()
         return true;
 
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(),
+        Application + kApplicationFile);
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse.

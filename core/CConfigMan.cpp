@@ -83,7 +83,7 @@ void CConfigMan::LoadConfig()
     if (!stream)
         return;
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), "config.xml");
     stream.reset();
     if (!parsed)
         return;

@@ -1,6 +1,8 @@
 #pragma once
 // Every XML file of the engine is parsed here, from bytes that need not end
 // in a zero byte.
+#include <string>
+
 #include "core/Types.h"
 
 class CStream;
@@ -12,7 +14,10 @@ class TiXmlDocument;
 // character. A zero byte among them ends the text. False when the text does
 // not parse (the document holds TinyXML's error); the caller takes the
 // document's root element (RootElement), not its first node, which may be a
-// declaration or a comment.
-bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size);
+// declaration or a comment. With a file name (from the assets folder, as the
+// author knows it) the document carries it for XmlPlace, and a file that
+// does not parse is reported on standard error with the parser's line and
+// reason (ReportMistake) before the caller goes on.
+bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size, const std::string& fileName = {});
 // The whole stream, from its start; false also when it cannot be read.
-bool ParseXmlDocument(TiXmlDocument& document, CStream* stream);
+bool ParseXmlDocument(TiXmlDocument& document, CStream* stream, const std::string& fileName = {});

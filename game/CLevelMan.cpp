@@ -14,6 +14,7 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/XmlAttributes.h"
 #include "game/CGUIPack.h"
 #include "game/CLocationPack.h"
@@ -91,7 +92,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     if (!stream)
         return false;
     TiXmlDocument document;
-    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize()))
+    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), folder + "/level.xml"))
         return false;
 
     ResumeSoundThread();
@@ -225,6 +226,17 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     return true;
 }
 
+void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& folder)
+{
+    CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
+    const std::string name = "\"" + ReadStringAttribute(element, "name", "") + "\"";
+    // A file that does not parse has been reported with its own line.
+    if (assets != nullptr && !assets->DirectoryExists(folder))
+        ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " has no folder " + folder, "skipped");
+    else
+        ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " does not load", "skipped");
+}
+
 void CLevelMan::ParseLocations(TiXmlElement* section)
 {
     for (TiXmlElement* child = section->FirstChildElement("LOCATION"); child;
@@ -233,8 +245,10 @@ void CLevelMan::ParseLocations(TiXmlElement* section)
         if (name.empty())
             continue;
         auto pack = std::make_unique<CLocationPack>();
-        if (!pack->LoadLocationPackXml(Locations + "/" + name))
+        if (!pack->LoadLocationPackXml(Locations + "/" + name)) {
+            ReportPackNotLoaded(child, "location", Locations + "/" + name);
             continue;
+        }
         m_levelLocationPacks.push_back(pack.release());
         StepLoading();
     }
@@ -249,8 +263,10 @@ void CLevelMan::ParseGUIs(TiXmlElement* section)
         CGUIPack* pack = g_pGUIMan ? static_cast<CGUIPack*>(g_pGUIMan->GetPackRegistry().GetByName(name)) : nullptr;
         if (pack == nullptr) {
             auto loaded = std::make_unique<CGUIPack>();
-            if (!loaded->LoadGUIPackXml(GUI + "/" + name))
+            if (!loaded->LoadGUIPackXml(GUI + "/" + name)) {
+                ReportPackNotLoaded(child, "GUI pack", GUI + "/" + name);
                 continue;
+            }
             pack = loaded.get();
             m_ownedGUIPacks.push_back(std::move(loaded));
             StepLoading();

@@ -116,6 +116,9 @@ private:
     // The objects of every registered pack's tree, pack by pack in ID order.
     std::vector<CGameObject*> CollectLevelObjects() const;
     void ParseLocations(TiXmlElement* section);
+    // Tells the author that a pack the level names did not load, and why
+    // when its folder is missing.
+    static void ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& folder);
     void ParseGUIs(TiXmlElement* section);
     void StepLoading();
     void RunLevelHandler(const std::string& text);

@@ -163,7 +163,7 @@ bool CPack::LoadPackXml(const std::string& folder, const char* fileName)
     if (!stream)
         return false;
     TiXmlDocument document;
-    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize()))
+    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), folder + fileName))
         return false;
     Clear();
     if (!ParsePack(document.RootElement()))

@@ -5,6 +5,7 @@
 
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
+#include "core/ReportMistake.h"
 
 std::string CScriptFile::TextOf(const CMemoryStream& stream)
 {
@@ -30,11 +31,14 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
 
 void CScriptFile::ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files)
 {
-    if (source == nullptr || !source->DirectoryExists(folder))
+    if (source == nullptr)
         return;
+    const bool folderExists = source->DirectoryExists(folder);
     for (CScriptFile& file : files) {
-        std::unique_ptr<CMemoryStream> stream(source->Open(folder + file.GetFileName()));
+        std::unique_ptr<CMemoryStream> stream(folderExists ? source->Open(folder + file.GetFileName()) : nullptr);
         if (stream)
             file.SetText(TextOf(*stream));
+        else
+            ReportMistake(folder + file.GetFileName(), "listed script file not found", "skipped");
     }
 }

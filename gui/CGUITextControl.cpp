@@ -1,5 +1,7 @@
 #include "gui/CGUITextControl.h"
 
+#include "core/CXmlPlaceScope.h"
+#include "core/ReportMistake.h"
 #include "render/CFontMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -88,6 +90,10 @@ void CGUITextControl::SetTextId(CProperty* /*property*/, const std::string& id)
         m_text.SetValue(WString());
         m_shownText = found;
     } else {
+        if (!id.empty())
+            ReportMistake(CXmlPlaceScope::Current(),
+                "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
+                m_text.Get().empty() ? "left empty" : "its text shown");
         m_shownText = m_text.Get();
         m_textId.SetValue("");
     }

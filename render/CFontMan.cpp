@@ -4,7 +4,7 @@
 
 CFontMan* g_pFontMan = nullptr;
 
-CFontMan::CFontMan() : CResourceMan("fonts.xml") {}
+CFontMan::CFontMan() : CResourceMan("fonts.xml", "font", "text not drawn") {}
 
 CFontMan::~CFontMan()
 {

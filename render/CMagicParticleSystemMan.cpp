@@ -4,7 +4,7 @@
 
 CMagicParticleSystemMan* g_pMagicParticleSystemMan = nullptr;
 
-CMagicParticleSystemMan::CMagicParticleSystemMan() : CResourceMan("particles.xml") {}
+CMagicParticleSystemMan::CMagicParticleSystemMan() : CResourceMan("particles.xml", "particle effect", "no particles") {}
 
 CMagicParticleSystemMan::~CMagicParticleSystemMan() = default;
 

@@ -5,9 +5,21 @@
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 
-CResourceMan::CResourceMan(const std::string& listFile) : m_listFile(listFile) {}
+CResourceMan::CResourceMan(const std::string& listFile, const char* kind, const char* withoutIt)
+    : m_listFile(listFile),
+      m_kind(kind),
+      m_withoutIt(withoutIt)
+{
+}
+
+void CResourceMan::ReportFailure(u32 key, const std::string& where, const std::string& what)
+{
+    if (m_reported.insert(key).second)
+        ReportMistake(where, what, m_withoutIt);
+}
 
 CResourceMan::~CResourceMan()
 {
@@ -24,6 +36,7 @@ void CResourceMan::DeleteAll()
 bool CResourceMan::Init()
 {
     m_list.clear();
+    m_reported.clear();
     LoadList(m_listFile);
     m_initialised = true;
     return true;
@@ -38,7 +51,7 @@ bool CResourceMan::LoadList(const std::string& fileName)
         return false;
 
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream.get());
+    const bool parsed = ParseXmlDocument(document, stream.get(), fileName);
     stream.reset();
     if (!parsed)
         return false;
@@ -50,8 +63,11 @@ bool CResourceMan::LoadList(const std::string& fileName)
     for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
         const char* id = entry->Attribute("ID");
         const char* path = entry->Attribute("path");
-        if (id == nullptr || path == nullptr)
+        if (id == nullptr || path == nullptr) {
+            ReportMistake(XmlPlace(entry), "<" + entry->ValueStr() + "> without " + (id == nullptr ? "ID" : "path"),
+                "skipped");
             continue;
+        }
         m_list[NameHash(std::string(id))] = path;
     }
     return true;
@@ -64,14 +80,22 @@ CResource* CResourceMan::GetResource(const std::string& id)
     if (cached != m_cache.end())
         return cached->second.get();
 
-    auto listed = m_list.find(key);
-    if (listed == m_list.end() || g_pStore == nullptr)
+    if (g_pStore == nullptr)
         return nullptr;
+    const std::string named = std::string(m_kind) + " \"" + id + "\"";
+    auto listed = m_list.find(key);
+    if (listed == m_list.end()) {
+        if (!id.empty())
+            ReportFailure(key, m_listFile, "no " + named);
+        return nullptr;
+    }
     const std::string path = listed->second;
 
     std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(path));
-    if (!stream)
+    if (!stream) {
+        ReportFailure(key, path, "file of " + named + " not found");
         return nullptr;
+    }
     std::unique_ptr<CResource> resource(CreateResource(id, path));
     if (!resource)
         return nullptr;
@@ -79,8 +103,10 @@ CResource* CResourceMan::GetResource(const std::string& id)
     const bool loaded = resource->Load(stream.get());
     stream.reset();
     // Nothing is cached on failure, so the next request tries the file again.
-    if (!loaded || !resource->IsLoaded())
+    if (!loaded || !resource->IsLoaded()) {
+        ReportFailure(key, path, named + " does not load");
         return nullptr;
+    }
 
     CResource* result = resource.get();
     m_cache[key] = std::move(resource);

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/CSingleton.h"
@@ -31,7 +32,11 @@
 // sound-data manager, whose callers hold the sound lock.
 class CResourceMan : public CSingleton {
 public:
-    explicit CResourceMan(const std::string& listFile);
+    // `kind` names a resource in what is reported to the author ("texture"),
+    // `withoutIt` what the engine does when one does not load ("drawn
+    // without a texture").
+    explicit CResourceMan(const std::string& listFile, const char* kind = "resource",
+        const char* withoutIt = "not loaded");
     ~CResourceMan() override;
 
     CResourceMan(const CResourceMan&) = delete;
@@ -50,7 +55,8 @@ public:
     bool LoadList(const std::string& fileName);
 
     // The cached resource, or one loaded now; no reference is added. Null
-    // when the ID is not listed, the file does not open or does not load.
+    // when the ID is not listed, the file does not open or does not load;
+    // each such ID is reported once on standard error (ReportMistake).
     CResource* GetResource(const std::string& id);
     // GetResource plus one reference for the caller.
     CResource* Acquire(const std::string& id);
@@ -66,8 +72,13 @@ public:
 
 protected:
     void DeleteAll();
+    // Reports the failure of the ID with this key, the first time only.
+    void ReportFailure(u32 key, const std::string& where, const std::string& what);
 
     std::string m_listFile;
+    const char* m_kind;
+    const char* m_withoutIt;
+    std::set<u32> m_reported; // IDs whose failure was reported
     std::map<u32, std::unique_ptr<CResource>> m_cache;
     std::map<u32, std::string> m_list;
 };

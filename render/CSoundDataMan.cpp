@@ -10,7 +10,7 @@
 
 CSoundDataMan* g_pSoundDataMan = nullptr;
 
-CSoundDataMan::CSoundDataMan() : CResourceMan("sounds.xml") {}
+CSoundDataMan::CSoundDataMan() : CResourceMan("sounds.xml", "sound", "not played") {}
 
 CResource* CSoundDataMan::CreateResource(const std::string& id, const std::string& path)
 {

@@ -136,7 +136,7 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
     if (stream == nullptr)
         return false;
     ExcelXmlTable table;
-    if (!table.Load(stream)) {
+    if (!table.Load(stream, "Locale/localeTable.xml")) {
         Panic(Format("Error loading locale table, %s", table.GetError().c_str()));
         return false;
     }
@@ -165,7 +165,7 @@ bool CTextMan::LoadCredits(CStream* stream)
     if (stream == nullptr)
         return false;
     ExcelXmlTable table;
-    if (!table.Load(stream)) {
+    if (!table.Load(stream, "Locale/credits.xml")) {
         Panic(Format("Error loading credits table, %s", table.GetError().c_str()));
         return false;
     }
@@ -192,7 +192,7 @@ bool CTextMan::LoadTextStyles(CStream* stream)
     if (stream == nullptr)
         return false;
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream);
+    const bool parsed = ParseXmlDocument(document, stream, "Text/TextStyles.xml");
     TiXmlElement* root = document.RootElement();
     if (!parsed || root == nullptr)
         return false;

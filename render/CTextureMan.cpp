@@ -4,7 +4,7 @@
 
 CTextureMan* g_pTextureMan = nullptr;
 
-CTextureMan::CTextureMan() : CResourceMan("textures.xml") {}
+CTextureMan::CTextureMan() : CResourceMan("textures.xml", "texture", "drawn without a texture") {}
 
 CTextureMan::~CTextureMan()
 {

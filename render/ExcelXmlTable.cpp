@@ -23,12 +23,12 @@ bool ExcelXmlTable::Fail(const char* reason)
     return false;
 }
 
-bool ExcelXmlTable::Load(CStream* stream)
+bool ExcelXmlTable::Load(CStream* stream, const std::string& fileName)
 {
     Clear();
     if (stream == nullptr)
         return Fail("Stream null");
-    if (!ParseXmlDocument(*this, stream))
+    if (!ParseXmlDocument(*this, stream, fileName))
         return Fail("Error parsing xml");
     TiXmlElement* workbook = FirstChildElement("Workbook");
     if (workbook == nullptr)

@@ -24,8 +24,9 @@ public:
     ExcelXmlTable(const ExcelXmlTable&) = delete;
     ExcelXmlTable& operator=(const ExcelXmlTable&) = delete;
 
-    // Reads the whole stream; false leaves the reason in GetError().
-    bool Load(CStream* stream);
+    // Reads the whole stream; false leaves the reason in GetError(). A file
+    // name has a file that does not parse reported (ParseXmlDocument).
+    bool Load(CStream* stream, const std::string& fileName = {});
     void Clear();
 
     u32 GetRowCount() const { return static_cast<u32>(m_rows.size()); }

@@ -39,7 +39,7 @@ bool CAnimationMan::Init()
         return false;
     }
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize());
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), "Animations/Animations.xml");
     stream.reset();
     // Start-up ends when this fails, so the author is told which file to mend.
     if (!parsed) {

@@ -4,6 +4,7 @@
 
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimation.h"
@@ -95,8 +96,10 @@ void CAnimationSet::LoadXml(TiXmlElement* element)
         return;
     for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         std::unique_ptr<CAnimation> animation = CreateAnimationByTag(m_ownerObject, child->ValueStr());
-        if (animation == nullptr)
+        if (animation == nullptr) {
+            ReportMistake(XmlPlace(child), "unknown animation <" + child->ValueStr() + ">", "skipped");
             continue;
+        }
         animation->LoadXml(child);
         Add(std::move(animation));
     }

@@ -10,6 +10,7 @@
 #include "core/CStream.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "platform/win32/windows.h"
 #include "render/CRenderer.h"
@@ -46,7 +47,7 @@ bool CCursorMan::LoadCursors()
 bool CCursorMan::LoadCursorsFromText(const std::string& text)
 {
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, text.data(), static_cast<u32>(text.size()));
+    const bool parsed = ParseXmlDocument(document, text.data(), static_cast<u32>(text.size()), "Cursors/Cursors.xml");
     TiXmlElement* root = document.RootElement();
     // A document without any element is as unusable as one that fails to
     // parse. Start-up ends when this fails, so the author is told which file
@@ -65,7 +66,11 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
     for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());
-        if (object == nullptr || !object->LoadXml(element))
+        if (object == nullptr) {
+            ReportMistake(XmlPlace(element), "unknown element <" + element->ValueStr() + ">", "skipped");
+            continue;
+        }
+        if (!object->LoadXml(element))
             continue;
         object->ResolveReferences();
         KeepCursor(std::move(object));

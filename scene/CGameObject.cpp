@@ -7,7 +7,9 @@
 
 #include "core/CRegistry.h"
 #include "core/CStream.h"
+#include "core/CXmlPlaceScope.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 // Included from a higher floor: objects find the cursor manager through the GUI
 // manager that owns it, and their hint texts in the text manager. Each is
@@ -247,8 +249,18 @@ void CGameObject::OnRectChanged(CProperty* property)
 void CGameObject::OnCursorChanged(CProperty* /*property*/)
 {
     m_cursorObject.Set(FindCursorObject(m_cursor.Get()));
-    if (m_cursorObject.Get() == nullptr)
+    if (m_cursorObject.Get() == nullptr) {
+        ReportMissingCursor();
         m_cursor.SetValue("");
+    }
+}
+
+void CGameObject::ReportMissingCursor() const
+{
+    if (!m_cursor.Get().empty() && CursorMan() != nullptr)
+        ReportMistake(CXmlPlaceScope::Current(),
+            "cursor \"" + m_cursor.Get() + "\" of \"" + GetObjectName() + "\" is not in Cursors/Cursors.xml",
+            "the standard cursor shown");
 }
 
 void CGameObject::OnHintTextSet(CProperty* /*property*/, const WString& text)
@@ -266,6 +278,10 @@ void CGameObject::OnHintTextIdSet(CProperty* /*property*/, const std::string& id
         m_hintText.SetValue(WString());
         m_shownHintText = found;
     } else {
+        if (!id.empty())
+            ReportMistake(CXmlPlaceScope::Current(),
+                "hint_text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
+                m_hintText.Get().empty() ? "no hint" : "its hint_text shown");
         m_shownHintText = m_hintText.Get();
         m_hintTextId.SetValue("");
     }
@@ -743,6 +759,8 @@ bool CGameObject::LoadXml(TiXmlElement* element)
     RecordDepthGuard depth;
     if (depth.TooDeep())
         return false;
+    // Values found wrong while they are applied name this element.
+    const CXmlPlaceScope place(element);
 
     m_properties.LoadXml(element);
 
@@ -755,14 +773,25 @@ bool CGameObject::LoadXml(TiXmlElement* element)
 
     for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(child->ValueStr());
-        if (object == nullptr || !object->LoadXml(child))
+        if (object == nullptr) {
+            // The parts that the kinds read themselves are no objects.
+            const std::string& tag = child->ValueStr();
+            if (tag != "ANIMATIONS" && tag != "INTERNAL" && tag != "SOUND")
+                ReportMistake(XmlPlace(child), "unknown element <" + tag + "> in <" + element->ValueStr() + ">",
+                    "skipped");
+            continue;
+        }
+        if (!object->LoadXml(child))
             continue;
         if (AttachChild(object.get()))
             object.release();
     }
 
     Refresh();
-    SetCursor(FindCursorObject(m_cursor.Get()));
+    CGameObject* cursor = FindCursorObject(m_cursor.Get());
+    if (cursor == nullptr)
+        ReportMissingCursor();
+    SetCursor(cursor);
 
     // Start handlers may change the set; only animations still in it start.
     std::vector<CAnimation*> starting;

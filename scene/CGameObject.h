@@ -288,6 +288,8 @@ private:
     void OnTransformChanged(CProperty* property);
     void OnRectChanged(CProperty* property);
     void OnCursorChanged(CProperty* property);
+    // Tells the author that the cursor named by the object is not known.
+    void ReportMissingCursor() const;
     void OnHintTextSet(CProperty* property, const WString& text);
     void OnHintTextIdSet(CProperty* property, const std::string& id);
     bool HasChild(const CGameObject* child) const;

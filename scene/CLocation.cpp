@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "core/ReportMistake.h"
 #include "scene/GameObjectTypes.h"
 
 CLocation::CLocation(const std::string& name)
@@ -46,8 +47,11 @@ bool CLocation::LoadXml(TiXmlElement* element)
     if (element == nullptr)
         return false;
     for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        if (child->ValueStr() != GameObjectTypeName::Layer)
+        if (child->ValueStr() != GameObjectTypeName::Layer) {
+            ReportMistake(XmlPlace(child), "<" + child->ValueStr() + "> in <LOCATION>, where only <LAYER> may stand",
+                "location not loaded");
             return false;
+        }
     }
     return CGameObject::LoadXml(element);
 }

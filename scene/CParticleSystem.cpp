@@ -1,9 +1,12 @@
 #include "scene/CParticleSystem.h"
 
 #include <cmath>
+#include <tinyxml.h>
 
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
+#include "core/CXmlPlaceScope.h"
+#include "core/ReportMistake.h"
 #include "platform/crt/crt.h"
 #include "render/CMagicEmitter.h"
 #include "render/CMagicFile.h"
@@ -162,7 +165,20 @@ void CParticleSystem::OnParticleSystemChanged(const std::string& id)
     // An emitter of the same name in the new effect keeps the current one.
     if (m_resource != nullptr && m_resource->FindEmitter(m_emitterName.Get()) != nullptr)
         return;
+    ReportMissingEmitter(m_emitterName.Get());
     m_emitterName.Set(std::string());
+}
+
+void CParticleSystem::ReportMissingEmitter(const std::string& name) const
+{
+    // Without an effect there is nothing to look in; a missing effect is
+    // reported where it is loaded.
+    if (m_resource == nullptr || name.empty())
+        return;
+    ReportMistake(CXmlPlaceScope::Current(),
+        "emitter \"" + name + "\" of \"" + GetObjectName() + "\" is not in particle effect \"" + m_particleSystem.Get()
+            + "\"",
+        "no particles");
 }
 
 void CParticleSystem::OnEmitterSet(CProperty* /*property*/, const std::string& name)
@@ -174,6 +190,8 @@ void CParticleSystem::OnEmitterChanged(const std::string& name)
 {
     const std::string wanted = name;
     CMagicEmitter* found = m_resource != nullptr ? m_resource->FindEmitter(wanted) : nullptr;
+    if (found == nullptr)
+        ReportMissingEmitter(wanted);
     m_emitterName.SetValue(found != nullptr ? wanted : std::string());
     m_emitter.reset();
     if (found != nullptr)
@@ -468,6 +486,7 @@ bool CParticleSystem::LoadXml(TiXmlElement* element)
 {
     if (!CGameObject::LoadXml(element))
         return false;
+    const CXmlPlaceScope place(element);
     OnParticleSystemChanged(m_particleSystem.Get());
     OnEmitterChanged(m_emitterName.Get());
     SyncEmitterPropertiesTo();

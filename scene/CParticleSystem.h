@@ -103,6 +103,8 @@ private:
 
     void OnParticleSystemChanged(const std::string& id);
     void OnEmitterChanged(const std::string& name);
+    // Tells the author that the effect has no emitter of this name.
+    void ReportMissingEmitter(const std::string& name) const;
     void OnSpacePathChanged(const std::string& path);
     // Reads every emitter setting into the properties (no callbacks).
     void SyncEmitterProperties();

@@ -1,5 +1,5 @@
 // The D3DX image functions: stb_image decodes PNG, BMP and TGA, libjpeg-turbo
-// JPEG, our own readers DDS, PPM/PGM and HDR; the surfaces of the device stand-in
+// JPEG, our own readers run-length BMP, DDS, PPM/PGM and HDR; the surfaces of the device stand-in
 // receive the pixels through LockRect/UnlockRect.
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/BmpRleReader.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/DdsReader.h"
 #include "platform/d3dx9/HdrReader.h"
@@ -48,8 +49,10 @@ D3DXIMAGE_FILEFORMAT FileFormat(const unsigned char* d, UINT size)
 }
 
 // The reader of our own for a format stb does not read, else null.
-ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format)
+ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format, const unsigned char* d, UINT size)
 {
+    if (format == D3DXIFF_BMP && IsRleBmpFile(d, size))
+        return ReadRleBmp;
     if (format == D3DXIFF_JPG)
         return ReadJpeg;
     if (format == D3DXIFF_DDS)
@@ -136,7 +139,7 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
         return D3DXERR_INVALIDDATA;
     const auto* bytes = static_cast<const stbi_uc*>(data);
     const D3DXIMAGE_FILEFORMAT format = FileFormat(bytes, size);
-    if (ImageReader reader = OwnReader(format)) {
+    if (ImageReader reader = OwnReader(format, bytes, size)) {
         DecodedImage header;
         if (!reader(bytes, size, false, header))
             return D3DXERR_INVALIDDATA;
@@ -157,8 +160,9 @@ HRESULT Decode(LPCVOID data, UINT size, DecodedImage& image, D3DXIMAGE_INFO& inf
     HRESULT hr = ReadInfo(data, size, info);
     if (FAILED(hr))
         return hr;
-    if (ImageReader reader = OwnReader(info.ImageFileFormat))
-        return reader(static_cast<const unsigned char*>(data), size, true, image) ? D3D_OK : D3DXERR_INVALIDDATA;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (ImageReader reader = OwnReader(info.ImageFileFormat, bytes, size))
+        return reader(bytes, size, true, image) ? D3D_OK : D3DXERR_INVALIDDATA;
     int w = 0, h = 0, comp = 0;
     stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h, &comp, 4);
     if (!rgba)

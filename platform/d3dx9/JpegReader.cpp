@@ -1,7 +1,9 @@
 #include "platform/d3dx9/JpegReader.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -24,6 +26,27 @@ void OnMessage(j_common_ptr info, int level)
 {
     if (level < 0)
         reinterpret_cast<ErrorManager*>(info->err)->warned = true;
+}
+
+// Photoshop, and every writer since that follows it, stores CMYK inverted
+// and marks the file with an Adobe segment: then a byte is the amount of
+// white left, not the amount of ink.
+uint8_t Channel(uint8_t ink, uint8_t black, bool inverted)
+{
+    const unsigned left = inverted ? ink : 255u - ink;
+    const unsigned blackLeft = inverted ? black : 255u - black;
+    return static_cast<uint8_t>((left * blackLeft + 127u) / 255u);
+}
+
+// Each pixel's C, M, Y, K bytes become its A8R8G8B8 value, opaque.
+void CmykToArgb(uint32_t* pixels, size_t count, bool inverted)
+{
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t cmyk[4];
+        std::memcpy(cmyk, pixels + i, 4);
+        pixels[i] = 0xff000000u | static_cast<uint32_t>(Channel(cmyk[0], cmyk[3], inverted)) << 16
+            | static_cast<uint32_t>(Channel(cmyk[1], cmyk[3], inverted)) << 8 | Channel(cmyk[2], cmyk[3], inverted);
+    }
 }
 
 } // namespace
@@ -66,13 +89,18 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     }
     image.argb.resize(static_cast<size_t>(image.width) * image.height);
     // Blue, green, red, alpha bytes: A8R8G8B8 values on this little-endian
-    // machine, alpha 255.
-    info.out_color_space = JCS_EXT_BGRA;
+    // machine, alpha 255. Four-channel pictures come as CMYK (libjpeg turns
+    // YCCK into it), four bytes a pixel as well, and are turned into those
+    // in place.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(
-            image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width);
+        uint32_t* pixelsOfRow = image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width;
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixelsOfRow);
         jpeg_read_scanlines(&info, &row, 1);
+        if (cmyk)
+            CmykToArgb(pixelsOfRow, image.width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

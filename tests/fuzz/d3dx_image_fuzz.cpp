@@ -7,6 +7,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9Platform.h"
+#include "platform/d3dx9/BmpRleReader.h"
 #include "platform/d3dx9/d3dx9.h"
 
 namespace {
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Our own readers check all the data while reading the header: a file
     // whose header reads always decodes.
     const bool ownReader = info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_PPM
-        || info.ImageFileFormat == D3DXIFF_HDR;
+        || info.ImageFileFormat == D3DXIFF_HDR || IsRleBmpFile(data, size);
     if (ownReader && FAILED(loaded))
         std::abort();
     return 0;

@@ -1,7 +1,7 @@
-// D3DX image functions over the recording device: decoding PNG, BMP, TGA,
-// JPEG, DDS, PPM/PGM and HDR into A8R8G8B8 surfaces, alpha where the image
-// has none, and refusing bytes that are no image, damaged headers,
-// truncated images and oversize images.
+// D3DX image functions over the recording device: decoding PNG, BMP (also
+// run-length), TGA, JPEG (also CMYK), DDS, PPM/PGM and HDR into A8R8G8B8
+// surfaces, alpha where the image has none, and refusing bytes that are no
+// image, damaged headers, truncated images and oversize images.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -252,6 +252,45 @@ std::vector<unsigned char> Fixture(const std::string& name)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Palette entry i of the run-length BMPs below.
+uint32_t PaletteColour(uint32_t i)
+{
+    return 0xff000000u | (255u - i) << 16 | (16u * i) % 256u << 8 | i;
+}
+
+// A run-length BMP (BI_RLE8 at 8 bits, BI_RLE4 at 4) with a palette of
+// `colours` entries and the given run data; `bits` other than the
+// compression's own makes a damaged header.
+std::vector<unsigned char> RleBmp(int compressionBits, int32_t width, int32_t height, uint32_t colours,
+    std::vector<unsigned char> runs, int bits = 0)
+{
+    std::vector<unsigned char> file(14 + 40 + 4 * colours);
+    auto put16 = [&file](size_t at, uint32_t v) {
+        file[at] = static_cast<unsigned char>(v);
+        file[at + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    auto put32 = [&put16](size_t at, uint32_t v) {
+        put16(at, v & 0xffffu);
+        put16(at + 2, v >> 16);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size() + runs.size()));
+    put32(10, static_cast<uint32_t>(file.size()));
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    put16(26, 1);
+    put16(28, static_cast<uint32_t>(bits != 0 ? bits : compressionBits));
+    put32(30, compressionBits == 8 ? 1 : 2);
+    put32(34, static_cast<uint32_t>(runs.size()));
+    put32(46, colours);
+    for (uint32_t i = 0; i < colours; ++i)
+        put32(54 + 4 * i, PaletteColour(i) & 0xffffffu);
+    file.insert(file.end(), runs.begin(), runs.end());
+    return file;
+}
+
 } // namespace
 
 TEST_F(D3DXImage, DecodesEveryFixtureLikeThePngOfTheSamePicture)
@@ -277,6 +316,8 @@ TEST_F(D3DXImage, DecodesEveryFixtureLikeThePngOfTheSamePicture)
         {"pgm-8.pgm", "gray.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
         {"pgm-16.pgm", "gray.png", D3DXIFF_PPM, D3DFMT_X8R8G8B8},
         {"hdr.hdr", "opaque.png", D3DXIFF_HDR, D3DFMT_X8R8G8B8},
+        {"bmp-rle8.bmp", "opaque.png", D3DXIFF_BMP, D3DFMT_X8R8G8B8},
+        {"bmp-rle4.bmp", "opaque.png", D3DXIFF_BMP, D3DFMT_X8R8G8B8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -291,6 +332,90 @@ TEST_F(D3DXImage, DecodesEveryFixtureLikeThePngOfTheSamePicture)
         ASSERT_EQ(pixels.size(), expected.size());
         for (size_t i = 0; i < pixels.size(); ++i)
             EXPECT_EQ(pixels[i], expected[i]) << "pixel " << i % 8 << "," << i / 8;
+    }
+}
+
+TEST_F(D3DXImage, DecodesCmykJpegsLikeTheirReferencePixels)
+{
+    // Inverted (Adobe's marker) YCCK and CMYK, and plain CMYK without the
+    // marker; the PNGs hold the pixels another decoder gives.
+    const struct {
+        const char* file;
+        const char* png;
+    } cases[] = {
+        {"jpeg-ycck-adobe.jpg", "jpeg-ycck-adobe.png"},
+        {"jpeg-cmyk-adobe.jpg", "jpeg-cmyk-adobe.png"},
+        {"jpeg-cmyk-plain.jpg", "jpeg-cmyk-plain.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint32_t> expected, pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(Fixture(c.png), expected, info), D3D_OK);
+        ASSERT_EQ(Load(Fixture(c.file), pixels, info), D3D_OK);
+        EXPECT_EQ(info.ImageFileFormat, D3DXIFF_JPG);
+        EXPECT_EQ(info.Format, D3DFMT_X8R8G8B8);
+        ASSERT_EQ(pixels.size(), expected.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            EXPECT_EQ(pixels[i] >> 24, 0xffu);
+            for (int shift = 0; shift < 24; shift += 8)
+                EXPECT_NEAR(static_cast<int>((pixels[i] >> shift) & 0xff),
+                    static_cast<int>((expected[i] >> shift) & 0xff), 1)
+                    << "pixel " << i % 8 << "," << i / 8 << " bits " << shift;
+        }
+    }
+}
+
+TEST_F(D3DXImage, DecodesRunLengthBmpCodes)
+{
+    // 4 x 2 pictures; the data starts with the bottom row. The expected
+    // palette indices are top row first, '.' past the palette (black).
+    const struct {
+        const char* what;
+        std::vector<unsigned char> file;
+        const char* indices;
+    } cases[] = {
+        {"RLE8 runs", RleBmp(8, 4, 2, 16, {4, 1, 0, 0, 4, 2, 0, 1}),
+            "2222"
+            "1111"},
+        {"RLE8 copy runs, odd one padded", RleBmp(8, 4, 2, 16, {0, 3, 5, 6, 7, 0, 1, 8, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}),
+            "1234"
+            "5678"},
+        {"RLE8 move right and up", RleBmp(8, 4, 2, 16, {1, 3, 0, 2, 2, 1, 1, 4, 0, 1}),
+            "0004"
+            "3000"},
+        {"RLE8 early end of the picture", RleBmp(8, 4, 2, 16, {2, 5, 0, 1}),
+            "0000"
+            "5500"},
+        {"RLE8 run past the row's end", RleBmp(8, 4, 2, 16, {9, 7, 0, 0, 4, 1, 0, 1}),
+            "1111"
+            "7777"},
+        {"RLE8 last row filled, no end code", RleBmp(8, 4, 2, 16, {4, 1, 0, 0, 4, 2}),
+            "2222"
+            "1111"},
+        {"RLE8 index past the palette", RleBmp(8, 4, 2, 2, {4, 1, 0, 0, 2, 5, 2, 0, 0, 1}),
+            "..00"
+            "1111"},
+        {"RLE4 alternating runs", RleBmp(4, 4, 2, 16, {5, 0x12, 0, 0, 4, 0x33, 0, 1}),
+            "3333"
+            "1212"},
+        {"RLE4 copy runs, odd one padded",
+            RleBmp(4, 4, 2, 16, {0, 3, 0x45, 0x60, 1, 0x77, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1}),
+            "1234"
+            "4567"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(c.file, pixels, info), D3D_OK);
+        EXPECT_EQ(info.ImageFileFormat, D3DXIFF_BMP);
+        ASSERT_EQ(pixels.size(), 8u);
+        for (size_t i = 0; i < 8; ++i) {
+            const char index = c.indices[i];
+            const uint32_t expected = index == '.' ? 0xff000000u : PaletteColour(static_cast<uint32_t>(index - '0'));
+            EXPECT_EQ(pixels[i], expected) << "pixel " << i % 4 << "," << i / 4;
+        }
     }
 }
 
@@ -309,6 +434,10 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
     auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
     auto cutBytes = [](std::vector<unsigned char> bytes, size_t drop) {
         bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    auto patchedBytes = [](std::vector<unsigned char> bytes, size_t offset, uint32_t value) {
+        std::memcpy(bytes.data() + offset, &value, 4);
         return bytes;
     };
     // The picture's compressed data claiming 2 GiB.
@@ -362,6 +491,20 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         {"HDR XYZ colours", text("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n\x80\x80\x80\x81")},
         {"HDR rows bottom-up", text("#?RADIANCE\n\n+Y 1 +X 1\n\x80\x80\x80\x81")},
         {"HDR no empty line after the header", text("#?RADIANCE\n-Y 1 +X 1\n\x80\x80\x80\x81")},
+        {"RLE8 without data", RleBmp(8, 4, 2, 16, {})},
+        {"RLE8 ending inside a pair", RleBmp(8, 4, 2, 16, {4, 1, 0, 0, 4})},
+        {"RLE8 ending before the last row", RleBmp(8, 4, 2, 16, {4, 1, 0, 0})},
+        {"RLE8 ending inside the last row", RleBmp(8, 4, 2, 16, {4, 1, 0, 0, 3, 2})},
+        {"RLE8 copy run cut", RleBmp(8, 4, 2, 16, {0, 4, 1, 2})},
+        {"RLE4 copy run cut", RleBmp(4, 4, 2, 16, {0, 4, 0x12})},
+        {"RLE8 move cut", RleBmp(8, 4, 2, 16, {0, 2, 1})},
+        {"RLE8 width 0", RleBmp(8, 0, 2, 16, {0, 1})},
+        {"RLE8 top-down", RleBmp(8, 4, -2, 16, {0, 1})},
+        {"RLE8 wider than a texture", RleBmp(8, D3D9_MAX_TEXTURE_SIZE + 1, 1, 16, {0, 1})},
+        {"RLE8 at 4 bits a pixel", RleBmp(8, 4, 2, 16, {0, 1}, 4)},
+        {"RLE8 palette past the file", cutBytes(RleBmp(8, 4, 2, 256, {}), 1)},
+        {"RLE8 data offset past the file", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 0x10000)},
+        {"RLE8 data offset inside the header", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

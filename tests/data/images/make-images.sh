@@ -78,3 +78,62 @@ rm -f picture.rgba opaque.rgba onebit.rgba
 
 # jpeg-cut-huffman-table.jpg is not made here: it is a damaged file a fuzzer
 # found (a Huffman table longer than its segment), kept as it was.
+
+# Run-length palette BMPs: ImageMagick writes RLE8; RLE4, which it does not
+# write, is packed here with runs of two alternating colours and the end
+# codes (copy runs and moves are built in the unit test).
+convert opaque.png -type Palette -compress RLE BMP3:bmp-rle8.bmp
+convert opaque.png -depth 8 rgb:opaque.rgb
+python3 - <<'PY'
+import struct
+
+raw = open('opaque.rgb', 'rb').read()
+pixels = [raw[i:i + 3] for i in range(0, len(raw), 3)]
+palette = sorted(set(pixels))
+index = [palette.index(p) for p in pixels]
+data = bytearray()
+for row in range(7, -1, -1):  # bottom-up
+    line = index[row * 8:row * 8 + 8]
+    x = 0
+    while x < 8:
+        # The longest run of two alternating colours from here.
+        n = 1
+        while x + n < 8 and line[x + n] == line[x + (n % 2)]:
+            n += 1
+        data += bytes([n, line[x] << 4 | line[x + 1 if n > 1 else x]])
+        x += n
+    data += b'\x00\x00'
+data[-1] = 1  # the last end of line becomes the end of the picture
+colours = b''.join(bytes([p[2], p[1], p[0], 0]) for p in palette)
+offset = 14 + 40 + len(colours)
+info = struct.pack('<IiiHHIIiiII', 40, 8, 8, 1, 4, 2, len(data), 2835, 2835, len(palette), 0)
+head = b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset)
+open('bmp-rle4.bmp', 'wb').write(head + info + colours + bytes(data))
+PY
+rm -f opaque.rgb
+
+# CMYK JPEGs and the pixels they decode to (Pillow's, as PNG): ImageMagick
+# writes YCCK with Adobe's marker, Pillow plain CMYK with it, both inverted
+# as Photoshop stores them. Without the marker the bytes are plain ink
+# amounts: Pillow writes the picture's inverse, its Adobe segment is cut
+# out, and the expected pixels are worked out from the CMYK values.
+convert opaque.png -colorspace CMYK -sampling-factor 1x1 -quality 95 jpeg-ycck-adobe.jpg
+python3 - <<'PY'
+from PIL import Image, ImageChops
+
+cmyk = Image.open('opaque.png').convert('CMYK')
+cmyk.save('jpeg-cmyk-adobe.jpg', quality=95, subsampling=0)
+ImageChops.invert(cmyk).save('jpeg-cmyk-plain.jpg', quality=95, subsampling=0)
+data = open('jpeg-cmyk-plain.jpg', 'rb').read()
+at = data.index(b'\xff\xee')
+length = data[at + 2] << 8 | data[at + 3]
+open('jpeg-cmyk-plain.jpg', 'wb').write(data[:at] + data[at + 2 + length:])
+for name in ('jpeg-ycck-adobe', 'jpeg-cmyk-adobe'):
+    Image.open(name + '.jpg').convert('RGB').save(name + '.png')
+# Pillow reads every CMYK JPEG as inverted: its values are 255 - the bytes.
+inverted = Image.open('jpeg-cmyk-plain.jpg')
+inverted.load()
+plain = Image.new('RGB', inverted.size)
+plain.putdata([tuple((c * (k := v[3]) + 127) // 255 for c in v[:3]) for v in inverted.getdata()])
+plain.save('jpeg-cmyk-plain.png')
+PY

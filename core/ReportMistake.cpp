@@ -1,0 +1,27 @@
+#include "core/ReportMistake.h"
+
+#include <cstdio>
+#include <tinyxml.h>
+
+void ReportMistake(const std::string& where, const std::string& what, const std::string& instead)
+{
+    // One write for the whole line, so that lines from two threads do not
+    // mix.
+    const std::string line = (where.empty() ? std::string() : where + ": ") + what + " (" + instead + ")\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+std::string XmlPlace(const TiXmlNode* node)
+{
+    if (node == nullptr)
+        return std::string();
+    const TiXmlDocument* document = node->GetDocument();
+    const std::string file = document != nullptr ? document->ValueStr() : std::string();
+    const int row = node->Row();
+    if (row <= 0)
+        return file;
+    if (file.empty())
+        return "line " + std::to_string(row);
+    return file + ":" + std::to_string(row);
+}

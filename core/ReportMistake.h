@@ -1,0 +1,20 @@
+#pragma once
+// A mistake in the game's files that the engine steps around (the game goes
+// on as far as the files allow) is told to the author in one line on
+// standard error, with no message box:
+//     <where>: <what> (<instead>)
+// `where` is the file, with its line when known ("Locations/hall/
+// location.xml:12"), or "" when no file is at fault (then the line starts
+// with `what`); `what` names the ID or element and what is wrong with
+// it; `instead` says what the engine did in its place ("skipped", "drawn
+// without a texture", "left empty").
+#include <string>
+
+class TiXmlNode;
+
+void ReportMistake(const std::string& where, const std::string& what, const std::string& instead);
+
+// Where a node of a file read by ParseXmlDocument stands: "<file>:<line>",
+// the file alone when the line is unknown, "line <n>" for a text read
+// without a file name.
+std::string XmlPlace(const TiXmlNode* node);

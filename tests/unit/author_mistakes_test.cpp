@@ -1,0 +1,187 @@
+// Mistakes in a game's files that the engine steps around: each is told on
+// standard error in one line naming the file (with the line where the XML
+// parser gives one), the ID or element, and what the engine did instead,
+// while the game goes on as before.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CApplication.h"
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
+#include "gui/CGUIMan.h"
+#include "particle_test_effects.h"
+#include "platform/win32/Simulation.h"
+#include "render/CTextureMan.h"
+#include "scene/CGameObject.h"
+#include "support/AppTestUtil.h"
+
+namespace {
+
+// A location whose layer holds the given objects.
+std::string Location(const std::string& name, const std::string& objects)
+{
+    return "<PACK>\n<LOCATION name=\"" + name + "\">\n<LAYER name=\"layer\">\n" + objects
+        + "</LAYER>\n</LOCATION>\n</PACK>\n";
+}
+
+// A GUI pack of one desktop holding the given controls, padded with
+// comments to more than 900 bytes.
+std::string Gui(const std::string& controls)
+{
+    std::string text = "<PACK>\n<GUI>\n<DESKTOP name=\"menu\" size=\"1024;768\">\n" + controls;
+    for (int i = 0; i < 20; ++i)
+        text += "<!-- a comment that makes the file longer than the cut -->\n";
+    return text + "</DESKTOP>\n</GUI>\n</PACK>\n";
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class AuthorMistakesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        sim::SetInstantSleep(true);
+        m_game = std::make_unique<apptest::GameFolder>("author_mistakes_test", "", "fullscreen=\"0\"");
+        m_game->WriteAsset("textures.xml",
+            "<TEXTURES>\n<T ID=\"stone\" path=\"Textures/stone.png\"/>\n<T path=\"Textures/moss.png\"/>\n</TEXTURES>\n");
+        particletest::SEffectDesc effect;
+        particletest::AddEmitter(effect.root, particletest::Emitter("flame"));
+        m_game->WriteAsset("Particles/fire.ptc", particletest::Build(effect));
+        m_game->WriteAsset("particles.xml", "<P>\n<E ID=\"fire\" path=\"Particles/fire.ptc\"/>\n</P>\n");
+        m_game->WriteAsset("Locations/good/location.xml", Location("good", ""));
+        const std::string hall = Location("hall", "<SPRITE name=\"a\"/>\n<SPRITE name=\"b\"/>\n");
+        m_game->WriteAsset("Locations/cut/location.xml", hall.substr(0, hall.size() - 40));
+        m_game->WriteAsset("Levels/cut/level.xml",
+            "<LEVEL name=\"cut\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATION name=\"cut\"/>\n"
+            "</LOCATIONS>\n</LEVEL>\n");
+        m_game->WriteAsset("Levels/folder/level.xml",
+            "<LEVEL name=\"folder\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATION name=\"gooood\"/>\n"
+            "</LOCATIONS>\n</LEVEL>\n");
+        m_game->WriteAsset("Locations/texture/location.xml",
+            Location("texture",
+                "<SPRITE name=\"wall\" default_texture=\"stone\"/>\n"
+                "<SPRITE name=\"floor\" default_texture=\"slate\"/>\n"));
+        m_game->WriteAsset("Locations/emitter/location.xml",
+            Location("emitter", "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\" emitter=\"smoke\"/>\n"));
+        m_game->WriteAsset("Locations/typo/location.xml",
+            Location("typo", "<SPRITE name=\"a\"/>\n<SPRTE name=\"b\"/>\n"));
+        m_game->WriteAsset("Locations/script/location.xml",
+            "<PACK>\n<LOCATION name=\"script\"/>\n<SCRIPTS><S name=\"gone.lua\"/></SCRIPTS>\n</PACK>\n");
+        m_game->WriteAsset("Locations/cursor/location.xml",
+            Location("cursor", "<SPRITE name=\"door\" cursor=\"hand\"/>\n"));
+        m_game->WriteAsset("Locations/animation/location.xml",
+            Location("animation",
+                "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<MOVEE name=\"sail\"/>\n</ANIMATIONS>\n</SPRITE>\n"));
+        m_game->WriteAsset("Locations/flat/location.xml",
+            "<PACK>\n<LOCATION name=\"flat\">\n<SPRITE name=\"a\"/>\n</LOCATION>\n</PACK>\n");
+        m_game->WriteAsset("GUI/text/gui.xml", Gui("<LABEL name=\"title\" text_id=\"titel\"/>\n"));
+        const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
+        m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
+        m_game->WriteAsset("Levels/broken/level.xml", "<LEVEL name=\"broken\">\n<LOCATIONS>\n</LEVEL>\n");
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        sim::ClearMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        m_game.reset();
+    }
+
+    std::unique_ptr<apptest::GameFolder> m_game;
+    std::unique_ptr<CApplication> m_app;
+};
+
+// The location's object at the path, or null.
+CGameObject* Object(const std::string& location, const std::string& path)
+{
+    CLocationPack* pack = g_pLevelMan->FindLocationPack(location);
+    return pack != nullptr && pack->GetRoot() != nullptr ? pack->GetRoot()->FindObjectByPath(path) : nullptr;
+}
+
+} // namespace
+
+TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
+{
+    const struct {
+        const char* mistake;
+        std::function<void()> load;
+        std::function<void()> check; // what the engine does, as before
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a location.xml cut short inside a level", [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/cut", "")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("hall"), nullptr);
+            },
+            {"Locations/cut/location.xml:5: Error reading Attributes. (file not read)",
+                "Levels/cut/level.xml:4: location \"cut\" does not load (skipped)"}},
+        {"a level naming a location folder that does not exist",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/folder", "")); },
+            [] { EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr); },
+            {"Levels/folder/level.xml:4: location \"gooood\" has no folder Locations/gooood (skipped)"}},
+        {"a texture whose file is missing, and one not listed",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("texture")); },
+            [] {
+                ASSERT_NE(Object("texture", "layer/wall"), nullptr);
+                ASSERT_NE(Object("texture", "layer/floor"), nullptr);
+            },
+            {"Textures/stone.png: file of texture \"stone\" not found (drawn without a texture)",
+                "textures.xml: no texture \"slate\" (drawn without a texture)"}},
+        {"a resource list entry without an ID", [] { EXPECT_TRUE(g_pTextureMan->LoadList("textures.xml")); },
+            [] { EXPECT_EQ(g_pTextureMan->GetListedPath("stone"), "Textures/stone.png"); },
+            {"textures.xml:3: <T> without ID (skipped)"}},
+        {"a text_id that names no string", [] { EXPECT_TRUE(g_pGUIMan->LoadGUIPack("text")); }, [] {},
+            {"GUI/text/gui.xml:4: text_id \"titel\" of \"title\" names no string (left empty)"}},
+        {"an emitter that names no emitter", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("emitter")); },
+            [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
+            {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
+             "(no particles)"}},
+        {"an element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("typo")); },
+            [] {
+                EXPECT_NE(Object("typo", "layer/a"), nullptr);
+                EXPECT_EQ(Object("typo", "layer/b"), nullptr);
+            },
+            {"Locations/typo/location.xml:5: unknown element <SPRTE> in <LAYER> (skipped)"}},
+        {"a listed script file that is missing", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("script")); }, [] {},
+            {"Locations/script/Scripts/gone.lua: listed script file not found (skipped)"}},
+        {"a cursor that is not in Cursors.xml", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("cursor")); },
+            [] { EXPECT_NE(Object("cursor", "layer/door"), nullptr); },
+            {"Locations/cursor/location.xml:4: cursor \"hand\" of \"door\" is not in Cursors/Cursors.xml (the "
+             "standard cursor shown)"}},
+        {"an animation element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("animation")); },
+            [] { EXPECT_NE(Object("animation", "layer/boat"), nullptr); },
+            {"Locations/animation/location.xml:6: unknown animation <MOVEE> (skipped)"}},
+        {"an object outside a layer", [] { EXPECT_FALSE(g_pLevelMan->LoadLocationPack("flat")); },
+            [] { EXPECT_EQ(g_pLevelMan->FindLocationPack("flat"), nullptr); },
+            {"Locations/flat/location.xml:3: <SPRITE> in <LOCATION>, where only <LAYER> may stand (location not "
+             "loaded)"}},
+        // The message box's own line follows the file's.
+        {"a gui.xml cut at 900 bytes", [this] { m_app->LoadGUI("menu"); }, [] {},
+            {"GUI/menu/gui.xml:19: Error reading end tag. (file not read)", "Panic: Error loading gui: menu"}},
+        {"a broken level.xml", [this] { m_app->LoadLevel("broken"); }, [] {},
+            {"Levels/broken/level.xml:3: Error reading end tag. (file not read)",
+                "Panic: Error loading level: broken"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        testing::internal::CaptureStderr();
+        c.load();
+        const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+        c.check();
+        EXPECT_EQ(printed, c.lines);
+    }
+}
