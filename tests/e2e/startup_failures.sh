@@ -27,21 +27,24 @@ restore_asset() {
 }
 
 # Runs the game, which must end by itself within two minutes with status 1
-# and the one message given on stderr.
+# and the one message given on stderr, after the XML parser's line when one
+# is given (file, line and reason of a file that does not parse).
 expect_start_failure() {
-    local name="$1" message="$2" status=0
+    local name="$1" expected="Panic: $2" status=0
+    [ $# -lt 3 ] || expected="$3"$'\n'"$expected"
     timeout 120 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/$name.err" || status=$?
     [ "$status" -ne 124 ] || e2e_fail "$name: the game did not end"
     [ "$status" -eq 1 ] || e2e_fail "$name: the game ended with $status: $(cat "$E2E_DIR/$name.err")"
-    [ "$(cat "$E2E_DIR/$name.err")" = "Panic: $message" ] \
-        || e2e_fail "$name: the game said '$(cat "$E2E_DIR/$name.err")', not 'Panic: $message'"
+    [ "$(cat "$E2E_DIR/$name.err")" = "$expected" ] \
+        || e2e_fail "$name: the game said '$(cat "$E2E_DIR/$name.err")', not '$expected'"
     echo "$name: ok"
 }
 
 break_asset Animations/Animations.xml '<ANIMS><OTHER/></ANIMS>'
 expect_start_failure animations_without_templates "No ANIMATIONS in Animations/Animations.xml"
 break_asset Animations/Animations.xml '<ANIMS><ANIMATIONS>'
-expect_start_failure animations_cut_short "Error parsing Animations/Animations.xml"
+expect_start_failure animations_cut_short "Error parsing Animations/Animations.xml" \
+    "Animations/Animations.xml: Error reading Element value. (file not read)"
 break_asset Animations/Animations.xml
 expect_start_failure animations_missing "Animations.xml not found"
 restore_asset Animations/Animations.xml
@@ -49,7 +52,8 @@ restore_asset Animations/Animations.xml
 break_asset Cursors/Cursors.xml '<CURSORS default_cursor="arrow"><OTHER/></CURSORS>'
 expect_start_failure cursors_without_layer "No LAYER in Cursors/Cursors.xml"
 break_asset Cursors/Cursors.xml 'not xml at all'
-expect_start_failure cursors_not_xml "Error parsing Cursors/Cursors.xml"
+expect_start_failure cursors_not_xml "Error parsing Cursors/Cursors.xml" \
+    "Cursors/Cursors.xml: Error document empty. (file not read)"
 break_asset Cursors/Cursors.xml
 expect_start_failure cursors_missing "Cursor.xml not found"
 restore_asset Cursors/Cursors.xml
@@ -61,7 +65,8 @@ start_game application
 wait_frames 3
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 1 ] || e2e_fail "broken application file: the game ended with $E2E_EXIT"
-[ "$(cat "$E2E_DIR/game-application.err")" = "Panic: Error loading application data" ] \
+[ "$(cat "$E2E_DIR/game-application.err")" = "Application/Application.xml:1: Error parsing Element. (file not read)
+Panic: Error loading application data" ] \
     || e2e_fail "broken application file: the game said '$(cat "$E2E_DIR/game-application.err")'"
 echo "application_file_broken: ok"
 restore_asset Application/Application.xml
