@@ -711,8 +711,8 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(D3D9GLTranslation::CompareFunc(d.stencilFunc), static_cast<GLint>(d.stencilRef), d.stencilMask);
         // No depth test rejects (all geometry lies at z = 0).
-        glStencilOp(D3D9GLTranslation::StencilOp(d.stencilFail),
-            D3D9GLTranslation::StencilOp(d.stencilPass), D3D9GLTranslation::StencilOp(d.stencilPass));
+        glStencilOp(D3D9GLTranslation::StencilOp(d.stencilFail), D3D9GLTranslation::StencilOp(d.stencilPass),
+            D3D9GLTranslation::StencilOp(d.stencilPass));
         glStencilMask(d.stencilWriteMask);
     } else {
         glDisable(GL_STENCIL_TEST);

@@ -1,7 +1,7 @@
 #include "platform/d3d9/D3D9GLTranslation.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
+#include <SDL.h>
 
 #include "platform/d3d9/D3D9SetupChoice.h"
 
@@ -168,7 +168,6 @@ std::string D3D9GLTranslation::CombinerDeclarations(const CombinerKey& key)
     return out;
 }
 
-
 unsigned D3D9GLTranslation::BlendFactor(DWORD f)
 {
     switch (f) {
@@ -297,4 +296,3 @@ unsigned D3D9GLTranslation::Compile(unsigned type, const char* header, const cha
     }
     return shader;
 }
-

@@ -19,7 +19,8 @@ void D3D9HiddenDraws::Clear()
     pendingHides_ = false;
 }
 
-void D3D9HiddenDraws::AddPieces(const D3D9DrawState& d, const D3D9DrawBatch& batch, size_t first, const Rect& textureBox)
+void D3D9HiddenDraws::AddPieces(const D3D9DrawState& d, const D3D9DrawBatch& batch, size_t first,
+    const Rect& textureBox)
 {
     const auto& vertices = batch.vertices;
     if (vertices.empty())
@@ -37,7 +38,8 @@ void D3D9HiddenDraws::AddPieces(const D3D9DrawState& d, const D3D9DrawBatch& bat
         if (size != 6 || !D3D9SetupChoice::RectangleOf(&vertices[i], rect)) {
             Piece piece{first + i, size, Bounds(&vertices[i], size, d.scissor), {}};
             if (replaces && size == 6) {
-                piece.opaque = D3D9CoverMask::Intersect(TurnedReplacedPixels(d, &vertices[i], textureBox), piece.bounds);
+                piece.opaque = D3D9CoverMask::Intersect(TurnedReplacedPixels(d, &vertices[i], textureBox),
+                    piece.bounds);
                 const bool some = piece.opaque[0] < piece.opaque[2] && piece.opaque[1] < piece.opaque[3];
                 pendingHides_ = pendingHides_ || (some && !pieces_.empty());
             }
@@ -114,7 +116,8 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::ReplacedPixels(const D3D9DrawState& d, co
     return D3D9CoverMask::Intersect({at[0] + l, at[1] + tp, at[2] + l, at[3] + tp}, d.scissor);
 }
 
-D3D9HiddenDraws::Rect D3D9HiddenDraws::TurnedReplacedPixels(const D3D9DrawState& d, const D3D9ScreenVertex* v, const Rect& textureBox)
+D3D9HiddenDraws::Rect D3D9HiddenDraws::TurnedReplacedPixels(const D3D9DrawState& d, const D3D9ScreenVertex* v,
+    const Rect& textureBox)
 {
     for (size_t i = 0; i < 6; ++i)
         if (v[i].color[3] != 1.0f || !(v[i].z >= 0.0f && v[i].z <= 1.0f))
@@ -244,8 +247,8 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::Bounds(const D3D9ScreenVertex* vertices, 
     }
     // One pixel of room each way (the rasteriser snaps vertices to its grid).
     auto at = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(std::floor(v), lo - 1.0, hi + 1.0)); };
-    return D3D9CoverMask::Intersect({at(x0, clip[0], clip[2]) - 1, at(y0, clip[1], clip[3]) - 1, at(x1, clip[0], clip[2]) + 2,
-                         at(y1, clip[1], clip[3]) + 2},
+    return D3D9CoverMask::Intersect({at(x0, clip[0], clip[2]) - 1, at(y0, clip[1], clip[3]) - 1,
+                                        at(x1, clip[0], clip[2]) + 2, at(y1, clip[1], clip[3]) + 2},
         clip);
 }
 
@@ -254,8 +257,8 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::Bounds(const D3D9ScreenVertex* vertices, 
 // (texture coordinate times size) is t0 at pixel coordinate p0 and t1 at
 // p1. A linear filter reads the two texels around t - 0.5, a point filter
 // one of them; a margin keeps the rasteriser's rounding out of it.
-bool D3D9HiddenDraws::FootprintSpan(int first, int end, double p0, double p1, double t0, double t1, int boxFrom, int boxTo, int& from,
-    int& to)
+bool D3D9HiddenDraws::FootprintSpan(int first, int end, double p0, double p1, double t0, double t1, int boxFrom,
+    int boxTo, int& from, int& to)
 {
     const double scale = (t1 - t0) / (p1 - p0);
     if (!std::isfinite(scale) || !std::isfinite(t0) || !std::isfinite(p0))
@@ -348,4 +351,3 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::OpaqueBox(const D3D9Surface& surface, boo
         return {};
     return {l, t, r, b};
 }
-
