@@ -16,56 +16,28 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9HiddenDraws.h"
 #include "platform/d3d9/D3D9Surface.h"
-#include "platform/d3d9/D3D9Texture.h"
 #include "support/QuadTruth.h"
+#include "support/SimulatedTextures.h"
 
 using rendertest::QuadTruth;
+using rendertest::SimulatedTextures;
 
 namespace {
 
 constexpr int kTargetW = 160, kTargetH = 120;
 using Rect = D3D9HiddenDraws::Rect;
 
-// A simulated device for the textures the draws read.
 class HiddenDraws : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kTargetW;
-        pp.BackBufferHeight = kTargetH;
-        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                      &pp, &device),
-            D3D_OK);
-    }
-    void TearDown() override
-    {
-        for (IDirect3DTexture9* t : textures)
-            t->Release();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-    }
-
     // A texture of random size: opaque texels inside a transparent border
     // of random width on each side, now and then a translucent texel inside.
     D3D9Surface* RandomTexture(std::mt19937& rng)
     {
         const int w = std::uniform_int_distribution<int>(1, 40)(rng);
         const int h = std::uniform_int_distribution<int>(1, 40)(rng);
-        IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture(static_cast<UINT>(w), static_cast<UINT>(h), 1, 0, D3DFMT_A8R8G8B8,
-                      D3DPOOL_MANAGED, &texture, nullptr),
-            D3D_OK);
-        textures.push_back(texture);
-        D3D9Surface& surface = static_cast<D3D9Texture*>(texture)->Level0();
+        D3D9Surface* made = textures.Make(w, h);
+        EXPECT_NE(made, nullptr);
+        D3D9Surface& surface = *made;
         std::uniform_int_distribution<int> border(0, 3), percent(0, 99);
         const int l = border(rng), t = border(rng), r = border(rng), b = border(rng);
         const bool holes = percent(rng) < 30;
@@ -80,9 +52,7 @@ protected:
         return &surface;
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    std::vector<IDirect3DTexture9*> textures;
+    SimulatedTextures textures;
 };
 
 // A sprite's usual state: the texture times the vertex colour, blended by

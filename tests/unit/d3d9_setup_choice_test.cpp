@@ -14,10 +14,11 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9SetupChoice.h"
 #include "platform/d3d9/D3D9Surface.h"
-#include "platform/d3d9/D3D9Texture.h"
 #include "support/QuadTruth.h"
+#include "support/SimulatedTextures.h"
 
 using rendertest::QuadTruth;
+using rendertest::SimulatedTextures;
 
 namespace {
 
@@ -25,45 +26,11 @@ constexpr int kTargetW = 160, kTargetH = 120;
 
 class SetupChoice : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kTargetW;
-        pp.BackBufferHeight = kTargetH;
-        pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                      &pp, &device),
-            D3D_OK);
-        ASSERT_EQ(device->CreateTexture(kTargetW, kTargetH, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                      D3DPOOL_DEFAULT, &targetTexture, nullptr),
-            D3D_OK);
-        target = &static_cast<D3D9Texture*>(targetTexture)->Level0();
-    }
-    void TearDown() override
-    {
-        for (IDirect3DTexture9* t : textures)
-            t->Release();
-        if (targetTexture)
-            targetTexture->Release();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-    }
-
     D3D9Surface* Texture(int w, int h)
     {
-        IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(device->CreateTexture(static_cast<UINT>(w), static_cast<UINT>(h), 1, 0, D3DFMT_A8R8G8B8,
-                      D3DPOOL_MANAGED, &texture, nullptr),
-            D3D_OK);
-        textures.push_back(texture);
-        return &static_cast<D3D9Texture*>(texture)->Level0();
+        D3D9Surface* made = textures.Make(w, h);
+        EXPECT_NE(made, nullptr);
+        return made;
     }
 
     D3D9DrawState State(D3D9Surface* texture) const
@@ -81,11 +48,8 @@ protected:
         return d;
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    IDirect3DTexture9* targetTexture = nullptr;
-    D3D9Surface* target = nullptr;
-    std::vector<IDirect3DTexture9*> textures;
+    SimulatedTextures textures;
+    D3D9Surface* target = textures.Make(kTargetW, kTargetH, true);
 };
 
 float Uniform(std::mt19937& rng, float lo, float hi)
@@ -213,7 +177,8 @@ TEST_F(SetupChoice, TexelsMeetPixelsOnlyTexelCentreOnPixelCentre)
                     continue;
                 double s = 0, t = 0;
                 truth.TexelAt(x, y, s, t);
-                const bool centred = std::fabs(s - std::floor(s) - 0.5) < 1e-3 && std::fabs(t - std::floor(t) - 0.5) < 1e-3;
+                const bool centred = std::fabs(s - std::floor(s) - 0.5) < 1e-3
+                    && std::fabs(t - std::floor(t) - 0.5) < 1e-3;
                 ASSERT_TRUE(centred && s > 0 && t > 0 && s < w && t < h)
                     << "trial " << trial << ": pixel " << x << ", " << y << " reads texel " << s << ", " << t;
             }

@@ -88,20 +88,22 @@ double QuadTruth::Distance(int edge, double x, double y) const
     return EdgeValue(edge, x, y) / std::hypot(b[0] - a[0], b[1] - a[1]);
 }
 
+bool QuadTruth::TopOrLeft(int edge) const
+{
+    // The inward normal of a left edge points right, of a top edge down.
+    const auto& a = corners_[static_cast<size_t>(edge)];
+    const auto& b = corners_[static_cast<size_t>((edge + 1) % 4)];
+    const double nx = -(b[1] - a[1]), ny = b[0] - a[0];
+    return nx > 0 || (nx == 0 && ny > 0);
+}
+
 bool QuadTruth::MayTouch(int x, int y) const
 {
     for (int i = 0; i < 4; ++i) {
         const double e = EdgeValue(i, x, y), move = EdgeMove(i);
         if (e > 0 || (move > 0 && Distance(i, x, y) > -move))
             continue;
-        if (e < 0)
-            return false;
-        // On the edge: the inward normal of a left edge points right, of a
-        // top edge down.
-        const auto& a = corners_[static_cast<size_t>(i)];
-        const auto& b = corners_[static_cast<size_t>((i + 1) % 4)];
-        const double nx = -(b[1] - a[1]), ny = b[0] - a[0];
-        if (!(nx > 0 || (nx == 0 && ny > 0)))
+        if (e < 0 || !TopOrLeft(i))
             return false;
     }
     return true;
@@ -113,13 +115,8 @@ bool QuadTruth::SurelyDraws(int x, int y) const
         const double e = EdgeValue(i, x, y), move = EdgeMove(i);
         if (move > 0 ? Distance(i, x, y) < move : e < 0)
             return false;
-        if (e == 0) {
-            const auto& a = corners_[static_cast<size_t>(i)];
-            const auto& b = corners_[static_cast<size_t>((i + 1) % 4)];
-            const double nx = -(b[1] - a[1]), ny = b[0] - a[0];
-            if (!(nx > 0 || (nx == 0 && ny > 0)))
-                return false;
-        }
+        if (e == 0 && !TopOrLeft(i))
+            return false;
     }
     return true;
 }

@@ -44,6 +44,8 @@ private:
     double EdgeValue(int edge, double x, double y) const;
     // The distance of a point from an edge in pixels, positive inside.
     double Distance(int edge, double x, double y) const;
+    // Whether a centre on the edge is drawn (a top or a left edge).
+    bool TopOrLeft(int edge) const;
     // How far an edge may lie from where it is here.
     double EdgeMove(int edge) const;
 
