@@ -33,44 +33,39 @@
 //   keeps them whole in the window, which moves single pixels on their
 //   edges. Inside the target they are drawn alike either way.
 // What decided this was measured: seeded random scenes of every kind the
-// engine draws (tests/unit/render_precision_test.cpp), drawn with the
-// device's choice and with the precise setup forced on every draw (plus a
-// depth/stencil buffer attached, which keeps the driver off its fast path
-// altogether; ENGINE_PRECISE_RENDER=1 or PlatformSetPreciseRendering):
-// over 600 scenes (1,800 frames) one frame differs, in 83 pixels by one
-// level. Linear varyings alone differed by up to 254 levels (magnified and
+// engine draws (tests/unit/render_precision_test.cpp, stacks of turned,
+// scaled and fractionally placed opaque sprites over translucent ones
+// among them), drawn by the whole device as it chooses and by its plain
+// reference: the precise setup forced on every draw (plus a depth/stencil
+// buffer attached, which keeps the driver off its fast path altogether)
+// and no shortcut taken (ENGINE_PRECISE_RENDER=1 or
+// PlatformSetPreciseRendering). Over 600 scenes (1,800 frames) one frame
+// differs, in 83 pixels by one level. Linear varyings alone differed by up to 254 levels (magnified and
 // turned textures shifted by texels), the window for every primitive that
 // is not a pixel rectangle by up to 238 (single pixels on the edges of
 // primitives crossing the target's edges), point sampling where texels
 // meet pixels by nothing.
 //
-// A render texture cleared whole starts a pass (the smooth material's
-// blend is one): its clear and draws are held until the device is asked
-// for anything else or a surface is locked for writing, and carried out
-// only when they differ from the pass that made the texture's present
-// pixels (another step, other vertices, a texture whose pixels changed
-// since). Every render-target switch costs the software rasteriser a
-// round of its threads, and a still object with the smooth material
-// switches twice a frame.
-//
-// Nothing tests depth here, and the back buffer's stencil buffer is
-// attached only while draws that need it are drawn. Most stencil work is
-// clipping to rectangles: a clear, then axis-aligned rectangles counted up
-// (each where the count so far equals the test value) and down again, with
-// draws between that pass where the count equals the innermost level.
-// While the stencil work of a frame keeps to that pattern, the device
-// keeps the stencil contents as nested pixel rectangles instead of in the
-// buffer, leaves the counting draws out (they write no colour) and gives
-// the draws that test the scissor box of the innermost rectangle, which
-// passes the same pixels. Anything else writes the rectangles into the
-// stencil buffer and goes on with it there. Consecutive draws with equal
-// state are merged into one GL draw, in order, so nothing drawn changes (a
-// draw the fast setup draws exactly joins a queued precise one). Draws that
-// change no pixel (a layer of alpha 0 blended over the screen) are left
-// out, and so are pieces of a merged draw that its later opaque rectangles,
-// straight or turned, hide. OpenGL has no device loss: the device reports
-// loss only in full screen while the window is minimised, then asks for a
-// Reset once it is restored.
+// The device keeps the GL calls and the order of a frame; what it decides
+// without GL lives in rooms of its own, each testable without a display:
+// - D3D9SetupChoice: the fast or the precise setup per draw (above);
+// - D3D9HiddenDraws: pieces of a merged draw that its later opaque
+//   rectangles, straight or turned, hide, which are left out;
+// - D3D9StencilModel: stencil work that keeps to clipping by rectangles,
+//   kept as nested rectangles and drawn as scissor boxes (nothing tests
+//   depth here, and the back buffer's stencil buffer is attached only
+//   while draws that need it are drawn);
+// - D3D9HeldPass: the pass of a render texture cleared whole, carried out
+//   only when it differs from the pass that made the texture's pixels;
+// - D3D9DrawState: the state a draw captures, and what it implies (alpha
+//   1, blending that keeps an opaque source, a draw that changes nothing);
+// - D3D9GLTranslation: the combiner shaders and GL's values of the state.
+// Consecutive draws with equal state are merged into one GL draw, in order,
+// so nothing drawn changes (a draw the fast setup draws exactly joins a
+// queued precise one). Draws that change no pixel (a layer of alpha 0
+// blended over the screen) are left out. OpenGL has no device loss: the
+// device reports loss only in full screen while the window is minimised,
+// then asks for a Reset once it is restored.
 #include <SDL.h>
 
 #include <array>

@@ -164,6 +164,10 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::TurnedReplacedPixels(const D3D9DrawState&
     // inside the opaque box their filter reads only opaque texels (a
     // linear filter reads the texels around the coordinate minus a half).
     const double scale = std::max({std::fabs(m00), std::fabs(m01), std::fabs(m10), std::fabs(m11)});
+    // Tolerance: 1/16 texel plus 1/32 of a texel per pixel of scale keeps
+    // the interpolated coordinates' rounding (which grows with the scale)
+    // inside; d3d9_hidden_draws_test finds no replaced pixel that reads a
+    // texel of lesser alpha, and fails with the margin taken away.
     const double margin = 1.0 / 16 + scale / 32;
     double lo[2] = {sMin + margin, tMin + margin}, hi[2] = {sMax - margin, tMax - margin};
     if (textured) {
@@ -196,6 +200,9 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::TurnedReplacedPixels(const D3D9DrawState&
         map(x, y, s, t);
         return s >= lo[0] && s <= hi[0] && t >= lo[1] && t <= hi[1];
     };
+    // Heuristic: rounding the square to whole pixels may put a corner
+    // outside; it shrinks by a pixel each way up to three times, then the
+    // piece is taken to replace nothing, which costs speed, never pixels.
     for (int tries = 0; tries < 3 && r[0] < r[2] && r[1] < r[3]; ++tries) {
         const double l = r[0], t = r[1], rr = r[2] - 1, b = r[3] - 1;
         if (inside(l, t) && inside(rr, t) && inside(l, b) && inside(rr, b))
@@ -263,6 +270,8 @@ bool D3D9HiddenDraws::FootprintSpan(int first, int end, double p0, double p1, do
     const double scale = (t1 - t0) / (p1 - p0);
     if (!std::isfinite(scale) || !std::isfinite(t0) || !std::isfinite(p0))
         return false;
+    // Tolerance: as for turned rectangles, half as much per unit of scale
+    // along one axis; checked over seeded random maps (d3d9_hidden_draws_test).
     const double margin = 1.0 / 16 + std::fabs(scale) / 64;
     auto inside = [&](int c) {
         const double t = t0 + (c - p0) * scale - 0.5;
@@ -309,7 +318,8 @@ bool D3D9HiddenDraws::Opaque(const D3D9Surface& surface)
 // Texels of a surface that all have alpha 1 (left, top, right, bottom,
 // ends excluded; empty when none are found): the whole surface when it is
 // opaque, else what is left after trimming, side by side, the edge with
-// the most texels of lesser alpha until none are left inside.
+// the most texels of lesser alpha until none are left inside. Heuristic:
+// the greedy trim may miss a larger box, which costs speed, never pixels.
 D3D9HiddenDraws::Rect D3D9HiddenDraws::OpaqueBox(const D3D9Surface& surface, bool opaque)
 {
     const int w = static_cast<int>(surface.Width()), h = static_cast<int>(surface.Height());

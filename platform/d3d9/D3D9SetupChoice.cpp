@@ -16,10 +16,15 @@ bool D3D9SetupChoice::PixelEdge(float v, int& edge)
         return false;
     const double nearest = std::round(static_cast<double>(v));
     const double off = std::fabs(static_cast<double>(v) - nearest);
+    // Tolerance: an edge within 1e-3 of a centre (less than half the
+    // rasteriser's 1/256 grid) snaps onto it; checked against the snapped
+    // coverage of seeded random edges (d3d9_setup_choice_test).
     if (off <= 1e-3) {
         edge = static_cast<int>(nearest);
         return true;
     }
+    // Tolerance: within 1/64 the snap may fall either way; such a rectangle
+    // is not taken (the same test, and the render-precision scenes).
     if (off < 1.0 / 64)
         return false;
     edge = static_cast<int>(std::ceil(static_cast<double>(v)));
@@ -96,6 +101,9 @@ bool D3D9SetupChoice::InsideTarget(const D3D9DrawState& d, const D3D9DrawBatch& 
 {
     // The target's edges lie half a pixel before its first pixel centre and
     // after its last; a margin keeps the rasteriser's snapping off them.
+    // Tolerance: 1/64 keeps vertices that snapping could carry across an
+    // edge off it (four grid steps; the render-precision scenes show no
+    // frame over two levels with it).
     constexpr double kMargin = 1.0 / 64;
     const double left = -0.5 + kMargin, right = d.target->Width() - 0.5 - kMargin;
     const double top = -0.5 + kMargin, bottom = d.target->Height() - 0.5 - kMargin;
@@ -122,7 +130,10 @@ bool D3D9SetupChoice::TexelsMeetPixels(const D3D9DrawState& d, const D3D9DrawBat
             const double ou = static_cast<double>(v.u) * w - static_cast<double>(v.x) - 0.5;
             const double ov = static_cast<double>(v.v) * h - static_cast<double>(v.y) - 0.5;
             const double ru = std::round(ou), rv = std::round(ov);
-            constexpr double kTolerance = 1.0 / 4096.0; // of a texel
+            // Tolerance: 1/4096 of a texel absorbs float rounding of u times
+            // the size (at most size x 2^-24), far finer than the sampler
+            // resolves; seeded random maps check it (d3d9_setup_choice_test).
+            constexpr double kTolerance = 1.0 / 4096.0;
             const bool aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f
                 && std::abs(ou - ru) <= kTolerance && std::abs(ov - rv) <= kTolerance
                 && (k == 0 || (ru == offset[0] && rv == offset[1]));
