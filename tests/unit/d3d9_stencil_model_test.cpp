@@ -57,16 +57,16 @@ TEST(D3D9StencilModel, ClipsByNestedRectanglesUntilTheWorkLeavesThePattern)
     };
     const Rect whole{0, 0, kW, kH};
     const std::vector<Step> steps = {
-        {"count up a rectangle", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, false), Rectangle(9.5f, 9.5f, 59.5f, 49.5f),
-            Outcome::LeaveOut, {}, 1},
+        {"count up a rectangle", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, false),
+            Rectangle(9.5f, 9.5f, 59.5f, 49.5f), Outcome::LeaveOut, {}, 1},
         {"draw inside it", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70), Outcome::Draw,
             {10, 10, 60, 50}, 1},
         {"count up a second, cut to the first", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false),
             Rectangle(39.5f, 29.5f, 89.5f, 69.5f), Outcome::LeaveOut, {}, 2},
-        {"draw inside both", Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70),
-            Outcome::Draw, {40, 30, 60, 50}, 2},
-        {"a draw that ignores the stencil", Stencil(D3DCMP_ALWAYS, 0, D3DSTENCILOP_KEEP, true),
-            Rectangle(0, 0, 90, 70), Outcome::Draw, whole, 2},
+        {"draw inside both", Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70), Outcome::Draw,
+            {40, 30, 60, 50}, 2},
+        {"a draw that ignores the stencil", Stencil(D3DCMP_ALWAYS, 0, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70),
+            Outcome::Draw, whole, 2},
         {"count the second down", Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
             Rectangle(39.5f, 29.5f, 89.5f, 69.5f), Outcome::LeaveOut, {}, 1},
         {"draw inside the first again", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70),
