@@ -83,3 +83,18 @@ void D3D9CoverMask::Add(const Rect& rect)
             row[lastWord] |= lastBits;
     }
 }
+
+D3D9CoverMask::Rect D3D9CoverMask::Intersect(const Rect& a, const Rect& b)
+{
+    Rect r{std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
+    r[2] = std::max(r[2], r[0]);
+    r[3] = std::max(r[3], r[1]);
+    return r;
+}
+
+bool D3D9CoverMask::Contains(const Rect& outer, const Rect& inner)
+{
+    if (inner[0] >= inner[2] || inner[1] >= inner[3])
+        return true;
+    return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
+}

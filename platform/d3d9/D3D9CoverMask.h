@@ -18,6 +18,11 @@ public:
     // Sets the pixels of the rectangle (cut to the mask).
     void Add(const Rect& r);
 
+    // The pixels two rectangles share (empty, but not inverted, when none).
+    static Rect Intersect(const Rect& a, const Rect& b);
+    // Whether `outer` holds every pixel of `inner` (true for an empty one).
+    static bool Contains(const Rect& outer, const Rect& inner);
+
 private:
     Rect Clip(const Rect& r) const;
 

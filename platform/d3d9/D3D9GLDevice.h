@@ -33,44 +33,39 @@
 //   keeps them whole in the window, which moves single pixels on their
 //   edges. Inside the target they are drawn alike either way.
 // What decided this was measured: seeded random scenes of every kind the
-// engine draws (tests/unit/render_precision_test.cpp), drawn with the
-// device's choice and with the precise setup forced on every draw (plus a
-// depth/stencil buffer attached, which keeps the driver off its fast path
-// altogether; ENGINE_PRECISE_RENDER=1 or PlatformSetPreciseRendering):
-// over 600 scenes (1,800 frames) one frame differs, in 83 pixels by one
-// level. Linear varyings alone differed by up to 254 levels (magnified and
+// engine draws (tests/unit/render_precision_test.cpp, stacks of turned,
+// scaled and fractionally placed opaque sprites over translucent ones
+// among them), drawn by the whole device as it chooses and by its plain
+// reference: the precise setup forced on every draw (plus a depth/stencil
+// buffer attached, which keeps the driver off its fast path altogether)
+// and no shortcut taken (ENGINE_PRECISE_RENDER=1 or
+// PlatformSetPreciseRendering). Over 600 scenes (1,800 frames) one frame
+// differs, in 83 pixels by one level. Linear varyings alone differed by up to 254 levels (magnified and
 // turned textures shifted by texels), the window for every primitive that
 // is not a pixel rectangle by up to 238 (single pixels on the edges of
 // primitives crossing the target's edges), point sampling where texels
 // meet pixels by nothing.
 //
-// A render texture cleared whole starts a pass (the smooth material's
-// blend is one): its clear and draws are held until the device is asked
-// for anything else or a surface is locked for writing, and carried out
-// only when they differ from the pass that made the texture's present
-// pixels (another step, other vertices, a texture whose pixels changed
-// since). Every render-target switch costs the software rasteriser a
-// round of its threads, and a still object with the smooth material
-// switches twice a frame.
-//
-// Nothing tests depth here, and the back buffer's stencil buffer is
-// attached only while draws that need it are drawn. Most stencil work is
-// clipping to rectangles: a clear, then axis-aligned rectangles counted up
-// (each where the count so far equals the test value) and down again, with
-// draws between that pass where the count equals the innermost level.
-// While the stencil work of a frame keeps to that pattern, the device
-// keeps the stencil contents as nested pixel rectangles instead of in the
-// buffer, leaves the counting draws out (they write no colour) and gives
-// the draws that test the scissor box of the innermost rectangle, which
-// passes the same pixels. Anything else writes the rectangles into the
-// stencil buffer and goes on with it there. Consecutive draws with equal
-// state are merged into one GL draw, in order, so nothing drawn changes (a
-// draw the fast setup draws exactly joins a queued precise one). Draws that
-// change no pixel (a layer of alpha 0 blended over the screen) are left
-// out, and so are pieces of a merged draw that its later opaque rectangles,
-// straight or turned, hide. OpenGL has no device loss: the device reports
-// loss only in full screen while the window is minimised, then asks for a
-// Reset once it is restored.
+// The device keeps the GL calls and the order of a frame; what it decides
+// without GL lives in rooms of its own, each testable without a display:
+// - D3D9SetupChoice: the fast or the precise setup per draw (above);
+// - D3D9HiddenDraws: pieces of a merged draw that its later opaque
+//   rectangles, straight or turned, hide, which are left out;
+// - D3D9StencilModel: stencil work that keeps to clipping by rectangles,
+//   kept as nested rectangles and drawn as scissor boxes (nothing tests
+//   depth here, and the back buffer's stencil buffer is attached only
+//   while draws that need it are drawn);
+// - D3D9HeldPass: the pass of a render texture cleared whole, carried out
+//   only when it differs from the pass that made the texture's pixels;
+// - D3D9DrawState: the state a draw captures, and what it implies (alpha
+//   1, blending that keeps an opaque source, a draw that changes nothing);
+// - D3D9GLTranslation: the combiner shaders and GL's values of the state.
+// Consecutive draws with equal state are merged into one GL draw, in order,
+// so nothing drawn changes (a draw the fast setup draws exactly joins a
+// queued precise one). Draws that change no pixel (a layer of alpha 0
+// blended over the screen) are left out. OpenGL has no device loss: the
+// device reports loss only in full screen while the window is minimised,
+// then asks for a Reset once it is restored.
 #include <SDL.h>
 
 #include <array>
@@ -79,9 +74,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/d3d9/D3D9CoverMask.h"
 #include "platform/d3d9/D3D9Device.h"
+#include "platform/d3d9/D3D9DrawState.h"
+#include "platform/d3d9/D3D9GLTranslation.h"
+#include "platform/d3d9/D3D9HeldPass.h"
+#include "platform/d3d9/D3D9HiddenDraws.h"
 #include "platform/d3d9/D3D9PresentPacer.h"
+#include "platform/d3d9/D3D9SetupChoice.h"
+#include "platform/d3d9/D3D9StencilModel.h"
 
 class D3D9GLDevice final : public D3D9Device {
 public:
@@ -90,26 +90,17 @@ public:
     static HRESULT Create(SDL_Window* window, D3DPRESENT_PARAMETERS* pp, D3D9GLDevice** ppDevice);
     ~D3D9GLDevice() override;
 
-    // Forces the precise setup on every draw from the next one on (see
+    // Forces the precise setup on every draw from the next draw on (see
     // PlatformSetPreciseRendering), or lets the device choose per draw.
+    // Forced, the device takes no shortcut either: it draws every draw as
+    // the application gave it (no hidden draw or invisible layer left out,
+    // no draw merged across setups, no stencil kept as rectangles, no
+    // blending left off, every held pass carried out): the plain reference
+    // that the fast device is measured against.
     void SetPreciseEverywhere(bool precise);
 
-    // The parts of the precise setup: varyings interpolated with
-    // perspective, textures filtered as asked (never sampled as points
-    // instead), and a depth/stencil buffer attached to the target.
-    enum PrecisePart : unsigned { kPerspective = 1, kFiltered = 2, kDepthStencil = 4, kOffScreen = 8, kAllParts = 15 };
-
-    // The texture-stage settings a combiner program is compiled for: the
-    // stage values that can change what is drawn, which stages have a
-    // texture, and whether every vertex of the draw is white.
-    struct CombinerKey {
-        std::array<DWORD, 4> colorStage[2]{};
-        std::array<DWORD, 4> alphaStage[2]{};
-        bool hasTexture[2] = {false, false};
-        bool whiteDiffuse = false;
-        bool perspective = false;
-        bool operator==(const CombinerKey&) const = default;
-    };
+    using PrecisePart = D3D9SetupChoice::PrecisePart;
+    using CombinerKey = D3D9GLTranslation::CombinerKey;
 
 protected:
     HRESULT DoTestCooperativeLevel() override;
@@ -123,10 +114,8 @@ protected:
     void OnSurfaceLocked(D3D9Surface& surface) override;
 
 private:
-    struct DrawState;
-    // One step of a render texture's pass: the clear that starts it, or a
-    // draw into it with the content versions of its textures.
-    struct PassStep;
+    using DrawState = D3D9DrawState;
+    using PassStep = D3D9HeldPass::PassStep;
 
     struct GLSurface {
         unsigned texture = 0;
@@ -143,73 +132,11 @@ private:
         bool windowBacked = false;    // the back buffer, drawn into the window where it can
         bool stencil = false;         // has a stencil buffer
         bool stencilAttached = false; // the stencil buffer is attached to the framebuffer
-        // While `modelled`, the stencil contents are `base` plus one for
-        // each rectangle of `nested` a pixel lies in (each inside the one
-        // before), and the buffer itself is stale.
-        bool modelled = true;
-        DWORD base = 0;
-        std::vector<std::array<int, 4>> nested; // left, top, right, bottom (ends excluded)
-        uint64_t generation = 0;                // counts the changes GL made to its pixels
+        D3D9StencilModel model;       // the stencil contents while they are rectangles
+        uint64_t generation = 0;      // counts the changes GL made to its pixels
         // A render texture's pixels as the pass that made them (none when
         // anything else changed them since).
         std::optional<std::vector<PassStep>> madeBy;
-    };
-
-    // Everything a draw needs from the device state, captured when the
-    // draw is issued; equal states let draws merge.
-    struct DrawState {
-        struct Sampler {
-            DWORD magFilter = 0, minFilter = 0, addressU = 0, addressV = 0, border = 0;
-            bool operator==(const Sampler&) const = default;
-        };
-        D3D9Surface* target = nullptr;
-        D3D9PrimitiveClass primitives = D3D9PrimitiveClass::Triangles;
-        D3D9Surface* textures[2] = {nullptr, nullptr};
-        std::array<DWORD, 4> colorStage[2]{};
-        std::array<DWORD, 4> alphaStage[2]{};
-        Sampler samplers[2];
-        DWORD textureFactor = 0;
-        bool blend = false;
-        DWORD srcBlend = 0, destBlend = 0, blendOp = 0, srcBlendAlpha = 0, destBlendAlpha = 0, blendOpAlpha = 0;
-        bool stencil = false;
-        DWORD stencilFunc = 0, stencilRef = 0, stencilMask = 0, stencilWriteMask = 0, stencilFail = 0, stencilPass = 0;
-        DWORD colorWrite = 0;
-        // The pixels the draw may touch, in Direct3D rows: left, top,
-        // right, bottom (ends excluded). The viewport, or less where the
-        // stencil test is kept as a rectangle.
-        std::array<int, 4> scissor{};
-        unsigned precise = 0; // PrecisePart bits
-        bool operator==(const DrawState&) const = default;
-    };
-
-    struct PassStep {
-        bool clear = false;
-        RECT rect{};
-        DWORD flags = 0;
-        D3DCOLOR color = 0;
-        DWORD stencil = 0;
-        DrawState state;
-        D3D9DrawBatch batch;
-        std::array<std::array<uint64_t, 2>, 2> versions{}; // per texture: its Version and generation
-        bool operator==(const PassStep&) const;
-    };
-
-    // A part of the queued draw: one of its rectangles (six vertices), or
-    // all of a draw that is not made of rectangles.
-    struct Piece {
-        size_t first = 0, count = 0; // vertices of the queued draw
-        std::array<int, 4> bounds{}; // the pixels it may touch
-        std::array<int, 4> opaque{}; // the pixels it replaces whatever their colour (may be empty)
-    };
-
-    // The pixels the last rectangle looked at replaces, for its shape:
-    // corners relative to the pixel at its upper left, texture coordinates
-    // and texture size, and the texture's opaque box.
-    struct ReplacedShape {
-        std::array<double, 10> key{};
-        std::array<int, 4> box{};
-        bool found = false;
-        std::array<int, 4> replaced{}; // relative to that pixel
     };
 
     struct Combiner {
@@ -225,7 +152,7 @@ private:
     // Clears a rectangle of a target (DoClear without the held pass).
     void ClearRect(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
     // The content versions of a state's textures.
-    std::array<std::array<uint64_t, 2>, 2> ContentVersions(const DrawState& state) const;
+    D3D9HeldPass::Versions ContentVersions(const DrawState& state) const;
     // Carries out the held pass of a render texture, unless it is the pass
     // that made the texture's pixels (then they are already so).
     void SettlePass();
@@ -237,21 +164,9 @@ private:
     bool ApplyState(const DrawState& state, bool whiteDiffuse, bool opaque);
     // Whether the combiner gives alpha 1 for vertices with alpha 1.
     bool AlphaIsOne(const DrawState& state);
-    // The same, for a texture in stage 0 with alpha 1 (textureOpaque) or
-    // not where it is read.
-    static bool AlphaIsOne(const DrawState& state, bool textureOpaque);
     // Adds the pieces of a draw whose vertices were added to the queued
-    // one from vertex `first` on.
+    // one from vertex `first` on (see D3D9HiddenDraws).
     void AddPieces(const DrawState& state, const D3D9DrawBatch& batch, size_t first);
-    // The pixels of a rectangle (six vertices covering `rect`) that the
-    // draw replaces with alpha-1 colour under blending that keeps such a
-    // source: empty when none.
-    std::array<int, 4> ReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v,
-        const std::array<int, 4>& rect);
-    // The same for two triangles (six vertices) that make a turned or
-    // sheared rectangle, the image of an axis-aligned rectangle of texels:
-    // a square of the pixels it replaces (empty when none is found).
-    std::array<int, 4> TurnedReplacedPixels(const DrawState& state, const D3D9ScreenVertex* v);
     // Leaves out the pieces of the queued draw that later pieces of it
     // hide, moving the rest together; the vertices left.
     size_t LeaveOutHidden();
@@ -274,11 +189,6 @@ private:
     // Whether the back buffer can be the window's own framebuffer: same
     // size, stencil and alpha, and a way to put row 0 at the top.
     bool WindowCanBeBackBuffer(const D3D9Surface& back);
-    // The PrecisePart bits a draw is given.
-    unsigned PreciseParts(const DrawState& state, const D3D9DrawBatch& batch) const;
-    // Whether every vertex of the draw lies inside its target, away from
-    // the edges.
-    static bool InsideTarget(const DrawState& state, const D3D9DrawBatch& batch);
     // A depth/stencil buffer for an off-screen target that has none.
     void MakeDepthStencil(GLSurface& gl);
     // Attaches the target's stencil buffer or detaches it; the target's
@@ -291,21 +201,6 @@ private:
     // stencil test into the scissor box); false when the draw leaves no
     // trace and is left out.
     bool ModelStencil(DrawState& state, const D3D9DrawBatch& batch);
-    // Whether the draw leaves every pixel of its target as it is: it writes
-    // no colour, or it blends a source whose alpha is 0 everywhere with
-    // factors that keep the destination, and touches no stencil.
-    static bool ChangesNothing(const DrawState& state, const D3D9DrawBatch& batch);
-    // Samples textures that the draw's triangles map one texel to one pixel,
-    // texel centre on pixel centre, without filtering: a linear filter reads
-    // exactly the texel there too, and the rasteriser copies texels much
-    // faster than it filters them.
-    static void SampleAlignedTexelsAsPoints(DrawState& state, const D3D9DrawBatch& batch);
-    // Whether the draw's triangles map the texture of a stage one texel to
-    // one pixel, texel centre on pixel centre, inside the texture.
-    static bool TexelsMeetPixels(const DrawState& state, const D3D9DrawBatch& batch, int stage);
-    // Whether blending, if on, gives the source itself for a draw whose
-    // alpha is 1 everywhere (opaque).
-    static bool BlendKeepsSource(const DrawState& state, bool opaque);
     // Whether the draw replaces every pixel of its target (an opaque
     // rectangle over all of it, every channel written, no stencil test).
     bool Covers(const DrawState& state, const D3D9DrawBatch& batch);
@@ -328,16 +223,12 @@ private:
     size_t submittedVertices_ = 0;   // drawn and handed to the driver this frame
     size_t unsubmittedVertices_ = 0; // drawn since the last hand-over
     DrawState pending_;
-    std::vector<Piece> pieces_; // of the queued draw
-    bool pendingHides_ = false; // a piece of the queued draw may hide one before it
-    D3D9CoverMask cover_;
-    ReplacedShape lastShape_;
+    D3D9HiddenDraws hidden_; // the pieces of the queued draw
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
     bool preciseEverywhere_ = false;
-    bool frameOffScreen_ = false;       // a draw of this frame wanted the back buffer off screen
-    D3D9Surface* passTarget_ = nullptr; // the render texture whose pass is held
-    std::vector<PassStep> pass_;        // the held pass
+    bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
+    D3D9HeldPass heldPass_;
     D3D9PresentPacer pacer_;
 };

@@ -27,9 +27,10 @@ HRESULT PlatformCreateGLDevice(SDL_Window* window, D3DPRESENT_PARAMETERS* pPrese
 // the device is not one of this layer's or cannot be read.
 bool PlatformReadBackBuffer(IDirect3DDevice9* device, std::vector<uint32_t>& argb, int& width, int& height);
 
-// Forces the OpenGL device's precise setup on every draw, or gives the
-// choice back to the device (which takes the fast setup only where it draws
-// what the precise one draws). Takes effect from the next frame; a device
-// starts forced when ENGINE_PRECISE_RENDER=1. False when the device is not
-// the OpenGL one.
+// Forces the OpenGL device's precise setup on every draw, with no shortcut
+// taken (every draw drawn as it was given: the plain reference), or gives
+// the choice back to the device (which takes the fast setup only where it
+// draws what the precise one draws). Takes effect from the next draw; a
+// device starts forced when ENGINE_PRECISE_RENDER=1. False when the device
+// is not the OpenGL one.
 bool PlatformSetPreciseRendering(IDirect3DDevice9* device, bool precise);

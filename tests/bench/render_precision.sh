@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The OpenGL device's fast setup against its forced precise one at length:
+# The whole fast OpenGL device against its plain one (the precise setup
+# forced, no shortcut taken) at length:
 # seeded random scenes (tests/unit/render_precision_test.cpp) drawn through
 # the renderer both ways in one process, every frame compared pixel by
 # pixel, in parallel parts of the seed range. Prints each part's summary and

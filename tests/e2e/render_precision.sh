@@ -1,5 +1,6 @@
-# The OpenGL device's fast setup against its forced precise one on a few
-# dozen seeded random scenes drawn through the renderer
+# The whole fast OpenGL device against its plain one (the precise setup
+# forced, no shortcut taken) on a few dozen seeded random scenes drawn
+# through the renderer
 # (tests/unit/render_precision_test.cpp), under Xvfb on Mesa's software
 # rasteriser: no channel of any frame may differ by more than two levels.
 # tests/bench/render_precision.sh runs the same at length.

@@ -1,8 +1,10 @@
-// The OpenGL device's fast setup against its precise one: seeded random
-// scenes drawn through the renderer twice in one process, once as the
-// device chooses for each draw and once with the precise setup forced on
-// every draw (PlatformSetPreciseRendering), every frame compared pixel by
-// pixel. No channel of any pixel may differ by more than two levels.
+// The whole fast OpenGL device against its plain one: seeded random scenes
+// drawn through the renderer twice in one process, once as the device
+// chooses for each draw (with every shortcut it takes) and once with the
+// precise setup forced on every draw (PlatformSetPreciseRendering), which
+// also takes no shortcut and draws every draw as it was given; every frame
+// compared pixel by pixel. No channel of any pixel may differ by more than
+// two levels.
 //
 // Under CTest this runs on the simulated platform, which has no OpenGL
 // device: the test skips itself. tests/e2e/render_precision.sh runs it on
@@ -244,6 +246,59 @@ Color RandomColor(Rng& rng)
         rng.Chance(50) ? 255 : Byte(rng.Int(0, 255)));
 }
 
+// A stack of opaque sprites over translucent ones, in half the scenes:
+// turned, scaled and placed by parts of a pixel, some with a texture whose
+// border is transparent, so that the later ones hide parts of the earlier
+// ones in every way the device looks for. Drawn after the scene's other
+// sprites, from a generator of its own (the rest of the scene stays as the
+// seed drew it before).
+void AddStackOverTranslucency(Scene& scene, uint64_t seed)
+{
+    Rng rng(seed ^ 0x4545);
+    if (!rng.Chance(50))
+        return;
+    const int first = static_cast<int>(scene.textures.size());
+    for (int t = 0; t < 2; ++t) {
+        const int w = rng.Int(8, 48), h = rng.Int(8, 48), border = t == 0 ? 0 : rng.Int(1, 4);
+        std::vector<u32> argb(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= border && y >= border && x < w - border && y < h - border;
+                argb[static_cast<size_t>(y * w + x)] = (inside ? 0xFF000000u : 0u)
+                    | static_cast<u32>(rng.Int(0, 0xFFFFFF));
+            }
+        const std::string png = EncodePng(w, h, argb);
+        CMemoryStream stream(png.data(), static_cast<u32>(png.size()), 64);
+        scene.textures.push_back(std::make_unique<CTexture>(""));
+        scene.textureSizes.emplace_back(static_cast<float>(w), static_cast<float>(h));
+        EXPECT_TRUE(scene.textures.back()->Load(&stream));
+    }
+    const Vector2 base(rng.Float(0.0f, 1000.0f), rng.Float(0.0f, 760.0f));
+    auto near = [&](float spread) { return base + Vector2(rng.Float(-spread, spread), rng.Float(-spread, spread)); };
+    for (int i = rng.Int(1, 8); i > 0; --i) {
+        Sprite s;
+        s.texture = rng.Int(0, static_cast<int>(scene.textures.size()) - 1);
+        s.position = near(40.0f);
+        s.angle = rng.Chance(50) ? rng.Float(-3.2f, 3.2f) : 0.0f;
+        s.color = Color(Byte(rng.Int(0, 255)), Byte(rng.Int(0, 255)), Byte(rng.Int(0, 255)), Byte(rng.Int(20, 230)));
+        scene.sprites.push_back(s);
+    }
+    for (int i = rng.Int(2, 24); i > 0; --i) {
+        Sprite s;
+        s.texture = first + rng.Int(0, 1);
+        s.position = near(30.0f);
+        if (rng.Chance(50))
+            s.position = Vector2(std::round(s.position.x), std::round(s.position.y));
+        if (rng.Chance(70))
+            s.angle = rng.Chance(20) ? 1.5707963f * static_cast<float>(rng.Int(1, 3)) : rng.Float(-3.2f, 3.2f);
+        if (rng.Chance(50))
+            s.scale = Vector2(rng.Float(0.3f, 3.0f), rng.Float(0.3f, 3.0f));
+        s.centred = rng.Chance(50);
+        scene.sprites.push_back(s);
+    }
+    scene.clipGroup.resize(scene.sprites.size(), 0);
+}
+
 std::unique_ptr<Scene> MakeScene(uint64_t seed)
 {
     Rng rng(seed);
@@ -344,6 +399,7 @@ std::unique_ptr<Scene> MakeScene(uint64_t seed)
             if (rng.Chance(40))
                 scene->clipGroup[s] = static_cast<int>(scene->clips.size());
     }
+    AddStackOverTranslucency(*scene, seed);
     if (rng.Chance(25) && scene->textures.size() >= 1) {
         scene->smooth = true;
         scene->smoothA = rng.Int(0, static_cast<int>(scene->textures.size()) - 1);

@@ -1,0 +1,136 @@
+// The stencil contents the OpenGL device keeps as nested rectangles while
+// the stencil work keeps to clipping: rectangles counted up and down are
+// taken into the model, draws that test the innermost level get its
+// scissor box, and anything else hands the contents to the stencil buffer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/d3d9/D3D9StencilModel.h"
+
+namespace {
+
+using Outcome = D3D9StencilModel::Outcome;
+using Rect = D3D9StencilModel::Rect;
+
+constexpr int kW = 100, kH = 80;
+
+D3D9DrawBatch Rectangle(float x0, float y0, float x1, float y1)
+{
+    D3D9DrawBatch batch;
+    auto v = [](float x, float y) {
+        D3D9ScreenVertex out;
+        out.x = x;
+        out.y = y;
+        return out;
+    };
+    batch.vertices = {v(x0, y0), v(x1, y0), v(x1, y1), v(x0, y0), v(x1, y1), v(x0, y1)};
+    return batch;
+}
+
+// A draw that tests `func` against `ref` and does `pass` where it passes,
+// writing colour or not.
+D3D9DrawState Stencil(DWORD func, DWORD ref, DWORD pass, bool colour)
+{
+    D3D9DrawState d;
+    d.stencil = true;
+    d.stencilFunc = func;
+    d.stencilRef = ref;
+    d.stencilMask = 0xff;
+    d.stencilWriteMask = pass == D3DSTENCILOP_KEEP ? 0 : 0xff;
+    d.stencilFail = D3DSTENCILOP_KEEP;
+    d.stencilPass = pass;
+    d.colorWrite = colour ? 0xf : 0;
+    d.scissor = {0, 0, kW, kH};
+    return d;
+}
+
+TEST(D3D9StencilModel, ClipsByNestedRectanglesUntilTheWorkLeavesThePattern)
+{
+    struct Step {
+        const char* what;
+        D3D9DrawState state;
+        D3D9DrawBatch batch;
+        Outcome outcome;
+        Rect scissor; // of a draw that is drawn
+        size_t depth; // nested rectangles after the step
+    };
+    const Rect whole{0, 0, kW, kH};
+    const std::vector<Step> steps = {
+        {"count up a rectangle", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, false),
+            Rectangle(9.5f, 9.5f, 59.5f, 49.5f), Outcome::LeaveOut, {}, 1},
+        {"draw inside it", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70), Outcome::Draw,
+            {10, 10, 60, 50}, 1},
+        {"count up a second, cut to the first", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false),
+            Rectangle(39.5f, 29.5f, 89.5f, 69.5f), Outcome::LeaveOut, {}, 2},
+        {"draw inside both", Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70), Outcome::Draw,
+            {40, 30, 60, 50}, 2},
+        {"a draw that ignores the stencil", Stencil(D3DCMP_ALWAYS, 0, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70),
+            Outcome::Draw, whole, 2},
+        {"count the second down", Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
+            Rectangle(39.5f, 29.5f, 89.5f, 69.5f), Outcome::LeaveOut, {}, 1},
+        {"draw inside the first again", Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_KEEP, true), Rectangle(0, 0, 90, 70),
+            Outcome::Draw, {10, 10, 60, 50}, 1},
+        {"a test of a level the model does not hold", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_KEEP, true),
+            Rectangle(0, 0, 90, 70), Outcome::Materialise, {}, 1},
+    };
+    D3D9StencilModel model;
+    ASSERT_TRUE(model.TakeClear(0, true));
+    for (const Step& step : steps) {
+        D3D9DrawState state = step.state;
+        EXPECT_EQ(model.Take(state, step.batch, kW, kH), step.outcome) << step.what;
+        EXPECT_EQ(model.nested.size(), step.depth) << step.what;
+        if (step.outcome == Outcome::Draw) {
+            EXPECT_FALSE(state.stencil) << step.what;
+            EXPECT_EQ(state.scissor, step.scissor) << step.what;
+        }
+    }
+}
+
+TEST(D3D9StencilModel, EndCases)
+{
+    struct Case {
+        const char* what;
+        D3D9DrawState state;
+        D3D9DrawBatch batch;
+        Outcome outcome;
+    } cases[] = {
+        // Counting a turned quad, or a rectangle with an edge so close to a
+        // pixel centre that the rasteriser may put it either side,
+        // cannot be kept as a rectangle.
+        {"turned quad counted", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, false),
+            [] {
+                D3D9DrawBatch b = Rectangle(9.5f, 9.5f, 59.5f, 49.5f);
+                b.vertices[1].y += 3;
+                b.vertices[2].x += 2;
+                b.vertices[4].x += 2;
+                return b;
+            }(),
+            Outcome::Materialise},
+        {"edge a little off the grid", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, false),
+            Rectangle(9.5f, 9.005f, 59.5f, 49.5f), Outcome::Materialise},
+        {"counting that writes colour", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_INCR, true),
+            Rectangle(9.5f, 9.5f, 59.5f, 49.5f), Outcome::Materialise},
+        {"counted down below the clear", Stencil(D3DCMP_EQUAL, 0, D3DSTENCILOP_DECR, false),
+            Rectangle(9.5f, 9.5f, 59.5f, 49.5f), Outcome::Materialise},
+        {"replacing the value", Stencil(D3DCMP_ALWAYS, 0, D3DSTENCILOP_REPLACE, false),
+            Rectangle(9.5f, 9.5f, 59.5f, 49.5f), Outcome::Materialise},
+    };
+    for (const Case& c : cases) {
+        D3D9StencilModel model;
+        D3D9DrawState state = c.state;
+        EXPECT_EQ(model.Take(state, c.batch, kW, kH), c.outcome) << c.what;
+    }
+    // A clear of part of the target keeps the model only where it changes
+    // nothing; once the buffer holds the contents, draws go to it as they are.
+    D3D9StencilModel model;
+    EXPECT_TRUE(model.TakeClear(3, true));
+    EXPECT_TRUE(model.TakeClear(3, false));
+    EXPECT_FALSE(model.TakeClear(4, false));
+    model.Materialised();
+    D3D9DrawState state = Stencil(D3DCMP_EQUAL, 3, D3DSTENCILOP_INCR, false);
+    EXPECT_EQ(model.Take(state, Rectangle(9.5f, 9.5f, 59.5f, 49.5f), kW, kH), Outcome::Draw);
+    EXPECT_TRUE(state.stencil);
+}
+
+} // namespace
