@@ -135,7 +135,7 @@ function saveTimes.read()
     return times
 end
 
--- Notes the time of a save asked for now. A file that cannot be written
+-- Notes the time of a save just stored. A file that cannot be written
 -- only costs the list its times.
 function saveTimes.note(name)
     local folder = saveTimes.folder()
@@ -151,4 +151,54 @@ function saveTimes.note(name)
         end
         file:close()
     end
+end
+
+-- Saving and loading. The game is written or read at the end of the frame,
+-- after the script that asked has ended, so a script cannot wait for the
+-- result; what it does beforehand must suit either outcome.
+saves = saves or {}
+saves.NOTICE_SECONDS = 4
+
+-- Asks for a save. The save's time is noted only once the file is stored:
+-- the application's on_save_state (saves.stored) runs then, and only then.
+-- The notice that the game could not be saved shows at once; a save that
+-- is stored replaces it in the same frame, before it is ever drawn, with
+-- "Game saved" (when `told`) or closes it (the autosave), so it stays only
+-- when the save failed.
+function saves.save(name, told)
+    saves.asked = name
+    saves.told = told
+    screens.notice("save_failed", saves.NOTICE_SECONDS)
+    saves.failedNotice = screens.noticeRun
+    game.saveState(name)
+end
+
+function saves.stored()
+    if saves.asked == nil then
+        return
+    end
+    saveTimes.note(saves.asked)
+    if saves.told then
+        screens.notice("game_saved", 2)
+    elseif screens.noticeRun == saves.failedNotice then
+        screens.close("notice")
+    end
+    saves.asked = nil
+end
+
+-- Asks for a load. Nothing of the running game changes beforehand: a load
+-- that fails leaves it exactly as it was (paused or not, its music, its
+-- screens), with the notice shown here that the save could not be loaded.
+-- A loaded game brings its own screens and music instead (the application's
+-- on_load_state closes a notice it held), and its level's on_load_state
+-- lets it run.
+function saves.load(name)
+    screens.notice("load_failed", saves.NOTICE_SECONDS)
+    game.loadState(name)
+end
+
+-- After a load: a save asked for when the loaded game was written is no
+-- longer waited for.
+function saves.loaded()
+    saves.asked = nil
 end

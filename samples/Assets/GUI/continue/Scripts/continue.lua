@@ -49,7 +49,8 @@ function continueScreen.fill()
 end
 
 -- Loading: the loaded game brings its own screens and music, and runs
--- unpaused. Saving: the in-game menu writes the slot.
+-- unpaused; until it has loaded, nothing changes (saves.load). Saving: the
+-- in-game menu writes the slot.
 function continueScreen.pick()
     local saves = list()
     for index = 0, listBox.getItemCount(saves) - 1 do
@@ -59,9 +60,7 @@ function continueScreen.pick()
                 continueScreen.close()
                 inGame.saveTo(name)
             else
-                music.stop()
-                game.setPaused(false)
-                game.loadState(name)
+                saves.load(name)
             end
             return
         end
