@@ -156,34 +156,34 @@ end
 -- Saving and loading. The game is written or read at the end of the frame,
 -- after the script that asked has ended, so a script cannot wait for the
 -- result; what it does beforehand must suit either outcome.
-saves = saves or {}
-saves.NOTICE_SECONDS = 4
+saveRequest = saveRequest or {}
+saveRequest.NOTICE_SECONDS = 4
 
 -- Asks for a save. The save's time is noted only once the file is stored:
--- the application's on_save_state (saves.stored) runs then, and only then.
+-- the application's on_save_state (saveRequest.stored) runs then, and only then.
 -- The notice that the game could not be saved shows at once; a save that
 -- is stored replaces it in the same frame, before it is ever drawn, with
 -- "Game saved" (when `told`) or closes it (the autosave), so it stays only
 -- when the save failed.
-function saves.save(name, told)
-    saves.asked = name
-    saves.told = told
-    screens.notice("save_failed", saves.NOTICE_SECONDS)
-    saves.failedNotice = screens.noticeRun
+function saveRequest.save(name, told)
+    saveRequest.asked = name
+    saveRequest.told = told
+    screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
+    saveRequest.failedNotice = screens.noticeRun
     game.saveState(name)
 end
 
-function saves.stored()
-    if saves.asked == nil then
+function saveRequest.stored()
+    if saveRequest.asked == nil then
         return
     end
-    saveTimes.note(saves.asked)
-    if saves.told then
+    saveTimes.note(saveRequest.asked)
+    if saveRequest.told then
         screens.notice("game_saved", 2)
-    elseif screens.noticeRun == saves.failedNotice then
+    elseif screens.noticeRun == saveRequest.failedNotice then
         screens.close("notice")
     end
-    saves.asked = nil
+    saveRequest.asked = nil
 end
 
 -- Asks for a load. Nothing of the running game changes beforehand: a load
@@ -192,13 +192,13 @@ end
 -- A loaded game brings its own screens and music instead (the application's
 -- on_load_state closes a notice it held), and its level's on_load_state
 -- lets it run.
-function saves.load(name)
-    screens.notice("load_failed", saves.NOTICE_SECONDS)
+function saveRequest.load(name)
+    screens.notice("load_failed", saveRequest.NOTICE_SECONDS)
     game.loadState(name)
 end
 
 -- After a load: a save asked for when the loaded game was written is no
 -- longer waited for.
-function saves.loaded()
-    saves.asked = nil
+function saveRequest.loaded()
+    saveRequest.asked = nil
 end

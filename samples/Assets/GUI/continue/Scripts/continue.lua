@@ -49,7 +49,7 @@ function continueScreen.fill()
 end
 
 -- Loading: the loaded game brings its own screens and music, and runs
--- unpaused; until it has loaded, nothing changes (saves.load). Saving: the
+-- unpaused; until it has loaded, nothing changes (saveRequest.load). Saving: the
 -- in-game menu writes the slot.
 function continueScreen.pick()
     local saves = list()
@@ -60,7 +60,7 @@ function continueScreen.pick()
                 continueScreen.close()
                 inGame.saveTo(name)
             else
-                saves.load(name)
+                saveRequest.load(name)
             end
             return
         end

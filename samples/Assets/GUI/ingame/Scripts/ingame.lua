@@ -25,10 +25,10 @@ function inGame.load()
 end
 
 -- The game, running again, is written to the slot at the end of the frame;
--- a notice tells the player whether it was stored (saves.save).
+-- a notice tells the player whether it was stored (saveRequest.save).
 function inGame.saveTo(name)
     inGame.close()
-    saves.save(name, true)
+    saveRequest.save(name, true)
 end
 
 function inGame.options()

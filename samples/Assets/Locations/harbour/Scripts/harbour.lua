@@ -117,7 +117,7 @@ function harbour.put(id)
         screens.close("harbour_panel")
     end
     if profile.getCurrent() ~= nil then
-        saves.save("autosave", false)
+        saveRequest.save("autosave", false)
     end
     if harbour.left == 0 and not harbour.finished then
         harbour.finished = true
@@ -160,7 +160,7 @@ end
 -- Enter goes back to the last autosave.
 function harbour.quickLoad()
     if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
-        saves.load("autosave")
+        saveRequest.load("autosave")
     end
 end
 
