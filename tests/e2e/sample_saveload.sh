@@ -2,10 +2,11 @@
 # save to a slot whose file cannot be written (its place holds a folder)
 # must say so on screen and note no time for the slot; a damaged save
 # (a cut copy of the autosave) loaded from the in-game menu must leave the
-# game paused under its menus, with its music playing, and say so; loaded
-# from the main menu, the menu stays with its music. The music is checked
-# in OpenAL Soft's wave output after each failed load, the pause by the
-# item panel's lantern, which stands still only while the game is paused.
+# game paused under its menus, which still answer, with its music playing,
+# and say so; loaded from the main menu, the menu stays with its music.
+# The music is checked in OpenAL Soft's wave output after each failed load,
+# the pause by the item panel's lantern, which stands still only while the
+# game is paused.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -28,6 +29,7 @@ PAUSE_MAIN_MENU=(512 588)
 SAVE_SLOT2=(480 323)
 # In the list of saves to load: the autosave, then the damaged slot 3.
 LOAD_SECOND=(480 323)
+SAVES_BACK=(512 563)
 # The saves list's dates and times, which differ from run to run.
 MASK_SAVE_TIMES="355,278 714,370"
 POINTER=(1000 750)
@@ -119,6 +121,10 @@ failed_at="$(wave_seconds)"
 wait_picture load_failed_paused "$MASK_SAVE_TIMES"
 expect_paused
 wait_wave "$(awk -v t="$failed_at" 'BEGIN { print t + 5 }')"
+# The screens still answer: "Back" goes to the in-game menu, still paused.
+click_at "${SAVES_BACK[@]}"
+wait_picture paused
+expect_paused
 
 e2e_close_and_wait "$E2E_TITLE"
 check_run 1

@@ -188,12 +188,20 @@ end
 
 -- Asks for a load. Nothing of the running game changes beforehand: a load
 -- that fails leaves it exactly as it was (paused or not, its music, its
--- screens), with the notice shown here that the save could not be loaded.
--- A loaded game brings its own screens and music instead (the application's
+-- screens), only telling the player that the save could not be loaded:
+-- `tell` (a function) does, by default the notice at the top. A loaded
+-- game brings its own screens and music instead (the application's
 -- on_load_state closes a notice it held), and its level's on_load_state
--- lets it run.
-function saveRequest.load(name)
-    screens.notice("load_failed", saveRequest.NOTICE_SECONDS)
+-- lets it run. The notice, as the top screen, takes the clicks and keys
+-- of the screens under it until it goes, and its time stands still while
+-- the game is paused: a screen that stays open under a failed load tells
+-- the player itself.
+function saveRequest.load(name, tell)
+    if tell then
+        tell()
+    else
+        screens.notice("load_failed", saveRequest.NOTICE_SECONDS)
+    end
     game.loadState(name)
 end
 

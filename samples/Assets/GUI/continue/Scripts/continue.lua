@@ -60,11 +60,17 @@ function continueScreen.pick()
                 continueScreen.close()
                 inGame.saveTo(name)
             else
-                saveRequest.load(name)
+                saveRequest.load(name, continueScreen.tellLoadFailed)
             end
             return
         end
     end
+end
+
+-- The title says that the save could not be loaded; a load that succeeds
+-- takes this screen away before it is drawn.
+function continueScreen.tellLoadFailed()
+    textControl.setTextID(screens.control("continue", "title"), "load_failed")
 end
 
 function continueScreen.close()
