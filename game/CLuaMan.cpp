@@ -486,6 +486,12 @@ void CLuaMan::ClearCommandQueues()
     m_scheduled.clear();
 }
 
+void CLuaMan::SetCommandQueues(const CommandQueues& queues)
+{
+    m_commands = queues.commands;
+    m_scheduled = queues.scheduled;
+}
+
 void CLuaMan::UpdateCommands()
 {
     // Queue pass: commands appended meanwhile run in the same pass.
@@ -687,7 +693,6 @@ int CLuaMan::LoadProtected(lua_State* L)
 
 bool CLuaMan::Load(CStream* stream)
 {
-    ClearCommandQueues();
     if (m_state != nullptr)
         lua_settop(m_state, 0);
     if (stream == nullptr)
@@ -717,5 +722,6 @@ bool CLuaMan::Load(CStream* stream)
     lua_settop(fresh, 0);
     CloseLuaState();
     m_state = fresh;
+    ClearCommandQueues();
     return true;
 }

@@ -43,7 +43,8 @@ public:
 
     // The manager's part of a saved game: a u32 byte count, then the
     // persisted globals. Load builds a new state aside and takes it only
-    // when the whole part was read.
+    // when the whole part was read; only then do the command lists, which
+    // belong to the old state, go.
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
 
@@ -104,12 +105,20 @@ public:
     // up to its first zero byte.
     static bool getString(lua_State* L, int index, std::string& out);
 
-private:
     struct ScheduledCommand {
         u64 serial;
         std::string text;
     };
+    // Both deferred command lists, kept aside while a load that may fail
+    // runs, so that the game it leaves alone keeps its commands.
+    struct CommandQueues {
+        std::vector<std::string> commands;
+        std::multimap<float, ScheduledCommand> scheduled;
+    };
+    CommandQueues GetCommandQueues() const { return {m_commands, m_scheduled}; }
+    void SetCommandQueues(const CommandQueues& queues);
 
+private:
     // A complete fresh state (standard libraries, type constants, engine
     // libraries, the "__perm" snapshot), or null.
     lua_State* CreateLuaState() const;

@@ -134,6 +134,10 @@ void CSaveMan::ProcessRequest()
             Panic("Error saving state");
         else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream))
             Panic("Error saving state to file");
+        else if (g_pApplication)
+            // Only a save that is stored tells the game so: its scripts may
+            // then say "saved" and note the save's time.
+            RunApplicationHandler(g_pApplication->GetOnSaveState());
     }
     m_pending = false;
 }
@@ -158,11 +162,7 @@ bool CSaveMan::SaveState(CStream* stream)
         g_pGUIMan->BeforeSaveState();
     if (g_pLevelMan)
         g_pLevelMan->BeforeSaveState();
-    if (!WriteParts(stream))
-        return false;
-    if (g_pApplication)
-        RunApplicationHandler(g_pApplication->GetOnSaveState());
-    return true;
+    return WriteParts(stream);
 }
 
 bool CSaveMan::ReadParts(CStream* stream, bool progress, u32 count, u32* touched)
@@ -227,6 +227,8 @@ bool CSaveMan::LoadState(CStream* stream)
         CQuietPanic quiet;
         haveSnapshot = WriteParts(&snapshot);
     }
+    // The commands waiting to run are no part of the snapshot.
+    const CLuaMan::CommandQueues commands = g_pLuaMan ? g_pLuaMan->GetCommandQueues() : CLuaMan::CommandQueues{};
     m_loaderScreen = g_pApplication ? g_pApplication->FindLoaderScreen(loaderScreen) : nullptr;
     m_progressStep = 0;
     m_stepCount = kLoadSteps;
@@ -242,10 +244,10 @@ bool CSaveMan::LoadState(CStream* stream)
             CQuietPanic quiet;
             restored = snapshot.ReadString(ignored) && ReadParts(&snapshot, false, touched);
         }
-        if (!restored) {
-            if (g_pApplication)
-                g_pApplication->LoadStartContent();
-        }
+        if (g_pLuaMan)
+            g_pLuaMan->SetCommandQueues(restored ? commands : CLuaMan::CommandQueues{});
+        if (!restored && g_pApplication)
+            g_pApplication->LoadStartContent();
         return false;
     }
 

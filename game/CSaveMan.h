@@ -30,6 +30,9 @@ public:
     // Carries out a pending save or load request.
     void ProcessRequest();
 
+    // Runs the objects' on_savestate handlers and writes the state file;
+    // the application's on_save_state runs only once a requested save is
+    // stored (ProcessRequest).
     bool SaveState(CStream* stream);
     bool LoadState(CStream* stream);
     // Draws one loading frame of the load's loader screen.

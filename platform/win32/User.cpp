@@ -211,6 +211,17 @@ HWND FindWindowBySdlId(unsigned int id)
     return nullptr;
 }
 
+HWND FirstSdlWindow()
+{
+    UserState& state = State();
+    Guard guard(state.lock);
+    for (const auto& window : state.windows) {
+        if (window->sdlWindow != nullptr)
+            return window.get();
+    }
+    return nullptr;
+}
+
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     UserState& state = State();

@@ -54,6 +54,8 @@ RECT FrameOfStyle(DWORD style);
 // Valid live window, or null.
 HWND__* FindWindowRecord(HWND hwnd);
 HWND FindWindowBySdlId(unsigned int id);
+// The oldest live window with an SDL window, or null.
+HWND FirstSdlWindow();
 // Appends to the queue (any thread).
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void SetForeground(HWND hwnd);

@@ -1,7 +1,9 @@
 // The real backend of the user part: SDL windows, SDL events as window
 // messages, the desktop and its display modes, message boxes.
 #include <SDL.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,52 @@ bool ShowsWindows()
 
 // A busy display server may fail a connection now and then: the video
 // subsystem is tried this many times, this far apart.
+// A polite request to end the program (SIGTERM from a logout, a shutdown or
+// a service manager; SIGINT from Ctrl+C in a terminal) closes the game as
+// its window's close button does: the next pump turns the first one into a
+// WM_CLOSE to the game's window. A second one, while the game closes, ends
+// the program at once with the signal's own action.
+std::atomic<int> gEndRequests{0};
+bool gEndDelivered = false;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler counts with it");
+
+void OnEndRequest(int signal)
+{
+    if (gEndRequests.fetch_add(1) == 0)
+        return;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    raise(signal);
+}
+
+void CatchEndRequests()
+{
+    struct sigaction action {};
+    action.sa_handler = OnEndRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Queues the close of the first request once the game has a window to close.
+void DeliverEndRequest()
+{
+    if (gEndDelivered || gEndRequests.load() == 0)
+        return;
+    HWND window = win32::FirstSdlWindow();
+    if (window == nullptr)
+        return;
+    gEndDelivered = true;
+    win32::QueueMessage(window, WM_CLOSE, 0, 0);
+}
+
 constexpr int kVideoAttempts = 10;
 constexpr Uint32 kVideoRetryMs = 500;
 
@@ -453,14 +501,16 @@ bool SdlVideoReady()
     if (gVideoTried)
         return gVideoReady;
     gVideoTried = true;
-    // Ctrl+C ends the program as usual; a press followed by a drag out of the
-    // window is not captured, as on Windows without SetCapture.
+    // The layer catches SIGTERM and SIGINT itself (CatchEndRequests); a press
+    // followed by a drag out of the window is not captured, as on Windows
+    // without SetCapture.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             if (ShowsWindows()) {
                 gVideoReady = true;
+                CatchEndRequests();
                 return true;
             }
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -659,6 +709,7 @@ void SdlPumpEvents()
 {
     if (!gVideoReady)
         return;
+    DeliverEndRequest();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

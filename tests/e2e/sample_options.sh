@@ -4,8 +4,10 @@
 # changed values; quits through the menu and checks the player's
 # settings.xml; starts again (full screen now), checks the options and turns
 # full screen off. Then starts the game in German with its start-up logo and
-# checks the logo and the German menu. Each picture is waited for until the
-# window shows its reference (a few levels of tolerance per channel); the
+# checks the logo and the German menu. The second and third runs end by
+# SIGTERM and SIGINT, which close the game as the window's close does; a
+# fourth run shows that a second request while closing ends it. Each
+# picture is waited for until the window shows its reference (a few levels of tolerance per channel); the
 # menu's music must reach OpenAL Soft's wave output, and the game must exit
 # with 0 without reporting anything.
 #
@@ -134,7 +136,10 @@ click_at "${OPTIONS_FULLSCREEN[@]}"
 wait_frames 10
 xdotool key --window "$WINDOW" Escape
 wait_frames 10
-e2e_close_and_wait "$TITLE"
+# A polite termination request (logout, shutdown) closes the game as the
+# window's close does: the changed option is kept, and the exit is clean.
+kill -TERM "$E2E_PID"
+e2e_wait_end
 check_exit
 [ "$(setting fullscreen)" = 0 ] || e2e_fail "settings.xml does not keep full screen off: $(cat "$SETTINGS")"
 
@@ -146,7 +151,23 @@ start_game 3
 wait_size "$WINDOWED"
 SETTLE_SECONDS=1.5 wait_picture logo
 wait_picture menu_de
-quit_from_menu
+# Ctrl+C in a terminal: the same close.
+kill -INT "$E2E_PID"
+e2e_wait_end
+check_exit
 sox "$E2E_DIR/sound-3.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { exit !($3 > 0.01) }' \
     || e2e_fail "the menu's music did not reach the wave output"
+
+# Fourth run: a second request while the first closes the game ends it at
+# once by that signal (both wait while the game is stopped, so either may
+# come first).
+e2e_config_without_logos
+start_game 4
+wait_size "$WINDOWED"
+kill -STOP "$E2E_PID"
+kill -TERM "$E2E_PID"
+kill -INT "$E2E_PID"
+kill -CONT "$E2E_PID"
+e2e_wait_end
+[ "$E2E_EXIT" -eq $((128 + 2)) ] || [ "$E2E_EXIT" -eq $((128 + 15)) ] || e2e_fail "a second request did not end the game by its signal (status $E2E_EXIT)"
 echo "sample options: ok"

@@ -357,3 +357,61 @@ TEST_F(SaveTest, AGameWithoutARecordOfItsOwnLoadsWithoutExtraMessages)
     ASSERT_NE(Lamp(), nullptr);
     EXPECT_EQ(Lamp()->GetPosition(), Vector2(0.0f, 0.0f));
 }
+
+TEST_F(SaveTest, OnSaveStateRunsOnlyOnceTheFileIsStored)
+{
+    std::filesystem::create_directories(ProfileFolder() / "taken.sav");
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* box; // "" when the save is stored
+    };
+    const Case cases[] = {
+        {"slot", "", ""},
+        {"taken", "", "Error saving state to file"}, // the file's place holds a folder
+        {"a/b", "", "Error saving state to file"},
+        {"slot", "held = coroutine.wrap(function() end)", "Error saving state"},
+    };
+    for (const Case& c : cases) {
+        g_pLuaMan->ExecuteString(c.setup);
+        TakeLog();
+        sim::ClearMessageBoxes();
+        g_pSaveMan->RequestSave(c.name);
+        g_pSaveMan->ProcessRequest();
+        const bool stored = c.box[0] == '\0';
+        EXPECT_EQ(TakeLog(), stored ? " lamp.save level.saving app.saved" : " lamp.save level.saving") << c.name;
+        if (stored)
+            EXPECT_TRUE(BoxTexts().empty()) << c.name;
+        else
+            EXPECT_EQ(BoxTexts().back(), c.box) << c.name;
+        g_pLuaMan->ExecuteString("held = nil");
+    }
+    EXPECT_TRUE(fs::is_directory(ProfileFolder() / "taken.sav"));
+}
+
+TEST_F(SaveTest, AFailedLoadKeepsTheCommandsWaitingToRun)
+{
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    const std::string saved = ReadBytes(ProfileFolder() / "slot.sav");
+    // Cut in the clock part, after the script part, and near the end.
+    const size_t cuts[] = {6, saved.size() / 2, saved.size() - 1};
+    for (size_t cut : cuts) {
+        g_pLuaMan->ExecuteString("appended, scheduled = nil, nil");
+        g_pLuaMan->AppendCommand("appended = true");
+        g_pLuaMan->ScheduleCommand(-1.0f, "scheduled = true");
+        const std::string damaged = saved.substr(0, cut);
+        CMemoryStream stream(damaged.data(), static_cast<u32>(damaged.size()), 64);
+        ASSERT_FALSE(g_pSaveMan->LoadState(&stream)) << cut;
+        g_pLuaMan->UpdateCommands();
+        EXPECT_EQ(LuaValue("appended"), "true") << cut;
+        EXPECT_EQ(LuaValue("scheduled"), "true") << cut;
+    }
+    // A good load drops them with the game they belonged to.
+    g_pLuaMan->ExecuteString("appended = nil");
+    g_pLuaMan->AppendCommand("appended = true");
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    g_pLuaMan->UpdateCommands();
+    EXPECT_EQ(LuaValue("appended"), "nil");
+}

@@ -135,7 +135,7 @@ function saveTimes.read()
     return times
 end
 
--- Notes the time of a save asked for now. A file that cannot be written
+-- Notes the time of a save just stored. A file that cannot be written
 -- only costs the list its times.
 function saveTimes.note(name)
     local folder = saveTimes.folder()
@@ -151,4 +151,62 @@ function saveTimes.note(name)
         end
         file:close()
     end
+end
+
+-- Saving and loading. The game is written or read at the end of the frame,
+-- after the script that asked has ended, so a script cannot wait for the
+-- result; what it does beforehand must suit either outcome.
+saveRequest = saveRequest or {}
+saveRequest.NOTICE_SECONDS = 4
+
+-- Asks for a save. The save's time is noted only once the file is stored:
+-- the application's on_save_state (saveRequest.stored) runs then, and only then.
+-- The notice that the game could not be saved shows at once; a save that
+-- is stored replaces it in the same frame, before it is ever drawn, with
+-- "Game saved" (when `told`) or closes it (the autosave), so it stays only
+-- when the save failed.
+function saveRequest.save(name, told)
+    saveRequest.asked = name
+    saveRequest.told = told
+    screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
+    saveRequest.failedNotice = screens.noticeRun
+    game.saveState(name)
+end
+
+function saveRequest.stored()
+    if saveRequest.asked == nil then
+        return
+    end
+    saveTimes.note(saveRequest.asked)
+    if saveRequest.told then
+        screens.notice("game_saved", 2)
+    elseif screens.noticeRun == saveRequest.failedNotice then
+        screens.close("notice")
+    end
+    saveRequest.asked = nil
+end
+
+-- Asks for a load. Nothing of the running game changes beforehand: a load
+-- that fails leaves it exactly as it was (paused or not, its music, its
+-- screens), only telling the player that the save could not be loaded:
+-- `tell` (a function) does, by default the notice at the top. A loaded
+-- game brings its own screens and music instead (the application's
+-- on_load_state closes a notice it held), and its level's on_load_state
+-- lets it run. The notice, as the top screen, takes the clicks and keys
+-- of the screens under it until it goes, and its time stands still while
+-- the game is paused: a screen that stays open under a failed load tells
+-- the player itself.
+function saveRequest.load(name, tell)
+    if tell then
+        tell()
+    else
+        screens.notice("load_failed", saveRequest.NOTICE_SECONDS)
+    end
+    game.loadState(name)
+end
+
+-- After a load: a save asked for when the loaded game was written is no
+-- longer waited for.
+function saveRequest.loaded()
+    saveRequest.asked = nil
 end

@@ -55,7 +55,8 @@ function continueScreen.fill()
 end
 
 -- Loading: the loaded game brings its own screens and music, and runs
--- unpaused. Saving: the in-game menu writes the slot.
+-- unpaused; until it has loaded, nothing changes (saveRequest.load). Saving: the
+-- in-game menu writes the slot.
 function continueScreen.pick()
     local saves = list()
     for index = 0, listBox.getItemCount(saves) - 1 do
@@ -65,13 +66,17 @@ function continueScreen.pick()
                 continueScreen.close()
                 inGame.saveTo(name)
             else
-                music.stop()
-                game.setPaused(false)
-                game.loadState(name)
+                saveRequest.load(name, continueScreen.tellLoadFailed)
             end
             return
         end
     end
+end
+
+-- The title says that the save could not be loaded; a load that succeeds
+-- takes this screen away before it is drawn.
+function continueScreen.tellLoadFailed()
+    textControl.setTextID(screens.control("continue", "title"), "load_failed")
 end
 
 function continueScreen.close()

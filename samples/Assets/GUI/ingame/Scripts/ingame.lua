@@ -24,13 +24,11 @@ function inGame.load()
     screens.openSaves("load")
 end
 
--- The game is written to the slot at the end of the frame; a notice tells
--- the player.
+-- The game, running again, is written to the slot at the end of the frame;
+-- a notice tells the player whether it was stored (saveRequest.save).
 function inGame.saveTo(name)
     inGame.close()
-    game.saveState(name)
-    saveTimes.note(name)
-    screens.notice("game_saved", 2)
+    saveRequest.save(name, true)
 end
 
 function inGame.options()

@@ -117,8 +117,7 @@ function harbour.put(id)
         screens.close("harbour_panel")
     end
     if profile.getCurrent() ~= nil then
-        game.saveState("autosave")
-        saveTimes.note("autosave")
+        saveRequest.save("autosave", false)
     end
     if harbour.left == 0 and not harbour.finished then
         harbour.finished = true
@@ -142,6 +141,9 @@ end
 -- somewhere else now, and the object under it (if any) sets its own
 -- cursor again.
 function harbour.resume()
+    -- The game that asked for the load may have stood still under a menu;
+    -- the loaded one runs (unless its "Well done" window shows).
+    game.setPaused(false)
     cursor.reset()
     particleSystem.stop(path("objects/sparkle"))
     for id in pairs(harbour.collected) do
@@ -158,7 +160,7 @@ end
 -- Enter goes back to the last autosave.
 function harbour.quickLoad()
     if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
-        game.loadState("autosave")
+        saveRequest.load("autosave")
     end
 end
 

@@ -1,0 +1,146 @@
+# Saves and loads that fail, played by real X input in the sample game: a
+# save to a slot whose file cannot be written (its place holds a folder)
+# must say so on screen and note no time for the slot; a damaged save
+# (a cut copy of the autosave) loaded from the in-game menu must leave the
+# game paused under its menus, which still answer, with its music playing,
+# and say so; loaded from the main menu, the menu stays with its music.
+# The music is checked in OpenAL Soft's wave output after each failed load,
+# the pause by the item panel's lantern, which stands still only while the
+# game is paused.
+#
+# With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
+# the window once the step has had time to settle.
+source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+export ALSOFT_DRIVERS=wave
+export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
+
+MENU_NEW=(512 328)
+MENU_CONTINUE=(512 398)
+MENU_QUIT=(512 608)
+NAME_START=(512 452)
+PAUSE_SAVE=(512 378)
+PAUSE_LOAD=(512 448)
+PAUSE_MAIN_MENU=(512 588)
+SAVE_SLOT2=(480 323)
+# In the list of saves to load: the autosave, then the damaged slot 3.
+LOAD_SECOND=(480 323)
+SAVES_BACK=(512 563)
+# The saves list's dates and times, which differ from run to run.
+MASK_SAVE_TIMES="355,278 714,370"
+POINTER=(1000 750)
+
+# The wave output's bytes per second (from its header) and its length in
+# seconds so far.
+wave_rate() {
+    od -An -t u4 -j 28 -N 4 "$WAVE" | tr -d ' '
+}
+wave_seconds() {
+    awk -v size="$(stat -c %s "$WAVE")" -v rate="$(wave_rate)" 'BEGIN { printf "%.2f", (size - 44) / rate }'
+}
+# Waits until the wave output holds the given seconds.
+wait_wave() {
+    local started=$SECONDS
+    while awk -v now="$(wave_seconds)" -v want="$1" 'BEGIN { exit !(now < want) }'; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the wave output stopped growing"
+        sleep 0.2
+    done
+}
+# Fails unless music sounds in the seconds 2 to 4 after the given one of
+# the (finished) wave output: a piece stopped then has faded out by 1 s.
+expect_music_after() {
+    local at="$1" what="$2" level
+    level="$(sox "$WAVE" -n trim "$(awk -v t="$at" 'BEGIN { print t + 2 }')" 2 stat 2>&1 \
+        | awk '/RMS +amplitude/ { print $3 }')"
+    echo "music $what: RMS $level"
+    awk -v l="$level" 'BEGIN { exit !(l > 0.003) }' || e2e_fail "no music after $what (RMS $level)"
+}
+# Fails unless the item panel's lantern stands still over many frames.
+expect_paused() {
+    local area="92x92+14+204" first="$E2E_DIR/lantern-first.png" shot="$E2E_DIR/lantern.png" diff
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/whole.png"
+    convert "$E2E_DIR/whole.png" -crop "$area" +repage "$first"
+    for _ in $(seq 1 8); do
+        wait_frames 5
+        e2e_capture_client "$E2E_TITLE" "$E2E_DIR/whole.png"
+        convert "$E2E_DIR/whole.png" -crop "$area" +repage "$shot"
+        diff="$(compare -metric AE "$shot" "$first" null: 2>&1 || true)"
+        [ "${diff%% *}" = 0 ] || e2e_fail "the game runs under its menu: the lantern changed in $diff pixels"
+    done
+}
+
+# Fails unless run $1 ended with 0, its standard error holding only the
+# failures' own messages.
+check_run() {
+    [ "$E2E_EXIT" -eq 0 ] || e2e_fail "run $1 exited with $E2E_EXIT: $(cat "$E2E_DIR/game-$1.err")"
+    if grep -v -E "^Panic: (Error saving state to file|Error loading state|Deserialization error)$" "$E2E_DIR/game-$1.err"; then
+        e2e_fail "run $1 reported more than the failures"
+    fi
+}
+
+start_game 1
+WAVE="$E2E_DIR/sound-1.wav"
+wait_picture menu
+click_at "${MENU_NEW[@]}"
+xdotool type --delay 60 "Sam"
+click_at "${NAME_START[@]}"
+PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
+AUTOSAVE="$PROFILE/autosave.sav"
+started=$SECONDS
+while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+    click_at "${BOAT[@]}"
+    wait_frames 10
+    [ -s "$AUTOSAVE" ] && grep -q "^autosave" "$PROFILE/savetimes.txt" 2>/dev/null && break
+done
+[ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+
+# A save whose file cannot be stored: the player is told, and the slot gets
+# no time.
+mkdir "$PROFILE/slot2.sav"
+xdotool key --window "$WINDOW" Escape
+click_at "${PAUSE_SAVE[@]}"
+click_at "${SAVE_SLOT2[@]}"
+wait_picture save_failed "${LEVEL_MASKS[@]}"
+grep -q "^slot2" "$PROFILE/savetimes.txt" && e2e_fail "a save that failed has a time: $(cat "$PROFILE/savetimes.txt")"
+rmdir "$PROFILE/slot2.sav"
+
+# A damaged save loaded from the in-game menu: the game stays paused under
+# its menus, with its music, and says the save could not be loaded.
+head -c "$(($(stat -c %s "$AUTOSAVE") * 2 / 3))" "$AUTOSAVE" >"$PROFILE/slot3.sav"
+wait_picture level "${LEVEL_MASKS[@]}"
+xdotool key --window "$WINDOW" Escape
+click_at "${PAUSE_LOAD[@]}"
+wait_picture load_list "$MASK_SAVE_TIMES"
+click_at "${LOAD_SECOND[@]}"
+failed_at="$(wave_seconds)"
+wait_picture load_failed_paused "$MASK_SAVE_TIMES"
+expect_paused
+wait_wave "$(awk -v t="$failed_at" 'BEGIN { print t + 5 }')"
+# The screens still answer: "Back" goes to the in-game menu, still paused.
+click_at "${SAVES_BACK[@]}"
+wait_picture paused
+expect_paused
+
+e2e_close_and_wait "$E2E_TITLE"
+check_run 1
+
+# The same from the main menu, in a new start: the menu and its music stay.
+start_game 2
+WAVE="$E2E_DIR/sound-2.wav"
+wait_picture menu
+click_at "${MENU_CONTINUE[@]}"
+wait_picture menu_load_list "$MASK_SAVE_TIMES"
+click_at "${LOAD_SECOND[@]}"
+menu_failed_at="$(wave_seconds)"
+wait_picture load_failed_menu "$MASK_SAVE_TIMES"
+wait_wave "$(awk -v t="$menu_failed_at" 'BEGIN { print t + 5 }')"
+e2e_close_and_wait "$E2E_TITLE"
+check_run 2
+WAVE="$E2E_DIR/sound-1.wav" expect_music_after "$failed_at" "a failed load in the in-game menu"
+WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$menu_failed_at" "a failed load in the main menu"
+echo "sample save and load: ok"
