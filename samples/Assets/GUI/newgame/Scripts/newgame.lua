@@ -87,15 +87,16 @@ end
 
 -- Continues the player's game from its autosave; without one a new game
 -- starts. The loaded game brings its own screens and music, and runs
--- unpaused.
+-- unpaused; a load that fails changes nothing but the question, which
+-- says so (saveRequest.load).
 function newGame.continueAs()
     local name = newGame.taken or typedName()
     profile.setCurrent(name)
     profile.save()
     if game.isSaveExists("autosave") then
-        music.stop()
-        game.setPaused(false)
-        game.loadState("autosave")
+        saveRequest.load("autosave", function()
+            textControl.setTextID(control("taken"), "load_failed")
+        end)
     else
         play(name)
     end
