@@ -3,7 +3,9 @@
 # must say so on screen and note no time for the slot; a damaged save
 # (a cut copy of the autosave) loaded from the in-game menu must leave the
 # game paused under its menus, which still answer, with its music playing,
-# and say so; loaded from the main menu, the menu stays with its music.
+# and say so; loaded from the main menu, the menu stays with its music, and
+# so does the name screen when the player continues as a taken name whose
+# autosave is damaged.
 # The music is checked in OpenAL Soft's wave output after each failed load,
 # the pause by the item panel's lantern, which stands still only while the
 # game is paused.
@@ -23,6 +25,7 @@ MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_QUIT=(512 608)
 NAME_START=(512 452)
+NAME_CONTINUE_AS=(512 506)
 PAUSE_SAVE=(512 378)
 PAUSE_LOAD=(512 448)
 PAUSE_MAIN_MENU=(512 588)
@@ -139,8 +142,22 @@ click_at "${LOAD_SECOND[@]}"
 menu_failed_at="$(wave_seconds)"
 wait_picture load_failed_menu "$MASK_SAVE_TIMES"
 wait_wave "$(awk -v t="$menu_failed_at" 'BEGIN { print t + 5 }')"
+# Continuing as the player whose autosave is damaged: the name screen stays
+# with its question, which says the game could not be loaded.
+cp "$PROFILE/slot3.sav" "$AUTOSAVE"
+click_at "${SAVES_BACK[@]}"
+wait_picture menu
+click_at "${MENU_NEW[@]}"
+xdotool type --delay 60 "Sam"
+click_at "${NAME_START[@]}"
+wait_picture name_taken
+click_at "${NAME_CONTINUE_AS[@]}"
+name_failed_at="$(wave_seconds)"
+wait_picture continue_failed
+wait_wave "$(awk -v t="$name_failed_at" 'BEGIN { print t + 5 }')"
 e2e_close_and_wait "$E2E_TITLE"
 check_run 2
 WAVE="$E2E_DIR/sound-1.wav" expect_music_after "$failed_at" "a failed load in the in-game menu"
 WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$menu_failed_at" "a failed load in the main menu"
+WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$name_failed_at" "a failed continue on the name screen"
 echo "sample save and load: ok"
