@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,9 +15,11 @@
 #include "core/CBindableMemoryStream.h"
 #include "core/CMemoryStream.h"
 #include "core/CTimeMan.h"
+#include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "game/LuaPersist.h"
 #include "platform/win32/Simulation.h"
+#include "platform/win32/windows.h"
 #include "scriptlib/CScriptLib.h"
 
 extern "C" {
@@ -322,6 +325,41 @@ TEST_F(LuaManTest, ArgumentReaders)
 // is the value of a Lua expression ("none" leaves the argument out). A
 // default form's result is the value; an out form's is "true <value>" or
 // "false <untouched out>".
+// The script libraries' wide texts once converted in each library, the
+// profile names through GetACP, the others through AnsiCodePage; the one
+// reader and writer give what both gave, over seeded random texts: any
+// bytes (a zero among them) into wide text, any UTF-16 units (lone
+// surrogates, characters outside the code page, zeros) back.
+TEST_F(LuaManTest, WideTextReaderAndWriterGiveWhatTheLibrariesGave)
+{
+    lua_State* L = m_man.GetState();
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> length(0, 24), byte(0, 255), unit(0, 0xFFFF), wide(0, 3);
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes(static_cast<size_t>(length(rng)), '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(byte(rng));
+        lua_settop(L, 0);
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        const std::string read = CScriptLib::ReadText(L, 1);
+        const WString text = CScriptLib::ReadWideText(L, 1);
+        EXPECT_EQ(text, StringToWString(read, GetACP()));
+        EXPECT_EQ(text, StringToWString(read, AnsiCodePage()));
+
+        WString units(static_cast<size_t>(length(rng)), u'\0');
+        for (char16_t& u : units)
+            u = static_cast<char16_t>(wide(rng) == 0 ? unit(rng) : byte(rng));
+        lua_settop(L, 0);
+        CScriptLib::PushWideText(L, units);
+        CScriptLib::PushString(L, WStringToString(units, GetACP()));
+        CScriptLib::PushString(L, WStringToString(units, AnsiCodePage()));
+        EXPECT_STREQ(lua_tostring(L, 1), lua_tostring(L, 2));
+        EXPECT_STREQ(lua_tostring(L, 1), lua_tostring(L, 3));
+    }
+    lua_settop(L, 0);
+}
+
 TEST_F(LuaManTest, ReaderFormsByCase)
 {
     struct Case {
