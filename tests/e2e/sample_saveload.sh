@@ -106,7 +106,9 @@ done
 # no time.
 mkdir "$PROFILE/slot2.sav"
 xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_SAVE[@]}"
+wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 click_at "${SAVE_SLOT2[@]}"
 wait_picture save_failed "${LEVEL_MASKS[@]}"
 grep -q "^slot2" "$PROFILE/savetimes.txt" && e2e_fail "a save that failed has a time: $(cat "$PROFILE/savetimes.txt")"
