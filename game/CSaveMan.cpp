@@ -66,20 +66,18 @@ bool CSaveMan::IsPlainSaveName(const std::string& name)
     return CFileSystemSource::IsPlainName(name);
 }
 
-bool CSaveMan::RequestSave(const std::string& name)
+void CSaveMan::RequestSave(const std::string& name)
 {
     m_name = name;
     m_isLoad = false;
     m_pending = true;
-    return true;
 }
 
-bool CSaveMan::RequestLoad(const std::string& name)
+void CSaveMan::RequestLoad(const std::string& name)
 {
     m_name = name;
     m_isLoad = true;
     m_pending = true;
-    return true;
 }
 
 CSource* CSaveMan::ProfileSource(const char* message) const

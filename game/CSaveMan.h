@@ -21,8 +21,8 @@ public:
     CSaveMan();
     ~CSaveMan() override;
 
-    bool RequestSave(const std::string& name);
-    bool RequestLoad(const std::string& name);
+    void RequestSave(const std::string& name);
+    void RequestLoad(const std::string& name);
     bool SaveExists(const std::string& name);
     bool DeleteSave(const std::string& name);
     // Reads only the first field of the save, its loader-screen name.

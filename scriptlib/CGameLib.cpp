@@ -17,17 +17,17 @@ constexpr CLibTarget<CGameMan> Resources = GlobalTarget<g_pGameMan>(Library);
 constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 constexpr CLibTarget<CSaveMan> Saves = GlobalTarget<g_pSaveMan>(Library);
 
+// A request is only noted; what goes wrong shows as a message at the end of
+// the frame, after the script has ended.
 int saveState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1)))
-        CScriptLib::Fail(L, Library, __func__, "Error saving state");
+    g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1));
     return 0;
 }
 
 int loadState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1)))
-        CScriptLib::Fail(L, Library, __func__, "Error loading state");
+    g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1));
     return 0;
 }
 

@@ -44,10 +44,10 @@ int delete_(lua_State* L)
     return 0;
 }
 
-int clear(lua_State* L)
+// Forgetting the profiles, with their folders left on disk, cannot fail.
+int clear(lua_State*)
 {
-    if (!g_pProfileMan->DeleteAllProfiles(false))
-        CScriptLib::Fail(L, Library, __func__, "Error deleting all profiles");
+    g_pProfileMan->DeleteAllProfiles(false);
     return 0;
 }
 

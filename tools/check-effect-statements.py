@@ -8,10 +8,17 @@ of its table of number lines (`{"word", {&...}}`). The document's list is
 the fenced block after "The file itself is the root folder:", each line's
 first word in the block its indentation puts it in. Exits 1 naming every
 statement found on one side only.
+
+With `--effecttool <path>` it also checks the document's defaults, the
+fenced block after "**Defaults.**": the block's emitter, sub-emitter and
+type lines alone, built by effecttool and printed back, must give the block
+line for line.
 """
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 READER = os.path.join(ROOT, "tools", "effecttool", "CEffectTextReader.cpp")
@@ -66,12 +73,38 @@ def doc_statements(text):
     return found
 
 
+def default_problems(text, effecttool):
+    """The differences between the document's defaults and what effecttool
+    prints for the same description without statements."""
+    match = re.search(r"\*\*Defaults\.\*\*.*?\n```\n(.*?)\n```", text, re.S)
+    if match is None:
+        return ["docs/effects.md: the block of defaults is missing"]
+    shown = match.group(1).split("\n")
+    bare = [line for line in shown if line.split()[0] in ("folder", "emitter", "sub", "type", "end")]
+    with tempfile.TemporaryDirectory() as folder:
+        description = os.path.join(folder, "bare.txt")
+        effect = os.path.join(folder, "bare.ptc")
+        with open(description, "w", encoding="utf-8") as f:
+            f.write("\n".join(bare) + "\n")
+        subprocess.run([effecttool, "build", description, effect], check=True)
+        printed = subprocess.run([effecttool, "print", effect], check=True, capture_output=True, text=True).stdout
+    printed = [line for line in printed.split("\n") if line and not line.startswith("#")]
+    if printed == shown:
+        return []
+    return ["docs/effects.md: the defaults differ from what effecttool prints:"] + [
+        f"  doc {a!r} / printed {b!r}" for a, b in zip(shown + [""] * len(printed), printed + [""] * len(shown))
+        if a != b]
+
+
 def main():
     with open(READER, encoding="utf-8") as f:
         reader = reader_statements(f.read())
     with open(DOC, encoding="utf-8") as f:
-        doc = doc_statements(f.read())
+        text = f.read()
+    doc = doc_statements(text)
     problems = []
+    if len(sys.argv) == 3 and sys.argv[1] == "--effecttool":
+        problems += default_problems(text, sys.argv[2])
     for block in FUNCTIONS.values():
         for word in sorted(reader[block] - doc[block]):
             problems.append(f"the reader takes '{word}' in a {block} block; docs/effects.md does not list it")

@@ -472,7 +472,7 @@ def generate(found_libraries=None, described=None):
            "- what it does, each argument's type and meaning, and what it returns (`nothing`, or the "
            "values with their types);",
            "- **fails with**: the reasons of the error it raises, written as "
-           "\"`<library>.<function> failed: <reason>`\" after the chunk and line (`[string \"-- room.lua...\"]:12:`: "
+           "\"`<library>.<function> failed: <reason>`\" (`guiPack` in lower case: \"`guipack.load failed: ...`\") after the chunk and line (`[string \"-- room.lua...\"]:12:`: "
            "a chunk is named by its first line, not by its file);",
            "- **example**: a call from the engine's own Lua tests.",
            "",
