@@ -49,6 +49,9 @@ public:
 
     CGameObject* FindObjectAt(const Vector2& point) override
     {
+        // A hidden control hides its parts: none of them is hit.
+        if (!this->IsVisible())
+            return nullptr;
         CGameObject* front = nullptr;
         for (const InternalPart& part : m_parts) {
             if (part.kind != InternalPart::Kind::Front
@@ -72,6 +75,8 @@ public:
 
     void CollectObjectsAt(const Vector2& point, std::vector<CGameObject*>& list) override
     {
+        if (!this->IsVisible())
+            return;
         Base::CollectObjectsAt(point, list);
         const bool content = ReachesContentAt(point);
         for (const InternalPart::Kind kind : {InternalPart::Kind::Content, InternalPart::Kind::Front}) {

@@ -155,14 +155,25 @@ assertSame({scrollableWindow.getScrollPosition(pages)}, {0, 25}, nil, "btnright"
 click(392, 445)
 assertSame({scrollableWindow.getScrollPosition(pages)}, {0, 0}, nil, "btnleft")
 
--- setShowScroll's first boolean picks the bar (true horizontal), the second
--- shows or hides it.
-scrollableWindow.setShowScroll(pages, true, false)
-assert(scrollableWindow.getShowScroll(pages, true) == false and scrollableWindow.getShowScroll(pages, false) == true)
+-- setShowScroll's first boolean picks the bar (true the vertical one), the
+-- second shows or hides it: hidden, the vertical bar's button takes no
+-- click.
+local onBar = hovered(392, 371)
+assert(onBar == "btnright", tostring(onBar))
 scrollableWindow.setShowScroll(pages, false, false)
-assert(scrollableWindow.getShowScroll(pages, false) == false)
+assert(hovered(392, 371) == onBar, "hiding the horizontal bar leaves the vertical one")
+scrollableWindow.setShowScroll(pages, true, false)
+assert(scrollableWindow.getShowScroll(pages, true) == false and scrollableWindow.getShowScroll(pages, false) == false)
+assert(hovered(392, 371) ~= onBar, "true hides the vertical bar")
+click(392, 371)
+assertSame({scrollableWindow.getScrollPosition(pages)}, {0, 0}, nil, "the hidden bar does not scroll")
 scrollableWindow.setShowScroll(pages, true, true)
 scrollableWindow.setShowScroll(pages, false, true)
+assert(hovered(392, 371) == onBar)
+-- A hidden window hides its bars too.
+gui.setVisible(pages, false)
+assert(hovered(392, 371) == nil, "the hidden window's bar is not hit")
+gui.setVisible(pages, true)
 
 -- A control linked in by script keeps its ID; placed after the link, its
 -- position counts from the content's upper-left corner.
