@@ -1,0 +1,48 @@
+-- Lua modules and saved code (docs/authoring.md §13 "Lua modules", §14 "A
+-- save keeps its code"): the guide's modules.lua lets require find
+-- Penlight, a load brings back the start's package.path and
+-- package.loaded, a module kept in a variable stays; a loaded save runs the
+-- functions it was saved with, and a GUI pack's scripts put fixed ones in
+-- place.
+local advance = advanceSaving
+profile.create("Mo")
+profile.setCurrent("Mo")
+startPath = package.path
+
+assert(not pcall(require, "pl.class"), "the system's folder is not on package.path")
+assert(loadstring(test.guideFile("Assets/Application/Scripts/modules.lua")))()
+class = require("pl.class")
+Lantern = class()
+function Lantern:_init(oil) self.oil = oil end
+lantern = Lantern(3)
+
+-- The version of the game the save is made with.
+function price() return 1 end
+test.writeAsset("GUI/fixes/gui.xml", [[<PACK><GUI><DESKTOP name="fixes" pivot="-512;-384" size="1024;768"/></GUI>
+<SCRIPTS><SCRIPT name="fixes.lua"/></SCRIPTS></PACK>]])
+test.writeAsset("GUI/fixes/Scripts/fixes.lua", "-- fixes.lua\nfunction price() return 2 end\n")
+
+game.saveState("modules")
+advance(0)
+assert(game.isSaveExists("modules"))
+-- The fixed game: its script defines price anew.
+function price() return 2 end
+game.loadState("modules")
+
+function continueTest()
+    assert(price() == 1, "the save runs the function it was saved with")
+    guiPack.load("fixes")
+    guiPack.unload(guiPack.getIDByName("fixes"))
+    assert(price() == 2, "the fixes pack's script replaced it")
+
+    assert(package.path == startPath, "package.path is the start's again")
+    assert(package.loaded["pl.class"] == nil, "package.loaded is the start's")
+    assert(lantern:is_a(Lantern) and lantern.oil == 3, "the kept module's objects stay")
+    modules.addFolders()
+    assert(package.path ~= startPath)
+    local again = require("pl.class")
+    assert(again ~= class, "require runs the module again: a new table")
+    modules.addFolders()
+    local _, count = string.gsub(package.path, "/usr/share/lua/5.1/%?%.lua", "")
+    assert(count == 1, "addFolders adds each folder once")
+end
