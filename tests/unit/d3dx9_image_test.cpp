@@ -427,6 +427,19 @@ TEST_F(D3DXImage, DecodesRunLengthBmpCodes)
     }
 }
 
+TEST_F(D3DXImage, DecodesRunLengthBmpsHoldingAllTheirPixelsInRuns)
+{
+    // 1280 pixels in 10 bytes, 128 a byte, as many as runs hold: four runs
+    // of 255, then an end-of-picture code leaving the rest palette entry 0.
+    std::vector<unsigned char> file = RleBmp(8, 1280, 1, 16, {255, 1, 255, 1, 255, 1, 255, 1, 0, 1});
+    std::vector<uint32_t> pixels;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(Load(file, pixels, info), D3D_OK);
+    ASSERT_EQ(pixels.size(), 1280u);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(pixels[i], i < 1020 ? PaletteColour(1) : PaletteColour(0)) << "pixel " << i;
+}
+
 TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
 {
     auto patched = [](const char* file, size_t offset, uint32_t value) {
@@ -513,6 +526,10 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         {"RLE8 palette past the file", cutBytes(RleBmp(8, 4, 2, 256, {}), 1)},
         {"RLE8 data offset past the file", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 0x10000)},
         {"RLE8 data offset inside the header", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 20)},
+        // 8192 x 8192 pixels from an end-of-picture code alone.
+        {"RLE8 larger than its data could hold", RleBmp(8, 8192, 8192, 16, {0, 1})},
+        {"RLE8 one pixel more than its runs could hold",
+            RleBmp(8, 1281, 1, 16, {255, 1, 255, 1, 255, 1, 255, 1, 0, 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
