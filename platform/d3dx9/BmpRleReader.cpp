@@ -8,6 +8,7 @@ constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr size_t kInfoHeaderAt = 14; // after the file header
 constexpr size_t kSmallestInfoHeader = 40;
+constexpr uint64_t kMostPixelsPerByte = 128; // 255 pixels in a run of two bytes, rounded up
 
 uint32_t U16(const unsigned char* p)
 {
@@ -136,6 +137,11 @@ bool ReadRleBmp(const unsigned char* data, size_t size, bool pixels, DecodedImag
         colours = mostColours;
     const uint64_t paletteAt = kInfoHeaderAt + infoSize;
     if (paletteAt + uint64_t{4} * colours > size || dataAt < paletteAt || dataAt > size)
+        return false;
+    // A run of two bytes holds at most 255 pixels. A picture larger than its
+    // data could hold in runs is refused, although codes that skip pixels
+    // might describe it: so a few bytes never make a large picture.
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMostPixelsPerByte * (size - dataAt))
         return false;
     uint32_t palette[256];
     for (uint32_t i = 0; i < colours; ++i) {

@@ -1,6 +1,7 @@
-// The D3DX image functions: stb_image decodes PNG, BMP and TGA, libjpeg-turbo
-// JPEG, our own readers run-length BMP, DDS, PPM/PGM and HDR; the surfaces of the device stand-in
-// receive the pixels through LockRect/UnlockRect.
+// The D3DX image functions: stb_image decodes PNG, BMP at 16, 24 and 32 bits
+// and TGA, libjpeg-turbo JPEG, our own readers palette and run-length BMP,
+// DDS, PPM/PGM and HDR; the surfaces of the device stand-in receive the
+// pixels through LockRect/UnlockRect.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/BmpHeader.h"
+#include "platform/d3dx9/BmpPaletteReader.h"
 #include "platform/d3dx9/BmpRleReader.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/DdsReader.h"
@@ -53,6 +56,8 @@ ImageReader OwnReader(D3DXIMAGE_FILEFORMAT format, const unsigned char* d, UINT 
 {
     if (format == D3DXIFF_BMP && IsRleBmpFile(d, size))
         return ReadRleBmp;
+    if (format == D3DXIFF_BMP && IsPaletteBmpFile(d, size))
+        return ReadPaletteBmp;
     if (format == D3DXIFF_JPG)
         return ReadJpeg;
     if (format == D3DXIFF_DDS)
@@ -148,6 +153,17 @@ HRESULT ReadInfo(LPCVOID data, UINT size, D3DXIMAGE_INFO& info)
     }
     if ((format == D3DXIFF_PNG && !PngChunksFit(bytes, size)) || (format == D3DXIFF_TGA && !TgaDataFits(bytes, size)))
         return D3DXERR_INVALIDDATA;
+    if (format == D3DXIFF_BMP) {
+        // stb_image reads the bytes past the end of a file as zeros and
+        // takes any bit depth and compression code, so our own check of the
+        // header and the size of the data decides; its sizes also hold for
+        // pictures stored top-down, which stb reports with a negative height.
+        BmpHeader header;
+        if (!ReadBmpHeader(bytes, size, header))
+            return D3DXERR_INVALIDDATA;
+        FillInfo(header.width, header.height, 1, header.alphaMask != 0, format, info);
+        return D3D_OK;
+    }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp) || !SizeUsable(w, h))
         return D3DXERR_INVALIDDATA;

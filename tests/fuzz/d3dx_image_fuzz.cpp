@@ -7,7 +7,6 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9Platform.h"
-#include "platform/d3dx9/BmpRleReader.h"
 #include "platform/d3dx9/d3dx9.h"
 
 namespace {
@@ -52,10 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HRESULT loaded = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, data, static_cast<UINT>(size),
         nullptr, D3DX_FILTER_NONE, 0, nullptr);
     surface->Release();
-    // Our own readers check all the data while reading the header: a file
-    // whose header reads always decodes.
+    // Our own readers check all the data while reading the header, and so
+    // does the check before stb decodes a BMP: a file whose header reads
+    // always decodes.
     const bool ownReader = info.ImageFileFormat == D3DXIFF_DDS || info.ImageFileFormat == D3DXIFF_PPM
-        || info.ImageFileFormat == D3DXIFF_HDR || IsRleBmpFile(data, size);
+        || info.ImageFileFormat == D3DXIFF_HDR || info.ImageFileFormat == D3DXIFF_BMP;
     if (ownReader && FAILED(loaded))
         std::abort();
     return 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+// stb_image's own BMP decoding, the reference for the BMPs it still decodes
+// and for those it decoded before they had a reader of their own.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#include <stb_image.h>
 
 namespace {
 
@@ -169,9 +177,9 @@ TEST_F(D3DXImage, RefusesBytesThatAreNoImageTruncatedOrOversize)
     std::memcpy(bmp.data() + 18, &wide, 4);
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(bmp.data(), static_cast<UINT>(bmp.size()), &info), D3DXERR_INVALIDDATA);
     // The largest accepted edge is the largest texture edge.
-    std::vector<unsigned char> edge = Encode("bmp", 3);
-    const int32_t largest = static_cast<int32_t>(D3D9_MAX_TEXTURE_SIZE);
-    std::memcpy(edge.data() + 18, &largest, 4);
+    std::vector<unsigned char> row(static_cast<size_t>(D3D9_MAX_TEXTURE_SIZE) * 3, 7);
+    std::vector<unsigned char> edge;
+    stbi_write_bmp_to_func(Append, &edge, static_cast<int>(D3D9_MAX_TEXTURE_SIZE), 1, 3, row.data());
     EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(edge.data(), static_cast<UINT>(edge.size()), &info), D3D_OK);
     EXPECT_EQ(info.Width, D3D9_MAX_TEXTURE_SIZE);
 }
@@ -419,6 +427,19 @@ TEST_F(D3DXImage, DecodesRunLengthBmpCodes)
     }
 }
 
+TEST_F(D3DXImage, DecodesRunLengthBmpsHoldingAllTheirPixelsInRuns)
+{
+    // 1280 pixels in 10 bytes, 128 a byte, as many as runs hold: four runs
+    // of 255, then an end-of-picture code leaving the rest palette entry 0.
+    std::vector<unsigned char> file = RleBmp(8, 1280, 1, 16, {255, 1, 255, 1, 255, 1, 255, 1, 0, 1});
+    std::vector<uint32_t> pixels;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(Load(file, pixels, info), D3D_OK);
+    ASSERT_EQ(pixels.size(), 1280u);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(pixels[i], i < 1020 ? PaletteColour(1) : PaletteColour(0)) << "pixel " << i;
+}
+
 TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
 {
     auto patched = [](const char* file, size_t offset, uint32_t value) {
@@ -505,6 +526,10 @@ TEST_F(D3DXImage, RefusesDamagedHeadersAndTruncatedData)
         {"RLE8 palette past the file", cutBytes(RleBmp(8, 4, 2, 256, {}), 1)},
         {"RLE8 data offset past the file", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 0x10000)},
         {"RLE8 data offset inside the header", patchedBytes(RleBmp(8, 4, 2, 16, {0, 1}), 10, 20)},
+        // 8192 x 8192 pixels from an end-of-picture code alone.
+        {"RLE8 larger than its data could hold", RleBmp(8, 8192, 8192, 16, {0, 1})},
+        {"RLE8 one pixel more than its runs could hold",
+            RleBmp(8, 1281, 1, 16, {255, 1, 255, 1, 255, 1, 255, 1, 0, 1})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -563,4 +588,310 @@ TEST_F(D3DXImage, Dxt1BlocksWithTheFirstColourNotAboveTheSecondHoldTransparentBl
     const uint32_t rows[4] = {0xff0000ffu, 0xffff0000u, 0xff7f007fu, 0x00000000u};
     for (size_t i = 0; i < 16; ++i)
         EXPECT_EQ(pixels[i], rows[i / 4]) << "pixel " << i;
+}
+
+// ------------------------------------------------------------------
+// Uncompressed BMPs: every depth and header kind loads, stored bottom-up or
+// top-down; a header that describes no image or a file cut short is refused.
+
+namespace {
+
+// An uncompressed BMP put together field by field. Rows of `pixelData` are
+// in file order, each padded to 4 bytes.
+struct BmpFile {
+    uint32_t headerSize = 40; // 12 is the OS/2 core header
+    int32_t width = 3;
+    int32_t height = 2; // negative: top-down
+    uint32_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t listedColours = 0; // the header's count of palette entries
+    std::vector<uint32_t> palette;
+    std::vector<uint32_t> masks; // red, green, blue (and alpha in 108 and 124-byte headers)
+    std::vector<unsigned char> pixelData;
+
+    std::vector<unsigned char> Bytes() const
+    {
+        std::vector<unsigned char> out{'B', 'M'};
+        auto put = [&out](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        };
+        const size_t entry = headerSize == 12 ? 3 : 4;
+        const size_t masksAfter = headerSize == 40 && compression == 3 ? 12 : 0;
+        const size_t dataAt = 14 + headerSize + masksAfter + entry * palette.size();
+        put(static_cast<uint32_t>(dataAt + pixelData.size()), 4);
+        put(0, 4);
+        put(static_cast<uint32_t>(dataAt), 4);
+        put(headerSize, 4);
+        const int dimension = headerSize == 12 ? 2 : 4;
+        put(static_cast<uint32_t>(width), dimension);
+        put(static_cast<uint32_t>(height), dimension);
+        put(1, 2);
+        put(bits, 2);
+        if (headerSize != 12) {
+            put(compression, 4);
+            put(static_cast<uint32_t>(pixelData.size()), 4);
+            put(2835, 4);
+            put(2835, 4);
+            put(listedColours, 4);
+            put(0, 4);
+        }
+        for (size_t i = 0; i < (headerSize >= 108 ? 4u : 0u); ++i)
+            put(i < masks.size() ? masks[i] : 0, 4);
+        out.resize(14 + headerSize, 0);
+        for (size_t i = 0; i < masksAfter / 4; ++i)
+            put(masks[i], 4);
+        for (uint32_t colour : palette)
+            put(colour, static_cast<int>(entry));
+        out.insert(out.end(), pixelData.begin(), pixelData.end());
+        return out;
+    }
+};
+
+size_t BmpRowBytes(int32_t width, uint32_t bits)
+{
+    return (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+}
+
+// Packs one palette index per pixel, rows in file order, high bits first.
+std::vector<unsigned char> PackIndices(const std::vector<uint32_t>& indices, int32_t width, uint32_t bits)
+{
+    const size_t rowBytes = BmpRowBytes(width, bits);
+    const size_t rows = indices.size() / static_cast<size_t>(width);
+    std::vector<unsigned char> out(rowBytes * rows, 0);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const size_t bit = (i % static_cast<size_t>(width)) * bits;
+        out[(i / static_cast<size_t>(width)) * rowBytes + bit / 8] |= static_cast<unsigned char>(
+            indices[i] << (8 - bits - bit % 8));
+    }
+    return out;
+}
+
+std::vector<unsigned char> Patched(std::vector<unsigned char> bytes, size_t offset, uint32_t value, int size = 4)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[offset + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+    return bytes;
+}
+
+std::vector<unsigned char> Cut(std::vector<unsigned char> bytes, size_t drop)
+{
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+// A good 3 x 2 BMP of the given depth and header; a full palette at 8 bits
+// or fewer; the default masks at 16 and 32 bits unless given.
+BmpFile GoodBmp(uint32_t bits, uint32_t headerSize = 40, int32_t width = 3, int32_t height = 2)
+{
+    BmpFile bmp;
+    bmp.headerSize = headerSize;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bits = bits;
+    if (bits <= 8)
+        for (uint32_t i = 0; i < (1u << bits); ++i)
+            bmp.palette.push_back(PaletteColour(i) & 0xffffffu);
+    const size_t rows = static_cast<size_t>(height < 0 ? -height : height);
+    bmp.pixelData.assign(BmpRowBytes(width, bits) * rows, 0);
+    for (size_t i = 0; i < bmp.pixelData.size(); ++i)
+        bmp.pixelData[i] = static_cast<unsigned char>(i * 37 + 11);
+    return bmp;
+}
+
+const std::filesystem::path kFuzzSeeds = std::filesystem::path(__FILE__).parent_path().parent_path()
+    / "fuzz/corpus/d3dx_image_fuzz";
+
+} // namespace
+
+TEST_F(D3DXImage, RefusesBmpsWhoseHeaderDescribesNoImageOrWhoseDataIsCut)
+{
+    const std::vector<unsigned char> rgb24 = GoodBmp(24).Bytes();
+    const std::vector<unsigned char> rgb32 = GoodBmp(32).Bytes();
+    const std::vector<unsigned char> v5 = GoodBmp(24, 124).Bytes();
+    const std::vector<unsigned char> core = GoodBmp(24, 12).Bytes();
+    BmpFile bitFields = GoodBmp(16);
+    bitFields.compression = 3;
+    bitFields.masks = {0xf800u, 0x07e0u, 0x001fu};
+    const std::vector<unsigned char> rgb565 = bitFields.Bytes();
+    auto withMasks = [&bitFields](std::vector<uint32_t> masks) {
+        BmpFile bmp = bitFields;
+        bmp.masks = std::move(masks);
+        return bmp.Bytes();
+    };
+    auto fuzzSeed = [](const char* name) {
+        std::ifstream in(kFuzzSeeds / name, std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const size_t rowBytes24 = BmpRowBytes(3, 24);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        // Found by fuzzing: a V5 header at 47640 bits per pixel, 3843 x 6656,
+        // and an OS/2 core header at 4 bits, 6714 x 7936, both in a few bytes.
+        {"depth 47640 in 245 bytes", fuzzSeed("bmp_depth_47640.bmp")},
+        {"core header, 6714 x 7936 in 31 bytes", fuzzSeed("bmp_core_4bit_31_bytes.bmp")},
+        {"only the file header", Cut(rgb24, rgb24.size() - 14)},
+        {"header cut", Cut(rgb24, rgb24.size() - 40)},
+        {"header size 64", Patched(rgb24, 14, 64)},
+        {"header size 0", Patched(rgb24, 14, 0)},
+        {"depth 0", Patched(rgb24, 28, 0, 2)},
+        {"depth 2", Patched(GoodBmp(4).Bytes(), 28, 2, 2)},
+        {"depth 48", Patched(rgb24, 28, 48, 2)},
+        {"depth 47640", Patched(rgb24, 28, 47640, 2)},
+        {"core header at 16 bits", Patched(core, 24, 16, 2)},
+        {"core header at 32 bits", Patched(core, 24, 32, 2)},
+        {"planes 0", Patched(rgb24, 26, 0, 2)},
+        {"planes 2", Patched(rgb24, 26, 2, 2)},
+        {"core header planes 3", Patched(core, 22, 3, 2)},
+        {"JPEG compression", Patched(rgb24, 30, 4)},
+        {"PNG compression", Patched(rgb24, 30, 5)},
+        {"compression 6", Patched(rgb32, 30, 6)},
+        {"compression 0xbabababa", Patched(v5, 30, 0xbabababau)},
+        {"bit fields at 24 bits", Patched(rgb24, 30, 3)},
+        {"bit fields at 8 bits", Patched(GoodBmp(8).Bytes(), 30, 3)},
+        {"bit fields, no red", withMasks({0, 0x07e0u, 0x001fu})},
+        {"bit fields, three equal masks", withMasks({0x7c00u, 0x7c00u, 0x7c00u})},
+        {"bit fields, a mask of 9 bits", withMasks({0xff80u, 0x0070u, 0x000fu})},
+        {"bit fields, masks past the file", Cut(rgb565, rgb565.size() - 60)},
+        {"width 0", Patched(rgb24, 18, 0)},
+        {"width negative", Patched(rgb24, 18, static_cast<uint32_t>(-3))},
+        {"height 0", Patched(rgb24, 22, 0)},
+        {"height of the most negative number", Patched(rgb24, 22, 0x80000000u)},
+        {"wider than a texture", Patched(rgb24, 18, D3D9_MAX_TEXTURE_SIZE + 1)},
+        {"taller than a texture", Patched(rgb24, 22, D3D9_MAX_TEXTURE_SIZE + 1)},
+        {"pixel data offset past the file", Patched(rgb24, 10, 0x10000)},
+        {"pixel data offset at the file's end", Patched(rgb24, 10, static_cast<uint32_t>(rgb24.size()))},
+        {"pixel data offset inside the header", Patched(rgb24, 10, 20)},
+        {"pixel data offset after a gap", Patched(rgb24, 10, 58)},
+        {"palette offset inside the header", Patched(GoodBmp(8).Bytes(), 10, 40)},
+        {"palette past the file", Cut(GoodBmp(8).Bytes(), GoodBmp(8).Bytes().size() - 60)},
+        {"24 bits cut to half", Cut(rgb24, rgb24.size() / 2)},
+        {"24 bits without its last row", Cut(rgb24, rowBytes24)},
+        {"24 bits without its last byte", Cut(rgb24, 1)},
+        {"24 bits top-down without its last byte", Cut(GoodBmp(24, 40, 3, -2).Bytes(), 1)},
+        {"32 bits cut to half", Cut(rgb32, rgb32.size() / 2)},
+        {"32 bits without its last row", Cut(rgb32, BmpRowBytes(3, 32))},
+        {"V5 header, 24 bits without its last row", Cut(v5, rowBytes24)},
+        {"core header, 24 bits without its last row", Cut(core, rowBytes24)},
+        {"16 bits without its last byte", Cut(rgb565, 1)},
+        {"8 bits without its last row", Cut(GoodBmp(8).Bytes(), BmpRowBytes(3, 8))},
+        {"4 bits without its last byte", Cut(GoodBmp(4).Bytes(), 1)},
+        {"1 bit without its last byte", Cut(GoodBmp(1).Bytes(), 1)},
+        {"core header, 8 bits without its last byte", Cut(GoodBmp(8, 12).Bytes(), 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        EXPECT_EQ(Load(c.bytes, pixels, info), D3DXERR_INVALIDDATA);
+    }
+}
+
+TEST_F(D3DXImage, BmpPaletteTakesTheListedColoursBeforeTheData)
+{
+    // 4 x 1 at 8 bits: indices 0..3 with 2 colours listed; past them is
+    // opaque black. A core header lists none: its palette runs up to the
+    // pixel data.
+    BmpFile listed = GoodBmp(8, 40, 4, 1);
+    listed.palette.resize(2);
+    listed.listedColours = 2;
+    listed.pixelData = {0, 1, 2, 3};
+    BmpFile core = GoodBmp(8, 12, 4, 1);
+    core.palette.resize(3);
+    core.pixelData = {0, 1, 2, 3};
+    // Listing more than the room before the pixel data allows.
+    BmpFile overlisted = listed;
+    overlisted.listedColours = 200;
+    const struct {
+        const char* what;
+        BmpFile bmp;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"2 listed", listed, {PaletteColour(0), PaletteColour(1), 0xff000000u, 0xff000000u}},
+        {"core, 3 before the data", core, {PaletteColour(0), PaletteColour(1), PaletteColour(2), 0xff000000u}},
+        {"200 listed, room for 2", overlisted, {PaletteColour(0), PaletteColour(1), 0xff000000u, 0xff000000u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(c.bmp.Bytes(), pixels, info), D3D_OK);
+        EXPECT_EQ(info.Format, D3DFMT_X8R8G8B8);
+        EXPECT_EQ(pixels, c.expected);
+    }
+}
+
+TEST_F(D3DXImage, DecodesRandomBmpsOfEveryDepthAsStbImageDoes)
+{
+    // stb_image reads a palette at 8 bits or fewer correctly only after a
+    // header of 40 bytes or more: the core header's twin with a 40-byte
+    // header gives its reference.
+    const uint32_t depths[] = {1, 4, 8, 16, 24, 32};
+    const uint32_t headers[] = {12, 40, 108, 124};
+    const std::vector<uint32_t> masks16[] = {{0xf800u, 0x07e0u, 0x001fu, 0}, {0x7c00u, 0x03e0u, 0x001fu, 0x8000u},
+        {0x0f00u, 0x00f0u, 0x000fu, 0xf000u}};
+    const std::vector<uint32_t> masks32[] = {{0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u},
+        {0x000000ffu, 0x0000ff00u, 0x00ff0000u, 0}, {0xff000000u, 0x00ff0000u, 0x0000ff00u, 0x000000ffu}};
+    for (uint32_t seed = 0; seed < 600; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
+        BmpFile bmp;
+        bmp.bits = depths[pick(6)];
+        const bool coreAllowed = bmp.bits <= 8 || bmp.bits == 24;
+        bmp.headerSize = headers[coreAllowed ? pick(4) : 1 + pick(3)];
+        bmp.width = static_cast<int32_t>(1 + pick(37));
+        const int32_t rows = static_cast<int32_t>(1 + pick(23));
+        bmp.height = bmp.headerSize != 12 && pick(2) == 0 ? -rows : rows;
+        std::vector<uint32_t> indices;
+        if (bmp.bits <= 8) {
+            const uint32_t most = 1u << bmp.bits;
+            const uint32_t colours = pick(2) == 0 ? most : 1 + pick(most);
+            for (uint32_t i = 0; i < colours; ++i)
+                bmp.palette.push_back(rng() & 0xffffffu);
+            bmp.listedColours = colours == most && pick(2) == 0 ? 0 : colours;
+            for (int32_t i = 0; i < bmp.width * rows; ++i)
+                indices.push_back(pick(colours));
+            bmp.pixelData = PackIndices(indices, bmp.width, bmp.bits);
+        } else {
+            if ((bmp.bits == 16 || bmp.bits == 32) && pick(2) == 0) {
+                bmp.compression = 3;
+                bmp.masks = (bmp.bits == 16 ? masks16 : masks32)[pick(3)];
+                if (bmp.headerSize == 40)
+                    bmp.masks.pop_back();
+            }
+            bmp.pixelData.resize(BmpRowBytes(bmp.width, bmp.bits) * static_cast<size_t>(rows));
+            for (unsigned char& b : bmp.pixelData)
+                b = static_cast<unsigned char>(rng());
+        }
+        BmpFile reference = bmp;
+        if (bmp.headerSize == 12 && bmp.bits <= 8)
+            reference.headerSize = 40;
+        const std::vector<unsigned char> file = bmp.Bytes();
+        const std::vector<unsigned char> referenceFile = reference.Bytes();
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(bmp.bits) + " bits, header "
+            + std::to_string(bmp.headerSize) + ", " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height));
+
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* rgba = stbi_load_from_memory(referenceFile.data(), static_cast<int>(referenceFile.size()), &w, &h,
+            &comp, 4);
+        ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
+        std::vector<uint32_t> expected(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const stbi_uc* p = rgba + 4 * i;
+            expected[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16
+                | static_cast<uint32_t>(p[1]) << 8 | p[2];
+        }
+        stbi_image_free(rgba);
+
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(file, pixels, info), D3D_OK);
+        EXPECT_EQ(info.Width, static_cast<UINT>(w));
+        EXPECT_EQ(info.Height, static_cast<UINT>(h));
+        EXPECT_EQ(info.Format, comp == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
+        ASSERT_EQ(pixels, expected);
+    }
 }
