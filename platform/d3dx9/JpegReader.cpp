@@ -95,14 +95,18 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
+    // A cut file warns as soon as its data runs out; libjpeg would go on
+    // making up the rest of the picture, so the reading stops there and
+    // costs no more than the file holds.
+    while (info.output_scanline < info.output_height && !errors.warned) {
         uint32_t* pixelsOfRow = image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width;
         JSAMPROW row = reinterpret_cast<JSAMPROW>(pixelsOfRow);
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk)
             CmykToArgb(pixelsOfRow, image.width, info.saw_Adobe_marker);
     }
-    jpeg_finish_decompress(&info);
+    if (!errors.warned)
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     if (errors.warned) {
         image = DecodedImage{};
