@@ -57,7 +57,8 @@ bool IsJpegFile(const unsigned char* data, size_t size)
 }
 
 // Only plain data lives in this frame between setjmp and a jump back to it;
-// the pixels go into a vector sized before.
+// the pixels go into a vector whose room is reserved before, so adding a
+// row never moves the rows libjpeg was handed.
 bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage& image)
 {
     if (!IsJpegFile(data, size) || size > 0x7fffffffu)
@@ -87,7 +88,9 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
         jpeg_destroy_decompress(&info);
         return true;
     }
-    image.argb.resize(static_cast<size_t>(image.width) * image.height);
+    // Rows are added as they are decoded, so a file that claims a large
+    // picture and then runs out costs only the rows it really holds.
+    image.argb.reserve(static_cast<size_t>(image.width) * image.height);
     // Blue, green, red, alpha bytes: A8R8G8B8 values on this little-endian
     // machine, alpha 255. Four-channel pictures come as CMYK (libjpeg turns
     // YCCK into it), four bytes a pixel as well, and are turned into those
@@ -99,6 +102,7 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     // making up the rest of the picture, so the reading stops there and
     // costs no more than the file holds.
     while (info.output_scanline < info.output_height && !errors.warned) {
+        image.argb.resize(image.argb.size() + image.width);
         uint32_t* pixelsOfRow = image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width;
         JSAMPROW row = reinterpret_cast<JSAMPROW>(pixelsOfRow);
         jpeg_read_scanlines(&info, &row, 1);
