@@ -81,6 +81,8 @@ e2e_cleanup() {
         fi
     fi
     if [ -n "${E2E_PID:-}" ]; then
+        # A game held on a frame (hold_frames) runs again, so that it can end.
+        rm -f "$E2E_DIR"/gate-*
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
     fi

@@ -269,16 +269,17 @@ until writing_times; do
     sleep 0.05
 done
 kill -9 "$game_pid"
-# strace does not always end once its tracee is killed inside a held call:
-# it is ended too once the game is gone.
+# strace does not end by itself once its tracee is killed inside a held
+# call, and the game ends only once strace lets go of it: it is ended too
+# (the held write does not go on; the kill aborts it).
+kill -9 "$E2E_PID" 2>/dev/null || true
+wait "$E2E_PID" 2>/dev/null || true
+E2E_PID=""
 started=$SECONDS
 while [ -d "/proc/$game_pid" ] && [ "$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)" != Z ]; do
     [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the game did not end when killed"
     sleep 0.05
 done
-kill -9 "$E2E_PID" 2>/dev/null || true
-wait "$E2E_PID" 2>/dev/null || true
-E2E_PID=""
 [ -s "$TIMES" ] || e2e_fail "a kill while the save times were written left the list empty"
 bad="$(grep -v -E $'^[A-Za-z0-9_]+\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' "$TIMES" || true)"
 [ -z "$bad" ] || e2e_fail "a kill while the save times were written left a cut list: $(cat "$TIMES")"
