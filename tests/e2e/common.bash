@@ -81,6 +81,8 @@ e2e_cleanup() {
         fi
     fi
     if [ -n "${E2E_PID:-}" ]; then
+        # A game held on a frame (hold_frames) runs again, so that it can end.
+        rm -f "$E2E_DIR"/gate-*
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
     fi
@@ -209,9 +211,10 @@ start_game() {
         export ALSOFT_CONF="${ALSOFT_CONF:-$E2E_DIR/alsoft.conf}"
         printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$E2E_RUN.wav" >"$ALSOFT_CONF"
     fi
-    rm -f "$E2E_DIR/frames-$E2E_RUN"
-    SWAP_COUNT_FILE="$E2E_DIR/frames-$E2E_RUN" LD_PRELOAD="$counter" \
-        "$E2E_DIR/game/quorvane" "$@" 2>"$E2E_DIR/game-$E2E_RUN.err" &
+    rm -f "$E2E_DIR/frames-$E2E_RUN" "$E2E_DIR/gate-$E2E_RUN"
+    # E2E_LAUNCHER (an array, e.g. strace and its options) runs the game.
+    SWAP_COUNT_FILE="$E2E_DIR/frames-$E2E_RUN" SWAP_GATE_FILE="$E2E_DIR/gate-$E2E_RUN" LD_PRELOAD="$counter" \
+        ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} "$E2E_DIR/game/quorvane" "$@" 2>"$E2E_DIR/game-$E2E_RUN.err" &
     E2E_PID=$!
     e2e_wait_window "$E2E_TITLE" 120 || e2e_fail "no window titled '$E2E_TITLE': $(cat "$E2E_DIR/game-$E2E_RUN.err")"
     # The window is the game's for good once a frame is presented in it (a
@@ -243,6 +246,33 @@ wait_frames() {
         [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame for $E2E_STEP_SECONDS s"
         sleep 0.05
     done
+}
+
+# Holding the game on a frame: a picture that lasts only a moment (a notice
+# that goes after a few seconds) stays on screen while the test looks, on
+# however slow a machine. hold_frames makes the game stand still once it
+# has presented its next frame; step_frames lets it present the given
+# number of further frames (default 1) and waits for them; release_frames
+# lets it run freely again. Time the game stands still enters its clock
+# whole once it runs again, as any stall does.
+set_gate() {
+    echo "$1" >"$E2E_DIR/gate-$E2E_RUN.new"
+    mv "$E2E_DIR/gate-$E2E_RUN.new" "$E2E_DIR/gate-$E2E_RUN"
+}
+hold_frames() {
+    set_gate "$(game_frames)"
+}
+step_frames() {
+    local want=$(($(game_frames) + ${1:-1})) started=$SECONDS
+    set_gate "$want"
+    while [ "$(game_frames)" -lt "$want" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame for $E2E_STEP_SECONDS s"
+        sleep 0.02
+    done
+}
+release_frames() {
+    rm -f "$E2E_DIR/gate-$E2E_RUN"
 }
 
 # The window's size, e.g. 1024x768.
@@ -328,6 +358,35 @@ wait_picture() {
             return 0
         fi
         sleep 0.3
+    done
+    cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
+    e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
+}
+
+# As wait_picture, while the game is held on a frame (hold_frames): the
+# window is compared frame by frame, the game stepping on by one frame
+# after each picture that differs, until it shows the reference. The
+# pointer stays where it is.
+wait_picture_held() {
+    local name="$1"
+    shift
+    local ref="$E2E_REFS/$name.png" shot="$E2E_DIR/shot.png" expected="$E2E_DIR/expected.png" size diff=""
+    [ -f "$ref" ] || e2e_fail "no reference picture $ref"
+    size="$(window_size)"
+    cp "$ref" "$expected"
+    mask_image "$expected" "$@"
+    local started=$SECONDS
+    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        e2e_capture_client "$E2E_TITLE" "$shot" "$size"
+        mask_image "$shot" "$@"
+        diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
+        diff="${diff%% *}"
+        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]; then
+            echo "step $name (held frame $(game_frames)): ok"
+            return 0
+        fi
+        step_frames 1
     done
     cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
     e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"

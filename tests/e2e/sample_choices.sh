@@ -5,8 +5,9 @@
 # "X?", says that the name is taken: "Choose another name" empties the
 # field, which then takes no more than 20 of 25 letters typed (the player
 # made has the 20); once more "X日" and "Continue as this player" goes on as
-# "X?" without a new profile. Every object found, Escape twice on "Well
-# done" reaches the question, not the end. A volume lowered in the options
+# "X?" without a new profile. "Start" with an empty name asks for one.
+# Every object found, Escape twice on "Well done" reaches the question, not
+# the end; starting over as "X?" then replaces that game at once. A volume lowered in the options
 # stays when the window is closed without "Back": the player's
 # settings.xml holds it, and the next start's options show it. Each
 # picture is waited for until the window shows its reference.
@@ -34,7 +35,12 @@ MENU_OPTIONS=(512 468)
 QUIT_NO=(612 423)
 NAME_START=(512 452)
 NAME_CONTINUE_AS=(512 506)
+NAME_START_OVER=(512 558)
 NAME_OTHER=(512 610)
+MENU_CONTINUE=(512 398)
+SAVES_FIRST=(480 293)
+# The saves list's dates and times, which differ from run to run.
+MASK_SAVE_TIMES="355,278 714,370"
 PAUSE_MAIN_MENU=(512 588)
 OPTIONS_SOUND_LOWER=(502 363)
 
@@ -105,6 +111,21 @@ wait_picture quit_question
 click_at "${QUIT_NO[@]}"
 playthrough_picture menu
 
+# "Start" with nothing typed, or only spaces, keeps the name screen and
+# asks for a name: no question about a name the player did not type (the
+# first start's player "Player" is there already), no new player.
+PROFILES="$(profile_count)"
+click_at "${MENU_NEW[@]}"
+wait_picture name
+click_at "${NAME_START[@]}"
+wait_picture name_empty
+xdotool type --delay 60 "   "
+key Return
+wait_picture name_empty
+[ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "starting without a name made a profile"
+key Escape
+playthrough_picture menu
+
 # A first player "X中", kept as "X?".
 click_at "${MENU_NEW[@]}"
 wait_picture name
@@ -145,6 +166,20 @@ playthrough_picture well_done "$MASK_BELL_SPARKLE"
 key Escape Escape
 wait_picture quit_question
 key Escape
+playthrough_picture menu
+
+# Starting over as "X?" replaces the finished game at once: left before any
+# find, the autosave that "Continue" lists is the new game's.
+ask_taken
+click_at "${NAME_START_OVER[@]}"
+level_to_menu
+click_at "${MENU_CONTINUE[@]}"
+playthrough_picture saves_autosave "$MASK_SAVE_TIMES"
+click_at "${SAVES_FIRST[@]}"
+playthrough_picture level "${LEVEL_MASKS[@]}"
+key Escape
+wait_picture paused_new "${LEVEL_MASKS[@]}"
+click_at "${PAUSE_MAIN_MENU[@]}"
 playthrough_picture menu
 
 # The sound lowered from 100 % to 80 %, and the window closed without Back.

@@ -149,7 +149,16 @@ sed -e 's/language="en"/language="de"/' -e 's/logo_duration="[^"]*"/logo_duratio
     "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
 start_game 3
 wait_size "$WINDOWED"
-SETTLE_SECONDS=1.5 wait_picture logo
+# The logo goes after its time: the game is held on each frame from here on
+# until the test has seen the logo.
+if [ -f "$E2E_REFS/logo.png" ]; then
+    point_at 1 1
+    hold_frames
+    wait_picture_held logo
+    release_frames
+else
+    SETTLE_SECONDS=1.5 wait_picture logo
+fi
 wait_picture menu_de
 # Ctrl+C in a terminal: the same close.
 kill -INT "$E2E_PID"

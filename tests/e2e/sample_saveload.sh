@@ -30,6 +30,11 @@ PAUSE_SAVE=(512 378)
 PAUSE_LOAD=(512 448)
 PAUSE_MAIN_MENU=(512 588)
 SAVE_SLOT2=(480 323)
+SAVE_SLOT1=(480 293)
+# In the list of saves to load, the first (the autosave).
+SAVES_FIRST=(480 293)
+# Where the notice shows (a crop of the window: WxH+X+Y).
+NOTICE_AREA="360x44+332+96"
 # In the list of saves to load: the autosave, then the damaged slot 3.
 LOAD_SECOND=(480 323)
 SAVES_BACK=(512 563)
@@ -109,26 +114,33 @@ xdotool key --window "$WINDOW" Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+# The notice lasts a few seconds: the game is held on each frame from the
+# click on, until the test has seen the notice.
+hold_frames
 click_at "${SAVE_SLOT2[@]}"
-wait_picture save_failed "${LEVEL_MASKS[@]}"
+xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
+wait_picture_held save_failed "${LEVEL_MASKS[@]}"
+release_frames
+grep -qx "Panic: Error saving state to file" "$E2E_DIR/game-1.err" || e2e_fail "the failed save was not reported"
 grep -q "^slot2" "$PROFILE/savetimes.txt" && e2e_fail "a save that failed has a time: $(cat "$PROFILE/savetimes.txt")"
 rmdir "$PROFILE/slot2.sav"
 
 # A damaged save loaded from the in-game menu: the game stays paused under
-# its menus, with its music, and says the save could not be loaded.
+# its menus, with its music, and says the save could not be loaded. (The
+# idle hint may show under the menus: the game was held a while above.)
 head -c "$(($(stat -c %s "$AUTOSAVE") * 2 / 3))" "$AUTOSAVE" >"$PROFILE/slot3.sav"
 wait_picture level "${LEVEL_MASKS[@]}"
 xdotool key --window "$WINDOW" Escape
 click_at "${PAUSE_LOAD[@]}"
-wait_picture load_list "$MASK_SAVE_TIMES"
+wait_picture load_list "$MASK_SAVE_TIMES" "$MASK_HINT"
 click_at "${LOAD_SECOND[@]}"
 failed_at="$(wave_seconds)"
-wait_picture load_failed_paused "$MASK_SAVE_TIMES"
+wait_picture load_failed_paused "$MASK_SAVE_TIMES" "$MASK_HINT"
 expect_paused
 wait_wave "$(awk -v t="$failed_at" 'BEGIN { print t + 5 }')"
 # The screens still answer: "Back" goes to the in-game menu, still paused.
 click_at "${SAVES_BACK[@]}"
-wait_picture paused
+wait_picture paused "$MASK_HINT"
 expect_paused
 
 e2e_close_and_wait "$E2E_TITLE"
@@ -159,6 +171,119 @@ wait_picture continue_failed
 wait_wave "$(awk -v t="$name_failed_at" 'BEGIN { print t + 5 }')"
 e2e_close_and_wait "$E2E_TITLE"
 check_run 2
+
+# A save that fails while the player leaves the message box about it open
+# for 6 s (a real box this time): once the game goes on, the notice "Could
+# not save" shows for its own time, not cut short by the box's. The game is
+# held from the click on OK and let on by two frames (the box's time enters
+# the game clock in the first of them): the notice still shows.
+unset ENGINE_MESSAGEBOX
+start_game 3
+wait_picture menu
+click_at "${MENU_NEW[@]}"
+xdotool type --delay 60 "Kit"
+click_at "${NAME_START[@]}"
+PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_2"
+started=$SECONDS
+while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+    click_at "${BOAT[@]}"
+    wait_frames 10
+    grep -q "^autosave" "$PROFILE/savetimes.txt" 2>/dev/null && break
+done
+grep -q "^autosave" "$PROFILE/savetimes.txt" || e2e_fail "finding the boat noted no autosave in $PROFILE"
+mkdir "$PROFILE/slot1.sav"
+xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}"
+click_at "${PAUSE_SAVE[@]}"
+wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+click_at "${SAVE_SLOT1[@]}"
+e2e_wait_window '"Panic"' "$E2E_STEP_SECONDS" || e2e_fail "no message box about the failed save"
+# The player reads the box for 6 s.
+sleep 6
+info="$(xwininfo -name Panic)" || e2e_fail "the box went away by itself"
+box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+box_frame="$(game_frames)"
+hold_frames
+xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29))
+sleep 0.3
+xdotool click 1
+started=$SECONDS
+while [ "$(game_frames)" -le "$box_frame" ]; do
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-3.err")"
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no frame after the box"
+    sleep 0.02
+done
+expect_notice() {
+    local shot="$E2E_DIR/notice.png" diff
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/whole.png"
+    convert "$E2E_DIR/whole.png" -crop "$NOTICE_AREA" +repage "$shot"
+    convert "$E2E_REFS/save_failed.png" -crop "$NOTICE_AREA" +repage "$E2E_DIR/notice-ref.png"
+    diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$E2E_DIR/notice-ref.png" null: 2>&1 || true)"
+    diff="${diff%% *}"
+    [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le 20 ] \
+        || { cp "$E2E_DIR/whole.png" "$E2E_BUILD/$E2E_NAME-$1.png"; e2e_fail "step $1: no notice \"Could not save\" ($diff pixels differ; kept in $E2E_BUILD/$E2E_NAME-$1.png)"; }
+    echo "step $1 (frame $(game_frames)): ok"
+}
+step_frames 2
+expect_notice notice_after_box
+release_frames
+e2e_close_and_wait "$E2E_TITLE"
+check_run 3
+rmdir "$PROFILE/slot1.sav"
+
+# The list of save times is replaced whole: a game killed while it writes
+# the list (the write held up by strace) leaves the list as it was, never
+# empty or cut. The player continues Kit's game and finds the lantern; its
+# autosave's time is being written when the game is killed.
+export ENGINE_MESSAGEBOX=stderr
+TIMES="$PROFILE/savetimes.txt"
+before="$(cat "$TIMES")"
+E2E_LAUNCHER=(strace -f -qq -o /dev/null -P "$TIMES" -P "$TIMES.tmp" -e trace=write
+    -e inject=write:delay_enter=60000000)
+start_game 4
+unset E2E_LAUNCHER
+game_pid="$(pgrep -P "$E2E_PID" -x quorvane)" || e2e_fail "no game under strace"
+wait_picture menu
+click_at "${MENU_CONTINUE[@]}"
+click_at "${SAVES_FIRST[@]}"
+wait_picture level "${LEVEL_MASKS[@]}"
+click_at "${LANTERN[@]}"
+# A thread of the game in a write to the list (or a file beside it).
+writing_times() {
+    local task call fd
+    for task in /proc/"$game_pid"/task/*; do
+        read -r call fd _ <"$task/syscall" 2>/dev/null || continue
+        [ "$call" = 1 ] || continue
+        case "$(readlink "/proc/$game_pid/fd/$((fd))" 2>/dev/null)" in
+        "$TIMES"*) return 0 ;;
+        esac
+    done
+    return 1
+}
+started=$SECONDS
+until writing_times; do
+    kill -0 "$game_pid" 2>/dev/null || e2e_fail "the game ended before it wrote the save times"
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game never wrote the save times"
+    sleep 0.05
+done
+kill -9 "$game_pid"
+# strace does not end by itself once its tracee is killed inside a held
+# call, and the game ends only once strace lets go of it: it is ended too
+# (the held write does not go on; the kill aborts it).
+kill -9 "$E2E_PID" 2>/dev/null || true
+wait "$E2E_PID" 2>/dev/null || true
+E2E_PID=""
+started=$SECONDS
+while [ -d "/proc/$game_pid" ] && [ "$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)" != Z ]; do
+    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the game did not end when killed"
+    sleep 0.05
+done
+[ -s "$TIMES" ] || e2e_fail "a kill while the save times were written left the list empty"
+bad="$(grep -v -E $'^[A-Za-z0-9_]+\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' "$TIMES" || true)"
+[ -z "$bad" ] || e2e_fail "a kill while the save times were written left a cut list: $(cat "$TIMES")"
+[ "$(cat "$TIMES")" = "$before" ] || e2e_fail "the list changed although its write was cut off: $(cat "$TIMES")"
 WAVE="$E2E_DIR/sound-1.wav" expect_music_after "$failed_at" "a failed load in the in-game menu"
 WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$menu_failed_at" "a failed load in the main menu"
 WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$name_failed_at" "a failed continue on the name screen"

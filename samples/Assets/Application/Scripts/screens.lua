@@ -70,12 +70,26 @@ end
 -- A short notice at the top of the screen (a text ID of the strings
 -- spreadsheet), gone after the given seconds. A saved game made while one
 -- shows does not bring it back: the application's on_load_state closes it.
+--
+-- The seconds count from the first frame that draws the notice, so that
+-- the player sees it for its whole time: the game clock takes in a stall
+-- whole (a message box about a failed save stands between asking and the
+-- frame's picture), and a time counted from the asking could run out in
+-- it. A command scheduled now runs in the next frame, after this one has
+-- drawn the notice and the stall has entered the clock; it starts the
+-- count.
 function screens.notice(textId, seconds)
     screens.close("notice")
     guiPack.load("notice")
     textControl.setTextID(screens.control("notice", "text"), textId)
     screens.noticeRun = (screens.noticeRun or 0) + 1
-    utility.scheduleCommand(seconds, "screens.endNotice(" .. screens.noticeRun .. ")")
+    utility.scheduleCommand(0, "screens.timeNotice(" .. screens.noticeRun .. ", " .. seconds .. ")")
+end
+
+function screens.timeNotice(run, seconds)
+    if run == screens.noticeRun then
+        utility.scheduleCommand(seconds, "screens.endNotice(" .. run .. ")")
+    end
 end
 
 function screens.endNotice(run)
@@ -135,6 +149,26 @@ function saveTimes.read()
     return times
 end
 
+-- Writes a file of the player's folder whole or not at all, as the game
+-- stores its saves: the text goes into a temporary file beside it, which
+-- then takes the file's place in one step (a rename within a folder). A
+-- game killed meanwhile leaves the old file as it was; a write that fails
+-- leaves it too. True when the file holds the text.
+function saveTimes.replaceFile(path, text)
+    local temporary = path .. ".tmp"
+    local file = io.open(temporary, "wb")
+    if file == nil then
+        return false
+    end
+    local written = file:write(text) ~= nil
+    local closed = file:close()
+    if written and closed and os.rename(temporary, path) then
+        return true
+    end
+    os.remove(temporary)
+    return false
+end
+
 -- Notes the time of a save just stored. A file that cannot be written
 -- only costs the list its times.
 function saveTimes.note(name)
@@ -144,13 +178,11 @@ function saveTimes.note(name)
     end
     local times = saveTimes.read()
     times[name] = os.date("%Y-%m-%d %H:%M")
-    local file = io.open(folder .. saveTimes.FILE, "w")
-    if file then
-        for saved, time in pairs(times) do
-            file:write(saved, "\t", time, "\n")
-        end
-        file:close()
+    local lines = {}
+    for saved, time in pairs(times) do
+        table.insert(lines, saved .. "\t" .. time .. "\n")
     end
+    saveTimes.replaceFile(folder .. saveTimes.FILE, table.concat(lines))
 end
 
 -- Saving and loading. The game is written or read at the end of the frame,

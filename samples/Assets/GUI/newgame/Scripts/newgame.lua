@@ -2,8 +2,9 @@
 -- made and the harbour level loads. A name that a player has already is
 -- not taken over silently: the screen says so and lets the player continue
 -- as that player (their game from its autosave, or a new game when there is
--- none), start over as that player (a new game, whose first find replaces
--- the autosave: the button says so) or type another name. Options belong to
+-- none), start over as that player (a new game, which replaces the
+-- autosave at once: the button says so) or type another name. Without a
+-- name the screen asks for one. Options belong to
 -- a profile: a new one starts with the options as they are.
 --
 -- Names are compared as the game keeps them: in its code page, where a
@@ -11,23 +12,14 @@
 -- so "X?" is the same player however it was typed.
 newGame = newGame or {}
 
--- The name of the player made on the first start, in the game's language.
-local function defaultName()
-    return utility.getStringByID("default_player")
-end
-
 local function control(path)
     return screens.control("newgame", path)
 end
 
--- The typed name, trimmed; the default one when nothing was typed.
+-- The typed name, trimmed: "" when nothing (or only spaces) was typed.
 local function typedName()
     local name = textControl.getText(control("name")) or ""
-    name = string.gsub(name, "^%s*(.-)%s*$", "%1")
-    if name == "" then
-        return defaultName()
-    end
-    return name
+    return (string.gsub(name, "^%s*(.-)%s*$", "%1"))
 end
 
 -- Shows the question about a taken name, or "Start" again (name nil).
@@ -72,9 +64,18 @@ end
 
 -- "Start" (or Enter): a new name plays at once; a taken one asks first.
 -- While the question shows, Enter on the name asked about does nothing:
--- the player answers with a button.
+-- the player answers with a button. Without a name the screen stays and
+-- asks for one, the field keeping the keys.
 function newGame.start()
     local name = typedName()
+    if name == "" then
+        showTaken(nil)
+        local ask = control("taken")
+        textControl.setTextID(ask, "newgame_no_name")
+        gui.setVisible(ask, true)
+        gui.setFocus(control("name"))
+        return
+    end
     if name == newGame.taken then
         return
     end
@@ -90,7 +91,10 @@ end
 -- unpaused; a load that fails changes nothing but the question, which
 -- says so (saveRequest.load).
 function newGame.continueAs()
-    local name = newGame.taken or typedName()
+    local name = newGame.taken
+    if name == nil then
+        return
+    end
     profile.setCurrent(name)
     profile.save()
     if game.isSaveExists("autosave") then
@@ -102,9 +106,13 @@ function newGame.continueAs()
     end
 end
 
--- A new game as the player: its first find replaces the autosave.
+-- A new game as the player, which replaces the player's autosave at once
+-- (harbour.start): leaving it before the first find, "Continue" no
+-- longer brings back the old game.
 function newGame.startOver()
-    play(newGame.taken or typedName())
+    if newGame.taken ~= nil then
+        play(newGame.taken)
+    end
 end
 
 -- Another name: the field is emptied and has the keys again.

@@ -40,6 +40,9 @@ function harbour.openPanel()
     end
 end
 
+-- A new game. When the player has an autosave (a player who chose to start
+-- over), the new game replaces it at once: the old one is not continued
+-- by mistake.
 function harbour.start()
     harbour.collected = {}
     harbour.left = #harbour.TO_FIND
@@ -49,6 +52,9 @@ function harbour.start()
     -- The waves, a sound of the scene, wash in under the music.
     sound.play(sound.getIDFromLocation(path("objects/waves")), 1, 2)
     harbour.waitForHint()
+    if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
+        saveRequest.save("autosave", false)
+    end
 end
 
 function harbour.waitForHint(seconds)
