@@ -294,6 +294,7 @@ void CGameObject::SetCursor(CGameObject* cursorObject)
         if (!m_cursorShown)
             m_savedObjectCursor.Set(GetObjectCursor());
         SetObjectCursor(cursorObject);
+        m_shownCursor.Set(cursorObject);
         m_cursorShown = true;
     }
     m_cursor.SetValue(cursorObject != nullptr ? cursorObject->GetObjectName() : std::string());
@@ -669,6 +670,7 @@ bool CGameObject::OnMouseEnter()
     if (m_cursorObject.Get() != nullptr && !IsCursorLocked()) {
         m_savedObjectCursor.Set(GetObjectCursor());
         SetObjectCursor(m_cursorObject.Get());
+        m_shownCursor.Set(m_cursorObject.Get());
         m_cursorShown = true;
     }
     if (m_luaHandlersEnabled.Get())
@@ -683,12 +685,26 @@ bool CGameObject::OnMouseLeave()
     if (m_cursorShown && !IsCursorLocked()) {
         SetObjectCursor(m_savedObjectCursor.Get());
         m_savedObjectCursor.Set(nullptr);
+        m_shownCursor.Set(nullptr);
         m_cursorShown = false;
     }
     if (m_luaHandlersEnabled.Get())
         RunHandler(m_onMouseLeave.Get());
     TellEventReceiver(ChildEventMouseLeave);
     return false;
+}
+
+void CGameObject::LoseHover()
+{
+    m_hovered = false;
+    if (!m_cursorShown)
+        return;
+    CGameObject* shown = m_shownCursor.Get();
+    if (shown != nullptr && GetObjectCursor() == shown && !IsCursorLocked())
+        SetObjectCursor(m_savedObjectCursor.Get());
+    m_savedObjectCursor.Set(nullptr);
+    m_shownCursor.Set(nullptr);
+    m_cursorShown = false;
 }
 
 void CGameObject::RunOnSaveState()

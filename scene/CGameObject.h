@@ -155,6 +155,14 @@ public:
     void RunOnLoadState();
     // The cursor shown while the mouse is over the object.
     void SetCursor(CGameObject* cursorObject);
+    // The pointer lets go of the object without leaving it: the object left
+    // its GUI or location, or it ends. It is no longer hovered, and the
+    // object cursor it showed gives way to the one it replaced, as a leave
+    // gives it, unless the cursor is locked or the slot holds another
+    // cursor by now (set by a script or read from a saved game). Unlike a
+    // leave, no handler runs and the event receiver is not told: the object
+    // is out of its tree, its ID is gone, and it is about to be deleted.
+    void LoseHover();
     // Re-targets the animations that drove the old material.
     void OnMaterialChanged(CMaterial* oldMaterial, CMaterial* newMaterial);
     void SetParentTransform(const Matrix3& parentWorld);
@@ -243,6 +251,8 @@ protected:
     // object.
     CObjectRef m_cursorObject;
     CObjectRef m_savedObjectCursor;
+    // The cursor object the hover put into the manager's object slot.
+    CObjectRef m_shownCursor;
     bool m_cursorShown = false;
     bool m_hovered = false;
     Matrix3 m_localMatrix;

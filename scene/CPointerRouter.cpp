@@ -117,23 +117,29 @@ void CPointerRouter::Forget(CGameObject* object)
 {
     if (object == nullptr)
         return;
-    if (m_hovered == object)
+    const bool hovered = m_hovered == object;
+    if (hovered)
         m_hovered = nullptr;
     if (m_captured == object)
         m_captured = nullptr;
     std::replace(m_hits.begin(), m_hits.end(), object, static_cast<CGameObject*>(nullptr));
     m_clickQueue.erase(std::remove(m_clickQueue.begin(), m_clickQueue.end(), object), m_clickQueue.end());
     WatchHeld();
+    if (hovered)
+        object->LoseHover();
     if (m_onForget)
         m_onForget(object);
 }
 
 void CPointerRouter::Reset()
 {
+    CGameObject* former = m_hovered;
     m_hovered = nullptr;
     m_captured = nullptr;
     m_clickQueue.clear();
     WatchHeld();
+    if (former != nullptr)
+        former->LoseHover();
 }
 
 void CPointerRouter::ClearHits()

@@ -66,10 +66,13 @@ public:
     // there is neither.
     bool MouseMove();
 
-    // Lets go of the object in every role, then runs the forget hook.
+    // Lets go of the object in every role, then runs the forget hook. A
+    // hovered object loses its hover (CGameObject::LoseHover: the cursor it
+    // showed gives way, no leave handler runs).
     void Forget(CGameObject* object);
-    // Hovered and captured become null, without leave or mouse up, and the
-    // click queue is emptied; the hits stay until the next Pick.
+    // Hovered and captured become null, without leave or mouse up (the
+    // hovered object loses its hover as in Forget), and the click queue is
+    // emptied; the hits stay until the next Pick.
     void Reset();
     // Empties the hits and the click queue.
     void ClearHits();
