@@ -29,8 +29,8 @@ void CXmlAttributeWatch::ReportUnread() const
     if (m_element == nullptr)
         return;
     const char* objectName = m_element->Attribute("name");
-    const std::string owner
-        = "<" + m_element->ValueStr() + ">" + (objectName != nullptr ? " \"" + std::string(objectName) + "\"" : "");
+    const std::string owner = "<" + m_element->ValueStr() + ">"
+        + (objectName != nullptr ? " \"" + std::string(objectName) + "\"" : "");
     for (const TiXmlAttribute* attribute = m_element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next()) {
         if (m_read.count(attribute->Name()) == 0)

@@ -619,6 +619,9 @@ void CLuaMan::ReportArgument(lua_State* L, int index, const char* needed)
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
         given = "\"" + std::string(text, std::min<size_t>(length, 40)) + (length > 40 ? "...\"" : "\"");
+    } else if (type == LUA_TNUMBER) {
+        // Read as a number: a text conversion would change the argument.
+        given = Format("%.14g", static_cast<double>(lua_tonumber(L, index)));
     } else if (type == LUA_TBOOLEAN) {
         given = lua_toboolean(L, index) != 0 ? "true" : "false";
     } else {
