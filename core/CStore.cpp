@@ -4,6 +4,7 @@
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "platform/win32/windows.h"
 
@@ -38,6 +39,10 @@ bool CStore::Init()
     m_applicationSource = new CFileSystemSource(programFolder);
     m_assetsSource = new CFileSystemSource(assetsPath);
     AddSource(m_assetsSource);
+    // Every file of the game is looked for there: without the folder the
+    // first one missed would be all the author hears of it.
+    if (!m_assetsSource->DirectoryExists(""))
+        ReportMistake(assetsPath, "folder of the game's assets not found", "nothing of the game can be read");
 
     char appData[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData))) {

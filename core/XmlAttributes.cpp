@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "core/CXmlAttributeWatch.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 
 namespace {
@@ -12,7 +14,33 @@ const char* AttributeText(const TiXmlElement* element, const std::string& name)
 {
     if (element == nullptr)
         return nullptr;
+    CXmlAttributeWatch::Note(element, name);
     return element->Attribute(name.c_str());
+}
+
+// Tells the author that the attribute's text is not what its reader takes
+// (the default is used, as for an absent attribute).
+void ReportUnparsed(const TiXmlElement* element, const std::string& name, const char* text, const char* needed)
+{
+    const char* objectName = element->Attribute("name");
+    const std::string owner = "<" + element->ValueStr() + ">"
+        + (objectName != nullptr ? " \"" + std::string(objectName) + "\"" : "");
+    ReportMistake(XmlPlace(element), name + " \"" + text + "\" of " + owner + " is not " + needed, "default used");
+}
+
+// Parses the attribute into value; false when it is absent or does not
+// parse, which is reported (value is then untouched).
+template <class T>
+bool ReadParsed(const TiXmlElement* element, const std::string& name, T& value, bool (*parse)(const char*, T&),
+    const char* needed)
+{
+    const char* text = AttributeText(element, name);
+    if (text == nullptr)
+        return false;
+    if (parse(text, value))
+        return true;
+    ReportUnparsed(element, name, text, needed);
+    return false;
 }
 
 u8 ClampColorByte(int value)
@@ -98,7 +126,7 @@ std::string FormatColorText(const Color& value)
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue)
 {
     i32 value = 0;
-    if (!ParseIntText(AttributeText(element, name), value))
+    if (!ReadParsed(element, name, value, ParseIntText, "a number (0 or 1)"))
         return defaultValue;
     return value != 0;
 }
@@ -106,14 +134,14 @@ bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, boo
 i32 ReadIntAttribute(const TiXmlElement* element, const std::string& name, i32 defaultValue)
 {
     i32 value = defaultValue;
-    ParseIntText(AttributeText(element, name), value);
+    ReadParsed(element, name, value, ParseIntText, "a whole number");
     return value;
 }
 
 float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
     float value = defaultValue;
-    ParseFloatText(AttributeText(element, name), value);
+    ReadParsed(element, name, value, ParseFloatText, "a number");
     return value;
 }
 
@@ -132,21 +160,21 @@ WString ReadWStringAttribute(const TiXmlElement* element, const std::string& nam
 Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue)
 {
     Vector2 value = defaultValue;
-    ParseVector2Text(AttributeText(element, name), value);
+    ReadParsed(element, name, value, ParseVector2Text, "two numbers x;y");
     return value;
 }
 
 RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name, const RectF& defaultValue)
 {
     RectF value = defaultValue;
-    ParseRectFText(AttributeText(element, name), value);
+    ReadParsed(element, name, value, ParseRectFText, "four numbers left;top;right;bottom");
     return value;
 }
 
 Color ReadColorAttribute(const TiXmlElement* element, const std::string& name, const Color& defaultValue)
 {
     Color value = defaultValue;
-    ParseColorText(AttributeText(element, name), value);
+    ReadParsed(element, name, value, ParseColorText, "a colour alpha;red;green;blue");
     return value;
 }
 

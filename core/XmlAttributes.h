@@ -1,7 +1,10 @@
 #pragma once
 // Text forms of property values in XML attributes.
 //
-// Readers return the default when the attribute is absent or does not parse.
+// Readers return the default when the attribute is absent or does not parse;
+// a text that does not parse ("abc;620" for a position, "red" for a colour)
+// is also told on standard error (ReportMistake), naming the element, and
+// every lookup is noted for CXmlAttributeWatch.
 // Numbers follow the C library's formatted input: leading blanks are skipped
 // and trailing text is ignored ("12px" reads as 12); colour fields also take
 // 0x hexadecimal and leading-0 octal. Writers write nothing when the value

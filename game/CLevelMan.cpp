@@ -222,6 +222,8 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
             ParseGUIs(section);
         else if (name == "SCRIPTS")
             CScriptFile::ReadList(section, m_levelScripts);
+        else
+            ReportMistake(XmlPlace(section), "unknown section <" + name + "> in <" + root->ValueStr() + ">", "skipped");
     }
     return true;
 }
@@ -239,11 +241,16 @@ void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kin
 
 void CLevelMan::ParseLocations(TiXmlElement* section)
 {
-    for (TiXmlElement* child = section->FirstChildElement("LOCATION"); child;
-         child = child->NextSiblingElement("LOCATION")) {
-        const std::string name = ReadStringAttribute(child, "name", "");
-        if (name.empty())
+    for (TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() != "LOCATION") {
+            ReportMistake(XmlPlace(child), "unknown element <" + child->ValueStr() + "> in <LOCATIONS>", "skipped");
             continue;
+        }
+        const std::string name = ReadStringAttribute(child, "name", "");
+        if (name.empty()) {
+            ReportMistake(XmlPlace(child), "<LOCATION> without name", "skipped");
+            continue;
+        }
         auto pack = std::make_unique<CLocationPack>();
         if (!pack->LoadLocationPackXml(Locations + "/" + name)) {
             ReportPackNotLoaded(child, "location", Locations + "/" + name);
@@ -258,8 +265,10 @@ void CLevelMan::ParseGUIs(TiXmlElement* section)
 {
     for (TiXmlElement* child = section->FirstChildElement(); child; child = child->NextSiblingElement()) {
         const std::string name = ReadStringAttribute(child, "name", "");
-        if (name.empty())
+        if (name.empty()) {
+            ReportMistake(XmlPlace(child), "<" + child->ValueStr() + "> without name", "skipped");
             continue;
+        }
         CGUIPack* pack = g_pGUIMan ? static_cast<CGUIPack*>(g_pGUIMan->GetPackRegistry().GetByName(name)) : nullptr;
         if (pack == nullptr) {
             auto loaded = std::make_unique<CGUIPack>();

@@ -11,6 +11,7 @@
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
 #include "scene/GameObjectTypes.h"
@@ -178,8 +179,12 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
 
 bool ReadNumber(lua_State* L, int index, lua_Number& out)
 {
-    if (L == nullptr || !lua_isnumber(L, index))
+    if (L == nullptr)
         return false;
+    if (!lua_isnumber(L, index)) {
+        CLuaMan::ReportArgument(L, index, "a number");
+        return false;
+    }
     out = lua_tonumber(L, index);
     return true;
 }
@@ -434,6 +439,10 @@ bool CLuaMan::RunScriptFiles(const std::vector<CScriptFile>& files, const std::f
     for (const CScriptFile& file : snapshot) {
         if (keepGoing && !keepGoing())
             return true;
+        // Lua knows the file's functions by the text they were made from;
+        // a mistake found in one names the file by it.
+        if (!file.GetText().empty())
+            m_scriptFileNames[file.GetText()] = file.GetFileName();
         if (!ExecuteString(file.GetText())) {
             Panic(Format("Error in %s file", file.GetFileName().c_str()));
             return false;
@@ -577,18 +586,97 @@ bool CLuaMan::getBool(lua_State* L, int index, const bool& defaultValue)
 
 bool CLuaMan::getBool(lua_State* L, int index, bool& out)
 {
-    if (L == nullptr || lua_type(L, index) != LUA_TBOOLEAN)
+    if (L == nullptr)
         return false;
+    if (lua_type(L, index) != LUA_TBOOLEAN) {
+        ReportArgument(L, index, "true or false");
+        return false;
+    }
     out = lua_toboolean(L, index) != 0;
     return true;
 }
 
 bool CLuaMan::getString(lua_State* L, int index, std::string& out)
 {
-    if (L == nullptr || !lua_isstring(L, index))
+    if (L == nullptr)
         return false;
+    if (!lua_isstring(L, index)) {
+        ReportArgument(L, index, "a text");
+        return false;
+    }
     out = lua_tostring(L, index);
     return true;
+}
+
+void CLuaMan::ReportArgument(lua_State* L, int index, const char* needed)
+{
+    // A missing argument, or nil in its place, is left out on purpose.
+    const int type = lua_type(L, index);
+    if (type == LUA_TNONE || type == LUA_TNIL)
+        return;
+    std::string given;
+    if (type == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        given = "\"" + std::string(text, std::min<size_t>(length, 40)) + (length > 40 ? "...\"" : "\"");
+    } else if (type == LUA_TNUMBER) {
+        // Read as a number: a text conversion would change the argument.
+        given = Format("%.14g", static_cast<double>(lua_tonumber(L, index)));
+    } else if (type == LUA_TBOOLEAN) {
+        given = lua_toboolean(L, index) != 0 ? "true" : "false";
+    } else {
+        given = std::string("(a ") + lua_typename(L, type) + ")";
+    }
+    const int position = index > 0 ? index : lua_gettop(L) + index + 1;
+    ReportMistake(ScriptPlace(L),
+        CalledFunction(L) + " argument " + std::to_string(position) + " " + given + " is not " + needed,
+        "default used");
+}
+
+std::string CLuaMan::ScriptPlace(lua_State* L)
+{
+    // The nearest script function on the call stack: the running library
+    // function is level 0, what called it level 1 (a C function such as
+    // pcall may stand between).
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar) != 0; ++level) {
+        if (lua_getinfo(L, "Sl", &ar) == 0 || ar.currentline < 0)
+            continue;
+        std::string chunk = ar.short_src;
+        if (g_pLuaMan != nullptr && ar.source != nullptr) {
+            const auto file = g_pLuaMan->m_scriptFileNames.find(ar.source);
+            if (file != g_pLuaMan->m_scriptFileNames.end())
+                chunk = file->second;
+        }
+        return chunk + ":" + std::to_string(ar.currentline);
+    }
+    return std::string();
+}
+
+std::string CLuaMan::CalledFunction(lua_State* L)
+{
+    lua_Debug ar;
+    if (lua_getstack(L, 0, &ar) == 0 || lua_getinfo(L, "nf", &ar) == 0)
+        return "a library function";
+    const lua_CFunction function = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    const std::string called = ar.name != nullptr ? ar.name : std::string();
+    // The library whose table holds this very function, by the name it was
+    // called by when two libraries hold it.
+    std::string found;
+    if (g_pLuaMan != nullptr && function != nullptr) {
+        for (const CLuaLibraryEntry& library : g_pLuaMan->m_libraries) {
+            for (const luaL_Reg& row : library.functions) {
+                if (row.func != function || row.name == nullptr)
+                    continue;
+                if (found.empty() || called == row.name)
+                    found = library.name + "." + row.name;
+            }
+        }
+    }
+    if (!found.empty())
+        return found;
+    return called.empty() ? std::string("a library function") : called;
 }
 
 // ------------------------------------------------------------- saved state

@@ -104,6 +104,19 @@ public:
     // A string or a number (which becomes its text in its own stack slot),
     // up to its first zero byte.
     static bool getString(lua_State* L, int index, std::string& out);
+    // A value in an argument's place that the reader cannot take (a text
+    // that is no number where a number is read, a number where true or
+    // false is) is told on standard error, while the call goes on with the
+    // reader's default:
+    //     room.lua:7: object.setPosition argument 2 "abc" is not a number (default used)
+    // An argument left out, or nil, is no mistake.
+    static void ReportArgument(lua_State* L, int index, const char* needed);
+    // "<file>:<line>" of the script line running the library call (the
+    // chunk as Lua names it when the line is in no script file), "" when
+    // no script runs.
+    static std::string ScriptPlace(lua_State* L);
+    // "<library>.<function>" of the running library call.
+    static std::string CalledFunction(lua_State* L);
 
     struct ScheduledCommand {
         u64 serial;
@@ -137,6 +150,8 @@ private:
     std::vector<std::string> m_commands;
     std::multimap<float, ScheduledCommand> m_scheduled;
     std::vector<CLuaLibraryEntry> m_libraries;
+    // The file of each script text run (ScriptPlace).
+    std::map<std::string, std::string> m_scriptFileNames;
     bool m_clearCommands = false;
     bool m_clearScheduled = false;
     std::set<std::string> m_skipCommands;

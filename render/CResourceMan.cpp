@@ -60,6 +60,9 @@ bool CResourceMan::LoadList(const std::string& fileName)
     if (root == nullptr)
         return false;
 
+    // The line of each ID listed so far in this file: a later entry of the
+    // same ID replaces the earlier one.
+    std::map<u32, int> listedAt;
     for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
         const char* id = entry->Attribute("ID");
         const char* path = entry->Attribute("path");
@@ -68,7 +71,14 @@ bool CResourceMan::LoadList(const std::string& fileName)
                 "skipped");
             continue;
         }
-        m_list[NameHash(std::string(id))] = path;
+        const u32 key = NameHash(std::string(id));
+        auto earlier = listedAt.find(key);
+        if (earlier != listedAt.end())
+            ReportMistake(XmlPlace(entry),
+                std::string(m_kind) + " \"" + id + "\" listed twice, first at line " + std::to_string(earlier->second),
+                "this entry used");
+        listedAt[key] = entry->Row();
+        m_list[key] = path;
     }
     return true;
 }
@@ -97,20 +107,27 @@ CResource* CResourceMan::GetResource(const std::string& id)
         return nullptr;
     }
     std::unique_ptr<CResource> resource(CreateResource(id, path));
-    if (!resource)
+    if (!resource) {
+        ReportFailure(key, path, NotLoaded(named));
         return nullptr;
+    }
     resource->SetPath(path);
     const bool loaded = resource->Load(stream.get());
     stream.reset();
     // Nothing is cached on failure, so the next request tries the file again.
     if (!loaded || !resource->IsLoaded()) {
-        ReportFailure(key, path, named + " does not load");
+        ReportFailure(key, path, NotLoaded(named));
         return nullptr;
     }
 
     CResource* result = resource.get();
     m_cache[key] = std::move(resource);
     return result;
+}
+
+std::string CResourceMan::NotLoaded(const std::string& named) const
+{
+    return named + " does not load";
 }
 
 CResource* CResourceMan::Acquire(const std::string& id)

@@ -72,6 +72,9 @@ public:
 
 protected:
     void DeleteAll();
+    // What is told when the listed file is there but makes no resource
+    // ("named" is the kind and the quoted ID): "<named> does not load".
+    virtual std::string NotLoaded(const std::string& named) const;
     // Reports the failure of the ID with this key, the first time only.
     void ReportFailure(u32 key, const std::string& where, const std::string& what);
 

@@ -30,6 +30,11 @@ CResource* CSoundDataMan::CreateResource(const std::string& id, const std::strin
     return nullptr;
 }
 
+std::string CSoundDataMan::NotLoaded(const std::string& named) const
+{
+    return "file of " + named + " is not a sound of a known kind";
+}
+
 CSoundData* CSoundDataMan::AcquireSoundData(const std::string& id)
 {
     return static_cast<CSoundData*>(Acquire(id));

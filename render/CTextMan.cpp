@@ -14,6 +14,7 @@
 #include "core/CWStringProperty.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "render/CTextStyle.h"
 #include "render/ExcelXmlTable.h"
@@ -180,8 +181,13 @@ bool CTextMan::LoadCredits(CStream* stream)
         entry.text = CellWString(table, column, row);
         if (entry.text.empty())
             entry.text = CellWString(table, 1, row);
-        if (!entry.style.empty())
-            m_credits.push_back(std::move(entry));
+        if (entry.style.empty())
+            continue;
+        if (FindTextStyle(entry.style) == nullptr)
+            ReportMistake("Locale/credits.xml",
+                Format("text style \"%s\" of row %u is not in Text/TextStyles.xml", entry.style.c_str(), row + 1),
+                "its line shown without a style");
+        m_credits.push_back(std::move(entry));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "core/CRegistry.h"
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "core/Utils.h"
 #include "scene/CAttachedAnimations.h"
@@ -121,7 +122,10 @@ bool CAnimation::IsSame(CAnimation* other)
 
 void CAnimation::LoadXml(TiXmlElement* element)
 {
+    // An attribute that no property reads is a mistake of the author's.
+    const CXmlAttributeWatch watch(element);
     m_properties.LoadXml(element);
+    watch.ReportUnread();
 }
 
 void CAnimation::CopyFrom(CAnimation* other)

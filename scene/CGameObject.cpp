@@ -7,6 +7,7 @@
 
 #include "core/CRegistry.h"
 #include "core/CStream.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/CXmlPlaceScope.h"
 #include "core/Panic.h"
 #include "core/ReportMistake.h"
@@ -778,7 +779,12 @@ bool CGameObject::LoadXml(TiXmlElement* element)
     // Values found wrong while they are applied name this element.
     const CXmlPlaceScope place(element);
 
-    m_properties.LoadXml(element);
+    {
+        // An attribute that no property reads is a mistake of the author's.
+        const CXmlAttributeWatch watch(element);
+        m_properties.LoadXml(element);
+        watch.ReportUnread();
+    }
 
     m_animations->Clear();
     if (TiXmlElement* animations = element->FirstChildElement("ANIMATIONS")) {

@@ -5,6 +5,7 @@
 #include "core/CIntProperty.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
+#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -85,10 +86,14 @@ int CTextControlLibImpl::setAligment(lua_State* L, const char*, CGUITextControl*
 
 int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGUITextControl* control, int handles)
 {
-    const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(CScriptLib::ReadText(L, handles + 1))
-                                                    : nullptr;
-    if (style == nullptr)
+    const std::string name = CScriptLib::ReadText(L, handles + 1);
+    const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(name) : nullptr;
+    if (style == nullptr) {
+        if (g_pTextMan != nullptr)
+            ReportMistake(CLuaMan::ScriptPlace(L), "text style \"" + name + "\" is not in Text/TextStyles.xml",
+                "no style applied");
         return 0;
+    }
     // The style's font and colour, through the properties so that the
     // control takes the font.
     control->GetFontProperty().Set(style->GetFontId());

@@ -1,7 +1,7 @@
 # A start-up that fails tells the player why and says so in the exit
 # status: the sample game with one of its start-up files broken ends at
 # once with status 1 and a message naming the file (template animations,
-# cursors); with its application file broken it tells so, runs without
+# cursors; without the assets folder, the folder first); with its application file broken it tells so, runs without
 # content and, closed, ends with status 1. The untouched game ends with 0.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
@@ -57,6 +57,13 @@ expect_start_failure cursors_not_xml "Error parsing Cursors/Cursors.xml" \
 break_asset Cursors/Cursors.xml
 expect_start_failure cursors_missing "Cursor.xml not found"
 restore_asset Cursors/Cursors.xml
+
+# Without its assets folder the game names the folder it looked in before
+# the first file it misses.
+mv "$ASSETS" "$E2E_DIR/game/Assets.away"
+expect_start_failure assets_missing "Animations.xml not found" \
+    "$E2E_DIR/game/Assets/: folder of the game's assets not found (nothing of the game can be read)"
+mv "$E2E_DIR/game/Assets.away" "$ASSETS"
 
 # A broken application file stops the start-up, not the program: its
 # window stays, empty, until it is closed.

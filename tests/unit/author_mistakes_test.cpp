@@ -13,9 +13,11 @@
 #include "core/CApplication.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
 #include "particle_test_effects.h"
 #include "platform/win32/Simulation.h"
+#include "render/CSoundDataMan.h"
 #include "render/CTextureMan.h"
 #include "scene/CGameObject.h"
 #include "support/AppTestUtil.h"
@@ -91,6 +93,17 @@ protected:
         const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
         m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
         m_game->WriteAsset("Levels/broken/level.xml", "<LEVEL name=\"broken\">\n<LOCATIONS>\n</LEVEL>\n");
+        m_game->WriteAsset("Locations/values/location.xml",
+            Location("values", "<SPRITE name=\"door\" position=\"abc;620\" default_color=\"red\" visible=\"no\"/>\n"));
+        m_game->WriteAsset("Locations/attribute/location.xml",
+            Location("attribute",
+                "<SPRITE name=\"door\" on_clik=\"room.open()\">\n<ANIMATIONS>\n<MOVE name=\"slide\" tme=\"2\"/>\n"
+                "</ANIMATIONS>\n</SPRITE>\n"));
+        m_game->WriteAsset("Levels/sections/level.xml",
+            "<LEVEL name=\"sections\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATOIN name=\"hall\"/>\n"
+            "<LOCATION/>\n</LOCATIONS>\n<GUI_PACKS/>\n</LEVEL>\n");
+        m_game->WriteAsset("Sounds/noise.wav", "not a sound at all");
+        m_game->WriteAsset("Sounds/tune.mid", "MThd");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
     }
@@ -175,6 +188,63 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         {"a broken level.xml", [this] { m_app->LoadLevel("broken"); }, [] {},
             {"Levels/broken/level.xml:3: Error reading end tag. (file not read)",
                 "Panic: Error loading level: broken"}},
+        {"values that do not parse", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("values")); },
+            [] {
+                ASSERT_NE(Object("values", "layer/door"), nullptr);
+                EXPECT_EQ(Object("values", "layer/door")->GetPosition(), Vector2(0.0f, 0.0f));
+                EXPECT_TRUE(Object("values", "layer/door")->IsVisible());
+            },
+            {"Locations/values/location.xml:4: position \"abc;620\" of <SPRITE> \"door\" is not two numbers x;y "
+             "(default used)",
+                "Locations/values/location.xml:4: visible \"no\" of <SPRITE> \"door\" is not a number (0 or 1) "
+                "(default used)",
+                "Locations/values/location.xml:4: default_color \"red\" of <SPRITE> \"door\" is not a colour "
+                "alpha;red;green;blue (default used)"}},
+        {"attributes that nothing reads", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("attribute")); },
+            [] { EXPECT_NE(Object("attribute", "layer/door"), nullptr); },
+            {"Locations/attribute/location.xml:4: unknown attribute on_clik of <SPRITE> \"door\" (ignored)",
+                "Locations/attribute/location.xml:6: unknown attribute tme of <MOVE> \"slide\" (ignored)"}},
+        {"elements and sections that the level does not read",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/sections", "")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("hall"), nullptr);
+            },
+            {"Levels/sections/level.xml:4: unknown element <LOCATOIN> in <LOCATIONS> (skipped)",
+                "Levels/sections/level.xml:5: <LOCATION> without name (skipped)",
+                "Levels/sections/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"}},
+        {"an ID listed twice",
+            [this] {
+                m_game->WriteAsset("sounds.xml",
+                    "<SOUNDS>\n<SOUND ID=\"pop\" path=\"Sounds/pop.wav\"/>\n<SOUND ID=\"pop\" "
+                    "path=\"Sounds/pop2.wav\"/>\n</SOUNDS>\n");
+                EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
+            },
+            [] { EXPECT_EQ(g_pSoundDataMan->GetListedPath("pop"), "Sounds/pop2.wav"); },
+            {"sounds.xml:3: sound \"pop\" listed twice, first at line 2 (this entry used)"}},
+        {"sound files that are no sound",
+            [this] {
+                m_game->WriteAsset("sounds.xml",
+                    "<SOUNDS>\n<SOUND ID=\"noise\" path=\"Sounds/noise.wav\"/>\n<SOUND ID=\"tune\" "
+                    "path=\"Sounds/tune.mid\"/>\n</SOUNDS>\n");
+                EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
+                EXPECT_EQ(g_pSoundDataMan->GetResource("noise"), nullptr);
+                EXPECT_EQ(g_pSoundDataMan->GetResource("tune"), nullptr);
+            },
+            [] {},
+            {"Sounds/noise.wav: file of sound \"noise\" is not a sound of a known kind (not played)",
+                "Sounds/tune.mid: file of sound \"tune\" is not a sound of a known kind (not played)"}},
+        // Left out or nil, an optional argument is no mistake; the call
+        // gives what it gave before.
+        {"a library function given a text where it reads a number",
+            [] {
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("args.lua",
+                    "-- args.lua\nargsResult = utility.round(\"abc\")\nutility.round(2.5)\n"
+                    "utility.round(2.5, nil)\nutility.degToRad({})\n")}));
+            },
+            [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(argsResult == 0)")); },
+            {"args.lua:2: utility.round argument 1 \"abc\" is not a number (default used)",
+                "args.lua:5: utility.degToRad argument 1 (a table) is not a number (default used)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mistake);

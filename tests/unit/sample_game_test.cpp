@@ -1,6 +1,8 @@
 // The sample game as a whole on the simulated platform: its harbour level
-// loads behind the loader screen, whose bar fills step by step.
+// loads behind the loader screen, whose bar fills step by step; and every
+// file of it reads without a mistake told on standard error.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,9 +13,14 @@
 #include "core/CApplication.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
+#include "gui/CGUIMan.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Simulation.h"
+#include "render/CFontMan.h"
+#include "render/CMagicParticleSystemMan.h"
 #include "render/CRenderer.h"
+#include "render/CSoundDataMan.h"
+#include "render/CTextureMan.h"
 #include "support/AppTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +46,9 @@ protected:
         // The logos would wait for a clock that only the test moves.
         fs::remove_all(m_game->ProgramFolder() / "Assets/Logos");
         // An argument keeps the configured start (the menu) from loading.
+        testing::internal::CaptureStderr();
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        m_startErrors = testing::internal::GetCapturedStderr();
         sim::ClearMessageBoxes();
     }
 
@@ -78,6 +87,7 @@ protected:
 
     std::unique_ptr<apptest::GameFolder> m_game;
     std::unique_ptr<CApplication> m_app;
+    std::string m_startErrors; // standard error while the application started
 };
 
 } // namespace
@@ -99,5 +109,32 @@ TEST_F(SampleGameTest, TheHarbourLoadsBehindALoaderScreenWhoseBarFillsStepByStep
     EXPECT_NEAR(widths.back(), kBarWidth, 0.5f);
     for (size_t i = 1; i < widths.size(); ++i)
         EXPECT_GT(widths[i], widths[i - 1]) << "frame " << i;
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
+
+// The sample as shipped is a game without mistakes: its start, its level,
+// every GUI pack and every resource its lists name print nothing on
+// standard error.
+TEST_F(SampleGameTest, EveryFileReadsWithoutAMistake)
+{
+    EXPECT_EQ(m_startErrors, "");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    for (const auto& folder : fs::directory_iterator(kSampleAssets / "GUI"))
+        EXPECT_TRUE(g_pGUIMan->LoadGUIPack(folder.path().filename().string())) << folder.path();
+    const struct {
+        CResourceMan* manager;
+        const char* list;
+    } lists[] = {{g_pTextureMan, "textures.xml"}, {g_pFontMan, "fonts.xml"}, {g_pSoundDataMan, "sounds.xml"},
+        {g_pMagicParticleSystemMan, "particles.xml"}};
+    for (const auto& list : lists) {
+        ASSERT_NE(list.manager, nullptr) << list.list;
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile((kSampleAssets / list.list).string())) << list.list;
+        for (const TiXmlElement* entry = document.RootElement()->FirstChildElement(); entry != nullptr;
+             entry = entry->NextSiblingElement())
+            EXPECT_NE(list.manager->GetResource(entry->Attribute("ID")), nullptr) << entry->Attribute("ID");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }

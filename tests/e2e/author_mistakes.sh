@@ -1,0 +1,94 @@
+# Mistakes in a game's files that the engine steps around are told by the
+# real program, one line each on standard error, while the game goes on:
+# the sample game with a handful of its files spoilt (a position and a
+# colour that do not read and a misspelt attribute in the harbour, a level
+# with an element and a section it does not read, a texture listed twice,
+# credits naming a text style that does not exist, a script giving a text
+# where a number is read and asking for a sound whose file is no sound)
+# starts its harbour level, prints each mistake's line and, closed, ends
+# with status 0.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+# The game's own copy of the sample's assets (links to the files), so that
+# a file can be replaced by a spoilt copy.
+rm "$E2E_DIR/game/Assets"
+cp -rs "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
+ASSETS="$E2E_DIR/game/Assets"
+# Replaces the asset by the text on standard input.
+spoil() {
+    rm -f "$ASSETS/$1"
+    cat >"$ASSETS/$1"
+}
+
+sed 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red"|' \
+    "$E2E_SRC/samples/Assets/Locations/harbour/location.xml" | spoil Locations/harbour/location.xml
+crate_line="$(grep -n '<SPRITE name="crate"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+[ -n "$crate_line" ] || e2e_fail "the sample's harbour has no crate"
+
+spoil Levels/harbour/level.xml <<'XML'
+<LEVEL name="harbour" start_location="harbour" loader_screen="loading" on_load_state="harbour.resume()">
+  <LOCATIONS>
+    <LOCATION name="harbour"/>
+    <LOCATOIN name="cellar"/>
+  </LOCATIONS>
+  <GUI_PACKS/>
+</LEVEL>
+XML
+
+# The last texture once more, with another path.
+sed '$d' "$E2E_SRC/samples/Assets/textures.xml" >"$E2E_DIR/textures.xml"
+texture_id="$(grep -o 'ID="[^"]*"' "$E2E_DIR/textures.xml" | tail -n1 | cut -d'"' -f2)"
+first_line="$(grep -n "ID=\"$texture_id\"" "$E2E_DIR/textures.xml" | cut -d: -f1)"
+{
+    cat "$E2E_DIR/textures.xml"
+    echo "  <TEXTURE ID=\"$texture_id\" path=\"Textures/elsewhere.png\"/>"
+    tail -n1 "$E2E_SRC/samples/Assets/textures.xml"
+} | spoil textures.xml
+twice_line="$(grep -n "Textures/elsewhere.png" "$ASSETS/textures.xml" | cut -d: -f1)"
+
+sed 's|>credits_role<|>credits_rol<|' "$E2E_SRC/samples/Assets/Locale/credits.xml" | spoil Locale/credits.xml
+
+echo 'not a sound at all' | spoil Sounds/chime.wav
+{
+    cat "$E2E_SRC/samples/Assets/Application/Scripts/screens.lua"
+    echo 'utility.round("abc")'
+    echo 'pcall(sound.load, "chime")'
+} | spoil Application/Scripts/screens.lua
+round_line=$(($(wc -l <"$ASSETS/Application/Scripts/screens.lua") - 1))
+
+expected=(
+    "Locations/harbour/location.xml:$crate_line: unknown attribute on_clik of <SPRITE> \"crate\" (ignored)"
+    "Locations/harbour/location.xml:$crate_line: position \"abc;620\" of <SPRITE> \"crate\" is not two numbers x;y (default used)"
+    "Locations/harbour/location.xml:$crate_line: default_color \"red\" of <SPRITE> \"crate\" is not a colour alpha;red;green;blue (default used)"
+    "Levels/harbour/level.xml:4: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
+    "Levels/harbour/level.xml:6: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
+    "textures.xml:$twice_line: texture \"$texture_id\" listed twice, first at line $first_line (this entry used)"
+    "Locale/credits.xml: text style \"credits_rol\" of row"
+    "screens.lua:$round_line: utility.round argument 1 \"abc\" is not a number (default used)"
+    "Sounds/chime.wav: file of sound \"chime\" is not a sound of a known kind (not played)"
+)
+
+# Each line shows once the part of the game that reads the file has loaded.
+start_game mistakes level=harbour
+ERR="$E2E_DIR/game-mistakes.err"
+for line in "${expected[@]}"; do
+    started=$SECONDS
+    until grep -qF -- "$line" "$ERR"; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended before telling: $line"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game did not tell: $line"
+        sleep 0.2
+    done
+    echo "told: $line"
+done
+wait_frames 3
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT"
+# Nothing but the mistakes' lines: each names a file and says what the
+# engine did instead.
+if grep -vE '^[^ ]+: .* \([^()]+\)$' "$ERR"; then
+    e2e_fail "the game reported more than the mistakes"
+fi
+echo "author mistakes: ok"
