@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/SdlWindow.h"
@@ -19,6 +20,7 @@ namespace {
 
 bool gVideoTried = false;
 bool gVideoReady = false;
+std::thread::id gVideoThread; // the thread that started SDL video, the one that may pump its events
 bool gFrameKnown = false;
 RECT gFrame{};
 
@@ -552,6 +554,7 @@ bool SdlVideoReady()
     if (gVideoTried)
         return gVideoReady;
     gVideoTried = true;
+    gVideoThread = std::this_thread::get_id();
     // The layer catches SIGTERM and SIGINT itself (CatchEndRequests); a press
     // followed by a drag out of the window is not captured, as on Windows
     // without SetCapture.
@@ -795,8 +798,11 @@ void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& u
     SDL_Window* parent = PlatformGetSDLWindow(owner);
     // Input from before the box is the game's: it is queued now, and acts
     // once the box is gone, as it would have.
+    // A box of another thread (the sound thread's) leaves the game's
+    // windows and their input alone, as on Windows.
+    settle = settle && gVideoReady && std::this_thread::get_id() == gVideoThread;
     SDL_Window* focused = nullptr;
-    if (settle && gVideoReady) {
+    if (settle) {
         SdlPumpEvents();
         focused = SDL_GetKeyboardFocus();
     }
@@ -820,7 +826,7 @@ void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& u
             std::fflush(stderr);
         }
     }
-    if (settle && gVideoReady)
+    if (settle)
         DropInputOfBox(focused);
 }
 

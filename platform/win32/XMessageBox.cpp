@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <vector>
@@ -190,8 +190,8 @@ void SetProperties(const Box& box, const std::u16string& caption, Window owner, 
     if (topmost)
         states.push_back(XInternAtom(display, "_NET_WM_STATE_ABOVE", False));
     if (!states.empty()) {
-        XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-            PropModeReplace, reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+        XChangeProperty(display, box.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+            reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
     }
     if (owner != 0)
         XSetTransientForHint(display, box.window, owner);
