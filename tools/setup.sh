@@ -14,7 +14,7 @@ fi
 PACKAGES=(
     build-essential cmake ninja-build pkg-config dpkg-dev
     clang lld libclang-rt-dev clang-format
-    libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
+    libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
     libopenal-dev libopenal1 libvorbis-dev libogg-dev
     libtinyxml-dev libstb-dev libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

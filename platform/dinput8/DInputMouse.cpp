@@ -104,6 +104,7 @@ HRESULT DInputMouse::Acquire()
     if (acquired_)
         return DI_NOEFFECT;
     acquired_ = true;
+    boxesAtAcquire_ = PlatformMessageBoxesShown();
     // Motion from before the acquisition is not reported.
     SDL_GetRelativeMouseState(nullptr, nullptr);
     return DI_OK;
@@ -145,7 +146,9 @@ HRESULT DInputMouse::GetDeviceState(DWORD cbData, LPVOID lpvData)
     } else {
         if (!acquired_)
             return DIERR_NOTACQUIRED;
-        if (!HasFocus()) {
+        // A message box took the foreground since the acquisition (and gave
+        // it back when it closed): the device lost it, as to any other window.
+        if (!HasFocus() || PlatformMessageBoxesShown() != boxesAtAcquire_) {
             acquired_ = false;
             return DIERR_INPUTLOST;
         }

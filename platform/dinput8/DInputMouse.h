@@ -31,4 +31,5 @@ private:
     bool acquired_ = false;
     HWND window_ = nullptr;
     DWORD flags_ = 0;
+    unsigned int boxesAtAcquire_ = 0; // real backend: message boxes shown before the acquisition
 };

@@ -18,3 +18,8 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // ends; the Direct3D stand-in calls this after leaving full screen, so that
 // the window takes the placement the game asked for meanwhile.
 void PlatformRestoreWindowPlacement(SDL_Window* window);
+
+// Message boxes the real backend has shown so far. A box takes the
+// foreground while it shows, so a foreground mouse device loses its
+// acquisition to each one.
+unsigned int PlatformMessageBoxesShown();

@@ -1008,7 +1008,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
             return IDOK;
         // The box on screen cannot do without the heap; the exception
         // filter's watchdog ends the process if it hangs.
-        win32::SdlMessageBox(owner, AnsiToUtf8(text), AnsiToUtf8(caption != nullptr ? caption : "Error"), type);
+        win32::SdlMessageBox(owner, AnsiToUtf8(text), AnsiToUtf8(caption != nullptr ? caption : "Error"), type, false);
         return IDOK;
     }
     const std::string ansiText = text != nullptr ? text : "";
@@ -1025,7 +1025,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     }
     if (onlyStderr)
         return IDOK;
-    win32::SdlMessageBox(owner, utf8Text, utf8Caption, type);
+    win32::SdlMessageBox(owner, utf8Text, utf8Caption, type, true);
     return IDOK;
 }
 

@@ -80,6 +80,9 @@ void SdlShowCursor(bool show);
 bool SdlControlHeld(); // a Ctrl key is down now
 bool SdlCursorInside(HWND__& window);
 void SdlPumpEvents(); // SDL events -> queued messages
-void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type);
+// Shows a box and returns when it is closed. Settled (not inside the crash
+// filter), input queued before it stays the game's and input that reached
+// the game's windows while it showed is dropped.
+void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type, bool settle);
 
 } // namespace win32

@@ -8,16 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/SdlWindow.h"
 #include "platform/win32/UserInternal.h"
 #include "platform/win32/windows.h"
+#include "platform/win32/XMessageBox.h"
 
 namespace {
 
 bool gVideoTried = false;
 bool gVideoReady = false;
+std::thread::id gVideoThread; // the thread that started SDL video, the one that may pump its events
 bool gFrameKnown = false;
 RECT gFrame{};
 
@@ -477,7 +480,57 @@ void HandleWheel(const SDL_MouseWheelEvent& event)
     win32::QueueMessage(hwnd, WM_MOUSEWHEEL, wParam, Coordinates(x, y));
 }
 
+std::u16string Utf16(const std::string& utf8)
+{
+    const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (count <= 1)
+        return {};
+    std::u16string units(static_cast<std::size_t>(count), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, units.data(), count);
+    units.pop_back();
+    return units;
+}
+
+// Message boxes shown so far; a foreground mouse device loses its
+// acquisition to each (SdlWindow.h).
+unsigned int gBoxesShown = 0;
+
+// While a box shows, it has the foreground: the game's window gets no
+// input. What the player did to the frozen window meanwhile (clicks, keys,
+// wheel, motion) waited in SDL's connection; it is read now and dropped,
+// while its window events (focus, close, enter and leave) stay queued. The
+// pointer's place is then told once, as Windows tells a window uncovered
+// under it, and the keyboard goes back to the window that had it.
+void DropInputOfBox(SDL_Window* focused)
+{
+    HWND first = win32::FirstSdlWindow();
+    HWND__* record = win32::FindWindowRecord(first);
+    win32::SyncSdlConnection(record != nullptr ? record->sdlWindow : nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+    ++gBoxesShown;
+    if (SDL_Window* under = SDL_GetMouseFocus()) {
+        HWND hwnd = win32::FindWindowBySdlId(SDL_GetWindowID(under));
+        HWND__* window = win32::FindWindowRecord(hwnd);
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        int clientX = 0;
+        int clientY = 0;
+        if (window != nullptr && ToClient(*window, x, y, clientX, clientY))
+            win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(clientX, clientY));
+    }
+    if (focused != nullptr)
+        SDL_SetWindowInputFocus(focused);
+}
+
 } // namespace
+
+unsigned int PlatformMessageBoxesShown()
+{
+    return gBoxesShown;
+}
 
 SDL_Window* PlatformGetSDLWindow(HWND hwnd)
 {
@@ -501,6 +554,7 @@ bool SdlVideoReady()
     if (gVideoTried)
         return gVideoReady;
     gVideoTried = true;
+    gVideoThread = std::this_thread::get_id();
     // The layer catches SIGTERM and SIGINT itself (CatchEndRequests); a press
     // followed by a drag out of the window is not captured, as on Windows
     // without SetCapture.
@@ -739,22 +793,41 @@ void SdlPumpEvents()
     }
 }
 
-void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type)
+void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type, bool settle)
 {
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    const UINT icon = type & 0xF0;
-    if (icon == MB_ICONERROR)
-        flags = SDL_MESSAGEBOX_ERROR;
-    else if (icon == MB_ICONWARNING)
-        flags = SDL_MESSAGEBOX_WARNING;
     SDL_Window* parent = PlatformGetSDLWindow(owner);
-    // The message is on standard error already; a box that cannot be shown
-    // (no display, or on X none of the core fonts SDL draws with) says why
-    // there too.
-    if (SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(), parent) != 0) {
-        std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
-        std::fflush(stderr);
+    // Input from before the box is the game's: it is queued now, and acts
+    // once the box is gone, as it would have.
+    // A box of another thread (the sound thread's) leaves the game's
+    // windows and their input alone, as on Windows.
+    settle = settle && gVideoReady && std::this_thread::get_id() == gVideoThread;
+    SDL_Window* focused = nullptr;
+    if (settle) {
+        SdlPumpEvents();
+        focused = SDL_GetKeyboardFocus();
     }
+    if (!ShowXMessageBox(parent, Utf16(utf8Text), Utf16(utf8Caption), (type & MB_TOPMOST) != 0)) {
+        // Not on X: SDL's own box, its one button the default for both keys.
+        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+        const UINT icon = type & 0xF0;
+        if (icon == MB_ICONERROR)
+            flags = SDL_MESSAGEBOX_ERROR;
+        else if (icon == MB_ICONWARNING)
+            flags = SDL_MESSAGEBOX_WARNING;
+        const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
+                | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+            IDOK, "OK"};
+        const SDL_MessageBoxData data{flags, parent, utf8Caption.c_str(), utf8Text.c_str(), 1, &ok, nullptr};
+        int pressed = 0;
+        // The message is on standard error already; a box that cannot be
+        // shown (no display) says why there too.
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+            std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
+            std::fflush(stderr);
+        }
+    }
+    if (settle)
+        DropInputOfBox(focused);
 }
 
 } // namespace win32

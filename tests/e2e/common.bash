@@ -83,7 +83,15 @@ e2e_cleanup() {
     if [ -n "${E2E_PID:-}" ]; then
         # A game held on a frame (hold_frames) runs again, so that it can end.
         rm -f "$E2E_DIR"/gate-*
+        # The first SIGTERM asks the game to close; a game held by a message
+        # box (or hung) does not, and is killed after a while.
         kill "$E2E_PID" 2>/dev/null || true
+        local _
+        for _ in $(seq 1 100); do
+            kill -0 "$E2E_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
     fi
     rm -rf "$E2E_DIR"

@@ -56,7 +56,7 @@ echo "box shows the message: ok"
 
 # The OK button sits at the bottom, in the middle.
 frames_before="$(game_frames)"
-# (SDL titles the box in UTF-8 only, which xdotool's search does not read.)
+# (The box id comes from xwininfo, as the picture above.)
 box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
 [ -n "$box" ] || e2e_fail "no window id of the box"
 xdotool mousemove --window "$box" $((w / 2)) $((h - 29))

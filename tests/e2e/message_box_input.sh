@@ -1,0 +1,137 @@
+# Message boxes and the player's input, by real X input in the sample game
+# with real boxes (every other test but message_box.sh sets
+# ENGINE_MESSAGEBOX=stderr):
+# - a save that fails says so in a box; a click on the bell of the level
+#   while that box is open does nothing, neither while it shows nor once it
+#   is closed: no find, no autosave and no second box follow;
+# - the box's OK is the default button: Return closes it, and so does
+#   Escape, and the game goes on;
+# - a script that fails shows the player a box titled Panic with the error
+#   (docs/authoring.md, section 15);
+# - after a box the game answers the player again: the bell clicked then is
+#   found, and its autosave, which fails too, says so in a box.
+#
+# With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
+# the window once the step has had time to settle.
+source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+unset ENGINE_MESSAGEBOX
+
+MENU_NEW=(512 328)
+NAME_START=(512 452)
+PAUSE_SAVE=(512 378)
+SAVE_SLOT2=(480 323)
+MASK_SAVE_TIMES="355,278 714,370"
+POINTER=(1000 750)
+SAVE_FAILED="Panic: Error saving state to file"
+
+# Waits until a box titled Panic shows (up to E2E_STEP_SECONDS) and sets
+# BOX (its window id), BOX_W and BOX_H.
+wait_box() {
+    local started=$SECONDS info=""
+    while :; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q "IsViewable" && break
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
+        sleep 0.1
+    done
+    BOX="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+    BOX_W="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+    BOX_H="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+    # The box takes the keyboard once it shows.
+    started=$SECONDS
+    until xdotool getwindowfocus 2>/dev/null | grep -qx "$((BOX))"; do
+        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box did not take the keyboard focus"
+        sleep 0.1
+    done
+}
+
+# Waits until the box is gone (up to 60 s); the message says what closed it.
+wait_box_closed() {
+    local started=$SECONDS
+    while xwininfo -name Panic >/dev/null 2>&1; do
+        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after $1"
+        sleep 0.1
+    done
+    echo "box closed by $1: ok"
+}
+
+# Clicks the box's OK button, at the bottom in the middle.
+click_ok() {
+    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
+    sleep 0.3
+    xdotool click 1
+}
+
+save_failures() {
+    grep -c -x "$SAVE_FAILED" "$E2E_DIR/game-$E2E_RUN.err" || true
+}
+
+start_game 1
+wait_picture menu
+click_at "${MENU_NEW[@]}"
+xdotool type --delay 60 "Sam"
+click_at "${NAME_START[@]}"
+wait_picture level "${LEVEL_MASKS[@]}"
+
+# Every save of the player fails: folders stand where the save files go.
+PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
+[ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
+rm -f "$PROFILE/autosave.sav" "$PROFILE/slot2.sav"
+mkdir "$PROFILE/autosave.sav" "$PROFILE/slot2.sav"
+
+xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}"
+click_at "${PAUSE_SAVE[@]}"
+wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+click_at "${SAVE_SLOT2[@]}"
+wait_box
+[ "$(save_failures)" -eq 1 ] || e2e_fail "the failed save said: $(cat "$E2E_DIR/game-1.err")"
+
+# The player clicks the bell of the frozen level, then OK.
+read -r bell_x bell_y <<<"$(frame_point "${BELL[@]}")"
+xdotool mousemove --window "$WINDOW" "$bell_x" "$bell_y" click 1
+sleep 0.3
+click_ok
+wait_box_closed "a click on OK"
+# The game has had many frames to act on the click: it did not.
+wait_frames 30
+xwininfo -name Panic >/dev/null 2>&1 && e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
+[ "$(save_failures)" -eq 1 ] || e2e_fail "the click on the frozen level acted: $(cat "$E2E_DIR/game-1.err")"
+wait_picture after_box "${LEVEL_MASKS[@]}"
+echo "a click made while the box showed did nothing: ok"
+
+# The game answers again: the bell is found now, its autosave fails and
+# says so, and Return closes that box.
+click_at "${BELL[@]}"
+wait_box
+[ "$(save_failures)" -eq 2 ] || e2e_fail "the autosave of the find said: $(cat "$E2E_DIR/game-1.err")"
+xdotool key Return
+wait_box_closed "Return"
+wait_frames 3
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT: $(cat "$E2E_DIR/game-1.err")"
+
+# A script that fails: the player sees a box titled Panic with the error;
+# Escape closes it, and the game goes on to its menu.
+rm "$E2E_DIR/game/Assets"
+cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
+sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
+grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
+start_game escape
+wait_box
+frames_before="$(game_frames)"
+xdotool key Escape
+wait_box_closed "Escape"
+wait_frames 3
+[ "$(game_frames)" -gt "$frames_before" ] || e2e_fail "the game presents no frames after the box"
+wait_picture menu
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT: $(cat "$E2E_DIR/game-escape.err")"
+expected="Panic: [string \"error('the harbour is closed')\"]:1: the harbour is closed"
+[ "$(cat "$E2E_DIR/game-escape.err")" = "$expected" ] \
+    || e2e_fail "the game said '$(cat "$E2E_DIR/game-escape.err")', not '$expected'"
+echo "message box input: ok"
