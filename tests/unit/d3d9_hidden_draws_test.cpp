@@ -249,33 +249,61 @@ TEST_F(HiddenDraws, NoPieceLeftOutShowsAnyPixel)
 TEST(HiddenDrawsFootprint, SpansReadOnlyTexelsOfTheBox)
 {
     // Along one axis: every pixel of the span reads (with a linear filter)
-    // only texels of the box; seeded random maps, magnified, minified,
-    // mirrored and a hair off texel centres.
+    // only texels of the box, as the slow sure answer sees a row of pixels
+    // drawn over a texture opaque in the box alone; seeded random maps,
+    // magnified, minified, mirrored and a hair off texel centres.
+    constexpr int kTexW = 64, kTexH = 2;
     std::mt19937 rng(4503);
     int some = 0;
+    size_t spanned = 0, replaced = 0;
     for (int trial = 0; trial < 20000; ++trial) {
         const double scale = std::uniform_int_distribution<int>(0, 3)(rng) == 0
             ? std::uniform_int_distribution<int>(-2, 2)(rng)
             : Uniform(rng, -6.0f, 6.0f);
-        const double p0 = Uniform(rng, -30.0f, 30.0f), t0 = Uniform(rng, -10.0f, 40.0f);
-        const double p1 = p0 + Uniform(rng, 1.0f, 60.0f), t1 = t0 + (p1 - p0) * scale;
+        const float x0 = Uniform(rng, -30.0f, 30.0f), x1 = x0 + Uniform(rng, 1.0f, 60.0f);
+        const double s0 = Uniform(rng, -10.0f, 40.0f), s1 = s0 + (x1 - x0) * scale;
         const int boxFrom = std::uniform_int_distribution<int>(0, 10)(rng);
         const int boxTo = boxFrom + std::uniform_int_distribution<int>(0, 20)(rng);
-        const int first = std::uniform_int_distribution<int>(-40, 10)(rng);
-        const int end = first + std::uniform_int_distribution<int>(0, 80)(rng);
+        // Pixel row 0 over the middle of two identical texel rows.
+        std::vector<uint32_t> texels(kTexW * kTexH, 0x00ffffffu);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = boxFrom; x < boxTo; ++x)
+                texels[static_cast<size_t>(y * kTexW + x)] = 0xffffffffu;
+        auto corner = [&](float x, double s, float y) {
+            D3D9ScreenVertex v;
+            v.x = x;
+            v.y = y;
+            v.u = static_cast<float>(s / kTexW);
+            v.v = 0.5f;
+            return v;
+        };
+        const D3D9ScreenVertex tl = corner(x0, s0, -0.5f), tr = corner(x1, s1, -0.5f);
+        const D3D9ScreenVertex br = corner(x1, s1, 0.5f), bl = corner(x0, s0, 0.5f);
+        const D3D9ScreenVertex quad[6] = {tl, tr, br, tl, br, bl};
+        const QuadTruth truth(quad, &texels, kTexW, kTexH);
+        // Some of the pixels whose centres lie clearly inside, as those of
+        // a rectangle whose edges fall clearly on pixel edges.
+        const int inFirst = static_cast<int>(std::floor(x0 + 1.0f / 64)) + 1;
+        const int inEnd = static_cast<int>(std::ceil(x1 - 1.0f / 64));
+        const int first = inFirst + std::uniform_int_distribution<int>(0, 2)(rng);
+        const int end = std::max(first, inEnd - std::uniform_int_distribution<int>(0, 2)(rng));
         int from = 0, to = 0;
-        if (!D3D9HiddenDraws::FootprintSpan(first, end, p0, p1, t0, t1, boxFrom, boxTo, from, to))
+        const bool found = D3D9HiddenDraws::FootprintSpan(first, end, tl.x, tr.x, static_cast<double>(tl.u) * kTexW,
+            static_cast<double>(tr.u) * kTexW, boxFrom, boxTo, from, to);
+        for (int c = first; c < end; ++c)
+            replaced += truth.SurelyReplaces(c, 0) ? 1 : 0;
+        if (!found)
             continue;
         ASSERT_LE(first, from);
         ASSERT_LE(to, end);
-        for (int c = from; c < to; ++c) {
-            const double t = t0 + (c - p0) * (t1 - t0) / (p1 - p0) - 0.5;
-            ASSERT_GE(std::floor(t), boxFrom) << "trial " << trial << ", pixel " << c;
-            ASSERT_LT(std::floor(t) + 1, boxTo) << "trial " << trial << ", pixel " << c;
-        }
+        for (int c = from; c < to; ++c)
+            ASSERT_TRUE(truth.SurelyReplaces(c, 0)) << "trial " << trial << ", pixel " << c;
+        spanned += static_cast<size_t>(to - from);
         ++some;
     }
     EXPECT_GT(some, 1000);
+    // The spans say something: most pixels that read the box alone are in them.
+    EXPECT_GT(spanned, replaced * 4 / 5) << spanned << " of " << replaced;
 }
 
 } // namespace
