@@ -85,8 +85,8 @@ Colour Blend(const D3D9DrawState& d, const Colour& src, const Colour& dst)
 // Destinations that tell the factors apart (binary fractions: exact).
 const std::vector<Colour>& Destinations()
 {
-    static const std::vector<Colour> list = {
-        {0, 0, 0, 0}, {1, 1, 1, 1}, {0.5, 0.25, 0.75, 0.5}, {0.75, 0.5, 0.25, 0}, {0.25, 0.75, 0.5, 1}};
+    static const std::vector<Colour> list = {{0, 0, 0, 0}, {1, 1, 1, 1}, {0.5, 0.25, 0.75, 0.5}, {0.75, 0.5, 0.25, 0},
+        {0.25, 0.75, 0.5, 1}};
     return list;
 }
 
@@ -113,8 +113,7 @@ bool KeepsDestinations(const D3D9DrawState& d)
 constexpr DWORD kFactors[] = {D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR, D3DBLEND_SRCALPHA,
     D3DBLEND_INVSRCALPHA, D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR,
     D3DBLEND_SRCALPHASAT};
-constexpr DWORD kOps[] = {
-    D3DBLENDOP_ADD, D3DBLENDOP_SUBTRACT, D3DBLENDOP_REVSUBTRACT, D3DBLENDOP_MIN, D3DBLENDOP_MAX};
+constexpr DWORD kOps[] = {D3DBLENDOP_ADD, D3DBLENDOP_SUBTRACT, D3DBLENDOP_REVSUBTRACT, D3DBLENDOP_MIN, D3DBLENDOP_MAX};
 
 // The vertex colour alone, blended by its alpha: a filled shape.
 D3D9DrawState Filled()
@@ -262,40 +261,49 @@ TEST(D3D9DrawState, ChangesNothingReadsTheSourceAlphaOffStateAndVertices)
         {"sprite, alpha 0 but at one corner", Sprite(texture), faint, false},
         {"no stage: the vertex colour", with(Filled(), [](D3D9DrawState& d) { d.colorStage[0][0] = D3DTOP_DISABLE; }),
             clear, true},
-        {"alpha of the texture alone", with(Sprite(texture), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, 0};
-         }),
+        {"alpha of the texture alone",
+            with(Sprite(texture),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_TEXTURE, 0, 0};
+                }),
             clear, false},
-        {"alpha of the texture factor", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0, 0};
-         }),
+        {"alpha of the texture factor",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_TFACTOR, 0, 0};
+                }),
             clear, false},
-        {"alpha of the vertices, complemented", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT, 0, 0};
-         }),
+        {"alpha of the vertices, complemented",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT, 0, 0};
+                }),
             clear, false},
-        {"alpha added to the texture's", with(Sprite(texture), [](D3D9DrawState& d) { d.alphaStage[0][0] = D3DTOP_ADD; }),
-            clear, false},
-        {"a second stage", with(Sprite(texture), [](D3D9DrawState& d) {
-             d.colorStage[1] = {D3DTOP_ADD, D3DTA_CURRENT, D3DTA_TFACTOR, 0};
-         }),
+        {"alpha added to the texture's",
+            with(Sprite(texture), [](D3D9DrawState& d) { d.alphaStage[0][0] = D3DTOP_ADD; }), clear, false},
+        {"a second stage",
+            with(Sprite(texture),
+                [](D3D9DrawState& d) {
+                    d.colorStage[1] = {D3DTOP_ADD, D3DTA_CURRENT, D3DTA_TFACTOR, 0};
+                }),
             clear, false},
         {"blending off", with(Filled(), [](D3D9DrawState& d) { d.blend = false; }), clear, false},
         {"additive", with(Filled(), [](D3D9DrawState& d) { SetBlend(d, D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD); }),
             clear, false},
-        {"additive by alpha", with(Filled(), [](D3D9DrawState& d) {
-             SetBlend(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLENDOP_ADD);
-         }),
+        {"additive by alpha",
+            with(Filled(), [](D3D9DrawState& d) { SetBlend(d, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLENDOP_ADD); }),
             clear, true},
         {"the darker", with(Filled(), [](D3D9DrawState& d) { d.blendOp = d.blendOpAlpha = D3DBLENDOP_MIN; }), clear,
             false},
         {"alpha cleared", with(Filled(), [](D3D9DrawState& d) { d.destBlendAlpha = D3DBLEND_ZERO; }), clear, false},
         {"no colour written", with(Filled(), [](D3D9DrawState& d) { d.colorWrite = 0; }), solid, true},
-        {"no colour written, stencil counted", with(Filled(), [](D3D9DrawState& d) {
-             d.colorWrite = 0;
-             d.stencil = true;
-             d.stencilPass = D3DSTENCILOP_INCR;
-         }),
+        {"no colour written, stencil counted",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.colorWrite = 0;
+                    d.stencil = true;
+                    d.stencilPass = D3DSTENCILOP_INCR;
+                }),
             solid, false},
         {"alpha 0, stencil on", with(Filled(), [](D3D9DrawState& d) { d.stencil = true; }), clear, false},
     };
@@ -324,39 +332,53 @@ TEST(D3D9DrawState, AlphaIsOneFollowsTheCombinersArguments)
         {"sprite, opaque texture", Sprite(texture), true, true},
         {"sprite, texture with lesser alpha", Sprite(texture), false, false},
         {"sprite without its texture (white)", Sprite(nullptr), false, true},
-        {"opaque texture with a clear border", with(Sprite(texture), [](D3D9DrawState& d) {
-             d.samplers[0].addressU = D3DTADDRESS_BORDER;
-             d.samplers[0].border = 0x00ffffff;
-         }),
+        {"opaque texture with a clear border",
+            with(Sprite(texture),
+                [](D3D9DrawState& d) {
+                    d.samplers[0].addressU = D3DTADDRESS_BORDER;
+                    d.samplers[0].border = 0x00ffffff;
+                }),
             true, false},
-        {"opaque texture with an opaque border", with(Sprite(texture), [](D3D9DrawState& d) {
-             d.samplers[0].addressV = D3DTADDRESS_BORDER;
-             d.samplers[0].border = 0xff000000;
-         }),
+        {"opaque texture with an opaque border",
+            with(Sprite(texture),
+                [](D3D9DrawState& d) {
+                    d.samplers[0].addressV = D3DTADDRESS_BORDER;
+                    d.samplers[0].border = 0xff000000;
+                }),
             true, true},
-        {"opaque texture factor", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, 0};
-             d.textureFactor = 0xff102030;
-         }),
+        {"opaque texture factor",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, 0};
+                    d.textureFactor = 0xff102030;
+                }),
             false, true},
-        {"translucent texture factor", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, 0};
-             d.textureFactor = 0xfe102030;
-         }),
+        {"translucent texture factor",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG2, 0, D3DTA_TFACTOR, 0};
+                    d.textureFactor = 0xfe102030;
+                }),
             false, false},
-        {"complemented vertex alpha", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT, 0, 0};
-         }),
+        {"complemented vertex alpha",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_DIFFUSE | D3DTA_COMPLEMENT, 0, 0};
+                }),
             false, false},
-        {"specular alpha", with(Filled(), [](D3D9DrawState& d) {
-             d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_SPECULAR, 0, 0};
-         }),
+        {"specular alpha",
+            with(Filled(),
+                [](D3D9DrawState& d) {
+                    d.alphaStage[0] = {D3DTOP_SELECTARG1, D3DTA_SPECULAR, 0, 0};
+                }),
             false, false},
-        {"alpha subtracted", with(Sprite(texture), [](D3D9DrawState& d) { d.alphaStage[0][0] = D3DTOP_SUBTRACT; }), true,
-            false},
-        {"a second stage", with(Sprite(texture), [](D3D9DrawState& d) {
-             d.colorStage[1] = {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE, 0};
-         }),
+        {"alpha subtracted", with(Sprite(texture), [](D3D9DrawState& d) { d.alphaStage[0][0] = D3DTOP_SUBTRACT; }),
+            true, false},
+        {"a second stage",
+            with(Sprite(texture),
+                [](D3D9DrawState& d) {
+                    d.colorStage[1] = {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE, 0};
+                }),
             true, false},
     };
     for (const Case& c : cases)
