@@ -246,6 +246,71 @@ TEST_F(HiddenDraws, NoPieceLeftOutShowsAnyPixel)
     EXPECT_GT(left, 100u) << "pieces left out";
 }
 
+TEST_F(HiddenDraws, ARememberedShapeGivesWhatAFreshLookGives)
+{
+    // One object remembers the last rectangle's shape to skip working it
+    // out again; over seeded random runs of rectangles that share shapes,
+    // textures of other sizes with the same opaque box, and the same
+    // texture with another box, its answers are those of a fresh object.
+    struct Texture {
+        D3D9Surface* surface;
+        Rect box;
+    };
+    std::vector<Texture> pool;
+    for (const Rect& opaque : {Rect{2, 2, 14, 14}, Rect{3, 1, 12, 15}})
+        for (const auto& [w, h] : {std::pair{16, 16}, std::pair{32, 16}, std::pair{16, 32}, std::pair{32, 32}}) {
+            D3D9Surface* surface = textures.Make(w, h);
+            ASSERT_NE(surface, nullptr);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool in = x >= opaque[0] && x < opaque[2] && y >= opaque[1] && y < opaque[3];
+                    surface->Pixels()[static_cast<size_t>(y * w + x)] = in ? 0xff336699u : 0x00336699u;
+                }
+            surface->Touch();
+            // The box of alpha-1 texels, as OpaqueBox may find it (its
+            // greedy trim finds no box at all in some of these).
+            pool.push_back({surface, opaque});
+        }
+    std::mt19937 rng(4504);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    D3D9HiddenDraws remembering;
+    int texture = 0, width = 16, height = 16, some = 0;
+    float fraction = -0.5f, u0 = 0;
+    for (int step = 0; step < 4000; ++step) {
+        // Half the time the shape of the rectangle before, elsewhere.
+        if (step == 0 || pick(2) == 0) {
+            width = 12 + 4 * pick(4);
+            height = 12 + 4 * pick(4);
+            fraction = pick(2) == 0 ? -0.5f : -0.25f;
+            u0 = pick(2) == 0 ? 0.0f : 0.25f;
+        }
+        texture = pick(2) == 0 ? texture : pick(static_cast<int>(pool.size()));
+        const float x0 = static_cast<float>(pick(100)) + fraction, y0 = static_cast<float>(pick(80)) + fraction;
+        std::vector<D3D9ScreenVertex> v(6);
+        const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        for (size_t i = 0; i < 6; ++i) {
+            v[i].x = x0 + corners[i][0] * static_cast<float>(width);
+            v[i].y = y0 + corners[i][1] * static_cast<float>(height);
+            v[i].u = corners[i][0] == 0 ? u0 : 1.0f;
+            v[i].v = corners[i][1];
+        }
+        const D3D9DrawState state = SpriteState(pool[static_cast<size_t>(texture)].surface);
+        const D3D9DrawBatch batch = Batch(v);
+        const Rect& box = pool[static_cast<size_t>(texture)].box;
+        remembering.Clear();
+        remembering.AddPieces(state, batch, 0, box);
+        D3D9HiddenDraws fresh;
+        fresh.AddPieces(state, batch, 0, box);
+        ASSERT_EQ(remembering.Pieces().size(), 1u);
+        ASSERT_EQ(fresh.Pieces().size(), 1u);
+        ASSERT_EQ(remembering.Pieces()[0].opaque, fresh.Pieces()[0].opaque)
+            << "step " << step << ": " << width << " x " << height << " at " << x0 << ", " << y0 << ", texture "
+            << texture;
+        some += Empty(fresh.Pieces()[0].opaque) ? 0 : 1;
+    }
+    EXPECT_GT(some, 2000);
+}
+
 TEST(HiddenDrawsFootprint, SpansReadOnlyTexelsOfTheBox)
 {
     // Along one axis: every pixel of the span reads (with a linear filter)
