@@ -166,8 +166,9 @@ D3D9HiddenDraws::Rect D3D9HiddenDraws::TurnedReplacedPixels(const D3D9DrawState&
     const double scale = std::max({std::fabs(m00), std::fabs(m01), std::fabs(m10), std::fabs(m11)});
     // Tolerance: 1/16 texel plus 1/32 of a texel per pixel of scale keeps
     // the interpolated coordinates' rounding (which grows with the scale)
-    // inside; d3d9_hidden_draws_test finds no replaced pixel that reads a
-    // texel of lesser alpha, and fails with the margin taken away.
+    // inside; HiddenDraws.ReplacedPixelsAreDrawnWithOpaqueTexelsOnly
+    // (d3d9_hidden_draws_test) finds no replaced pixel that reads a texel
+    // of lesser alpha, and fails with the margin taken away.
     const double margin = 1.0 / 16 + scale / 32;
     double lo[2] = {sMin + margin, tMin + margin}, hi[2] = {sMax - margin, tMax - margin};
     if (textured) {
@@ -271,7 +272,9 @@ bool D3D9HiddenDraws::FootprintSpan(int first, int end, double p0, double p1, do
     if (!std::isfinite(scale) || !std::isfinite(t0) || !std::isfinite(p0))
         return false;
     // Tolerance: as for turned rectangles, half as much per unit of scale
-    // along one axis; checked over seeded random maps (d3d9_hidden_draws_test).
+    // along one axis; HiddenDrawsFootprint.SpansReadOnlyTexelsOfTheBox
+    // (d3d9_hidden_draws_test) checks it over seeded random maps, and fails
+    // with the margin taken away.
     const double margin = 1.0 / 16 + std::fabs(scale) / 64;
     auto inside = [&](int c) {
         const double t = t0 + (c - p0) * scale - 0.5;

@@ -132,7 +132,9 @@ bool D3D9SetupChoice::TexelsMeetPixels(const D3D9DrawState& d, const D3D9DrawBat
             const double ru = std::round(ou), rv = std::round(ov);
             // Tolerance: 1/4096 of a texel absorbs float rounding of u times
             // the size (at most size x 2^-24), far finer than the sampler
-            // resolves; seeded random maps check it (d3d9_setup_choice_test).
+            // resolves; SetupChoice.TexelsMeetPixelsOnlyTexelCentreOnPixelCentre
+            // (d3d9_setup_choice_test) checks it over seeded random maps, and
+            // fails at 1/1024.
             constexpr double kTolerance = 1.0 / 4096.0;
             const bool aligned = v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f
                 && std::abs(ou - ru) <= kTolerance && std::abs(ov - rv) <= kTolerance

@@ -246,36 +246,129 @@ TEST_F(HiddenDraws, NoPieceLeftOutShowsAnyPixel)
     EXPECT_GT(left, 100u) << "pieces left out";
 }
 
+TEST_F(HiddenDraws, ARememberedShapeGivesWhatAFreshLookGives)
+{
+    // One object remembers the last rectangle's shape to skip working it
+    // out again; over seeded random runs of rectangles that share shapes,
+    // textures of other sizes with the same opaque box, and the same
+    // texture with another box, its answers are those of a fresh object.
+    struct Texture {
+        D3D9Surface* surface;
+        Rect box;
+    };
+    std::vector<Texture> pool;
+    for (const Rect& opaque : {Rect{2, 2, 14, 14}, Rect{3, 1, 12, 15}})
+        for (const auto& [w, h] : {std::pair{16, 16}, std::pair{32, 16}, std::pair{16, 32}, std::pair{32, 32}}) {
+            D3D9Surface* surface = textures.Make(w, h);
+            ASSERT_NE(surface, nullptr);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool in = x >= opaque[0] && x < opaque[2] && y >= opaque[1] && y < opaque[3];
+                    surface->Pixels()[static_cast<size_t>(y * w + x)] = in ? 0xff336699u : 0x00336699u;
+                }
+            surface->Touch();
+            // The box of alpha-1 texels, as OpaqueBox may find it (its
+            // greedy trim finds no box at all in some of these).
+            pool.push_back({surface, opaque});
+        }
+    std::mt19937 rng(4504);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    D3D9HiddenDraws remembering;
+    int texture = 0, width = 16, height = 16, some = 0;
+    float fraction = -0.5f, u0 = 0;
+    for (int step = 0; step < 4000; ++step) {
+        // Half the time the shape of the rectangle before, elsewhere.
+        if (step == 0 || pick(2) == 0) {
+            width = 12 + 4 * pick(4);
+            height = 12 + 4 * pick(4);
+            fraction = pick(2) == 0 ? -0.5f : -0.25f;
+            u0 = pick(2) == 0 ? 0.0f : 0.25f;
+        }
+        texture = pick(2) == 0 ? texture : pick(static_cast<int>(pool.size()));
+        const float x0 = static_cast<float>(pick(100)) + fraction, y0 = static_cast<float>(pick(80)) + fraction;
+        std::vector<D3D9ScreenVertex> v(6);
+        const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+        for (size_t i = 0; i < 6; ++i) {
+            v[i].x = x0 + corners[i][0] * static_cast<float>(width);
+            v[i].y = y0 + corners[i][1] * static_cast<float>(height);
+            v[i].u = corners[i][0] == 0 ? u0 : 1.0f;
+            v[i].v = corners[i][1];
+        }
+        const D3D9DrawState state = SpriteState(pool[static_cast<size_t>(texture)].surface);
+        const D3D9DrawBatch batch = Batch(v);
+        const Rect& box = pool[static_cast<size_t>(texture)].box;
+        remembering.Clear();
+        remembering.AddPieces(state, batch, 0, box);
+        D3D9HiddenDraws fresh;
+        fresh.AddPieces(state, batch, 0, box);
+        ASSERT_EQ(remembering.Pieces().size(), 1u);
+        ASSERT_EQ(fresh.Pieces().size(), 1u);
+        ASSERT_EQ(remembering.Pieces()[0].opaque, fresh.Pieces()[0].opaque)
+            << "step " << step << ": " << width << " x " << height << " at " << x0 << ", " << y0 << ", texture "
+            << texture;
+        some += Empty(fresh.Pieces()[0].opaque) ? 0 : 1;
+    }
+    EXPECT_GT(some, 2000);
+}
+
 TEST(HiddenDrawsFootprint, SpansReadOnlyTexelsOfTheBox)
 {
     // Along one axis: every pixel of the span reads (with a linear filter)
-    // only texels of the box; seeded random maps, magnified, minified,
-    // mirrored and a hair off texel centres.
+    // only texels of the box, as the slow sure answer sees a row of pixels
+    // drawn over a texture opaque in the box alone; seeded random maps,
+    // magnified, minified, mirrored and a hair off texel centres.
+    constexpr int kTexW = 64, kTexH = 2;
     std::mt19937 rng(4503);
     int some = 0;
+    size_t spanned = 0, replaced = 0;
     for (int trial = 0; trial < 20000; ++trial) {
         const double scale = std::uniform_int_distribution<int>(0, 3)(rng) == 0
             ? std::uniform_int_distribution<int>(-2, 2)(rng)
             : Uniform(rng, -6.0f, 6.0f);
-        const double p0 = Uniform(rng, -30.0f, 30.0f), t0 = Uniform(rng, -10.0f, 40.0f);
-        const double p1 = p0 + Uniform(rng, 1.0f, 60.0f), t1 = t0 + (p1 - p0) * scale;
+        const float x0 = Uniform(rng, -30.0f, 30.0f), x1 = x0 + Uniform(rng, 1.0f, 60.0f);
+        const double s0 = Uniform(rng, -10.0f, 40.0f), s1 = s0 + (x1 - x0) * scale;
         const int boxFrom = std::uniform_int_distribution<int>(0, 10)(rng);
         const int boxTo = boxFrom + std::uniform_int_distribution<int>(0, 20)(rng);
-        const int first = std::uniform_int_distribution<int>(-40, 10)(rng);
-        const int end = first + std::uniform_int_distribution<int>(0, 80)(rng);
+        // Pixel row 0 over the middle of two identical texel rows.
+        std::vector<uint32_t> texels(kTexW * kTexH, 0x00ffffffu);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = boxFrom; x < boxTo; ++x)
+                texels[static_cast<size_t>(y * kTexW + x)] = 0xffffffffu;
+        auto corner = [&](float x, double s, float y) {
+            D3D9ScreenVertex v;
+            v.x = x;
+            v.y = y;
+            v.u = static_cast<float>(s / kTexW);
+            v.v = 0.5f;
+            return v;
+        };
+        const D3D9ScreenVertex tl = corner(x0, s0, -0.5f), tr = corner(x1, s1, -0.5f);
+        const D3D9ScreenVertex br = corner(x1, s1, 0.5f), bl = corner(x0, s0, 0.5f);
+        const D3D9ScreenVertex quad[6] = {tl, tr, br, tl, br, bl};
+        const QuadTruth truth(quad, &texels, kTexW, kTexH);
+        // Some of the pixels whose centres lie clearly inside, as those of
+        // a rectangle whose edges fall clearly on pixel edges.
+        const int inFirst = static_cast<int>(std::floor(x0 + 1.0f / 64)) + 1;
+        const int inEnd = static_cast<int>(std::ceil(x1 - 1.0f / 64));
+        const int first = inFirst + std::uniform_int_distribution<int>(0, 2)(rng);
+        const int end = std::max(first, inEnd - std::uniform_int_distribution<int>(0, 2)(rng));
         int from = 0, to = 0;
-        if (!D3D9HiddenDraws::FootprintSpan(first, end, p0, p1, t0, t1, boxFrom, boxTo, from, to))
+        const bool found = D3D9HiddenDraws::FootprintSpan(first, end, tl.x, tr.x, static_cast<double>(tl.u) * kTexW,
+            static_cast<double>(tr.u) * kTexW, boxFrom, boxTo, from, to);
+        for (int c = first; c < end; ++c)
+            replaced += truth.SurelyReplaces(c, 0) ? 1 : 0;
+        if (!found)
             continue;
         ASSERT_LE(first, from);
         ASSERT_LE(to, end);
-        for (int c = from; c < to; ++c) {
-            const double t = t0 + (c - p0) * (t1 - t0) / (p1 - p0) - 0.5;
-            ASSERT_GE(std::floor(t), boxFrom) << "trial " << trial << ", pixel " << c;
-            ASSERT_LT(std::floor(t) + 1, boxTo) << "trial " << trial << ", pixel " << c;
-        }
+        for (int c = from; c < to; ++c)
+            ASSERT_TRUE(truth.SurelyReplaces(c, 0)) << "trial " << trial << ", pixel " << c;
+        spanned += static_cast<size_t>(to - from);
         ++some;
     }
     EXPECT_GT(some, 1000);
+    // The spans say something: most pixels that read the box alone are in them.
+    EXPECT_GT(spanned, replaced * 4 / 5) << spanned << " of " << replaced;
 }
 
 } // namespace

@@ -123,6 +123,11 @@ TEST_F(SetupChoice, RectanglesCoverExactlyTheirPixels)
 
 TEST_F(SetupChoice, TexelsMeetPixelsOnlyTexelCentreOnPixelCentre)
 {
+    // A linear filter weighs texels in steps of 1/256 (QuadTruth::kSubTexel):
+    // a coordinate under half a step off a texel centre reads that texel
+    // alone. A quarter of that half step leaves room for the rounding of
+    // the interpolated coordinates.
+    constexpr double kCentred = QuadTruth::kSubTexel / 8;
     std::mt19937 rng(4512);
     int met = 0;
     for (int trial = 0; trial < 4000; ++trial) {
@@ -177,8 +182,8 @@ TEST_F(SetupChoice, TexelsMeetPixelsOnlyTexelCentreOnPixelCentre)
                     continue;
                 double s = 0, t = 0;
                 truth.TexelAt(x, y, s, t);
-                const bool centred = std::fabs(s - std::floor(s) - 0.5) < 1e-3
-                    && std::fabs(t - std::floor(t) - 0.5) < 1e-3;
+                const bool centred = std::fabs(s - std::floor(s) - 0.5) <= kCentred
+                    && std::fabs(t - std::floor(t) - 0.5) <= kCentred;
                 ASSERT_TRUE(centred && s > 0 && t > 0 && s < w && t < h)
                     << "trial " << trial << ": pixel " << x << ", " << y << " reads texel " << s << ", " << t;
             }

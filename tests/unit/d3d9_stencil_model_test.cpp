@@ -133,4 +133,48 @@ TEST(D3D9StencilModel, EndCases)
     EXPECT_TRUE(state.stencil);
 }
 
+TEST(D3D9StencilModel, ClearsKeepTheModelOnlyWhereItStillHolds)
+{
+    // From a clear to 2, with a rectangle counted up or not, or with the
+    // buffer holding the contents: a clear of all of the target is kept as
+    // its value; a clear of part of it only where it changes no pixel.
+    enum class Before { Cleared, Nested, Materialised };
+    struct Case {
+        const char* what;
+        Before before;
+        DWORD value;
+        bool whole;
+        bool kept;
+    } cases[] = {
+        {"all, to another value", Before::Cleared, 5, true, true},
+        {"all, over a rectangle", Before::Nested, 2, true, true},
+        {"all, over the buffer", Before::Materialised, 7, true, true},
+        {"part, to the value there", Before::Cleared, 2, false, true},
+        {"part, to another value", Before::Cleared, 3, false, false},
+        {"part, to the value around a rectangle", Before::Nested, 2, false, false},
+        {"part, to the value inside a rectangle", Before::Nested, 3, false, false},
+        {"part, over the buffer", Before::Materialised, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        D3D9StencilModel model;
+        ASSERT_TRUE(model.TakeClear(2, true));
+        if (c.before == Before::Nested) {
+            D3D9DrawState count = Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_INCR, false);
+            ASSERT_EQ(model.Take(count, Rectangle(9.5f, 9.5f, 59.5f, 49.5f), kW, kH), Outcome::LeaveOut);
+        }
+        if (c.before == Before::Materialised)
+            model.Materialised();
+        EXPECT_EQ(model.TakeClear(c.value, c.whole), c.kept) << c.what;
+        if (!c.kept)
+            continue;
+        // What the model holds: the value everywhere.
+        EXPECT_TRUE(model.modelled) << c.what;
+        EXPECT_EQ(model.base, c.value) << c.what;
+        EXPECT_TRUE(model.nested.empty()) << c.what;
+        D3D9DrawState test = Stencil(D3DCMP_EQUAL, c.value, D3DSTENCILOP_KEEP, true);
+        EXPECT_EQ(model.Take(test, Rectangle(0, 0, 90, 70), kW, kH), Outcome::Draw) << c.what;
+        EXPECT_EQ(test.scissor, (Rect{0, 0, kW, kH})) << c.what;
+    }
+}
+
 } // namespace

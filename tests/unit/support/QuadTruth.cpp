@@ -48,17 +48,8 @@ QuadTruth::QuadTruth(const D3D9ScreenVertex* v, const std::vector<uint32_t>* tex
     if (area < 0)
         std::reverse(corners_.begin(), corners_.end());
     const double w = texels_ ? texW_ : 1, h = texels_ ? texH_ : 1;
-    x0_ = v[0].x;
-    y0_ = v[0].y;
-    s0_ = v[0].u * w;
-    t0_ = v[0].v * h;
-    const double ax = v[1].x - x0_, ay = v[1].y - y0_, bx = v[2].x - x0_, by = v[2].y - y0_;
-    const double as = v[1].u * w - s0_, at = v[1].v * h - t0_, bs = v[2].u * w - s0_, bt = v[2].v * h - t0_;
-    const double det = ax * by - ay * bx;
-    m00_ = (as * by - bs * ay) / det;
-    m01_ = (bs * ax - as * bx) / det;
-    m10_ = (at * by - bt * ay) / det;
-    m11_ = (bt * ax - at * bx) / det;
+    for (size_t i = 0; i < 6; ++i)
+        vertices_[i] = {v[i].x, v[i].y, v[i].u * w, v[i].v * h};
 }
 
 double QuadTruth::EdgeValue(int edge, double x, double y) const
@@ -123,8 +114,29 @@ bool QuadTruth::SurelyDraws(int x, int y) const
 
 void QuadTruth::TexelAt(double x, double y, double& s, double& t) const
 {
-    s = s0_ + m00_ * (x - x0_) + m01_ * (y - y0_);
-    t = t0_ + m10_ * (x - x0_) + m11_ * (y - y0_);
+    // Each corner weighs as much as the edge function of the opposite edge
+    // at the point, over the triangle's; the triangle whose least weight is
+    // greatest holds the point, or lies nearest.
+    double best = -1e300;
+    s = t = 0;
+    for (size_t first = 0; first < 6; first += 3) {
+        const auto& a = vertices_[first];
+        const auto& b = vertices_[first + 1];
+        const auto& c = vertices_[first + 2];
+        auto edge = [&](const auto& p, const auto& q) {
+            return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]);
+        };
+        const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+        if (area == 0 || !std::isfinite(area))
+            continue;
+        const double wa = edge(b, c) / area, wb = edge(c, a) / area, wc = edge(a, b) / area;
+        const double least = std::min({wa, wb, wc});
+        if (least <= best)
+            continue;
+        best = least;
+        s = wa * a[2] + wb * b[2] + wc * c[2];
+        t = wa * a[3] + wb * b[3] + wc * c[3];
+    }
 }
 
 bool QuadTruth::SurelyReplaces(int x, int y) const
@@ -133,20 +145,30 @@ bool QuadTruth::SurelyReplaces(int x, int y) const
         return false;
     if (!texels_)
         return true;
-    double s = 0, t = 0;
-    TexelAt(x, y, s, t);
+    // The coordinates at the corners of the square the pixel may move in
+    // bound those anywhere in it (they vary linearly within a triangle);
+    // then as far again as the filter's resolution.
+    double sLo = 1e300, sHi = -1e300, tLo = 1e300, tHi = -1e300;
+    for (double dy : {-kGrid / 2, 0.0, kGrid / 2})
+        for (double dx : {-kGrid / 2, 0.0, kGrid / 2}) {
+            double s = 0, t = 0;
+            TexelAt(x + dx, y + dy, s, t);
+            sLo = std::min(sLo, s);
+            sHi = std::max(sHi, s);
+            tLo = std::min(tLo, t);
+            tHi = std::max(tHi, t);
+        }
     // A linear filter reads the two texels about the coordinate minus a
     // half along each axis (a point filter one of them).
-    const int s0 = static_cast<int>(std::floor(s - 0.5)), t0 = static_cast<int>(std::floor(t - 0.5));
-    for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx) {
-            const int tx = s0 + dx, ty = t0 + dy;
-            if (tx < 0 || ty < 0 || tx >= texW_ || ty >= texH_)
-                return false;
+    const double s0 = std::floor(sLo - 0.5 - kSubTexel), s1 = std::floor(sHi - 0.5 + kSubTexel) + 1;
+    const double t0 = std::floor(tLo - 0.5 - kSubTexel), t1 = std::floor(tHi - 0.5 + kSubTexel) + 1;
+    if (!(s0 >= 0 && t0 >= 0 && s1 < texW_ && t1 < texH_))
+        return false;
+    for (int ty = static_cast<int>(t0); ty <= static_cast<int>(t1); ++ty)
+        for (int tx = static_cast<int>(s0); tx <= static_cast<int>(s1); ++tx)
             if (((*texels_)[static_cast<size_t>(ty) * static_cast<size_t>(texW_) + static_cast<size_t>(tx)] >> 24)
                 != 0xff)
                 return false;
-        }
     return true;
 }
 

@@ -2,7 +2,11 @@
 // A draw of two triangles that make a parallelogram (six vertices), seen
 // pixel by pixel the slow and sure way, for checking the GL device's quick
 // decisions: which pixels it may touch, which it surely draws, and which it
-// surely replaces with alpha-1 texels under a linear filter.
+// surely replaces with alpha-1 texels under a linear filter. It works as a
+// rasteriser does, by its own means: coverage by edge functions over the
+// corners, texel coordinates by weighing each triangle's three corners
+// (never the device's pixel-to-texel map), and what rounding may do by
+// sampling the points it may move a pixel to.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,9 +32,13 @@ public:
     bool SurelyDraws(int x, int y) const;
     // Whether the draw surely writes an alpha-1 colour there: drawn, every
     // vertex alpha 1, and every texel a linear filter may read there has
-    // alpha 1 (texels outside the texture count as not).
+    // alpha 1 (texels outside the texture count as not). The rasteriser
+    // interpolates from corners it snapped to its grid, which gives the
+    // pixel the coordinates of a point up to half a grid step off its
+    // centre each way, and its filter resolves a texel in kSubTexel steps.
     bool SurelyReplaces(int x, int y) const;
-    // The texel coordinates (texture coordinate times size) at a point.
+    // The texel coordinates (texture coordinate times size) at a point,
+    // weighed from the corners of the triangle it lies in (or nearest).
     void TexelAt(double x, double y, double& s, double& t) const;
     // Pixels that may be touched lie in this box (left, top, right, bottom,
     // ends excluded).
@@ -38,6 +46,8 @@ public:
 
     // The rasteriser's grid for vertices, in pixels.
     static constexpr double kGrid = 1.0 / 256;
+    // The step in which a filter resolves a texel (8 bits of weight).
+    static constexpr double kSubTexel = 1.0 / 256;
 
 private:
     // For each edge: the inside is where EdgeValue is positive.
@@ -56,8 +66,8 @@ private:
     std::vector<std::array<double, 4>> offGrid_;
     const std::vector<uint32_t>* texels_;
     int texW_, texH_;
-    // texel = origin + m * (pixel - v0)
-    double x0_ = 0, y0_ = 0, s0_ = 0, t0_ = 0, m00_ = 0, m01_ = 0, m10_ = 0, m11_ = 0;
+    // The six vertices as given: x, y and texel coordinates s, t.
+    std::array<std::array<double, 4>, 6> vertices_{};
 };
 
 } // namespace rendertest
