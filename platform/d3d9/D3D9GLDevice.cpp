@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/d3d9/D3D9CoverMask.h"
+#include "platform/d3d9/D3D9RectangleGeometry.h"
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
 #include "platform/win32/SdlWindow.h"
@@ -655,7 +656,7 @@ bool D3D9GLDevice::Covers(const DrawState& d, const D3D9DrawBatch& batch)
         return false;
     const int w = static_cast<int>(d.target->Width()), h = static_cast<int>(d.target->Height());
     std::array<int, 4> rect{};
-    if (!D3D9SetupChoice::RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
+    if (!D3D9RectangleGeometry::RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
         return false;
     if (d.scissor[0] > 0 || d.scissor[1] > 0 || d.scissor[2] < w || d.scissor[3] < h)
         return false;

@@ -39,16 +39,15 @@
 // reference: the precise setup forced on every draw (plus a depth/stencil
 // buffer attached, which keeps the driver off its fast path altogether)
 // and no shortcut taken (ENGINE_PRECISE_RENDER=1 or
-// PlatformSetPreciseRendering). Over 600 scenes (1,800 frames) one frame
-// differs, in 83 pixels by one level. Linear varyings alone differed by up to 254 levels (magnified and
-// turned textures shifted by texels), the window for every primitive that
-// is not a pixel rectangle by up to 238 (single pixels on the edges of
-// primitives crossing the target's edges), point sampling where texels
-// meet pixels by nothing.
+// PlatformSetPreciseRendering). tests/bench/render_precision.sh measures
+// how far the two differ; its notes keep the figures.
 //
 // The device keeps the GL calls and the order of a frame; what it decides
 // without GL lives in rooms of its own, each testable without a display:
 // - D3D9SetupChoice: the fast or the precise setup per draw (above);
+// - D3D9RectangleGeometry: the pixels a pair of triangles covers when
+//   they make a rectangle, which the setup choice, the hidden draws and
+//   the stencil model share;
 // - D3D9HiddenDraws: pieces of a merged draw that its later opaque
 //   rectangles, straight or turned, hide, which are left out;
 // - D3D9StencilModel: stencil work that keeps to clipping by rectangles,
@@ -58,8 +57,10 @@
 // - D3D9HeldPass: the pass of a render texture cleared whole, carried out
 //   only when it differs from the pass that made the texture's pixels;
 // - D3D9DrawState: the state a draw captures, and what it implies (alpha
-//   1, blending that keeps an opaque source, a draw that changes nothing);
-// - D3D9GLTranslation: the combiner shaders and GL's values of the state.
+//   1, blending that keeps an opaque source, a draw that changes nothing).
+// D3D9GLTranslation holds the combiner shaders and GL's values of the
+// state; it compiles the shaders, so it needs a GL context for that, and
+// only its translations of values are testable without one.
 // Consecutive draws with equal state are merged into one GL draw, in order,
 // so nothing drawn changes (a draw the fast setup draws exactly joins a
 // queued precise one). Draws that change no pixel (a layer of alpha 0
