@@ -140,6 +140,27 @@ private:
         std::optional<std::vector<PassStep>> madeBy;
     };
 
+    // The shortcuts the device takes beyond drawing each draw as the
+    // application gave it. Which it takes is decided in one place
+    // (Shortcuts::Taken): all of them as the device chooses, none while the
+    // precise setup is forced.
+    struct Shortcuts {
+        // The fast setup wherever it draws exactly, and draws merged across
+        // setups; without it every draw gets every precise part.
+        bool chooseSetup = true;
+        // Draws that change no pixel, and pieces of the queued draw or the
+        // whole queued draw that later draws hide, left out.
+        bool leaveOutUnseen = true;
+        // Stencil work that keeps to rectangles kept as scissor boxes.
+        bool modelStencil = true;
+        // Blending left off for draws whose alpha is 1 everywhere.
+        bool blendOff = true;
+        // A held pass that makes the pixels its texture has left out.
+        bool skipRepeatedPass = true;
+
+        static Shortcuts Taken(bool taken) { return {taken, taken, taken, taken, taken}; }
+    };
+
     struct Combiner {
         CombinerKey key;
         unsigned program = 0; // 0: did not compile
@@ -148,8 +169,25 @@ private:
 
     D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
     DrawState CaptureState(D3D9PrimitiveClass primitives);
-    // Draws a batch with the state captured for it.
+    // Draws a batch with the state captured for it, in steps: the held
+    // pass, the stencil, the setup, the merge with the queued draw and the
+    // output of its vertices.
     void Draw(DrawState state, const D3D9DrawBatch& batch);
+    // Forgets the pass that made a render texture's pixels once a draw
+    // outside a pass changes them.
+    void LeavePass(const DrawState& state);
+    // Gives the state its setup (precise parts, textures sampled as
+    // points), joining the queued draw's where that draws the same; the
+    // PrecisePart bits chosen.
+    unsigned ChooseSetup(DrawState& state, const D3D9DrawBatch& batch);
+    // Moves the frame from the window into the off-screen back buffer,
+    // for the rest of it and the next one.
+    void MoveFrameOffScreen();
+    // Issues the queued draw unless the draw joins it (or hides it, which
+    // is then left out); the draw's state becomes the queued one.
+    void Merge(const DrawState& state, const D3D9DrawBatch& batch);
+    // Adds the draw's vertices, in GL's coordinates, to the queued draw.
+    void Output(const DrawState& state, const D3D9DrawBatch& batch);
     // Clears a rectangle of a target (DoClear without the held pass).
     void ClearRect(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
     // The content versions of a state's textures.
@@ -228,7 +266,7 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
-    bool preciseEverywhere_ = false;
+    Shortcuts shortcuts_;
     bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
     D3D9HeldPass heldPass_;
     D3D9PresentPacer pacer_;
