@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/d3d9/D3D9CoverMask.h"
+#include "platform/d3d9/D3D9RectangleGeometry.h"
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
 #include "platform/win32/SdlWindow.h"
@@ -74,14 +75,14 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
       context_(context)
 {
     const char* env = std::getenv("ENGINE_PRECISE_RENDER");
-    preciseEverywhere_ = env && std::strcmp(env, "1") == 0;
+    shortcuts_ = Shortcuts::Taken(!(env && std::strcmp(env, "1") == 0));
 }
 
 void D3D9GLDevice::SetPreciseEverywhere(bool precise)
 {
     SettlePass();
     Flush();
-    preciseEverywhere_ = precise;
+    shortcuts_ = Shortcuts::Taken(!precise);
 }
 
 void D3D9GLDevice::MakeDepthStencil(GLSurface& gl)
@@ -412,8 +413,7 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     GLSurface& gl = Gl(*d.target);
     if (!d.stencil || !gl.stencil || !gl.model.modelled)
         return true;
-    // The forced setup keeps the stencil in its buffer, as it is asked to.
-    if (!preciseEverywhere_) {
+    if (shortcuts_.modelStencil) {
         switch (gl.model.Take(d, batch, static_cast<int>(gl.width), static_cast<int>(gl.height))) {
         case D3D9StencilModel::Outcome::Draw:
             return true;
@@ -540,9 +540,8 @@ void D3D9GLDevice::SettlePass()
     D3D9Surface& target = *heldPass_.Target();
     std::vector<PassStep> pass = heldPass_.Take();
     GLSurface& gl = Gl(target);
-    // The pass that made the texture's pixels makes them again; the forced
-    // setup draws it all the same.
-    if (!preciseEverywhere_ && gl.madeBy && *gl.madeBy == pass)
+    // The pass that made the texture's pixels makes them again.
+    if (shortcuts_.skipRepeatedPass && gl.madeBy && *gl.madeBy == pass)
         return;
     for (const PassStep& step : pass) {
         if (step.clear)
@@ -655,7 +654,7 @@ bool D3D9GLDevice::Covers(const DrawState& d, const D3D9DrawBatch& batch)
         return false;
     const int w = static_cast<int>(d.target->Width()), h = static_cast<int>(d.target->Height());
     std::array<int, 4> rect{};
-    if (!D3D9SetupChoice::RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
+    if (!D3D9RectangleGeometry::RectangleOf(batch, rect) || rect[0] > 0 || rect[1] > 0 || rect[2] < w || rect[3] < h)
         return false;
     if (d.scissor[0] > 0 || d.scissor[1] > 0 || d.scissor[2] < w || d.scissor[3] < h)
         return false;
@@ -725,8 +724,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
 
 void D3D9GLDevice::AddPieces(const DrawState& d, const D3D9DrawBatch& batch, size_t first)
 {
-    // The forced setup is the plain reference: it leaves nothing out.
-    if (preciseEverywhere_)
+    if (!shortcuts_.leaveOutUnseen)
         return;
     const D3D9HiddenDraws::Rect noBox{};
     hidden_.AddPieces(d, batch, first, d.textures[0] ? surfaces_[d.textures[0]].opaqueBox : noBox);
@@ -747,8 +745,7 @@ void D3D9GLDevice::Flush()
     hidden_.Clear();
     if (vertices == 0)
         return;
-    // The forced setup blends wherever blending is on.
-    const bool opaque = !preciseEverywhere_ && pendingOpaque_ && AlphaIsOne(pending_);
+    const bool opaque = shortcuts_.blendOff && pendingOpaque_ && AlphaIsOne(pending_);
     if (!ApplyState(pending_, pendingWhite_, opaque))
         return;
     // One vertex buffer for every draw, grown when a draw needs more room:
@@ -801,18 +798,31 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 
 void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
 {
-    // Drawn outside a pass, a render texture's pixels are no longer what
-    // its last pass made.
-    if (state.target != &BackBufferSurface())
-        surfaces_[state.target].madeBy.reset();
+    LeavePass(state);
     if (!ModelStencil(state, batch))
         return;
     // Invisible layers (a fully transparent panel or fade over the whole
     // screen) cost a software rasteriser as much as visible ones.
-    // The forced setup draws them all the same.
-    if (!preciseEverywhere_ && D3D9DrawState::ChangesNothing(state, batch))
+    if (shortcuts_.leaveOutUnseen && D3D9DrawState::ChangesNothing(state, batch))
         return;
-    const unsigned parts = D3D9SetupChoice::PreciseParts(state, batch, preciseEverywhere_);
+    const unsigned parts = ChooseSetup(state, batch);
+    if ((parts & D3D9SetupChoice::kOffScreen) && state.target == &BackBufferSurface())
+        MoveFrameOffScreen();
+    Merge(state, batch);
+    Output(state, batch);
+}
+
+void D3D9GLDevice::LeavePass(const DrawState& state)
+{
+    // Drawn outside a pass, a render texture's pixels are no longer what
+    // its last pass made.
+    if (state.target != &BackBufferSurface())
+        surfaces_[state.target].madeBy.reset();
+}
+
+unsigned D3D9GLDevice::ChooseSetup(DrawState& state, const D3D9DrawBatch& batch)
+{
+    const unsigned parts = D3D9SetupChoice::PreciseParts(state, batch, !shortcuts_.chooseSetup);
     state.precise = parts & ~unsigned{D3D9SetupChoice::kOffScreen};
     DrawState joining = state;
     if (!(parts & D3D9SetupChoice::kFiltered))
@@ -820,24 +830,30 @@ void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
     // The precise setup draws exactly what the fast one does where the fast
     // one is exact: such a draw joins the queued precise draw (turned
     // sprites with an unturned one among them) instead of breaking it.
-    // (Forced, every draw has every precise part: nothing joins across.)
-    if (!preciseEverywhere_ && pendingVertices_ != 0 && !(state == pending_)
-        && (state.precise & ~pending_.precise) == 0) {
+    // (Every draw given every precise part, nothing joins across setups.)
+    if (pendingVertices_ != 0 && !(state == pending_) && (state.precise & ~pending_.precise) == 0) {
         joining.precise = pending_.precise;
         if (joining == pending_)
             state = joining;
     }
+    return parts;
+}
+
+void D3D9GLDevice::MoveFrameOffScreen()
+{
     // A draw the window would not draw exactly moves the frame off screen
     // (the draws queued so far go to the window first); the next frame
     // starts there too, unless this one turns out to need it no more.
-    if ((parts & D3D9SetupChoice::kOffScreen) && state.target == &BackBufferSurface()) {
-        frameOffScreen_ = true;
-        GLSurface& gl = Gl(*state.target);
-        if (gl.window) {
-            Flush();
-            LeaveWindow(gl);
-        }
+    frameOffScreen_ = true;
+    GLSurface& gl = Gl(BackBufferSurface());
+    if (gl.window) {
+        Flush();
+        LeaveWindow(gl);
     }
+}
+
+void D3D9GLDevice::Merge(const DrawState& state, const D3D9DrawBatch& batch)
+{
     // Consecutive draws with the same state become one GL draw. A texture
     // whose pixels changed since its upload ends the merged draw first, so
     // the draws before the change still see the old pixels.
@@ -851,8 +867,8 @@ void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
     }
     // The queued draw is left out when this one hides all of it (with its
     // textures' pixels known, for their alpha).
-    if (!preciseEverywhere_ && pendingVertices_ != 0 && !upload && !pending_.stencil && pending_.target == state.target
-        && Covers(state, batch))
+    if (shortcuts_.leaveOutUnseen && pendingVertices_ != 0 && !upload && !pending_.stencil
+        && pending_.target == state.target && Covers(state, batch))
         pendingVertices_ = 0;
     // A queued draw whose pieces may hide earlier ones is not handed over
     // part by part: its later pieces decide which earlier ones are drawn.
@@ -868,7 +884,10 @@ void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
         pendingWhite_ = pendingOpaque_ = true;
         hidden_.Clear();
     }
+}
 
+void D3D9GLDevice::Output(const DrawState& state, const D3D9DrawBatch& batch)
+{
     // Direct3D screen space to GL normalised coordinates of the target.
     const float sx = 2.0f / static_cast<float>(state.target->Width());
     const float sy = 2.0f / static_cast<float>(state.target->Height());

@@ -39,16 +39,15 @@
 // reference: the precise setup forced on every draw (plus a depth/stencil
 // buffer attached, which keeps the driver off its fast path altogether)
 // and no shortcut taken (ENGINE_PRECISE_RENDER=1 or
-// PlatformSetPreciseRendering). Over 600 scenes (1,800 frames) one frame
-// differs, in 83 pixels by one level. Linear varyings alone differed by up to 254 levels (magnified and
-// turned textures shifted by texels), the window for every primitive that
-// is not a pixel rectangle by up to 238 (single pixels on the edges of
-// primitives crossing the target's edges), point sampling where texels
-// meet pixels by nothing.
+// PlatformSetPreciseRendering). tests/bench/render_precision.sh measures
+// how far the two differ; its notes keep the figures.
 //
 // The device keeps the GL calls and the order of a frame; what it decides
 // without GL lives in rooms of its own, each testable without a display:
 // - D3D9SetupChoice: the fast or the precise setup per draw (above);
+// - D3D9RectangleGeometry: the pixels a pair of triangles covers when
+//   they make a rectangle, which the setup choice, the hidden draws and
+//   the stencil model share;
 // - D3D9HiddenDraws: pieces of a merged draw that its later opaque
 //   rectangles, straight or turned, hide, which are left out;
 // - D3D9StencilModel: stencil work that keeps to clipping by rectangles,
@@ -58,8 +57,10 @@
 // - D3D9HeldPass: the pass of a render texture cleared whole, carried out
 //   only when it differs from the pass that made the texture's pixels;
 // - D3D9DrawState: the state a draw captures, and what it implies (alpha
-//   1, blending that keeps an opaque source, a draw that changes nothing);
-// - D3D9GLTranslation: the combiner shaders and GL's values of the state.
+//   1, blending that keeps an opaque source, a draw that changes nothing).
+// D3D9GLTranslation holds the combiner shaders and GL's values of the
+// state; it compiles the shaders, so it needs a GL context for that, and
+// only its translations of values are testable without one.
 // Consecutive draws with equal state are merged into one GL draw, in order,
 // so nothing drawn changes (a draw the fast setup draws exactly joins a
 // queued precise one). Draws that change no pixel (a layer of alpha 0
@@ -139,6 +140,27 @@ private:
         std::optional<std::vector<PassStep>> madeBy;
     };
 
+    // The shortcuts the device takes beyond drawing each draw as the
+    // application gave it. Which it takes is decided in one place
+    // (Shortcuts::Taken): all of them as the device chooses, none while the
+    // precise setup is forced.
+    struct Shortcuts {
+        // The fast setup wherever it draws exactly, and draws merged across
+        // setups; without it every draw gets every precise part.
+        bool chooseSetup = true;
+        // Draws that change no pixel, and pieces of the queued draw or the
+        // whole queued draw that later draws hide, left out.
+        bool leaveOutUnseen = true;
+        // Stencil work that keeps to rectangles kept as scissor boxes.
+        bool modelStencil = true;
+        // Blending left off for draws whose alpha is 1 everywhere.
+        bool blendOff = true;
+        // A held pass that makes the pixels its texture has left out.
+        bool skipRepeatedPass = true;
+
+        static Shortcuts Taken(bool taken) { return {taken, taken, taken, taken, taken}; }
+    };
+
     struct Combiner {
         CombinerKey key;
         unsigned program = 0; // 0: did not compile
@@ -147,8 +169,25 @@ private:
 
     D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_PARAMETERS& pp);
     DrawState CaptureState(D3D9PrimitiveClass primitives);
-    // Draws a batch with the state captured for it.
+    // Draws a batch with the state captured for it, in steps: the held
+    // pass, the stencil, the setup, the merge with the queued draw and the
+    // output of its vertices.
     void Draw(DrawState state, const D3D9DrawBatch& batch);
+    // Forgets the pass that made a render texture's pixels once a draw
+    // outside a pass changes them.
+    void LeavePass(const DrawState& state);
+    // Gives the state its setup (precise parts, textures sampled as
+    // points), joining the queued draw's where that draws the same; the
+    // PrecisePart bits chosen.
+    unsigned ChooseSetup(DrawState& state, const D3D9DrawBatch& batch);
+    // Moves the frame from the window into the off-screen back buffer,
+    // for the rest of it and the next one.
+    void MoveFrameOffScreen();
+    // Issues the queued draw unless the draw joins it (or hides it, which
+    // is then left out); the draw's state becomes the queued one.
+    void Merge(const DrawState& state, const D3D9DrawBatch& batch);
+    // Adds the draw's vertices, in GL's coordinates, to the queued draw.
+    void Output(const DrawState& state, const D3D9DrawBatch& batch);
     // Clears a rectangle of a target (DoClear without the held pass).
     void ClearRect(D3D9Surface& target, const RECT& rect, DWORD flags, D3DCOLOR color, DWORD stencil);
     // The content versions of a state's textures.
@@ -227,7 +266,7 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
-    bool preciseEverywhere_ = false;
+    Shortcuts shortcuts_;
     bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
     D3D9HeldPass heldPass_;
     D3D9PresentPacer pacer_;

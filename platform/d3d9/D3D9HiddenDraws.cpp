@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/d3d9/D3D9SetupChoice.h"
+#include "platform/d3d9/D3D9RectangleGeometry.h"
 #include "platform/d3d9/D3D9Surface.h"
 
 namespace {
 
-using SixVertexBounds = D3D9SetupChoice::SixVertexBounds;
+using SixVertexBounds = D3D9RectangleGeometry::SixVertexBounds;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void D3D9HiddenDraws::AddPieces(const D3D9DrawState& d, const D3D9DrawBatch& bat
     const size_t size = vertices.size() % 6 == 0 ? 6 : vertices.size();
     for (size_t i = 0; i < vertices.size(); i += size) {
         Rect rect{};
-        if (size != 6 || !D3D9SetupChoice::RectangleOf(&vertices[i], rect)) {
+        if (size != 6 || !D3D9RectangleGeometry::RectangleOf(&vertices[i], rect)) {
             Piece piece{first + i, size, Bounds(&vertices[i], size, d.scissor), {}};
             if (replaces && size == 6) {
                 piece.opaque = D3D9CoverMask::Intersect(TurnedReplacedPixels(d, &vertices[i], textureBox),

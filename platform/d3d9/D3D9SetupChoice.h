@@ -3,8 +3,6 @@
 // for what each does and why): the fast one where it draws exactly what
 // the precise one draws, the precise parts that matter everywhere else.
 // Everything here is decided from the draw's vertices and state alone.
-#include <array>
-
 #include "platform/d3d9/D3D9DrawState.h"
 
 class D3D9SetupChoice {
@@ -20,12 +18,6 @@ public:
     // keeps the driver on its exact path for every draw.
     enum PrecisePart : unsigned { kPerspective = 1, kFiltered = 2, kDepthStencil = 4, kOffScreen = 8, kAllParts = 15 };
 
-    // The box around the six vertices of two triangles.
-    struct SixVertexBounds {
-        float x0, x1, y0, y1;
-        explicit SixVertexBounds(const D3D9ScreenVertex* v);
-    };
-
     // The PrecisePart bits a draw is given: all of them when the precise
     // setup is forced on every draw.
     static unsigned PreciseParts(const D3D9DrawState& state, const D3D9DrawBatch& batch, bool preciseEverywhere);
@@ -40,13 +32,4 @@ public:
     // Whether the draw's triangles map the texture of a stage one texel to
     // one pixel, texel centre on pixel centre, inside the texture.
     static bool TexelsMeetPixels(const D3D9DrawState& state, const D3D9DrawBatch& batch, int stage);
-    // The pixels two triangles (six vertices) cover when they make one
-    // axis-aligned rectangle (split along a diagonal) whose edges all fall
-    // clearly on pixel edges.
-    static bool RectangleOf(const D3D9ScreenVertex* vertices, std::array<int, 4>& rect);
-    // The same for a draw of exactly two such triangles.
-    static bool RectangleOf(const D3D9DrawBatch& batch, std::array<int, 4>& rect);
-    // The first pixel column (or row) at or after an edge at Direct3D
-    // coordinate v; false where the rasteriser could put it either way.
-    static bool PixelEdge(float v, int& edge);
 };

@@ -1,7 +1,7 @@
 #include "platform/d3d9/D3D9StencilModel.h"
 
 #include "platform/d3d9/D3D9CoverMask.h"
-#include "platform/d3d9/D3D9SetupChoice.h"
+#include "platform/d3d9/D3D9RectangleGeometry.h"
 
 D3D9StencilModel::Outcome D3D9StencilModel::Take(D3D9DrawState& d, const D3D9DrawBatch& batch, int width, int height)
 {
@@ -24,7 +24,7 @@ D3D9StencilModel::Outcome D3D9StencilModel::Take(D3D9DrawState& d, const D3D9Dra
     const bool down = d.stencilPass == D3DSTENCILOP_DECR || d.stencilPass == D3DSTENCILOP_DECRSAT;
     Rect rect{};
     if (testsTop && d.colorWrite == 0 && d.stencilWriteMask == 0xff && d.stencilFail == D3DSTENCILOP_KEEP
-        && (up || down) && D3D9SetupChoice::RectangleOf(batch, rect)) {
+        && (up || down) && D3D9RectangleGeometry::RectangleOf(batch, rect)) {
         const Rect whole{0, 0, width, height};
         rect = D3D9CoverMask::Intersect(rect, d.scissor);
         if (up && top < 0xff) {

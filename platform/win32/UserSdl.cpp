@@ -52,8 +52,6 @@ bool ShowsWindows()
     return std::strcmp(name, "offscreen") != 0 && std::strcmp(name, "dummy") != 0;
 }
 
-// A busy display server may fail a connection now and then: the video
-// subsystem is tried this many times, this far apart.
 // A polite request to end the program (SIGTERM from a logout, a shutdown or
 // a service manager; SIGINT from Ctrl+C in a terminal) closes the game as
 // its window's close button does: the next pump turns the first one into a
@@ -100,6 +98,8 @@ void DeliverEndRequest()
     win32::QueueMessage(window, WM_CLOSE, 0, 0);
 }
 
+// A busy display server may fail a connection now and then: the video
+// subsystem is tried this many times, this far apart.
 constexpr int kVideoAttempts = 10;
 constexpr Uint32 kVideoRetryMs = 500;
 

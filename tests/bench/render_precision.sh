@@ -9,6 +9,15 @@
 #   bash tests/bench/render_precision.sh [build folder] [scenes] [parts]
 # Runs under its own Xvfb unless DISPLAY is set. RENDER_PRECISION_DUMP=folder
 # keeps the first frames that differ too much (fast and precise side by side).
+#
+# Figures measured with it (600 scenes, 1,800 frames, Mesa 22.3's
+# llvmpipe): when the two were first compared one frame differed, in 83
+# pixels by one level; now none does. When the fast setup was chosen, each
+# of its parts was tried on every draw alone: linear varyings differed by up
+# to 254 levels (magnified and turned textures shifted by texels), the
+# window for every primitive that is not a pixel rectangle by up to 238
+# (single pixels on the edges of primitives crossing the target's edges),
+# point sampling where texels meet pixels by nothing.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/D3D9RectangleGeometry.h"
 #include "platform/d3d9/D3D9SetupChoice.h"
 #include "platform/d3d9/D3D9Surface.h"
 #include "support/QuadTruth.h"
@@ -107,7 +108,7 @@ TEST_F(SetupChoice, RectanglesCoverExactlyTheirPixels)
         const bool turned = trial % 5 == 0;
         const auto v = Quad(x0, y0, x1, y1, 0, 0, 1, 1, turned ? Uniform(rng, -3.0f, 3.0f) : 0.0f, trial % 2 == 1);
         std::array<int, 4> rect{};
-        if (!D3D9SetupChoice::RectangleOf(v.data(), rect))
+        if (!D3D9RectangleGeometry::RectangleOf(v.data(), rect))
             continue;
         ++rectangles;
         const QuadTruth truth(v.data(), nullptr, 1, 1);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -321,18 +324,85 @@ TEST_F(LuaManTest, ArgumentReaders)
     lua_settop(L, 0);
 }
 
-// Every form of every reader, by the script manager's names: the argument
-// is the value of a Lua expression ("none" leaves the argument out). A
-// default form's result is the value; an out form's is "true <value>" or
-// "false <untouched out>".
-// The script libraries' wide texts once converted in each library, the
-// profile names through GetACP, the others through AnsiCodePage; the one
-// reader and writer give what both gave, over seeded random texts: any
-// bytes (a zero among them) into wide text, any UTF-16 units (lone
-// surrogates, characters outside the code page, zeros) back.
-TEST_F(LuaManTest, WideTextReaderAndWriterGiveWhatTheLibrariesGave)
+// The published mapping of Windows-1252, the ANSI code page
+// (tests/data/codepages/cp1252.txt, made by make-cp1252.sh beside it): the
+// unit of each byte, -1 where the table leaves the byte undefined, -2 where
+// the file does not say.
+std::array<int, 256> PublishedCp1252()
 {
+    std::array<int, 256> units;
+    units.fill(-2);
+    std::ifstream in(ENGINE_SOURCE_DIR "/tests/data/codepages/cp1252.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string byte, unit;
+        fields >> byte >> unit;
+        units.at(static_cast<size_t>(std::stoi(byte, nullptr, 16))) = unit == "#UNDEFINED"
+            ? -1
+            : std::stoi(unit, nullptr, 16);
+    }
+    return units;
+}
+
+// The script libraries' one wide-text reader and writer against the code
+// page's published mapping, over seeded random texts: any bytes (a zero
+// among them) into wide text, any UTF-16 units (lone surrogates,
+// characters outside the code page, zeros) back. Text after a zero is not
+// read. The five bytes the table leaves undefined stand for the C1
+// controls of the same value, both ways, as in Windows' own conversion;
+// every other unit outside the code page is written as "_".
+TEST_F(LuaManTest, WideTextReaderAndWriterFollowThePublishedCodePage)
+{
+    const std::array<int, 256> published = PublishedCp1252();
+    ASSERT_EQ(std::count(published.begin(), published.end(), -2), 0) << "cp1252.txt leaves out bytes";
+    ASSERT_EQ(std::count(published.begin(), published.end(), -1), 5);
+    std::array<char16_t, 256> unitOf{};
+    std::map<char16_t, char> byteOf;
+    for (int b = 0; b < 256; ++b) {
+        unitOf[static_cast<size_t>(b)] = static_cast<char16_t>(
+            published[static_cast<size_t>(b)] < 0 ? b : published[static_cast<size_t>(b)]);
+        byteOf[unitOf[static_cast<size_t>(b)]] = static_cast<char>(b);
+    }
+    ASSERT_EQ(byteOf.size(), 256u);
+    auto expectedRead = [&](const std::string& bytes) {
+        WString units;
+        for (char c : bytes) {
+            if (c == '\0')
+                break;
+            units.push_back(unitOf[static_cast<unsigned char>(c)]);
+        }
+        return units;
+    };
+    auto expectedWritten = [&](const WString& units) {
+        std::string bytes;
+        for (char16_t u : units) {
+            if (u == 0)
+                break;
+            const auto found = byteOf.find(u);
+            bytes.push_back(found == byteOf.end() ? '_' : found->second);
+        }
+        return bytes;
+    };
     lua_State* L = m_man.GetState();
+    auto written = [&](const WString& units) {
+        lua_settop(L, 0);
+        CScriptLib::PushWideText(L, units);
+        return std::string(lua_tostring(L, 1));
+    };
+
+    const std::pair<WString, std::string> writes[] = {
+        {u"\u20AC\u0081\u00FF", "\x80\x81\xFF"},
+        {u"\u65E5\u672C!", "__!"},
+        {u"\u0100\uFFFD\uFFFF", "___"},
+        {WString(1, char16_t{0xD800}) + u"a" + WString(1, char16_t{0xDC00}), "_a_"},
+        {u"\U0001F600", "__"},
+    };
+    for (const auto& [units, bytes] : writes)
+        EXPECT_EQ(written(units), bytes);
+
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<int> length(0, 24), byte(0, 255), unit(0, 0xFFFF), wide(0, 3);
     for (int round = 0; round < 2000; ++round) {
@@ -342,24 +412,20 @@ TEST_F(LuaManTest, WideTextReaderAndWriterGiveWhatTheLibrariesGave)
             c = static_cast<char>(byte(rng));
         lua_settop(L, 0);
         lua_pushlstring(L, bytes.data(), bytes.size());
-        const std::string read = CScriptLib::ReadText(L, 1);
-        const WString text = CScriptLib::ReadWideText(L, 1);
-        EXPECT_EQ(text, StringToWString(read, GetACP()));
-        EXPECT_EQ(text, StringToWString(read, AnsiCodePage()));
+        EXPECT_EQ(CScriptLib::ReadWideText(L, 1), expectedRead(bytes));
 
         WString units(static_cast<size_t>(length(rng)), u'\0');
         for (char16_t& u : units)
             u = static_cast<char16_t>(wide(rng) == 0 ? unit(rng) : byte(rng));
-        lua_settop(L, 0);
-        CScriptLib::PushWideText(L, units);
-        CScriptLib::PushString(L, WStringToString(units, GetACP()));
-        CScriptLib::PushString(L, WStringToString(units, AnsiCodePage()));
-        EXPECT_STREQ(lua_tostring(L, 1), lua_tostring(L, 2));
-        EXPECT_STREQ(lua_tostring(L, 1), lua_tostring(L, 3));
+        EXPECT_EQ(written(units), expectedWritten(units));
     }
     lua_settop(L, 0);
 }
 
+// Every form of every reader, by the script manager's names: the argument
+// is the value of a Lua expression ("none" leaves the argument out). A
+// default form's result is the value; an out form's is "true <value>" or
+// "false <untouched out>".
 TEST_F(LuaManTest, ReaderFormsByCase)
 {
     struct Case {
