@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game/CLevelMan.h"
-#include "game/CLuaMan.h"
 #include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUIMan.h"
+#include "platform/win32/Simulation.h"
 #include "scene/CCursorMan.h"
 #include "scene/CGameObject.h"
-#include "platform/win32/Simulation.h"
 #include "support/AppTestUtil.h"
 #include "support/GUITestUtil.h"
 
