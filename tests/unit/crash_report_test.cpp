@@ -264,8 +264,13 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
         EXPECT_EQ(ExceptionCodeName(dump.exceptionCode), std::string(c.name));
         EXPECT_EQ(dump.registers[16], dump.exceptionAddress); // RIP
         EXPECT_EQ(dump.stackAddress, dump.registers[7]);      // RSP
-        // An overflowing stack pointer lies below the stack: no bytes.
-        EXPECT_EQ(dump.stack.empty(), c.signal == SIGSEGV && c.function == std::string("RecurseForever"));
+        // An overflowing stack pointer mostly lies below the stack, and the
+        // dump then holds no stack bytes. When the access that overflowed was
+        // a call's push of its return address, the pointer still stands on
+        // the stack's last page (about once in 500 runs, as the stack's
+        // random start falls): its bytes are there, and the dump holds them.
+        if (c.function != std::string("RecurseForever"))
+            EXPECT_FALSE(dump.stack.empty());
     }
 }
 
