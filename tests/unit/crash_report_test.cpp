@@ -269,8 +269,9 @@ TEST_F(CrashReportTest, RealFaultsAreReportedAndEndTheProcess)
         // a call's push of its return address, the pointer still stands on
         // the stack's last page (about once in 500 runs, as the stack's
         // random start falls): its bytes are there, and the dump holds them.
-        if (c.function != std::string("RecurseForever"))
+        if (c.function != std::string("RecurseForever")) {
             EXPECT_FALSE(dump.stack.empty());
+        }
     }
 }
 

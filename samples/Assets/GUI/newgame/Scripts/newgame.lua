@@ -111,6 +111,7 @@ end
 -- longer brings back the old game.
 function newGame.startOver()
     if newGame.taken ~= nil then
+        newGame.replaceAutosave = true
         play(newGame.taken)
     end
 end

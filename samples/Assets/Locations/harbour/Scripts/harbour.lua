@@ -40,9 +40,9 @@ function harbour.openPanel()
     end
 end
 
--- A new game. When the player has an autosave (a player who chose to start
--- over), the new game replaces it at once: the old one is not continued
--- by mistake.
+-- A new game. When the player chose to start over on the name screen, the
+-- new game replaces their autosave at once: the old one is not continued
+-- by mistake. A game started any other way leaves the autosave alone.
 function harbour.start()
     harbour.collected = {}
     harbour.left = #harbour.TO_FIND
@@ -52,7 +52,8 @@ function harbour.start()
     -- The waves, a sound of the scene, wash in under the music.
     sound.play(sound.getIDFromLocation(path("objects/waves")), 1, 2)
     harbour.waitForHint()
-    if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
+    if newGame ~= nil and newGame.replaceAutosave then
+        newGame.replaceAutosave = nil
         saveRequest.save("autosave", false)
     end
 end
