@@ -329,6 +329,19 @@ mask_image() {
     [ "${#args[@]}" -eq 0 ] || mogrify -fill black "${args[@]}" "$image"
 }
 
+# One look at the window for wait_picture and wait_picture_held: true when
+# it shows $expected (already masked) but for stray pixels, with the
+# rectangles given after the size masked; $diff holds the count.
+window_shows() {
+    local expected="$1" size="$2" shot="$E2E_DIR/shot.png"
+    shift 2
+    e2e_capture_client "$E2E_TITLE" "$shot" "$size"
+    mask_image "$shot" "$@"
+    diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
+    diff="${diff%% *}"
+    [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]
+}
+
 # Where the pointer rests while a picture is compared: POINTER=(x y) in the
 # game's frame, by default its top-left corner.
 # Waits until the window shows the reference picture $E2E_REFS/$1.png, the
@@ -357,11 +370,7 @@ wait_picture() {
     local started=$SECONDS
     while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        e2e_capture_client "$E2E_TITLE" "$shot" "$size"
-        mask_image "$shot" "$@"
-        diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
-        diff="${diff%% *}"
-        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]; then
+        if window_shows "$expected" "$size" "$@"; then
             echo "step $name: ok"
             return 0
         fi
@@ -386,11 +395,7 @@ wait_picture_held() {
     local started=$SECONDS
     while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        e2e_capture_client "$E2E_TITLE" "$shot" "$size"
-        mask_image "$shot" "$@"
-        diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
-        diff="${diff%% *}"
-        if [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]; then
+        if window_shows "$expected" "$size" "$@"; then
             echo "step $name (held frame $(game_frames)): ok"
             return 0
         fi
