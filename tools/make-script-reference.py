@@ -312,13 +312,13 @@ _CALLS = {}
 
 
 def examples(tests, library, name):
-    """The first test line that calls library.name, not a failure case and
-    not too long for a table."""
+    """The first test line that calls library.name, not a comment, not a
+    failure case and not too long for a table."""
     if not _CALLS:
         call = re.compile(r"(?<![\w.])([A-Za-z_][\w.]*)\.(\w+)\(")
         for _, text in tests:
             for line in text.splitlines():
-                if "failed:" in line or len(line.strip()) > 110:
+                if "failed:" in line or len(line.strip()) > 110 or line.lstrip().startswith("--"):
                     continue
                 for m in call.finditer(line):
                     _CALLS.setdefault((m.group(1), m.group(2)), line.strip())
