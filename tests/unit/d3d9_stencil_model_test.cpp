@@ -177,4 +177,86 @@ TEST(D3D9StencilModel, ClearsKeepTheModelOnlyWhereItStillHolds)
     }
 }
 
+TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
+{
+    // From a clear and rectangles counted up, one draw: what becomes of it,
+    // and the contents the model keeps afterwards. Those are what the device
+    // writes into the stencil buffer when the draw needs it (the clear
+    // value, one more in each rectangle), before the draw runs there.
+    auto at = [](const Rect& r) {
+        return Rectangle(static_cast<float>(r[0]) - 0.5f, static_cast<float>(r[1]) - 0.5f,
+            static_cast<float>(r[2]) - 0.5f, static_cast<float>(r[3]) - 0.5f);
+    };
+    auto masked = [](D3D9DrawState d, DWORD mask) {
+        d.stencilMask = mask;
+        return d;
+    };
+    const Rect outer{10, 10, 60, 50};
+    const Rect inner{20, 20, 40, 40};
+    struct Case {
+        const char* what;
+        DWORD clear;
+        std::vector<Rect> counted; // counted up, each inside the one before
+        D3D9DrawState draw;
+        Rect drawn;
+        Outcome outcome;
+        std::vector<Rect> kept; // the rectangles afterwards, on top of the clear
+        Rect scissor;           // of a draw that is drawn
+    };
+    const std::vector<Case> cases = {
+        // A test reads the stencil through its mask: only with all 8 bits
+        // does equal to the top mean inside the innermost rectangle.
+        {"the top through mask 0xff", 2, {outer}, Stencil(D3DCMP_EQUAL, 3, D3DSTENCILOP_KEEP, true), {0, 0, 90, 70},
+            Outcome::Draw, {outer}, outer},
+        {"the top through mask 0xfe, which 2 passes too", 2, {outer},
+            masked(Stencil(D3DCMP_EQUAL, 3, D3DSTENCILOP_KEEP, true), 0xfe), {0, 0, 90, 70}, Outcome::Materialise,
+            {outer}, {}},
+        {"the top through mask 0, which every value passes", 0, {outer, inner},
+            masked(Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_KEEP, true), 0), {0, 0, 90, 70}, Outcome::Materialise,
+            {outer, inner}, {}},
+        {"counting up the top through mask 0x01", 0, {outer},
+            masked(Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false), 0x01), inner, Outcome::Materialise, {outer}, {}},
+        // Counting down takes a level off only where the rectangle covers
+        // all of the innermost one (outside it the test fails anyway).
+        {"counting down over the innermost", 0, {outer, inner}, Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
+            {15, 15, 45, 45}, Outcome::LeaveOut, {outer}, {}},
+        {"counting down exactly the innermost", 0, {outer, inner}, Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
+            inner, Outcome::LeaveOut, {outer}, {}},
+        {"counting down half of the innermost", 0, {outer, inner}, Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
+            {20, 20, 30, 40}, Outcome::Materialise, {outer, inner}, {}},
+        {"counting down across a corner of the innermost", 0, {outer, inner},
+            Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECRSAT, false), {30, 30, 60, 50}, Outcome::Materialise,
+            {outer, inner}, {}},
+        // The count is 8 bits: counting up from 255 wraps to 0 (or stays
+        // at 255, saturating), which no rectangle on top holds.
+        {"counting up to 255", 0xfe, {}, Stencil(D3DCMP_EQUAL, 0xfe, D3DSTENCILOP_INCR, false), outer,
+            Outcome::LeaveOut, {outer}, {}},
+        {"counting up from 255, wrapping", 0xfe, {outer}, Stencil(D3DCMP_EQUAL, 0xff, D3DSTENCILOP_INCR, false), inner,
+            Outcome::Materialise, {outer}, {}},
+        {"counting up from 255, saturating", 0xfe, {outer}, Stencil(D3DCMP_EQUAL, 0xff, D3DSTENCILOP_INCRSAT, false),
+            inner, Outcome::Materialise, {outer}, {}},
+        {"counting up from a clear to 255", 0xff, {}, Stencil(D3DCMP_EQUAL, 0xff, D3DSTENCILOP_INCR, false), outer,
+            Outcome::Materialise, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        D3D9StencilModel model;
+        ASSERT_TRUE(model.TakeClear(c.clear, true));
+        for (const Rect& r : c.counted) {
+            D3D9DrawState count = Stencil(D3DCMP_EQUAL, c.clear + static_cast<DWORD>(model.nested.size()),
+                D3DSTENCILOP_INCR, false);
+            ASSERT_EQ(model.Take(count, at(r), kW, kH), Outcome::LeaveOut);
+        }
+        D3D9DrawState state = c.draw;
+        EXPECT_EQ(model.Take(state, at(c.drawn), kW, kH), c.outcome);
+        EXPECT_TRUE(model.modelled);
+        EXPECT_EQ(model.base, c.clear);
+        EXPECT_EQ(model.nested, c.kept);
+        if (c.outcome == Outcome::Draw) {
+            EXPECT_FALSE(state.stencil);
+            EXPECT_EQ(state.scissor, c.scissor);
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 // image, damaged headers, truncated images and oversize images.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/D3D9Platform.h"
+#include "platform/d3dx9/BmpHeader.h"
 #include "platform/d3dx9/d3dx9.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -101,6 +104,32 @@ protected:
         surface->UnlockRect();
         surface->Release();
         return hr;
+    }
+
+    // Loads the file and compares its size, format and pixels with
+    // stb_image's decoding of `referenceFile` (the same picture).
+    void ExpectDecodedAsStbImageDoes(const std::vector<unsigned char>& file,
+        const std::vector<unsigned char>& referenceFile)
+    {
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* rgba = stbi_load_from_memory(referenceFile.data(), static_cast<int>(referenceFile.size()), &w, &h,
+            &comp, 4);
+        ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
+        std::vector<uint32_t> expected(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const stbi_uc* p = rgba + 4 * i;
+            expected[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16
+                | static_cast<uint32_t>(p[1]) << 8 | p[2];
+        }
+        stbi_image_free(rgba);
+
+        std::vector<uint32_t> pixels;
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(Load(file, pixels, info), D3D_OK);
+        EXPECT_EQ(info.Width, static_cast<UINT>(w));
+        EXPECT_EQ(info.Height, static_cast<UINT>(h));
+        EXPECT_EQ(info.Format, comp == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
+        ASSERT_EQ(pixels, expected);
     }
 
     IDirect3D9* d3d = nullptr;
@@ -606,7 +635,7 @@ struct BmpFile {
     uint32_t compression = 0;
     uint32_t listedColours = 0; // the header's count of palette entries
     std::vector<uint32_t> palette;
-    std::vector<uint32_t> masks; // red, green, blue (and alpha in 108 and 124-byte headers)
+    std::vector<uint32_t> masks; // red, green, blue (and alpha in 56, 108 and 124-byte headers)
     std::vector<unsigned char> pixelData;
 
     std::vector<unsigned char> Bytes() const
@@ -636,7 +665,7 @@ struct BmpFile {
             put(listedColours, 4);
             put(0, 4);
         }
-        for (size_t i = 0; i < (headerSize >= 108 ? 4u : 0u); ++i)
+        for (size_t i = 0; i < (headerSize >= 56 ? 4u : 0u); ++i)
             put(i < masks.size() ? masks[i] : 0, 4);
         out.resize(14 + headerSize, 0);
         for (size_t i = 0; i < masksAfter / 4; ++i)
@@ -826,9 +855,6 @@ TEST_F(D3DXImage, BmpPaletteTakesTheListedColoursBeforeTheData)
 
 TEST_F(D3DXImage, DecodesRandomBmpsOfEveryDepthAsStbImageDoes)
 {
-    // stb_image reads a palette at 8 bits or fewer correctly only after a
-    // header of 40 bytes or more: the core header's twin with a 40-byte
-    // header gives its reference.
     const uint32_t depths[] = {1, 4, 8, 16, 24, 32};
     const uint32_t headers[] = {12, 40, 108, 124};
     const std::vector<uint32_t> masks16[] = {{0xf800u, 0x07e0u, 0x001fu, 0}, {0x7c00u, 0x03e0u, 0x001fu, 0x8000u},
@@ -866,32 +892,140 @@ TEST_F(D3DXImage, DecodesRandomBmpsOfEveryDepthAsStbImageDoes)
             for (unsigned char& b : bmp.pixelData)
                 b = static_cast<unsigned char>(rng());
         }
+        // stb_image reads a palette at 8 bits or fewer correctly only after
+        // a header of 40 bytes or more: the core header's twin with a
+        // 40-byte header gives its reference.
         BmpFile reference = bmp;
         if (bmp.headerSize == 12 && bmp.bits <= 8)
             reference.headerSize = 40;
-        const std::vector<unsigned char> file = bmp.Bytes();
-        const std::vector<unsigned char> referenceFile = reference.Bytes();
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(bmp.bits) + " bits, header "
             + std::to_string(bmp.headerSize) + ", " + std::to_string(bmp.width) + " x " + std::to_string(bmp.height));
+        ExpectDecodedAsStbImageDoes(bmp.Bytes(), reference.Bytes());
+        if (HasFatalFailure())
+            return;
+    }
+}
 
-        int w = 0, h = 0, comp = 0;
-        stbi_uc* rgba = stbi_load_from_memory(referenceFile.data(), static_cast<int>(referenceFile.size()), &w, &h,
-            &comp, 4);
-        ASSERT_NE(rgba, nullptr) << stbi_failure_reason();
-        std::vector<uint32_t> expected(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const stbi_uc* p = rgba + 4 * i;
-            expected[i] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16
-                | static_cast<uint32_t>(p[1]) << 8 | p[2];
+TEST_F(D3DXImage, DecodesBmpsWithA56ByteHeaderOrA16BitAlphaMaskAsStbImageDoes)
+{
+    // A 56-byte header at every depth, bottom-up and top-down; masks in it
+    // count only with bit fields, which it does not take. At 16 bits, the
+    // alpha mask a 108- or 124-byte header holds, with or without bit
+    // fields. Pixels random, so alpha bits are set and clear.
+    const uint32_t depths[] = {1, 4, 8, 16, 24, 32};
+    std::vector<BmpFile> files;
+    for (uint32_t bits : depths) {
+        files.push_back(GoodBmp(bits, 56, 7, 5));
+        files.push_back(GoodBmp(bits, 56, 7, -5));
+        files.back().masks = {0x0f00u, 0x00f0u, 0x000fu, 0xf000u};
+    }
+    for (uint32_t headerSize : {108u, 124u}) {
+        BmpFile plain = GoodBmp(16, headerSize, 7, 5);
+        plain.masks = {0x0f00u, 0x00f0u, 0x000fu, 0x8000u}; // colours from 5-5-5 all the same
+        files.push_back(plain);
+        BmpFile bitFields = GoodBmp(16, headerSize, 7, -5);
+        bitFields.compression = 3;
+        bitFields.masks = {0x0f00u, 0x00f0u, 0x000fu, 0xf000u};
+        files.push_back(bitFields);
+    }
+    std::mt19937 rng(53);
+    for (BmpFile& bmp : files) {
+        for (unsigned char& b : bmp.pixelData)
+            b = static_cast<unsigned char>(rng());
+        for (uint32_t& colour : bmp.palette)
+            colour = rng() & 0xffffffu;
+        SCOPED_TRACE(std::to_string(bmp.bits) + " bits, header " + std::to_string(bmp.headerSize) + ", compression "
+            + std::to_string(bmp.compression) + ", height " + std::to_string(bmp.height));
+        const std::vector<unsigned char> file = bmp.Bytes();
+        ExpectDecodedAsStbImageDoes(file, file);
+    }
+}
+
+TEST(BmpHeader, TakesTheMasksAndPixelDataItsHeaderDescribes)
+{
+    // ReadBmpHeader on its own: the masks it reads at 16 and 32 bits, where
+    // the pixel data must start, and the header sizes it knows.
+    const uint32_t kDefault16[] = {0x7c00u, 0x03e0u, 0x001fu};
+    auto masked = [](uint32_t bits, uint32_t headerSize, uint32_t compression, std::vector<uint32_t> masks) {
+        BmpFile bmp = GoodBmp(bits, headerSize);
+        bmp.compression = compression;
+        bmp.masks = std::move(masks);
+        return bmp.Bytes();
+    };
+    // A file whose pixel data starts `gap` bytes after the header (and its
+    // masks), the bytes between them zero.
+    auto withGap = [](const BmpFile& bmp, size_t gap) {
+        std::vector<unsigned char> bytes = bmp.Bytes();
+        const size_t dataAt = bytes.size() - bmp.pixelData.size();
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(dataAt), gap, 0);
+        return Patched(bytes, 10, static_cast<uint32_t>(dataAt + gap));
+    };
+    BmpFile bitFields40 = GoodBmp(16);
+    bitFields40.compression = 3;
+    bitFields40.masks = {0xf800u, 0x07e0u, 0x001fu};
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool read;
+        std::array<uint32_t, 4> masks; // red, green, blue, alpha, when read
+        size_t dataAt;
+    } cases[] = {
+        // A mask picks at most 8 bits, as many as a channel of the pixels
+        // the image becomes; a wider one is refused, not cut.
+        {"16 bits, masks of 8, 4 and 4 bits", masked(16, 40, 3, {0xff00u, 0x00f0u, 0x000fu}), true,
+            {0xff00u, 0x00f0u, 0x000fu, 0}, 66},
+        {"16 bits, a red mask of 9 bits", masked(16, 40, 3, {0xff80u, 0x0070u, 0x000fu}), false, {}, 0},
+        {"16 bits, a blue mask of 9 bits", masked(16, 40, 3, {0xe000u, 0x1c00u, 0x01ffu}), false, {}, 0},
+        {"32 bits, four masks of 8 bits", masked(32, 124, 3, {0xffu, 0xff00u, 0xff0000u, 0xff000000u}), true,
+            {0xffu, 0xff00u, 0xff0000u, 0xff000000u}, 138},
+        {"32 bits, a green mask of 9 bits", masked(32, 124, 3, {0xff0000u, 0x0001ff00u, 0xffu, 0}), false, {}, 0},
+        {"32 bits, an alpha mask of 9 bits", masked(32, 124, 3, {0x7f0000u, 0xff00u, 0xffu, 0xff800000u}), false, {},
+            0},
+        // Three equal masks pick no colour of their own; two equal ones
+        // still leave the third.
+        {"three equal masks", masked(16, 40, 3, {0x7c00u, 0x7c00u, 0x7c00u}), false, {}, 0},
+        {"three equal masks in a 124-byte header", masked(32, 124, 3, {0xffu, 0xffu, 0xffu, 0xff000000u}), false, {},
+            0},
+        {"two equal masks", masked(16, 40, 3, {0x7c00u, 0x7c00u, 0x001fu}), true, {0x7c00u, 0x7c00u, 0x001fu, 0}, 66},
+        // At 16, 24 and 32 bits the pixel data starts right after the
+        // header and its masks: an offset elsewhere is refused, even with
+        // all the pixels in the file.
+        {"24 bits, data right after the header", GoodBmp(24).Bytes(), true, {}, 54},
+        {"24 bits, data 4 bytes after the header", withGap(GoodBmp(24), 4), false, {}, 0},
+        {"24 bits, 124-byte header, data 4 bytes after it", withGap(GoodBmp(24, 124), 4), false, {}, 0},
+        {"32 bits, data 1 byte after the header", withGap(GoodBmp(32), 1), false, {}, 0},
+        {"16 bits, data right after the masks", bitFields40.Bytes(), true, {0xf800u, 0x07e0u, 0x001fu, 0}, 66},
+        {"16 bits, data 4 bytes after the masks", withGap(bitFields40, 4), false, {}, 0},
+        {"16 bits, data where the masks start", Patched(bitFields40.Bytes(), 10, 54), false, {}, 0},
+        // The 56-byte header: read as the 40-byte one, its masks unused
+        // (plain data only: bit fields after it are refused).
+        {"56-byte header, 24 bits", GoodBmp(24, 56).Bytes(), true, {}, 70},
+        {"56-byte header, 8 bits", GoodBmp(8, 56).Bytes(), true, {}, 70 + 4 * 256},
+        {"56-byte header, 16 bits, masks in it", masked(16, 56, 0, {0x0f00u, 0x00f0u, 0x000fu, 0xf000u}), true,
+            {kDefault16[0], kDefault16[1], kDefault16[2], 0}, 70},
+        {"56-byte header, 32 bits", GoodBmp(32, 56).Bytes(), true, {0xff0000u, 0xff00u, 0xffu, 0xff000000u}, 70},
+        {"56-byte header, bit fields", masked(16, 56, 3, {0xf800u, 0x07e0u, 0x001fu, 0}), false, {}, 0},
+        // At 16 bits without bit fields the colours are 5-5-5; a 108- or
+        // 124-byte header still gives the alpha mask, a 40-byte one none.
+        {"40-byte header, 16 bits", GoodBmp(16).Bytes(), true, {kDefault16[0], kDefault16[1], kDefault16[2], 0}, 54},
+        {"108-byte header, 16 bits, alpha mask", masked(16, 108, 0, {0x0f00u, 0x00f0u, 0x000fu, 0x8000u}), true,
+            {kDefault16[0], kDefault16[1], kDefault16[2], 0x8000u}, 122},
+        {"124-byte header, 16 bits, alpha mask", masked(16, 124, 0, {0, 0, 0, 0x8000u}), true,
+            {kDefault16[0], kDefault16[1], kDefault16[2], 0x8000u}, 138},
+        {"124-byte header, 16 bits, bit fields with alpha", masked(16, 124, 3, {0x0f00u, 0x00f0u, 0x000fu, 0xf000u}),
+            true, {0x0f00u, 0x00f0u, 0x000fu, 0xf000u}, 138},
+        {"124-byte header, 16 bits, an alpha mask of 9 bits", masked(16, 124, 0, {0, 0, 0, 0xff80u}), false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BmpHeader header;
+        ASSERT_EQ(ReadBmpHeader(c.bytes.data(), c.bytes.size(), header), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(header.dataAt, c.dataAt);
+        if (header.bits == 16 || header.bits == 32) {
+            EXPECT_EQ((std::array<uint32_t, 4>{header.redMask, header.greenMask, header.blueMask, header.alphaMask}),
+                c.masks);
         }
-        stbi_image_free(rgba);
-
-        std::vector<uint32_t> pixels;
-        D3DXIMAGE_INFO info{};
-        ASSERT_EQ(Load(file, pixels, info), D3D_OK);
-        EXPECT_EQ(info.Width, static_cast<UINT>(w));
-        EXPECT_EQ(info.Height, static_cast<UINT>(h));
-        EXPECT_EQ(info.Format, comp == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
-        ASSERT_EQ(pixels, expected);
     }
 }

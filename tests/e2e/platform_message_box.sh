@@ -1,0 +1,57 @@
+# A real message box of the platform layer and the input around it, with
+# real X input (the helper program platform_message_box says what it checks):
+# a key pressed before the box opens is the window's once the box is gone,
+# and the mouse device loses its acquisition to the box, so that the motion
+# made over the window while it showed is not reported.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
+e2e_make_game
+unset ENGINE_MESSAGEBOX ENGINE_PLATFORM
+program="$E2E_BUILD/platform_message_box"
+[ -x "$program" ] || e2e_fail "missing helper program: $program"
+BOX_TITLE="Box input check box"
+
+"$program" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/program.err" &
+E2E_PID=$!
+
+# Waits until the program prints the line given (up to E2E_STEP_SECONDS).
+wait_line() {
+    local started=$SECONDS
+    until grep -qx "$1" "$E2E_DIR/out.txt"; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended before $1: $(cat "$E2E_DIR/out.txt")"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the program did not say $1"
+        sleep 0.1
+    done
+}
+
+wait_line KEY
+window="$(xdotool search --name '^Box input check$' | head -n1)"
+[ -n "$window" ] || e2e_fail "xdotool does not find the window"
+xdotool key a
+
+# The box shows and takes the keyboard.
+wait_line BOX
+started=$SECONDS
+until xwininfo -name "$BOX_TITLE" 2>/dev/null | grep -q IsViewable; do
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended before its box showed: $(cat "$E2E_DIR/out.txt")"
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box showed"
+    sleep 0.1
+done
+box="$(xwininfo -name "$BOX_TITLE" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+started=$SECONDS
+until xdotool getwindowfocus 2>/dev/null | grep -qx "$((box))"; do
+    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box did not take the keyboard focus"
+    sleep 0.1
+done
+# Motion over the window while the box shows (the box stands beside it),
+# then Return closes the box.
+xdotool mousemove --window "$window" 40 50
+xdotool mousemove --window "$window" 200 150
+xdotool mousemove --window "$window" 300 220
+xdotool key Return
+
+e2e_wait_end 120
+cat "$E2E_DIR/out.txt"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the program ended with $E2E_EXIT: $(cat "$E2E_DIR/program.err")"
+grep -qx PASS "$E2E_DIR/out.txt" || e2e_fail "the program did not pass"
+echo "platform message box: ok"
