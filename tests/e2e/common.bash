@@ -208,9 +208,8 @@ E2E_FULL_SCREEN="${E2E_FULL_SCREEN:-1280x1024}" # the X screen of e2e_own_displa
 
 # Starts the game as run $1 (further arguments go to the program) and waits
 # for its window and its first frame; sets E2E_RUN, E2E_PID and WINDOW (the
-# X window id). Its
-# stderr lands in $E2E_DIR/game-$1.err; with ALSOFT_DRIVERS=wave the sound
-# goes to $E2E_DIR/sound-$1.wav.
+# X window id). Its stderr lands in $E2E_DIR/game-$1.err; with
+# ALSOFT_DRIVERS=wave the sound goes to $E2E_DIR/sound-$1.wav.
 start_game() {
     E2E_RUN="$1"
     shift
