@@ -207,9 +207,9 @@ E2E_STEP_SECONDS="${E2E_STEP_SECONDS:-180}" # the longest wait for a picture
 E2E_FULL_SCREEN="${E2E_FULL_SCREEN:-1280x1024}" # the X screen of e2e_own_display
 
 # Starts the game as run $1 (further arguments go to the program) and waits
-# for its window; sets E2E_RUN, E2E_PID and WINDOW (the X window id). Its
-# stderr lands in $E2E_DIR/game-$1.err; with ALSOFT_DRIVERS=wave the sound
-# goes to $E2E_DIR/sound-$1.wav.
+# for its window and its first frame; sets E2E_RUN, E2E_PID and WINDOW (the
+# X window id). Its stderr lands in $E2E_DIR/game-$1.err; with
+# ALSOFT_DRIVERS=wave the sound goes to $E2E_DIR/sound-$1.wav.
 start_game() {
     E2E_RUN="$1"
     shift
@@ -220,14 +220,21 @@ start_game() {
         printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$E2E_RUN.wav" >"$ALSOFT_CONF"
     fi
     rm -f "$E2E_DIR/frames-$E2E_RUN" "$E2E_DIR/gate-$E2E_RUN"
+    # With HOLD_FROM_START=1 the game stands still on its very first frame,
+    # as hold_frames holds it, until the test steps it on or lets it go.
+    [ "${HOLD_FROM_START:-}" != 1 ] || set_gate 1
     # E2E_LAUNCHER (an array, e.g. strace and its options) runs the game.
     SWAP_COUNT_FILE="$E2E_DIR/frames-$E2E_RUN" SWAP_GATE_FILE="$E2E_DIR/gate-$E2E_RUN" LD_PRELOAD="$counter" \
         ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} "$E2E_DIR/game/quorvane" "$@" 2>"$E2E_DIR/game-$E2E_RUN.err" &
     E2E_PID=$!
     e2e_wait_window "$E2E_TITLE" 120 || e2e_fail "no window titled '$E2E_TITLE': $(cat "$E2E_DIR/game-$E2E_RUN.err")"
     # The window is the game's for good once a frame is presented in it (a
-    # window may be made again for the OpenGL context before that).
-    wait_frames 1
+    # window may be made again for the OpenGL context before that). The
+    # first frame may well have come before the window was seen, and a game
+    # may stand still after it (in a message box, or held by the test), so
+    # this waits for a frame in all, never for one more than seen now.
+    wait_frame_count 1
+    E2E_CLICK_TAKEN=0
     WINDOW=""
     local started=$SECONDS
     while [ $((SECONDS - started)) -lt 60 ]; do
@@ -245,15 +252,25 @@ game_frames() {
     echo $((10#${count:-0}))
 }
 
-# Waits until the game has presented the given number of further frames
-# (default 2), up to E2E_STEP_SECONDS.
-wait_frames() {
-    local want=$(($(game_frames) + ${1:-2})) started=$SECONDS
+# Waits until the game has presented the given number of frames in all
+# since it started, up to E2E_STEP_SECONDS.
+wait_frame_count() {
+    local want="$1" started=$SECONDS
     while [ "$(game_frames)" -lt "$want" ]; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame for $E2E_STEP_SECONDS s"
-        sleep 0.05
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
+            || e2e_fail "the game presented $(game_frames) frames in all, not $want, within $E2E_STEP_SECONDS s"
+        sleep 0.02
     done
+}
+
+# Waits until the game has presented the given number of further frames
+# (default 2), up to E2E_STEP_SECONDS. Only for a game that runs on: after
+# an action that may leave it standing (a message box, a held frame, its
+# end) the frames wanted may never come; count from a number taken before
+# the action instead (wait_frame_count).
+wait_frames() {
+    wait_frame_count $(($(game_frames) + ${1:-2}))
 }
 
 # Holding the game on a frame: a picture that lasts only a moment (a notice
@@ -271,13 +288,9 @@ hold_frames() {
     set_gate "$(game_frames)"
 }
 step_frames() {
-    local want=$(($(game_frames) + ${1:-1})) started=$SECONDS
+    local want=$(($(game_frames) + ${1:-1}))
     set_gate "$want"
-    while [ "$(game_frames)" -lt "$want" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame for $E2E_STEP_SECONDS s"
-        sleep 0.02
-    done
+    wait_frame_count "$want"
 }
 release_frames() {
     rm -f "$E2E_DIR/gate-$E2E_RUN"
@@ -308,14 +321,30 @@ point_at() {
     wait_frames 3
 }
 
-# Clicks the left button at a point of the game's frame, after 0.6 s (the
-# time a screen takes to come in): the pointer moves there and presses at
-# once, as a quick hand does; the game takes the press where it went down.
+# Clicks the left button at a point of the game's frame: the pointer moves
+# there and presses at once, as a quick hand does; the game takes the press
+# where it went down. The click comes once the game has taken the last one
+# (two frames presented since it) and 0.6 s more have passed: the screen
+# that click opened is in, and the two are never one double click, which
+# the game counts by the time it reads the presses, however late that is
+# (the second press of a double click that changed the screen is dropped).
 click_at() {
     local x y
     read -r x y <<<"$(frame_point "$1" "$2")"
+    wait_click_taken
     sleep 0.6
     xdotool mousemove --window "$WINDOW" "$x" "$y" click 1
+    note_click
+}
+
+# After a click: the frame count by which the game has taken it. Before
+# the next click: waits until then (the game may stand still after a
+# click, in a message box or held, and a test goes on by other means).
+note_click() {
+    E2E_CLICK_TAKEN=$(($(game_frames) + 2))
+}
+wait_click_taken() {
+    wait_frame_count "${E2E_CLICK_TAKEN:-0}"
 }
 
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.

@@ -73,6 +73,7 @@ save_failures() {
 start_game 1
 wait_picture menu
 click_at "${MENU_NEW[@]}"
+wait_name_screen
 xdotool type --delay 60 "Sam"
 click_at "${NAME_START[@]}"
 wait_picture level "${LEVEL_MASKS[@]}"
@@ -97,8 +98,17 @@ xdotool mousemove --window "$WINDOW" "$bell_x" "$bell_y" click 1
 sleep 0.3
 click_ok
 wait_box_closed "a click on OK"
-# The game has had many frames to act on the click: it did not.
-wait_frames 30
+# The game has had many frames to act on the click: it did not. (Had it
+# acted, a second box would stop the game's frames: it is looked for while
+# they are counted.)
+frames_wanted=$(($(game_frames) + 30))
+started=$SECONDS
+while [ "$(game_frames)" -lt "$frames_wanted" ]; do
+    xwininfo -name Panic >/dev/null 2>&1 && e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-1.err")"
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no 30 frames after the box"
+    sleep 0.1
+done
 xwininfo -name Panic >/dev/null 2>&1 && e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
 [ "$(save_failures)" -eq 1 ] || e2e_fail "the click on the frozen level acted: $(cat "$E2E_DIR/game-1.err")"
 wait_picture after_box "${LEVEL_MASKS[@]}"

@@ -55,10 +55,12 @@ key() {
 double_click_at() {
     local x y
     read -r x y <<<"$(frame_point "$1" "$2")"
+    wait_click_taken
     sleep 0.6
     xdotool mousemove --window "$WINDOW" "$x" "$y"
     wait_frames 2
     xdotool click --repeat 2 --delay 80 1
+    note_click
 }
 
 # Waits for the picture, lets the game draw a few frames more (the second

@@ -22,3 +22,11 @@ LANTERN=(662 446)
 ANCHOR=(112 650)
 CRATE=(662 542)
 BELL=(852 534)
+
+# Waits until the name screen of a new game shows, empty (the sample
+# playthrough's picture of it): keys typed before that go to the screen
+# before it.
+wait_name_screen() {
+    local -a POINTER=(1000 750)
+    E2E_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough" wait_picture name
+}

@@ -143,20 +143,23 @@ e2e_wait_end
 check_exit
 [ "$(setting fullscreen)" = 0 ] || e2e_fail "settings.xml does not keep full screen off: $(cat "$SETTINGS")"
 
-# Third run: German, with the start-up logo (long enough to be seen on a
-# busy machine).
+# Third run: German, with the start-up logo. The logo goes after its time,
+# so the game is held from its very first frame on, one frame at a time,
+# until the test has seen the logo: without a fade in, that first frame
+# shows it whole, however long the start took. (The time held enters the
+# logo's clock: let go, the game soon goes on to its menu.)
 sed -e 's/language="en"/language="de"/' -e 's/logo_duration="[^"]*"/logo_duration="40"/' \
+    -e 's/logo_fade_duration="[^"]*"/logo_fade_duration="0"/' \
     "$E2E_SRC/samples/config.xml" >"$E2E_DIR/game/config.xml"
-start_game 3
+grep -q 'logo_fade_duration="0"' "$E2E_DIR/game/config.xml" || e2e_fail "the logo still fades in"
+HOLD_FROM_START=1 start_game 3
 wait_size "$WINDOWED"
-# The logo goes after its time: the game is held on each frame from here on
-# until the test has seen the logo.
+xdotool mousemove --window "$WINDOW" 1 1 # where the logo's picture has the pointer
 if [ -f "$E2E_REFS/logo.png" ]; then
-    point_at 1 1
-    hold_frames
     wait_picture_held logo
     release_frames
 else
+    release_frames
     SETTLE_SECONDS=1.5 wait_picture logo
 fi
 wait_picture menu_de

@@ -95,6 +95,7 @@ start_game 1
 WAVE="$E2E_DIR/sound-1.wav"
 wait_picture menu
 click_at "${MENU_NEW[@]}"
+wait_name_screen
 xdotool type --delay 60 "Sam"
 click_at "${NAME_START[@]}"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
@@ -162,6 +163,7 @@ cp "$PROFILE/slot3.sav" "$AUTOSAVE"
 click_at "${SAVES_BACK[@]}"
 wait_picture menu
 click_at "${MENU_NEW[@]}"
+wait_name_screen
 xdotool type --delay 60 "Sam"
 click_at "${NAME_START[@]}"
 wait_picture name_taken
@@ -181,6 +183,7 @@ unset ENGINE_MESSAGEBOX
 start_game 3
 wait_picture menu
 click_at "${MENU_NEW[@]}"
+wait_name_screen
 xdotool type --delay 60 "Kit"
 click_at "${NAME_START[@]}"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_2"
