@@ -280,7 +280,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         {"a library function given values it cannot read, whose left-out default differs",
             [this] {
                 m_game->WriteAsset("sounds.xml", "<SOUNDS>\n<SOUND ID=\"pop\" path=\"Sounds/pop.wav\"/>\n</SOUNDS>\n");
-                const std::vector<u8> tone = soundtest::ReadFile(soundtest::DataDir() / "tone_mono16.wav");
+                const std::vector<u8> tone = soundtest::ReadFile(
+                    std::string(ENGINE_SOURCE_DIR) + "/tests/data/sounds/tone_mono16.wav");
                 m_game->WriteAsset("Sounds/pop.wav", std::string(tone.begin(), tone.end()));
                 EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("pop.lua",
