@@ -1,5 +1,7 @@
 #include "core/CXmlPlaceScope.h"
 
+#include <tinyxml.h>
+
 #include "core/ReportMistake.h"
 
 namespace {
@@ -19,4 +21,9 @@ CXmlPlaceScope::~CXmlPlaceScope()
 std::string CXmlPlaceScope::Current()
 {
     return XmlPlace(t_reading);
+}
+
+const TiXmlElement* CXmlPlaceScope::CurrentElement()
+{
+    return t_reading != nullptr ? t_reading->ToElement() : nullptr;
 }

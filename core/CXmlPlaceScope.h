@@ -4,6 +4,7 @@
 // line (Current) in what it reports (ReportMistake).
 #include <string>
 
+class TiXmlElement;
 class TiXmlNode;
 
 class CXmlPlaceScope {
@@ -16,6 +17,9 @@ public:
     // XmlPlace of the innermost element being read; "" when none is (a
     // script or a saved game sets the value).
     static std::string Current();
+    // The innermost element being read, null when none is: what asks for
+    // a resource while it loads.
+    static const TiXmlElement* CurrentElement();
 
 private:
     const TiXmlNode* m_previous;

@@ -177,27 +177,19 @@ int PersistWriter(lua_State*, const void* data, size_t size, void* ud)
     }
 }
 
-bool ReadNumber(lua_State* L, int index, lua_Number& out)
+// The number at the argument through the conversion into out; false, with
+// out untouched, when there is none. A value that is no number is reported
+// with out's value, which the call then goes on with.
+template <class T, class Convert>
+bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
 {
     if (L == nullptr)
         return false;
     if (!lua_isnumber(L, index)) {
-        CLuaMan::ReportArgument(L, index, "a number");
+        CLuaMan::ReportArgument(L, index, "a number", Format("%.14g", static_cast<double>(out)));
         return false;
     }
-    out = lua_tonumber(L, index);
-    return true;
-}
-
-// The number at the argument through the conversion into out; false, with
-// out untouched, when there is none.
-template <class T, class Convert>
-bool ReadConverted(lua_State* L, int index, T& out, Convert convert)
-{
-    lua_Number value;
-    if (!ReadNumber(L, index, value))
-        return false;
-    out = convert(value);
+    out = convert(lua_tonumber(L, index));
     return true;
 }
 
@@ -589,7 +581,7 @@ bool CLuaMan::getBool(lua_State* L, int index, bool& out)
     if (L == nullptr)
         return false;
     if (lua_type(L, index) != LUA_TBOOLEAN) {
-        ReportArgument(L, index, "true or false");
+        ReportArgument(L, index, "true or false", out ? "true" : "false");
         return false;
     }
     out = lua_toboolean(L, index) != 0;
@@ -601,14 +593,14 @@ bool CLuaMan::getString(lua_State* L, int index, std::string& out)
     if (L == nullptr)
         return false;
     if (!lua_isstring(L, index)) {
-        ReportArgument(L, index, "a text");
+        ReportArgument(L, index, "a text", "\"" + out + "\"");
         return false;
     }
     out = lua_tostring(L, index);
     return true;
 }
 
-void CLuaMan::ReportArgument(lua_State* L, int index, const char* needed)
+void CLuaMan::ReportArgument(lua_State* L, int index, const char* needed, const std::string& used)
 {
     // A missing argument, or nil in its place, is left out on purpose.
     const int type = lua_type(L, index);
@@ -630,7 +622,7 @@ void CLuaMan::ReportArgument(lua_State* L, int index, const char* needed)
     const int position = index > 0 ? index : lua_gettop(L) + index + 1;
     ReportMistake(ScriptPlace(L),
         CalledFunction(L) + " argument " + std::to_string(position) + " " + given + " is not " + needed,
-        "default used");
+        used + " used");
 }
 
 std::string CLuaMan::ScriptPlace(lua_State* L)

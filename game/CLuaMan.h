@@ -106,11 +106,13 @@ public:
     static bool getString(lua_State* L, int index, std::string& out);
     // A value in an argument's place that the reader cannot take (a text
     // that is no number where a number is read, a number where true or
-    // false is) is told on standard error, while the call goes on with the
-    // reader's default:
-    //     room.lua:7: object.setPosition argument 2 "abc" is not a number (default used)
-    // An argument left out, or nil, is no mistake.
-    static void ReportArgument(lua_State* L, int index, const char* needed);
+    // false is) is told on standard error with the value the call goes on
+    // with instead (the reader's default, or the out value left as it
+    // was), which `used` holds as text:
+    //     room.lua:7: object.setPosition argument 2 "abc" is not a number (0 used)
+    // That value need not be the one a function takes for the argument
+    // left out. An argument left out, or nil, is no mistake.
+    static void ReportArgument(lua_State* L, int index, const char* needed, const std::string& used);
     // "<file>:<line>" of the script line running the library call (the
     // chunk as Lua names it when the line is in no script file), "" when
     // no script runs.

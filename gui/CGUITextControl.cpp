@@ -2,6 +2,7 @@
 
 #include "core/CXmlPlaceScope.h"
 #include "core/ReportMistake.h"
+#include "game/CLuaMan.h"
 #include "render/CFontMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -12,6 +13,16 @@ namespace {
 WString FindLocaleText(const std::string& id)
 {
     return g_pTextMan != nullptr ? g_pTextMan->FindText(id) : WString();
+}
+
+// Where a text ID comes from: the element being read, else the script line
+// that set it (textControl.setTextID), else nowhere known.
+std::string MistakePlace()
+{
+    const std::string element = CXmlPlaceScope::Current();
+    if (!element.empty() || g_pLuaMan == nullptr || g_pLuaMan->GetState() == nullptr)
+        return element;
+    return CLuaMan::ScriptPlace(g_pLuaMan->GetState());
 }
 } // namespace
 
@@ -91,8 +102,7 @@ void CGUITextControl::SetTextId(CProperty* /*property*/, const std::string& id)
         m_shownText = found;
     } else {
         if (!id.empty())
-            ReportMistake(CXmlPlaceScope::Current(),
-                "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
+            ReportMistake(MistakePlace(), "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_text.Get().empty() ? "left empty" : "its text shown");
         m_shownText = m_text.Get();
         m_textId.SetValue("");

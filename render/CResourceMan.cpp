@@ -4,6 +4,7 @@
 
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
+#include "core/CXmlPlaceScope.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
@@ -19,6 +20,17 @@ void CResourceMan::ReportFailure(u32 key, const std::string& where, const std::s
 {
     if (m_reported.insert(key).second)
         ReportMistake(where, what, m_withoutIt);
+}
+
+void CResourceMan::ReportUnlisted(u32 key, const std::string& named)
+{
+    // An object that asks while it is read from its file is named, at its
+    // line, so that the author finds the request as well as the list.
+    const TiXmlElement* asking = CXmlPlaceScope::CurrentElement();
+    if (asking != nullptr)
+        ReportFailure(key, XmlPlace(asking), named + " of " + XmlElementWithName(asking) + " is not in " + m_listFile);
+    else
+        ReportFailure(key, m_listFile, "no " + named);
 }
 
 CResourceMan::~CResourceMan()
@@ -60,8 +72,9 @@ bool CResourceMan::LoadList(const std::string& fileName)
     if (root == nullptr)
         return false;
 
-    // The line of each ID listed so far in this file: a later entry of the
-    // same ID replaces the earlier one.
+    // The line where each ID of this file is first listed: a later entry of
+    // the same ID replaces the earlier one's path, and each repeat names
+    // that first line.
     std::map<u32, int> listedAt;
     for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
         const char* id = entry->Attribute("ID");
@@ -77,7 +90,8 @@ bool CResourceMan::LoadList(const std::string& fileName)
             ReportMistake(XmlPlace(entry),
                 std::string(m_kind) + " \"" + id + "\" listed twice, first at line " + std::to_string(earlier->second),
                 "this entry used");
-        listedAt[key] = entry->Row();
+        else
+            listedAt.emplace(key, entry->Row());
         m_list[key] = path;
     }
     return true;
@@ -96,7 +110,7 @@ CResource* CResourceMan::GetResource(const std::string& id)
     auto listed = m_list.find(key);
     if (listed == m_list.end()) {
         if (!id.empty())
-            ReportFailure(key, m_listFile, "no " + named);
+            ReportUnlisted(key, named);
         return nullptr;
     }
     const std::string path = listed->second;

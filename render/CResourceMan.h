@@ -77,6 +77,9 @@ protected:
     virtual std::string NotLoaded(const std::string& named) const;
     // Reports the failure of the ID with this key, the first time only.
     void ReportFailure(u32 key, const std::string& where, const std::string& what);
+    // Reports an ID that the list lacks, naming the object that asks for
+    // it when one is being read from its file.
+    void ReportUnlisted(u32 key, const std::string& named);
 
     std::string m_listFile;
     const char* m_kind;

@@ -75,14 +75,14 @@ D3D9GLDevice::D3D9GLDevice(SDL_Window* window, void* context, const D3DPRESENT_P
       context_(context)
 {
     const char* env = std::getenv("ENGINE_PRECISE_RENDER");
-    shortcuts_ = Shortcuts::Taken(!(env && std::strcmp(env, "1") == 0));
+    shortcuts_ = !(env && std::strcmp(env, "1") == 0);
 }
 
 void D3D9GLDevice::SetPreciseEverywhere(bool precise)
 {
     SettlePass();
     Flush();
-    shortcuts_ = Shortcuts::Taken(!precise);
+    shortcuts_ = !precise;
 }
 
 void D3D9GLDevice::MakeDepthStencil(GLSurface& gl)
@@ -413,7 +413,7 @@ bool D3D9GLDevice::ModelStencil(DrawState& d, const D3D9DrawBatch& batch)
     GLSurface& gl = Gl(*d.target);
     if (!d.stencil || !gl.stencil || !gl.model.modelled)
         return true;
-    if (shortcuts_.modelStencil) {
+    if (shortcuts_) {
         switch (gl.model.Take(d, batch, static_cast<int>(gl.width), static_cast<int>(gl.height))) {
         case D3D9StencilModel::Outcome::Draw:
             return true;
@@ -541,7 +541,7 @@ void D3D9GLDevice::SettlePass()
     std::vector<PassStep> pass = heldPass_.Take();
     GLSurface& gl = Gl(target);
     // The pass that made the texture's pixels makes them again.
-    if (shortcuts_.skipRepeatedPass && gl.madeBy && *gl.madeBy == pass)
+    if (shortcuts_ && gl.madeBy && *gl.madeBy == pass)
         return;
     for (const PassStep& step : pass) {
         if (step.clear)
@@ -724,7 +724,7 @@ bool D3D9GLDevice::ApplyState(const DrawState& d, bool whiteDiffuse, bool opaque
 
 void D3D9GLDevice::AddPieces(const DrawState& d, const D3D9DrawBatch& batch, size_t first)
 {
-    if (!shortcuts_.leaveOutUnseen)
+    if (!shortcuts_)
         return;
     const D3D9HiddenDraws::Rect noBox{};
     hidden_.AddPieces(d, batch, first, d.textures[0] ? surfaces_[d.textures[0]].opaqueBox : noBox);
@@ -745,7 +745,7 @@ void D3D9GLDevice::Flush()
     hidden_.Clear();
     if (vertices == 0)
         return;
-    const bool opaque = shortcuts_.blendOff && pendingOpaque_ && AlphaIsOne(pending_);
+    const bool opaque = shortcuts_ && pendingOpaque_ && AlphaIsOne(pending_);
     if (!ApplyState(pending_, pendingWhite_, opaque))
         return;
     // One vertex buffer for every draw, grown when a draw needs more room:
@@ -798,12 +798,12 @@ void D3D9GLDevice::DoDraw(const D3D9DrawBatch& batch)
 
 void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
 {
-    LeavePass(state);
+    ForgetMadeBy(state);
     if (!ModelStencil(state, batch))
         return;
     // Invisible layers (a fully transparent panel or fade over the whole
     // screen) cost a software rasteriser as much as visible ones.
-    if (shortcuts_.leaveOutUnseen && D3D9DrawState::ChangesNothing(state, batch))
+    if (shortcuts_ && D3D9DrawState::ChangesNothing(state, batch))
         return;
     const unsigned parts = ChooseSetup(state, batch);
     if ((parts & D3D9SetupChoice::kOffScreen) && state.target == &BackBufferSurface())
@@ -812,9 +812,9 @@ void D3D9GLDevice::Draw(DrawState state, const D3D9DrawBatch& batch)
     Output(state, batch);
 }
 
-void D3D9GLDevice::LeavePass(const DrawState& state)
+void D3D9GLDevice::ForgetMadeBy(const DrawState& state)
 {
-    // Drawn outside a pass, a render texture's pixels are no longer what
+    // Drawn into, a render texture's pixels are no longer known to be what
     // its last pass made.
     if (state.target != &BackBufferSurface())
         surfaces_[state.target].madeBy.reset();
@@ -822,7 +822,7 @@ void D3D9GLDevice::LeavePass(const DrawState& state)
 
 unsigned D3D9GLDevice::ChooseSetup(DrawState& state, const D3D9DrawBatch& batch)
 {
-    const unsigned parts = D3D9SetupChoice::PreciseParts(state, batch, !shortcuts_.chooseSetup);
+    const unsigned parts = D3D9SetupChoice::PreciseParts(state, batch, !shortcuts_);
     state.precise = parts & ~unsigned{D3D9SetupChoice::kOffScreen};
     DrawState joining = state;
     if (!(parts & D3D9SetupChoice::kFiltered))
@@ -867,8 +867,8 @@ void D3D9GLDevice::Merge(const DrawState& state, const D3D9DrawBatch& batch)
     }
     // The queued draw is left out when this one hides all of it (with its
     // textures' pixels known, for their alpha).
-    if (shortcuts_.leaveOutUnseen && pendingVertices_ != 0 && !upload && !pending_.stencil
-        && pending_.target == state.target && Covers(state, batch))
+    if (shortcuts_ && pendingVertices_ != 0 && !upload && !pending_.stencil && pending_.target == state.target
+        && Covers(state, batch))
         pendingVertices_ = 0;
     // A queued draw whose pieces may hide earlier ones is not handed over
     // part by part: its later pieces decide which earlier ones are drawn.

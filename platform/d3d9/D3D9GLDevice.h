@@ -140,27 +140,6 @@ private:
         std::optional<std::vector<PassStep>> madeBy;
     };
 
-    // The shortcuts the device takes beyond drawing each draw as the
-    // application gave it. Which it takes is decided in one place
-    // (Shortcuts::Taken): all of them as the device chooses, none while the
-    // precise setup is forced.
-    struct Shortcuts {
-        // The fast setup wherever it draws exactly, and draws merged across
-        // setups; without it every draw gets every precise part.
-        bool chooseSetup = true;
-        // Draws that change no pixel, and pieces of the queued draw or the
-        // whole queued draw that later draws hide, left out.
-        bool leaveOutUnseen = true;
-        // Stencil work that keeps to rectangles kept as scissor boxes.
-        bool modelStencil = true;
-        // Blending left off for draws whose alpha is 1 everywhere.
-        bool blendOff = true;
-        // A held pass that makes the pixels its texture has left out.
-        bool skipRepeatedPass = true;
-
-        static Shortcuts Taken(bool taken) { return {taken, taken, taken, taken, taken}; }
-    };
-
     struct Combiner {
         CombinerKey key;
         unsigned program = 0; // 0: did not compile
@@ -173,9 +152,10 @@ private:
     // pass, the stencil, the setup, the merge with the queued draw and the
     // output of its vertices.
     void Draw(DrawState state, const D3D9DrawBatch& batch);
-    // Forgets the pass that made a render texture's pixels once a draw
-    // outside a pass changes them.
-    void LeavePass(const DrawState& state);
+    // Forgets the pass that made the pixels of the draw's target, a render
+    // texture, as the draw changes them (SettlePass records its pass again
+    // once the whole of it is drawn).
+    void ForgetMadeBy(const DrawState& state);
     // Gives the state its setup (precise parts, textures sampled as
     // points), joining the queued draw's where that draws the same; the
     // PrecisePart bits chosen.
@@ -266,7 +246,15 @@ private:
     bool fullscreen_ = false;
     bool lost_ = false;
     bool upperLeftOrigin_ = false; // the clip-control origin in effect
-    Shortcuts shortcuts_;
+    // The shortcuts the device takes beyond drawing each draw as the
+    // application gave it, all of them or none (none while the precise
+    // setup is forced): the fast setup wherever it draws exactly, and draws
+    // merged across setups; draws that change no pixel, and pieces of the
+    // queued draw or the whole queued draw that later draws hide, left out;
+    // stencil work that keeps to rectangles kept as scissor boxes; blending
+    // left off for draws whose alpha is 1 everywhere; a held pass that
+    // makes the pixels its texture has left out.
+    bool shortcuts_ = true;
     bool frameOffScreen_ = false; // a draw of this frame wanted the back buffer off screen
     D3D9HeldPass heldPass_;
     D3D9PresentPacer pacer_;

@@ -1,5 +1,6 @@
 #include "platform/d3dx9/JpegReader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -57,8 +58,7 @@ bool IsJpegFile(const unsigned char* data, size_t size)
 }
 
 // Only plain data lives in this frame between setjmp and a jump back to it;
-// the pixels go into a vector whose room is reserved before, so adding a
-// row never moves the rows libjpeg was handed.
+// the pixels are the caller's image, which the landing of a jump empties.
 bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage& image)
 {
     if (!IsJpegFile(data, size) || size > 0x7fffffffu)
@@ -89,8 +89,9 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
         return true;
     }
     // Rows are added as they are decoded, so a file that claims a large
-    // picture and then runs out costs only the rows it really holds.
-    image.argb.reserve(static_cast<size_t>(image.width) * image.height);
+    // picture and then runs out takes room for at most twice the rows it
+    // really holds: the room doubles as it fills, up to the claimed picture.
+    const size_t claimed = static_cast<size_t>(image.width) * image.height;
     // Blue, green, red, alpha bytes: A8R8G8B8 values on this little-endian
     // machine, alpha 255. Four-channel pictures come as CMYK (libjpeg turns
     // YCCK into it), four bytes a pixel as well, and are turned into those
@@ -100,10 +101,15 @@ bool ReadJpeg(const unsigned char* data, size_t size, bool pixels, DecodedImage&
     jpeg_start_decompress(&info);
     // A cut file warns as soon as its data runs out; libjpeg would go on
     // making up the rest of the picture, so the reading stops there and
-    // costs no more than the file holds.
+    // costs no more than the file holds. Each row is handed to libjpeg at
+    // its place after the vector grew, which may have moved the rows
+    // before it.
     while (info.output_scanline < info.output_height && !errors.warned) {
-        image.argb.resize(image.argb.size() + image.width);
-        uint32_t* pixelsOfRow = image.argb.data() + static_cast<size_t>(info.output_scanline) * image.width;
+        const size_t filled = static_cast<size_t>(info.output_scanline) * image.width;
+        if (image.argb.capacity() < filled + image.width)
+            image.argb.reserve(std::min(claimed, std::max(2 * image.argb.capacity(), filled + image.width)));
+        image.argb.resize(filled + image.width);
+        uint32_t* pixelsOfRow = image.argb.data() + filled;
         JSAMPROW row = reinterpret_cast<JSAMPROW>(pixelsOfRow);
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk)

@@ -19,7 +19,11 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // the window takes the placement the game asked for meanwhile.
 void PlatformRestoreWindowPlacement(SDL_Window* window);
 
-// Message boxes the real backend has shown so far. A box takes the
-// foreground while it shows, so a foreground mouse device loses its
-// acquisition to each one.
+// Message boxes the real backend has settled so far: those shown on the
+// video thread with their input settled (SdlMessageBox), counted when they
+// close. A box of another thread (the sound thread's), of the crash
+// filter, or shown before the video started leaves the game's windows and
+// their input alone and is not counted. A counted box took the foreground
+// while it showed, so a foreground mouse device loses its acquisition to
+// each one.
 unsigned int PlatformMessageBoxesShown();

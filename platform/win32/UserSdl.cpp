@@ -491,8 +491,9 @@ std::u16string Utf16(const std::string& utf8)
     return units;
 }
 
-// Message boxes shown so far; a foreground mouse device loses its
-// acquisition to each (SdlWindow.h).
+// Message boxes settled so far (shown on the video thread, their input
+// dropped); a foreground mouse device loses its acquisition to each
+// (SdlWindow.h).
 unsigned int gBoxesShown = 0;
 
 // While a box shows, it has the foreground: the game's window gets no

@@ -67,7 +67,7 @@ expected=(
     "Levels/harbour/level.xml:6: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
     "textures.xml:$twice_line: texture \"$texture_id\" listed twice, first at line $first_line (this entry used)"
     "Locale/credits.xml: text style \"credits_rol\" of row"
-    "screens.lua:$round_line: utility.round argument 1 \"abc\" is not a number (default used)"
+    "screens.lua:$round_line: utility.round argument 1 \"abc\" is not a number (0 used)"
     "Sounds/chime.wav: file of sound \"chime\" is not a sound of a known kind (not played)"
 )
 

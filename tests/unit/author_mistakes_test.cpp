@@ -21,6 +21,7 @@
 #include "render/CTextureMan.h"
 #include "scene/CGameObject.h"
 #include "support/AppTestUtil.h"
+#include "support/SoundTestUtil.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ protected:
             Location("texture",
                 "<SPRITE name=\"wall\" default_texture=\"stone\"/>\n"
                 "<SPRITE name=\"floor\" default_texture=\"slate\"/>\n"));
+        m_game->WriteAsset("Locations/look/location.xml", Location("look", "<SPRITE name=\"wall\"/>\n"));
         m_game->WriteAsset("Locations/emitter/location.xml",
             Location("emitter", "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\" emitter=\"smoke\"/>\n"));
         m_game->WriteAsset("Locations/typo/location.xml",
@@ -90,6 +92,9 @@ protected:
         m_game->WriteAsset("Locations/flat/location.xml",
             "<PACK>\n<LOCATION name=\"flat\">\n<SPRITE name=\"a\"/>\n</LOCATION>\n</PACK>\n");
         m_game->WriteAsset("GUI/text/gui.xml", Gui("<LABEL name=\"title\" text_id=\"titel\"/>\n"));
+        m_game->WriteAsset("GUI/label/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"board\" size=\"1024;768\">\n<LABEL name=\"lab\"/>\n</DESKTOP>\n</GUI>\n"
+            "</PACK>\n");
         const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
         m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
         m_game->WriteAsset("Levels/broken/level.xml", "<LEVEL name=\"broken\">\n<LOCATIONS>\n</LEVEL>\n");
@@ -153,12 +158,34 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 ASSERT_NE(Object("texture", "layer/floor"), nullptr);
             },
             {"Textures/stone.png: file of texture \"stone\" not found (drawn without a texture)",
-                "textures.xml: no texture \"slate\" (drawn without a texture)"}},
+                "Locations/texture/location.xml:5: texture \"slate\" of <SPRITE> \"floor\" is not in textures.xml "
+                "(drawn without a texture)"}},
+        // Asked for by a script, the texture has no element to name.
+        {"a texture not listed, asked for by a script",
+            [] {
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("look"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("look.lua",
+                    "-- look.lua\nsprite.setTexture(object.getIDByPath(\"look/layer/wall\"), \"marble\")\n")}));
+            },
+            [] {}, {"textures.xml: no texture \"marble\" (drawn without a texture)"}},
         {"a resource list entry without an ID", [] { EXPECT_TRUE(g_pTextureMan->LoadList("textures.xml")); },
             [] { EXPECT_EQ(g_pTextureMan->GetListedPath("stone"), "Textures/stone.png"); },
             {"textures.xml:3: <T> without ID (skipped)"}},
         {"a text_id that names no string", [] { EXPECT_TRUE(g_pGUIMan->LoadGUIPack("text")); }, [] {},
             {"GUI/text/gui.xml:4: text_id \"titel\" of \"title\" names no string (left empty)"}},
+        // Set by a script, the text ID is the script line's.
+        {"a text ID set by a script that names no string",
+            [] {
+                EXPECT_TRUE(g_pGUIMan->LoadGUIPack("label"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("label.lua",
+                    "-- label.lua\nlocal lab = gui.getIDByPath(\"board/lab\")\ntextControl.setText(lab, \"Hi\")\n"
+                    "textControl.setTextID(lab, \"nothing\")\n")}));
+            },
+            [] {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString(
+                    "local lab = gui.getIDByPath('board/lab') assert(textControl.getText(lab) == 'Hi')"));
+            },
+            {"label.lua:4: text_id \"nothing\" of \"lab\" names no string (its text shown)"}},
         {"an emitter that names no emitter", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("emitter")); },
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
@@ -213,15 +240,17 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Levels/sections/level.xml:4: unknown element <LOCATOIN> in <LOCATIONS> (skipped)",
                 "Levels/sections/level.xml:5: <LOCATION> without name (skipped)",
                 "Levels/sections/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"}},
-        {"an ID listed twice",
+        // Each repeat names the first entry, not the one before it.
+        {"an ID listed three times",
             [this] {
                 m_game->WriteAsset("sounds.xml",
                     "<SOUNDS>\n<SOUND ID=\"pop\" path=\"Sounds/pop.wav\"/>\n<SOUND ID=\"pop\" "
-                    "path=\"Sounds/pop2.wav\"/>\n</SOUNDS>\n");
+                    "path=\"Sounds/pop2.wav\"/>\n<SOUND ID=\"pop\" path=\"Sounds/pop3.wav\"/>\n</SOUNDS>\n");
                 EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
             },
-            [] { EXPECT_EQ(g_pSoundDataMan->GetListedPath("pop"), "Sounds/pop2.wav"); },
-            {"sounds.xml:3: sound \"pop\" listed twice, first at line 2 (this entry used)"}},
+            [] { EXPECT_EQ(g_pSoundDataMan->GetListedPath("pop"), "Sounds/pop3.wav"); },
+            {"sounds.xml:3: sound \"pop\" listed twice, first at line 2 (this entry used)",
+                "sounds.xml:4: sound \"pop\" listed twice, first at line 2 (this entry used)"}},
         {"sound files that are no sound",
             [this] {
                 m_game->WriteAsset("sounds.xml",
@@ -243,8 +272,29 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "utility.round(2.5, nil)\nutility.degToRad({})\n")}));
             },
             [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(argsResult == 0)")); },
-            {"args.lua:2: utility.round argument 1 \"abc\" is not a number (default used)",
-                "args.lua:5: utility.degToRad argument 1 (a table) is not a number (default used)"}},
+            {"args.lua:2: utility.round argument 1 \"abc\" is not a number (0 used)",
+                "args.lua:5: utility.degToRad argument 1 (a table) is not a number (0 used)"}},
+        // The line names the value the call goes on with, which is not
+        // always what the function takes for the argument left out: a
+        // sound's priority is 4 then.
+        {"a library function given values it cannot read, whose left-out default differs",
+            [this] {
+                m_game->WriteAsset("sounds.xml", "<SOUNDS>\n<SOUND ID=\"pop\" path=\"Sounds/pop.wav\"/>\n</SOUNDS>\n");
+                const std::vector<u8> tone = soundtest::ReadFile(
+                    std::string(ENGINE_SOURCE_DIR) + "/tests/data/sounds/tone_mono16.wav");
+                m_game->WriteAsset("Sounds/pop.wav", std::string(tone.begin(), tone.end()));
+                EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("pop.lua",
+                    "-- pop.lua\npopped = sound.playSound(\"pop\", \"high\")\nplain = sound.playSound(\"pop\")\n"
+                    "sound.setLoop(plain, 1)\n")}));
+            },
+            [] {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(sound.getPlayingMusic() == popped)"));
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(sound.getPlayingSound(4) == plain)"));
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(sound.getLoop(plain) == false)"));
+            },
+            {"pop.lua:2: sound.playSound argument 2 \"high\" is not a number (0 used)",
+                "pop.lua:4: sound.setLoop argument 2 1 is not true or false (false used)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mistake);
