@@ -89,9 +89,11 @@ int saveSettings(lua_State* L)
     CSettings settings;
     settings.Capture();
     std::unique_ptr<CMemoryStream> text(settings.SaveToStream());
-    // The outcome of the write is not reported to the script.
-    if (text)
-        source->Write("", SettingsFile, text.get());
+    // The source writes beside the file and then puts the new one in its
+    // place: a write that fails leaves the file there as it was, and the
+    // script learns that the settings were not kept.
+    if (!text || !source->Write("", SettingsFile, text.get()))
+        CScriptLib::Fail(L, Library, __func__, "Error saving settings");
     return 0;
 }
 

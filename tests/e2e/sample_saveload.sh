@@ -239,9 +239,17 @@ rmdir "$PROFILE/slot1.sav"
 # The list of save times is replaced whole: a game killed while it writes
 # the list (the write held up by strace) leaves the list as it was, never
 # empty or cut. The player continues Kit's game and finds the lantern; its
-# autosave's time is being written when the game is killed.
+# autosave's time is being written when the game is killed. The next start
+# shows the autosave with the time it holds itself.
 export ENGINE_MESSAGEBOX=stderr
 TIMES="$PROFILE/savetimes.txt"
+# The autosave's note is of long ago (as if the last save's note had been
+# cut off by a kill in its turn); slot 1 holds a file with no time of its
+# own, noted at that same old time.
+OLD_TIME="2001-02-03 04:05"
+sed -i "s/^autosave\t.*/autosave\t$OLD_TIME/" "$TIMES"
+printf 'slot1\t%s\n' "$OLD_TIME" >>"$TIMES"
+echo "a save without a time of its own" >"$PROFILE/slot1.sav"
 before="$(cat "$TIMES")"
 E2E_LAUNCHER=(strace -f -qq -o /dev/null -P "$TIMES" -P "$TIMES.tmp" -e trace=write
     -e inject=write:delay_enter=60000000)
@@ -287,6 +295,39 @@ done
 bad="$(grep -v -E $'^[A-Za-z0-9_]+\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' "$TIMES" || true)"
 [ -z "$bad" ] || e2e_fail "a kill while the save times were written left a cut list: $(cat "$TIMES")"
 [ "$(cat "$TIMES")" = "$before" ] || e2e_fail "the list changed although its write was cut off: $(cat "$TIMES")"
+# The kill came after the autosave was stored and before its time was
+# noted: the list shows the time the save holds, not the old note, which
+# slot 1 (its file holds no time) shows beside it.
+grep -q "^autosave"$'\t'"$OLD_TIME\$" "$TIMES" || e2e_fail "the autosave's old note is gone: $(cat "$TIMES")"
+start_game 5
+wait_picture menu
+click_at "${MENU_CONTINUE[@]}"
+# The cell of a row's time (a crop of the window), the autosave's first.
+time_cell() {
+    convert "$E2E_DIR/whole.png" -crop "220x30+492+$((278 + 30 * ($1 - 1)))" +repage "$2"
+}
+started=$SECONDS
+while :; do
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/whole.png"
+    time_cell 1 "$E2E_DIR/time1.png"
+    time_cell 2 "$E2E_DIR/time2.png"
+    # Both cells hold text once the list shows.
+    if awk -v a="$(convert "$E2E_DIR/time1.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
+        -v b="$(convert "$E2E_DIR/time2.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
+        'BEGIN { exit !(a > 0.01 && b > 0.01) }'; then
+        break
+    fi
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the saves list shows no times"
+    sleep 0.3
+done
+cells="$(compare -metric AE -fuzz "$E2E_FUZZ" "$E2E_DIR/time1.png" "$E2E_DIR/time2.png" null: 2>&1 || true)"
+if [ "${cells%% *}" -le 20 ]; then
+    cp "$E2E_DIR/whole.png" "$E2E_BUILD/$E2E_NAME-save_time.png"
+    e2e_fail "the autosave shows the old note's time (kept in $E2E_BUILD/$E2E_NAME-save_time.png)"
+fi
+echo "step save_time: ok"
+e2e_close_and_wait "$E2E_TITLE"
+check_run 5
 WAVE="$E2E_DIR/sound-1.wav" expect_music_after "$failed_at" "a failed load in the in-game menu"
 WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$menu_failed_at" "a failed load in the main menu"
 WAVE="$E2E_DIR/sound-2.wav" expect_music_after "$name_failed_at" "a failed continue on the name screen"

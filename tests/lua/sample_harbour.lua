@@ -49,9 +49,20 @@ test.advance(harbour.HINT_IDLE / 2 + 1)
 test.advance(0)
 assert(object.getVisible(hint), "hint after idle time")
 
+-- A find hides the hint, and the wait for it starts again: left alone
+-- once more, the player gets the hint again (and only after the idle time).
+test.click(262, 474)
+assert(harbour.collected[boat] and not object.getVisible(hint), "the boat found, the hint hidden")
+test.advance(harbour.HINT_IDLE / 2)
+test.advance(0)
+assert(not object.getVisible(hint), "not before the idle time")
+test.advance(harbour.HINT_IDLE / 2 + 1)
+test.advance(0)
+assert(object.getVisible(hint), "the hint comes back after a find")
+
 -- The rest are found by clicks on the screen where they stand, each apart
 -- from the others.
-local places = {boat = {262, 474}, lantern = {662, 446}, anchor = {112, 650}, bell = {852, 534}}
+local places = {lantern = {662, 446}, anchor = {112, 650}, bell = {852, 534}}
 for name, place in pairs(places) do
     test.click(place[1], place[2])
     assert(harbour.collected[find(name)], "a click at the " .. name .. " finds it")

@@ -41,5 +41,20 @@ assert(system.isFullScreenMode() == true)
 assertSame(sound.getSoundVolume(), 0.25, 1e-3, "sound volume back")
 assert(test.personalFileExists("Profiles/" .. folder .. "/settings.xml"))
 
+-- Settings that cannot be written (a folder stands where the new file is
+-- written first): the call fails, and the file already there stays whole,
+-- with the settings kept before. Once the way is free, they are written.
+local settingsPath = "Profiles/" .. folder .. "/settings.xml"
+local kept = test.readPersonalFile(settingsPath)
+assert(kept ~= nil and string.find(kept, 'sound_volume="0.25"', 1, true), kept)
+assert(test.makePersonalFolder(settingsPath .. ".tmp~"))
+sound.setSoundVolume(0.75)
+local ok, message = pcall(system.saveSettings)
+assert(not ok, "a failed write is reported")
+assert(string.find(message, "system.saveSettings failed: Error saving settings", 1, true), message)
+assert(test.readPersonalFile(settingsPath) == kept, "the file kept before stays whole")
+system.loadSettings()
+assertSame(sound.getSoundVolume(), 0.25, 1e-3, "the kept settings still load")
+
 -- exit returns to the script; the loop ends at the next message pump.
 system.exit()

@@ -58,6 +58,11 @@ const Screen kScreens[] = {
     {"credits", "guiPack.load('credits')"},
     {"ingame", "guiPack.load('ingame')"},
     {"notice", "screens.notice('game_saved', 2)"},
+    {"notice settings", "screens.notice('settings_failed', 2)"},
+    // A player that could not be made: the message below the field.
+    {"newgame not made",
+        "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"
+        "textControl.setTextID(told, 'newgame_not_made'); gui.setVisible(told, true)"},
     {"welldone", "guiPack.load('welldone')"},
     {"loading", "guiPack.load('loading')"},
 };

@@ -185,6 +185,25 @@ int PersonalFileExists(lua_State* L)
     return 1;
 }
 
+// The bytes of a file below the personal folder; nil when there is none.
+int ReadPersonalFile(lua_State* L)
+{
+    const fs::path path = s_game->DataFolder() / "LibTest" / luaL_checkstring(L, 1);
+    if (!fs::is_regular_file(path))
+        return 0;
+    const std::string text = ReadText(path);
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+// Makes a folder below the personal folder: where a file of that name
+// belongs, no file can be written.
+int MakePersonalFolder(lua_State* L)
+{
+    lua_pushboolean(L, fs::create_directories(s_game->DataFolder() / "LibTest" / luaL_checkstring(L, 1)));
+    return 1;
+}
+
 // Makes the game window the foreground window or not, then runs a frame.
 int SetActive(lua_State* L)
 {
@@ -370,6 +389,8 @@ protected:
             {"guiObject", GuiObject},
             {"writeAsset", WriteAsset},
             {"personalFileExists", PersonalFileExists},
+            {"readPersonalFile", ReadPersonalFile},
+            {"makePersonalFolder", MakePersonalFolder},
             {"setActive", SetActive},
             {"key", Key},
             {"mouse", Mouse},

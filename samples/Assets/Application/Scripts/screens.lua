@@ -29,12 +29,27 @@ function screens.openSaves(mode)
     guiPack.load("continue")
 end
 
+-- Keeps the current player's settings in their settings.xml. When the
+-- file cannot be written (the settings file kept before stays as it was),
+-- the player is told at the top of the screen, as for a save that fails.
+-- True when they are kept.
+function screens.saveSettings()
+    if pcall(system.saveSettings) then
+        return true
+    end
+    screens.notice("settings_failed", screens.SETTINGS_NOTICE_SECONDS)
+    return false
+end
+screens.SETTINGS_NOTICE_SECONDS = 4
+
 -- Ends the game, keeping the current player's settings as the options'
 -- "Back" does: the main menu's "Quit" and closing the window (the
--- application's on_exit) both come here.
+-- application's on_exit) both come here. The game ends even when they
+-- cannot be written: a notice would not be seen, and the player was told
+-- already when leaving the options.
 function screens.quit()
     if profile.getCurrent() ~= nil then
-        system.saveSettings()
+        pcall(system.saveSettings)
     end
     system.exit()
 end
@@ -98,11 +113,18 @@ function screens.endNotice(run)
     end
 end
 
--- When each save of the current player was made. A save file holds nothing
--- the scripts can read without loading it, so the game notes the time of
--- every save it asks for in a small file of its own, "savetimes.txt", in
--- the player's folder (Profiles/<folder>/ in the personal folder).
+-- When each save of the current player was made. The save file itself
+-- holds it: the script state goes into the file, and with it the string
+-- saveTimes.stamp, "<MARK><time>", set as the save is asked for (in the
+-- frame that writes it). The file is written whole or not at all, so the
+-- time in it is always its own. Saves made before the game kept the time
+-- in them have theirs only in a small file of its own, "savetimes.txt", in
+-- the player's folder (Profiles/<folder>/ in the personal folder), where
+-- the game still notes the time of every save once it is stored; a kill
+-- between the save and its note leaves the note behind, and the time in
+-- the save wins.
 saveTimes = saveTimes or {}
+saveTimes.MARK = "Quorvane save made "
 -- The personal_folder_name of config.xml.
 saveTimes.PERSONAL_FOLDER = "QuorvaneSample"
 saveTimes.FILE = "savetimes.txt"
@@ -149,6 +171,24 @@ function saveTimes.read()
     return times
 end
 
+-- The time held by the save of that name; nil when there is no such save
+-- or it holds none.
+function saveTimes.ofSave(name)
+    local folder = saveTimes.folder()
+    local file = folder and io.open(folder .. name .. ".sav", "rb")
+    if file == nil then
+        return nil
+    end
+    local bytes = file:read("*a")
+    file:close()
+    return bytes and string.match(bytes, saveTimes.MARK .. "(%d%d%d%d%-%d%d%-%d%d %d%d:%d%d)")
+end
+
+-- The time to show for a save: the one it holds, else the one noted.
+function saveTimes.of(name, times)
+    return saveTimes.ofSave(name) or times[name]
+end
+
 -- Writes a file of the player's folder whole or not at all, as the game
 -- stores its saves: the text goes into a temporary file beside it, which
 -- then takes the file's place in one step (a rename within a folder). A
@@ -169,15 +209,19 @@ function saveTimes.replaceFile(path, text)
     return false
 end
 
--- Notes the time of a save just stored. A file that cannot be written
--- only costs the list its times.
+-- Notes the time of a save just stored, the one the save holds. A file
+-- that cannot be written costs only the times of saves made before the
+-- game kept them in the saves (the outcome is not looked at for that).
 function saveTimes.note(name)
     local folder = saveTimes.folder()
     if folder == nil then
         return
     end
     local times = saveTimes.read()
-    times[name] = os.date("%Y-%m-%d %H:%M")
+    times[name] = string.sub(saveTimes.stamp or "", #saveTimes.MARK + 1)
+    if times[name] == "" then
+        times[name] = os.date("%Y-%m-%d %H:%M")
+    end
     local lines = {}
     for saved, time in pairs(times) do
         table.insert(lines, saved .. "\t" .. time .. "\n")
@@ -200,6 +244,7 @@ saveRequest.NOTICE_SECONDS = 4
 function saveRequest.save(name, told)
     saveRequest.asked = name
     saveRequest.told = told
+    saveTimes.stamp = saveTimes.MARK .. os.date("%Y-%m-%d %H:%M")
     screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
     saveRequest.failedNotice = screens.noticeRun
     game.saveState(name)

@@ -22,7 +22,7 @@ local function timeOf(name, times)
     if not game.isSaveExists(name) then
         return utility.getStringByID("saves_empty")
     end
-    return times[name] or ""
+    return saveTimes.of(name, times) or ""
 end
 
 function continueScreen.fill()

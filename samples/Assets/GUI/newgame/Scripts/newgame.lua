@@ -42,18 +42,51 @@ function newGame.open()
     gui.setFocus(control("name"))
 end
 
--- Plays a new game as the named player, made now unless it exists.
+-- Says something below the field (a text ID) until the player types: the
+-- field keeps the keys, with its caret.
+local function tell(textId)
+    showTaken(nil)
+    local told = control("taken")
+    textControl.setTextID(told, textId)
+    gui.setVisible(told, true)
+    gui.setFocus(control("name"))
+    newGame.toldOver = textControl.getText(control("name")) or ""
+    newGame.toldRun = (newGame.toldRun or 0) + 1
+    utility.scheduleCommand(0, "newGame.watchTyping(" .. newGame.toldRun .. ")")
+end
+
+-- While something is told below the field, looks each frame whether the
+-- player has typed; then it goes.
+function newGame.watchTyping(run)
+    if run ~= newGame.toldRun or not screens.isOpen("newgame") or newGame.taken ~= nil then
+        return
+    end
+    local told = control("taken")
+    if not gui.getVisible(told) then
+        return
+    end
+    if (textControl.getText(control("name")) or "") ~= newGame.toldOver then
+        gui.setVisible(told, false)
+        return
+    end
+    utility.scheduleCommand(0, "newGame.watchTyping(" .. run .. ")")
+end
+
+-- Plays a new game as the named player, made now unless it exists. A
+-- player that cannot be made (the player's folder cannot be written) is
+-- told below the field, which keeps the keys.
 local function play(name)
     local created = not profile.exists(name)
     local soundVolume, musicVolume = sound.getSoundVolume(), sound.getMusicVolume()
-    if created then
-        profile.create(name)
+    if created and not pcall(profile.create, name) then
+        tell("newgame_not_made")
+        return
     end
     profile.setCurrent(name)
     if created then
         sound.setSoundVolume(soundVolume)
         sound.setMusicVolume(musicVolume)
-        system.saveSettings()
+        screens.saveSettings()
     end
     profile.save()
     screens.close("newgame")
@@ -69,11 +102,7 @@ end
 function newGame.start()
     local name = typedName()
     if name == "" then
-        showTaken(nil)
-        local ask = control("taken")
-        textControl.setTextID(ask, "newgame_no_name")
-        gui.setVisible(ask, true)
-        gui.setFocus(control("name"))
+        tell("newgame_no_name")
         return
     end
     if name == newGame.taken then

@@ -46,7 +46,9 @@ function options.fill()
     scrollBar.setValue(control("music"), sound.getMusicVolume() / MUSIC_MAX * 100)
 end
 
+-- Back keeps the settings; when they cannot be written, a notice says so
+-- over the screen below.
 function options.close()
-    system.saveSettings()
     screens.close("options")
+    screens.saveSettings()
 end

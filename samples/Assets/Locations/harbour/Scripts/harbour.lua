@@ -58,19 +58,27 @@ function harbour.start()
     end
 end
 
-function harbour.waitForHint(seconds)
-    utility.scheduleCommand(seconds or harbour.HINT_IDLE, "harbour.showHint()")
+-- Starts the wait for the hint afresh. One wait runs at a time: each
+-- start makes the waits started before it end at their next look.
+function harbour.waitForHint()
+    harbour.hintRun = (harbour.hintRun or 0) + 1
+    harbour.lookForHint(harbour.hintRun, harbour.HINT_IDLE)
+end
+
+function harbour.lookForHint(run, seconds)
+    utility.scheduleCommand(seconds, "harbour.showHint(" .. run .. ")")
 end
 
 -- Runs when the hint may be due: once the player has been idle long
--- enough; while the player is busy it looks again when that can be.
-function harbour.showHint()
-    if harbour.left == 0 or not isLoaded() then
+-- enough; while the player is busy it looks again when that can be. Once
+-- it shows, the wait ends; a find hides it and starts the wait again.
+function harbour.showHint(run)
+    if run ~= harbour.hintRun or harbour.left == 0 or not isLoaded() then
         return
     end
     local idle = utility.getIdleTime()
     if idle < harbour.HINT_IDLE then
-        harbour.waitForHint(harbour.HINT_IDLE - idle)
+        harbour.lookForHint(run, harbour.HINT_IDLE - idle)
         return
     end
     -- The hint's dark band fades in under its text.
@@ -87,6 +95,7 @@ function harbour.found(id)
     harbour.left = harbour.left - 1
     layoutWindow.location.deleteItem(harbour.panel, id)
     object.setVisible(path("hud/hint"), false)
+    harbour.waitForHint()
 
     harbour.sparkle(id)
     sound.playSound("chime")

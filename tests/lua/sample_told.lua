@@ -1,0 +1,90 @@
+-- What the sample game tells the player below the name field and at the top
+-- of the screen: settings that cannot be written, a name not typed, a
+-- player that cannot be made; and the time shown for a save.
+-- (The notes of save times go to the test's personal folder.)
+saveTimes.PERSONAL_FOLDER = "LibTest"
+profile.create("Ann")
+profile.setCurrent("Ann")
+local folder = "Profiles/" .. profile.getDirectoryName(0) .. "/"
+sound.setSoundVolume(0.5)
+assert(screens.saveSettings(), "written")
+local kept = test.readPersonalFile(folder .. "settings.xml")
+
+-- Options left with "Back" while the settings cannot be written: the
+-- player is told, and the settings file kept before stays whole. Once they
+-- can be written, Back tells nothing.
+assert(test.makePersonalFolder(folder .. "settings.xml.tmp~"))
+guiPack.load("options")
+scrollBar.setValue(screens.control("options", "sound"), 20)
+options.close()
+assert(not screens.isOpen("options") and screens.isOpen("notice"), "told that the settings were not kept")
+assert(textControl.getTextID(screens.control("notice", "text")) == "settings_failed", tostring(textControl.getTextID(screens.control("notice", "text"))))
+assert(test.readPersonalFile(folder .. "settings.xml") == kept, "the settings file stays whole")
+screens.close("notice")
+
+-- "Start" without a name asks for one; the question goes as soon as the
+-- player types (here an "a").
+guiPack.load("newgame")
+local taken = screens.control("newgame", "taken")
+local field = screens.control("newgame", "name")
+newGame.start()
+assert(gui.getVisible(taken) and textControl.getTextID(taken) == "newgame_no_name")
+test.advance(0.1)
+test.advance(0.1)
+assert(gui.getVisible(taken), "still asked while nothing is typed")
+test.key(65)
+assert(textControl.getText(field) == "a", textControl.getText(field))
+test.advance(0.1)
+assert(not gui.getVisible(taken), "the question went when the player typed")
+
+-- A player that cannot be made (a file stands where each new player's
+-- folder would go): the screen stays and says so, the field keeps the
+-- keys, and no settings or level follow.
+local profiles = string.match(saveTimes.folder(), "^(.*/Profiles/)")
+local blockers = {}
+for index = 0, 20 do
+    local path = profiles .. "prof_" .. index
+    local probe = io.open(path .. "/settings.xml", "r")
+    if probe then
+        probe:close()
+    elseif io.open(path, "r") == nil then
+        local file = assert(io.open(path, "w"))
+        file:close()
+        table.insert(blockers, path)
+    end
+end
+local count = profile.getCount()
+newGame.start()
+local boxes = test.takeMessageBoxes()
+assert(#boxes >= 1, "the engine's own box about the folder")
+assert(screens.isOpen("newgame") and profile.getCount() == count, "no player made")
+assert(gui.getVisible(taken) and textControl.getTextID(taken) == "newgame_not_made")
+test.key(66)
+assert(textControl.getText(field) == "ab", "the field keeps the keys")
+test.advance(0.1)
+assert(not gui.getVisible(taken), "typing again ends the message")
+for _, path in ipairs(blockers) do
+    os.remove(path)
+end
+screens.close("newgame")
+
+-- The time shown for a save is the one the save holds: a game killed after
+-- the save was stored and before its time was noted leaves an older note
+-- (written here as it would be), which does not count. A save holding no
+-- time (one made before the game kept it there) shows its note.
+local stampBefore = os.date("%Y-%m-%d %H:%M")
+saveRequest.save("slot2", false)
+advanceSaving(0)
+local stampAfter = os.date("%Y-%m-%d %H:%M")
+assert(game.isSaveExists("slot2"))
+local times = assert(io.open(saveTimes.folder() .. saveTimes.FILE, "w"))
+times:write("slot2\t2001-02-03 04:05\nslot3\t2002-03-04 05:06\n")
+times:close()
+local old = assert(io.open(saveTimes.folder() .. "slot3.sav", "w"))
+old:write("a save of an older game")
+old:close()
+screens.openSaves("load")
+local shown = textControl.getText(screens.control("continue", "time1"))
+assert(shown == stampBefore or shown == stampAfter, "the save's own time, not the note: " .. shown)
+assert(textControl.getText(screens.control("continue", "time2")) == "2002-03-04 05:06", "the note of an older save")
+continueScreen.close()
