@@ -25,3 +25,11 @@ std::string XmlPlace(const TiXmlNode* node)
         return "line " + std::to_string(row);
     return file + ":" + std::to_string(row);
 }
+
+std::string XmlElementWithName(const TiXmlElement* element)
+{
+    if (element == nullptr)
+        return std::string();
+    const char* name = element->Attribute("name");
+    return "<" + element->ValueStr() + ">" + (name != nullptr ? " \"" + std::string(name) + "\"" : "");
+}

@@ -10,6 +10,7 @@
 // without a texture", "left empty").
 #include <string>
 
+class TiXmlElement;
 class TiXmlNode;
 
 void ReportMistake(const std::string& where, const std::string& what, const std::string& instead);
@@ -18,3 +19,7 @@ void ReportMistake(const std::string& where, const std::string& what, const std:
 // the file alone when the line is unknown, "line <n>" for a text read
 // without a file name.
 std::string XmlPlace(const TiXmlNode* node);
+
+// How a line names an element: its tag, then its name when it has one
+// ("<SPRITE> \"door\"", "<FLOAT_KEY>").
+std::string XmlElementWithName(const TiXmlElement* element);
