@@ -10,6 +10,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 // Included from a higher floor: the settings are read from and written to the current profile.
@@ -91,12 +92,14 @@ void CConfigMan::LoadConfig()
     if (root == nullptr)
         return;
 
+    // An attribute that no key reads (logo_duraton, start_gui) is a mistake
+    // of the author's.
     if (TiXmlElement* config = root->FirstChildElement("CONFIG"))
-        m_properties.LoadXml(config);
+        CXmlAttributeWatch::ReadAndReportUnread(config, [&] { m_properties.LoadXml(config); });
     m_assetsPath->SetValue(NormalizePath(m_assetsPath->Get(), true));
 
     if (TiXmlElement* settings = root->FirstChildElement("SETTINGS"))
-        m_defaultSettings.LoadXml(settings);
+        CXmlAttributeWatch::ReadAndReportUnread(settings, [&] { m_defaultSettings.LoadXml(settings); });
 }
 
 CSettings CConfigMan::GetSettings() const

@@ -28,13 +28,18 @@ void CXmlAttributeWatch::ReportUnread() const
 {
     if (m_element == nullptr)
         return;
-    const char* objectName = m_element->Attribute("name");
-    const std::string owner = "<" + m_element->ValueStr() + ">"
-        + (objectName != nullptr ? " \"" + std::string(objectName) + "\"" : "");
+    const std::string owner = XmlElementWithName(m_element);
     for (const TiXmlAttribute* attribute = m_element->FirstAttribute(); attribute != nullptr;
          attribute = attribute->Next()) {
         if (m_read.count(attribute->Name()) == 0)
             ReportMistake(XmlPlace(m_element), "unknown attribute " + std::string(attribute->Name()) + " of " + owner,
                 "ignored");
     }
+}
+
+void CXmlAttributeWatch::ReadAndReportUnread(const TiXmlElement* element, const std::function<void()>& read)
+{
+    const CXmlAttributeWatch watch(element);
+    read();
+    watch.ReportUnread();
 }

@@ -22,10 +22,8 @@ const char* AttributeText(const TiXmlElement* element, const std::string& name)
 // (the default is used, as for an absent attribute).
 void ReportUnparsed(const TiXmlElement* element, const std::string& name, const char* text, const char* needed)
 {
-    const char* objectName = element->Attribute("name");
-    const std::string owner = "<" + element->ValueStr() + ">"
-        + (objectName != nullptr ? " \"" + std::string(objectName) + "\"" : "");
-    ReportMistake(XmlPlace(element), name + " \"" + text + "\" of " + owner + " is not " + needed, "default used");
+    ReportMistake(XmlPlace(element), name + " \"" + text + "\" of " + XmlElementWithName(element) + " is not " + needed,
+        "default used");
 }
 
 // Parses the attribute into value; false when it is absent or does not

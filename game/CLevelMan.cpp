@@ -12,6 +12,7 @@
 #include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CStream.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
@@ -206,13 +207,19 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
             ++m_loadingStepCount;
     }
 
-    m_levelName = ReadStringAttribute(root, "name", "");
-    m_startLocation = ReadStringAttribute(root, "start_location", "");
-    m_onInit = ReadStringAttribute(root, "on_init", "");
-    m_onLoad = ReadStringAttribute(root, "on_load", "");
-    m_onUpdate = ReadStringAttribute(root, "on_update", "");
-    m_onSavingState = ReadStringAttribute(root, "on_saving_state", "");
-    m_onLoadState = ReadStringAttribute(root, "on_load_state", "");
+    // An attribute that nothing reads (on_laod for on_load) is a mistake of
+    // the author's.
+    CXmlAttributeWatch::ReadAndReportUnread(root, [&] {
+        // Read by LoadLevelFile before the loading frames are drawn.
+        CXmlAttributeWatch::Note(root, "loader_screen");
+        m_levelName = ReadStringAttribute(root, "name", "");
+        m_startLocation = ReadStringAttribute(root, "start_location", "");
+        m_onInit = ReadStringAttribute(root, "on_init", "");
+        m_onLoad = ReadStringAttribute(root, "on_load", "");
+        m_onUpdate = ReadStringAttribute(root, "on_update", "");
+        m_onSavingState = ReadStringAttribute(root, "on_saving_state", "");
+        m_onLoadState = ReadStringAttribute(root, "on_load_state", "");
+    });
 
     for (TiXmlElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
         const std::string& name = section->ValueStr();

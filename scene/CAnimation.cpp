@@ -123,9 +123,7 @@ bool CAnimation::IsSame(CAnimation* other)
 void CAnimation::LoadXml(TiXmlElement* element)
 {
     // An attribute that no property reads is a mistake of the author's.
-    const CXmlAttributeWatch watch(element);
-    m_properties.LoadXml(element);
-    watch.ReportUnread();
+    CXmlAttributeWatch::ReadAndReportUnread(element, [&] { m_properties.LoadXml(element); });
 }
 
 void CAnimation::CopyFrom(CAnimation* other)

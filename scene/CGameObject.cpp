@@ -779,12 +779,8 @@ bool CGameObject::LoadXml(TiXmlElement* element)
     // Values found wrong while they are applied name this element.
     const CXmlPlaceScope place(element);
 
-    {
-        // An attribute that no property reads is a mistake of the author's.
-        const CXmlAttributeWatch watch(element);
-        m_properties.LoadXml(element);
-        watch.ReportUnread();
-    }
+    // An attribute that no property reads is a mistake of the author's.
+    CXmlAttributeWatch::ReadAndReportUnread(element, [&] { m_properties.LoadXml(element); });
 
     m_animations->Clear();
     if (TiXmlElement* animations = element->FirstChildElement("ANIMATIONS")) {

@@ -7,7 +7,18 @@
 
 #include "core/CProperty.h"
 #include "core/CStream.h"
+#include "core/CXmlAttributeWatch.h"
+#include "core/ReportMistake.h"
 #include "scene/CGameObject.h"
+
+namespace {
+// The element name of keys of the kind ("<FLOAT_KEY>").
+std::string KeyTag(u32 keyTypeId)
+{
+    const std::unique_ptr<CAnimationKey> key = CreateAnimationKeyByTypeId(static_cast<int>(keyTypeId));
+    return key != nullptr ? "<" + key->GetTypeName() + ">" : "no keys";
+}
+} // namespace
 
 CPropertyAnimation::CPropertyAnimation(CGameObject* target, const std::string& name)
     : CSimpleAnimation(target, name),
@@ -105,10 +116,20 @@ void CPropertyAnimation::LoadXml(TiXmlElement* element)
     if (keys != nullptr) {
         for (TiXmlElement* child = keys->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
             std::unique_ptr<CAnimationKey> key = CreateAnimationKey(child->ValueStr());
-            // Unknown key names and keys of another value kind are left out.
-            if (key == nullptr || key->GetKeyType() != m_keyTypeId)
+            // Unknown key names and keys of another value kind are left out,
+            // and told to the author.
+            if (key == nullptr) {
+                ReportMistake(XmlPlace(child), "unknown element <" + child->ValueStr() + "> in <KEYS>", "skipped");
                 continue;
-            key->LoadXml(child);
+            }
+            if (key->GetKeyType() != m_keyTypeId) {
+                ReportMistake(XmlPlace(child),
+                    "<" + child->ValueStr() + "> in the keys of " + XmlElementWithName(element) + ", which takes only "
+                        + KeyTag(m_keyTypeId),
+                    "skipped");
+                continue;
+            }
+            CXmlAttributeWatch::ReadAndReportUnread(child, [&] { key->LoadXml(child); });
             m_keys.push_back(std::move(key));
         }
     }

@@ -1,16 +1,25 @@
 # Mistakes in a game's files that the engine steps around are told by the
 # real program, one line each on standard error, while the game goes on:
 # the sample game with a handful of its files spoilt (a position and a
-# colour that do not read and a misspelt attribute in the harbour, a level
-# with an element and a section it does not read, a texture listed twice,
-# credits naming a text style that does not exist, a script giving a text
-# where a number is read and asking for a sound whose file is no sound)
+# colour that do not read, a misspelt attribute, a misspelt key attribute
+# and a misspelt key in the harbour, a level with a misspelt attribute, an
+# element and a section it does not read, two misspelt attributes in
+# config.xml, a texture listed twice, credits naming a text style that does
+# not exist, a script giving a text where a number is read and asking for
+# a sound whose file is no sound)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
+# A misspelt logo duration beside the real one, and the start GUI misspelt
+# (the level named on the command line is started in any case).
+sed -i 's|logo_duration="0"|logo_duration="0" logo_duraton="1"|; s|start_GUI=|start_gui=|' "$E2E_DIR/game/config.xml"
+grep -q 'logo_duraton=' "$E2E_DIR/game/config.xml" && grep -q 'start_gui=' "$E2E_DIR/game/config.xml" \
+    || e2e_fail "the sample's config.xml has no logo duration or start GUI"
+# A line names the element, where its start tag begins.
+config_line="$(grep -n '<CONFIG' "$E2E_DIR/game/config.xml" | cut -d: -f1)"
 
 # The game's own copy of the sample's assets (links to the files), so that
 # a file can be replaced by a spoilt copy.
@@ -23,13 +32,19 @@ spoil() {
     cat >"$ASSETS/$1"
 }
 
-sed 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red"|' \
+sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red"|' \
+    -e 's|<FLOAT_KEY time="1" value=|<FLOAT_KEY time="1" valeu=|' \
+    -e 's|<FLOAT_KEY time="2" |<FLOT_KEY time="2" |' \
     "$E2E_SRC/samples/Assets/Locations/harbour/location.xml" | spoil Locations/harbour/location.xml
 crate_line="$(grep -n '<SPRITE name="crate"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$crate_line" ] || e2e_fail "the sample's harbour has no crate"
+valeu_line="$(grep -n 'valeu=' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+flot_line="$(grep -n '<FLOT_KEY' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+[ -n "$valeu_line" ] && [ -n "$flot_line" ] || e2e_fail "the sample's harbour has no rocking keys"
 
 spoil Levels/harbour/level.xml <<'XML'
-<LEVEL name="harbour" start_location="harbour" loader_screen="loading" on_load_state="harbour.resume()">
+<LEVEL name="harbour" start_location="harbour" loader_screen="loading" on_load_state="harbour.resume()"
+       on_laod="harbour.start()">
   <LOCATIONS>
     <LOCATION name="harbour"/>
     <LOCATOIN name="cellar"/>
@@ -63,8 +78,13 @@ expected=(
     "Locations/harbour/location.xml:$crate_line: unknown attribute on_clik of <SPRITE> \"crate\" (ignored)"
     "Locations/harbour/location.xml:$crate_line: position \"abc;620\" of <SPRITE> \"crate\" is not two numbers x;y (default used)"
     "Locations/harbour/location.xml:$crate_line: default_color \"red\" of <SPRITE> \"crate\" is not a colour alpha;red;green;blue (default used)"
-    "Levels/harbour/level.xml:4: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
-    "Levels/harbour/level.xml:6: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
+    "Locations/harbour/location.xml:$valeu_line: unknown attribute valeu of <FLOAT_KEY> (ignored)"
+    "Locations/harbour/location.xml:$flot_line: unknown element <FLOT_KEY> in <KEYS> (skipped)"
+    "Levels/harbour/level.xml:1: unknown attribute on_laod of <LEVEL> \"harbour\" (ignored)"
+    "Levels/harbour/level.xml:5: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
+    "Levels/harbour/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
+    "config.xml:$config_line: unknown attribute logo_duraton of <CONFIG> (ignored)"
+    "config.xml:$config_line: unknown attribute start_gui of <CONFIG> (ignored)"
     "textures.xml:$twice_line: texture \"$texture_id\" listed twice, first at line $first_line (this entry used)"
     "Locale/credits.xml: text style \"credits_rol\" of row"
     "screens.lua:$round_line: utility.round argument 1 \"abc\" is not a number (0 used)"

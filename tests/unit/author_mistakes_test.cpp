@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CConfigMan.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
@@ -19,7 +20,10 @@
 #include "platform/win32/Simulation.h"
 #include "render/CSoundDataMan.h"
 #include "render/CTextureMan.h"
+#include "scene/CAnimationSet.h"
+#include "scene/CFloatPropertyKey.h"
 #include "scene/CGameObject.h"
+#include "scene/CPropertyAnimation.h"
 #include "support/AppTestUtil.h"
 #include "support/SoundTestUtil.h"
 
@@ -107,6 +111,29 @@ protected:
         m_game->WriteAsset("Levels/sections/level.xml",
             "<LEVEL name=\"sections\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATOIN name=\"hall\"/>\n"
             "<LOCATION/>\n</LOCATIONS>\n<GUI_PACKS/>\n</LEVEL>\n");
+        // Every attribute the readers take, beside one misspelt.
+        m_game->WriteAsset("Levels/root/level.xml",
+            "<LEVEL name=\"root\" start_location=\"good\" loader_screen=\"\" on_init=\"rootInit = true\"\n"
+            "  on_laod=\"rootLoad = true\" on_update=\"\" on_saving_state=\"\" on_load_state=\"\">\n"
+            "<LOCATIONS>\n<LOCATION name=\"good\"/>\n</LOCATIONS>\n</LEVEL>\n");
+        // Keys of every kind in their animations, beside a misspelt value, a
+        // misspelt key and a key of another kind.
+        m_game->WriteAsset("Locations/keys/location.xml",
+            Location("keys",
+                "<SPRITE name=\"boat\">\n<ANIMATIONS>\n"
+                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n<KEYS>\n"
+                "<FLOAT_KEY time=\"0\" value=\"1\"/>\n"
+                "<FLOAT_KEY time=\"1\" valeu=\"2\"/>\n"
+                "<FLOT_KEY time=\"2\" value=\"3\"/>\n"
+                "<COLOR_KEY time=\"3\" value=\"255;0;0;0\"/>\n"
+                "</KEYS>\n</FLOAT_PROPERTY>\n"
+                "<MOVE name=\"sail\" property=\"position\">\n<KEYS>\n<VECTOR2_KEY time=\"0\" value=\"1;2\"/>\n"
+                "</KEYS>\n</MOVE>\n"
+                "<COLOR_PROPERTY name=\"fade\" property=\"default/color\">\n<KEYS>\n"
+                "<COLOR_KEY time=\"0\" value=\"255;0;0;0\"/>\n</KEYS>\n</COLOR_PROPERTY>\n"
+                "<RECTF_PROPERTY name=\"cut\" property=\"default/texrect\">\n<KEYS>\n"
+                "<RECTF_KEY time=\"0\" value=\"0;0;1;1\"/>\n</KEYS>\n</RECTF_PROPERTY>\n"
+                "</ANIMATIONS>\n</SPRITE>\n"));
         m_game->WriteAsset("Sounds/noise.wav", "not a sound at all");
         m_game->WriteAsset("Sounds/tune.mid", "MThd");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
@@ -240,6 +267,47 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Levels/sections/level.xml:4: unknown element <LOCATOIN> in <LOCATIONS> (skipped)",
                 "Levels/sections/level.xml:5: <LOCATION> without name (skipped)",
                 "Levels/sections/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"}},
+        {"an attribute of the level that nothing reads",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/root", "")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(apptest::LuaValue("rootInit"), "true");
+                EXPECT_EQ(apptest::LuaValue("rootLoad"), "nil");
+            },
+            {"Levels/root/level.xml:1: unknown attribute on_laod of <LEVEL> \"root\" (ignored)"}},
+        {"attributes of config.xml that nothing reads",
+            [this] {
+                apptest::WriteBytes(m_game->Root() / "config.xml",
+                    "<ROOT>\n<CONFIG title=\"T\" assets_path=\"A\" personal_folder_name=\"P\" start_GUI=\"\"\n"
+                    "  start_location=\"\" start_level=\"one\" show_polygons=\"0\" logo_duration=\"1\"\n"
+                    "  logo_fade_duration=\"0.25\" language=\"en\" logo_duraton=\"3\" start_gui=\"menu\"/>\n"
+                    "<SETTINGS fullscreen=\"0\" xres=\"800\" yres=\"600\" sound_volume=\"0.5\" music_volume=\"0.5\"\n"
+                    "  sound_volum=\"0.1\"/>\n</ROOT>\n");
+                const CConfigMan config(m_game->Root().string() + "/");
+                EXPECT_EQ(config.GetLogoDuration(), 1.0f);
+                EXPECT_EQ(config.GetLogoFadeDuration(), 0.25f);
+                EXPECT_EQ(config.GetStartGUI(), "");
+                EXPECT_EQ(config.GetStartLevel(), "one");
+                EXPECT_EQ(config.GetDefaultSettings().GetXRes(), 800);
+                EXPECT_EQ(config.GetDefaultSettings().GetSoundVolume(), 0.5f);
+            },
+            [] {},
+            {"config.xml:2: unknown attribute logo_duraton of <CONFIG> (ignored)",
+                "config.xml:2: unknown attribute start_gui of <CONFIG> (ignored)",
+                "config.xml:5: unknown attribute sound_volum of <SETTINGS> (ignored)"}},
+        {"keys that the animation does not read", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("keys")); },
+            [] {
+                ASSERT_NE(Object("keys", "layer/boat"), nullptr);
+                const auto* rock = dynamic_cast<CPropertyAnimation*>(
+                    Object("keys", "layer/boat")->GetAnimationSet().Find("rock"));
+                ASSERT_NE(rock, nullptr);
+                ASSERT_EQ(rock->GetKeys().size(), 2u);
+                EXPECT_EQ(static_cast<const CFloatPropertyKey*>(rock->GetKeys()[1].get())->GetValue(), 0.0f);
+            },
+            {"Locations/keys/location.xml:9: unknown attribute valeu of <FLOAT_KEY> (ignored)",
+                "Locations/keys/location.xml:10: unknown element <FLOT_KEY> in <KEYS> (skipped)",
+                "Locations/keys/location.xml:11: <COLOR_KEY> in the keys of <FLOAT_PROPERTY> \"rock\", which takes "
+                "only <FLOAT_KEY> (skipped)"}},
         // Each repeat names the first entry, not the one before it.
         {"an ID listed three times",
             [this] {

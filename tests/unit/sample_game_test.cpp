@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CApplication.h"
+#include "core/CConfigMan.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "gui/CGUIMan.h"
@@ -112,13 +113,15 @@ TEST_F(SampleGameTest, TheHarbourLoadsBehindALoaderScreenWhoseBarFillsStepByStep
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }
 
-// The sample as shipped is a game without mistakes: its start, its level,
-// every GUI pack and every resource its lists name print nothing on
-// standard error.
+// The sample as shipped is a game without mistakes: its config.xml, its
+// start, its level, every GUI pack and every resource its lists name print
+// nothing on standard error.
 TEST_F(SampleGameTest, EveryFileReadsWithoutAMistake)
 {
     EXPECT_EQ(m_startErrors, "");
     testing::internal::CaptureStderr();
+    const CConfigMan config(kSampleAssets.parent_path().string() + "/");
+    EXPECT_EQ(config.GetStartGUI(), "menu");
     EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
     for (const auto& folder : fs::directory_iterator(kSampleAssets / "GUI"))
         EXPECT_TRUE(g_pGUIMan->LoadGUIPack(folder.path().filename().string())) << folder.path();
