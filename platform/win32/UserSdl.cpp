@@ -317,6 +317,11 @@ LPARAM Coordinates(int x, int y)
     return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
 }
 
+// A window moved or changed its size (leaving full screen does both) in
+// the events read so far: the pointer, which stayed where it was on the
+// screen, is somewhere else in the window.
+bool gWindowPlaceChanged = false;
+
 void HandleWindowEvent(const SDL_WindowEvent& event)
 {
     HWND hwnd = win32::FindWindowBySdlId(event.windowID);
@@ -366,7 +371,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
             win32::QueueMessage(hwnd, WM_MOUSELEAVE, 0, 0);
         }
         break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        gWindowPlaceChanged = true;
+        break;
     case SDL_WINDOWEVENT_MOVED: {
+        gWindowPlaceChanged = true;
         const RECT frame = win32::FrameOfStyle(window->style);
         const LONG width = window->rect.right - window->rect.left;
         const LONG height = window->rect.bottom - window->rect.top;
@@ -480,6 +489,34 @@ void HandleWheel(const SDL_MouseWheelEvent& event)
     win32::QueueMessage(hwnd, WM_MOUSEWHEEL, wParam, Coordinates(x, y));
 }
 
+void HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        HandleText(event.text);
+        break;
+    case SDL_MOUSEMOTION:
+        HandleMotion(event.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(event.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
+        break;
+    default:
+        break; // SDL_QUIT follows the close of the last window: the close already queued WM_CLOSE
+    }
+}
+
 std::u16string Utf16(const std::string& utf8)
 {
     const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
@@ -491,6 +528,32 @@ std::u16string Utf16(const std::string& utf8)
     return units;
 }
 
+// Tells the window under the pointer where the pointer is in it, as one
+// WM_MOUSEMOVE, although the pointer did not move: Windows does so when a
+// window appears, goes or moves under a pointer that stands still. The
+// place is taken from the server, since SDL keeps the place of the last
+// motion it saw in the window, which the window's move made stale.
+void TellPointerPlace()
+{
+    SDL_Window* under = SDL_GetMouseFocus();
+    if (under == nullptr)
+        return;
+    HWND hwnd = win32::FindWindowBySdlId(SDL_GetWindowID(under));
+    HWND__* window = win32::FindWindowRecord(hwnd);
+    if (window == nullptr)
+        return;
+    int pointerX = 0;
+    int pointerY = 0;
+    SDL_GetGlobalMouseState(&pointerX, &pointerY);
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(under, &windowX, &windowY);
+    int clientX = 0;
+    int clientY = 0;
+    if (ToClient(*window, pointerX - windowX, pointerY - windowY, clientX, clientY))
+        win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(clientX, clientY));
+}
+
 // Message boxes settled so far (shown on the video thread, their input
 // dropped); a foreground mouse device loses its acquisition to each
 // (SdlWindow.h).
@@ -499,9 +562,12 @@ unsigned int gBoxesShown = 0;
 // While a box shows, it has the foreground: the game's window gets no
 // input. What the player did to the frozen window meanwhile (clicks, keys,
 // wheel, motion) waited in SDL's connection; it is read now and dropped,
-// while its window events (focus, close, enter and leave) stay queued. The
-// pointer's place is then told once, as Windows tells a window uncovered
-// under it, and the keyboard goes back to the window that had it.
+// while its window events (focus, close, the pointer leaving for the box
+// and coming back) become the window's messages now, in their order. The
+// pointer's place is then told once, after them, as Windows tells a window
+// uncovered under it; told before them, the leave for the box would follow
+// it and the game would take the pointer for gone until it moved. The
+// keyboard then goes back to the window that had it.
 void DropInputOfBox(SDL_Window* focused)
 {
     HWND first = win32::FirstSdlWindow();
@@ -509,19 +575,13 @@ void DropInputOfBox(SDL_Window* focused)
     win32::SyncSdlConnection(record != nullptr ? record->sdlWindow : nullptr);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        HandleEvent(event);
     SDL_GetRelativeMouseState(nullptr, nullptr);
     ++gBoxesShown;
-    if (SDL_Window* under = SDL_GetMouseFocus()) {
-        HWND hwnd = win32::FindWindowBySdlId(SDL_GetWindowID(under));
-        HWND__* window = win32::FindWindowRecord(hwnd);
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
-        int clientX = 0;
-        int clientY = 0;
-        if (window != nullptr && ToClient(*window, x, y, clientX, clientY))
-            win32::QueueMessage(hwnd, WM_MOUSEMOVE, MouseKeyState(), Coordinates(clientX, clientY));
-    }
+    gWindowPlaceChanged = false;
+    TellPointerPlace();
     if (focused != nullptr)
         SDL_SetWindowInputFocus(focused);
 }
@@ -766,31 +826,11 @@ void SdlPumpEvents()
         return;
     DeliverEndRequest();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_WINDOWEVENT:
-            HandleWindowEvent(event.window);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            HandleKey(event.key);
-            break;
-        case SDL_TEXTINPUT:
-            HandleText(event.text);
-            break;
-        case SDL_MOUSEMOTION:
-            HandleMotion(event.motion);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            HandleMouseButton(event.button);
-            break;
-        case SDL_MOUSEWHEEL:
-            HandleWheel(event.wheel);
-            break;
-        default:
-            break; // SDL_QUIT follows the close of the last window: the close already queued WM_CLOSE
-        }
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    if (gWindowPlaceChanged) {
+        gWindowPlaceChanged = false;
+        TellPointerPlace();
     }
 }
 

@@ -1,0 +1,153 @@
+# The drawn pointer is where the mouse is when the game's window changes
+# under a mouse that stands still, by real X input in the sample game:
+# - a box (a script that fails at start, with real boxes) closed by a click
+#   on its OK: the main menu that follows draws the pointer where the click
+#   left the mouse, before the mouse moves again;
+# - full screen turned off in the options: the windowed game draws the
+#   pointer where the mouse now is in its window, not where it was in the
+#   full-screen picture.
+# What the game draws around the mouse is compared with what it draws there
+# once the mouse has moved away and back.
+source "$(dirname "$0")/common.bash" "$@"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+WINDOWED=1024x768
+FULL="$E2E_FULL_SCREEN"
+MENU_OPTIONS=(512 468)
+OPTIONS_FULLSCREEN=(508 298)
+REGION=48 # the square compared, its top-left corner 8 pixels up and left of the mouse
+
+# The mouse's place in the game's window, as "x y".
+mouse_in_window() {
+    local info wx wy mx my
+    info="$(xwininfo -name "$E2E_TITLE")"
+    wx="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
+    wy="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
+    eval "$(xdotool getmouselocation --shell)"
+    mx="$X"
+    my="$Y"
+    echo "$((mx - wx)) $((my - wy))"
+}
+
+# Cuts the square around the window point x y out of a screenshot.
+cut_region() {
+    local shot="$1" x="$2" y="$3" out="$4"
+    convert "$shot" -crop "${REGION}x${REGION}+$((x - 8))+$((y - 8))" +repage "$out"
+}
+
+# Differing pixels of two pictures of the same size.
+pixels_apart() {
+    local diff
+    diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$1" "$2" null: 2>&1 || true)"
+    echo "${diff%% *}"
+}
+
+# Waits until the window shows the reference picture $3 but for the square
+# around the window point x y (where the pointer may be drawn) and the
+# reference's own pointer in the top-left corner, without moving the mouse;
+# the game has then presented further frames.
+wait_picture_still() {
+    local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size started=$SECONDS diff=""
+    local masks=("$((x - 8)),$((y - 8)) $((x + REGION)),$((y + REGION))" "0,0 48,48")
+    size="$(window_size)"
+    cp "$ref" "$expected"
+    mask_image "$expected" "${masks[@]}"
+    until window_shows "$expected" "$size" "${masks[@]}"; do
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
+            || { cp "$E2E_DIR/shot.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
+                e2e_fail "the window does not show $(basename "$ref") (a pointer drawn away from the mouse counts): $diff pixels differ (kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"; }
+        sleep 0.3
+    done
+    wait_frames 5
+}
+
+# The pointer the game draws while the mouse stands still at the window
+# point x y is the one it draws there after the mouse moved away and back,
+# and something is drawn there that is not drawn with the mouse away.
+check_pointer_at() {
+    local x="$1" y="$2" what="$3" size apart
+    size="$(window_size)"
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/still.png" "$size"
+    xdotool mousemove --window "$WINDOW" 1 1
+    wait_frames 3
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/away.png" "$size"
+    xdotool mousemove --window "$WINDOW" "$x" "$y"
+    wait_frames 3
+    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/moved.png" "$size"
+    cut_region "$E2E_DIR/still.png" "$x" "$y" "$E2E_DIR/still-region.png"
+    cut_region "$E2E_DIR/away.png" "$x" "$y" "$E2E_DIR/away-region.png"
+    cut_region "$E2E_DIR/moved.png" "$x" "$y" "$E2E_DIR/moved-region.png"
+    apart="$(pixels_apart "$E2E_DIR/moved-region.png" "$E2E_DIR/away-region.png")"
+    [ "$apart" -gt 20 ] || e2e_fail "$what: no pointer is drawn at $x,$y even after the mouse moved ($apart pixels)"
+    apart="$(pixels_apart "$E2E_DIR/still-region.png" "$E2E_DIR/moved-region.png")"
+    if [ "$apart" -gt 5 ]; then
+        cp "$E2E_DIR/still.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
+        e2e_fail "$what: the pointer is not drawn at the mouse's place $x,$y ($apart pixels differ; kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"
+    fi
+    echo "$what: the pointer is drawn at $x,$y: ok"
+}
+
+# A box at start, closed by a click on its OK; the mouse stays there.
+unset ENGINE_MESSAGEBOX
+rm "$E2E_DIR/game/Assets"
+cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
+sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
+grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
+start_game box
+started=$SECONDS
+until info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q IsViewable; do
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
+    sleep 0.1
+done
+box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29)) click 1
+started=$SECONDS
+while xwininfo -name Panic >/dev/null 2>&1; do
+    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
+    sleep 0.1
+done
+read -r px py <<<"$(mouse_in_window)"
+[ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
+    || e2e_fail "the box's OK is not over the game's window: $px,$py"
+wait_picture_still "$px" "$py" "$E2E_SRC/tests/e2e/reference/sample_options/menu_en.png"
+check_pointer_at "$px" "$py" "after a box"
+e2e_close_and_wait "$E2E_TITLE"
+
+# Full screen on and off again; the mouse stays where it clicked.
+export ENGINE_MESSAGEBOX=stderr
+rm -r "$E2E_DIR/game/Assets"
+ln -s "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
+export E2E_REFS="$E2E_SRC/tests/e2e/reference/sample_options"
+start_game full
+wait_picture menu_en
+click_at "${MENU_OPTIONS[@]}"
+wait_picture options_default
+
+# As in fullscreen_round_trip.sh: a click lost while the game is busy with
+# the last switch is given again, after a wait long enough for any switch.
+toggle_until_size() {
+    local attempt started
+    for attempt in 1 2 3; do
+        click_at "${OPTIONS_FULLSCREEN[@]}"
+        started=$SECONDS
+        while [ $((SECONDS - started)) -lt 60 ]; do
+            [ "$(window_size)" = "$1" ] && return 0
+            sleep 0.1
+        done
+    done
+    e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
+}
+toggle_until_size "$FULL"
+toggle_until_size "$WINDOWED"
+read -r px py <<<"$(mouse_in_window)"
+[ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
+    || e2e_fail "the mouse is not over the windowed game: $px,$py"
+wait_picture_still "$px" "$py" "$E2E_REFS/options_default.png"
+check_pointer_at "$px" "$py" "after full screen"
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT: $(cat "$E2E_DIR/game-full.err")"
+echo "pointer place: ok"
