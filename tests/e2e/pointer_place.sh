@@ -1,14 +1,16 @@
 # The drawn pointer is where the mouse is when the game's window changes
 # under a mouse that stands still, by real X input in the sample game:
-# - a box (a script that fails at start, with real boxes) closed by a click
-#   on its OK: the main menu that follows draws the pointer where the click
-#   left the mouse, before the mouse moves again;
+# - a box closed by a click on its OK (real boxes): the main menu that
+#   follows a script that fails at start, and the level after a save that
+#   fails, draw the pointer where the click left the mouse, before the mouse
+#   moves again;
 # - full screen turned off in the options: the windowed game draws the
 #   pointer where the mouse now is in its window, not where it was in the
 #   full-screen picture.
 # What the game draws around the mouse is compared with what it draws there
 # once the mouse has moved away and back.
 source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -46,11 +48,13 @@ pixels_apart() {
 
 # Waits until the window shows the reference picture $3 but for the square
 # around the window point x y (where the pointer may be drawn) and the
-# reference's own pointer in the top-left corner, without moving the mouse;
-# the game has then presented further frames.
+# rectangles given after the picture (the reference's own pointer, what
+# moves by itself), without moving the mouse; the game has then presented
+# further frames.
 wait_picture_still() {
     local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size started=$SECONDS diff=""
-    local masks=("$((x - 8)),$((y - 8)) $((x + REGION)),$((y + REGION))" "0,0 48,48")
+    shift 3
+    local masks=("$((x - 8)),$((y - 8)) $((x + REGION)),$((y + REGION))" "$@")
     size="$(window_size)"
     cp "$ref" "$expected"
     mask_image "$expected" "${masks[@]}"
@@ -61,6 +65,30 @@ wait_picture_still() {
         sleep 0.3
     done
     wait_frames 5
+}
+
+# Waits for a box titled Panic, clicks its OK with the mouse and waits until
+# it is gone; sets px and py to the mouse's place in the game's window,
+# which must be over the window.
+click_ok_of_box() {
+    local started=$SECONDS info="" box box_w box_h
+    until info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q IsViewable; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
+        sleep 0.1
+    done
+    box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+    box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+    box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+    xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29)) click 1
+    started=$SECONDS
+    while xwininfo -name Panic >/dev/null 2>&1; do
+        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
+        sleep 0.1
+    done
+    read -r px py <<<"$(mouse_in_window)"
+    [ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
+        || e2e_fail "the box's OK is not over the game's window: $px,$py"
 }
 
 # The pointer the game draws while the mouse stands still at the window
@@ -96,32 +124,42 @@ cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
 sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
 grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
 start_game box
-started=$SECONDS
-until info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q IsViewable; do
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
-    sleep 0.1
-done
-box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
-box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29)) click 1
-started=$SECONDS
-while xwininfo -name Panic >/dev/null 2>&1; do
-    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
-    sleep 0.1
-done
-read -r px py <<<"$(mouse_in_window)"
-[ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
-    || e2e_fail "the box's OK is not over the game's window: $px,$py"
-wait_picture_still "$px" "$py" "$E2E_SRC/tests/e2e/reference/sample_options/menu_en.png"
-check_pointer_at "$px" "$py" "after a box"
+click_ok_of_box
+wait_picture_still "$px" "$py" "$E2E_SRC/tests/e2e/reference/sample_options/menu_en.png" "0,0 48,48"
+check_pointer_at "$px" "$py" "a box at the main menu"
+
+# In the level: a save that fails says so in a box (folders stand where the
+# save files go).
+export E2E_REFS="$E2E_SRC/tests/e2e/reference/message_box_input"
+POINTER=(1000 750)
+MASK_POINTER="992,742 1023,767"
+click_at 512 328 # New game
+xdotool type --delay 60 "Sam"
+click_at 512 452 # Start
+wait_picture level "${LEVEL_MASKS[@]}"
+PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
+[ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
+rm -f "$PROFILE/slot2.sav"
+mkdir "$PROFILE/slot2.sav"
+xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}"
+click_at 512 378 # Save
+wait_picture save_list "355,278 714,370" "${LEVEL_MASKS[@]}"
+click_at 480 323 # Slot 2
+click_ok_of_box
+wait_picture_still "$px" "$py" "$E2E_REFS/after_box.png" "$MASK_POINTER" "${LEVEL_MASKS[@]}"
+check_pointer_at "$px" "$py" "a box in the level"
 e2e_close_and_wait "$E2E_TITLE"
 
-# Full screen on and off again; the mouse stays where it clicked.
+# Full screen on and off again, with no player yet; the mouse stays where
+# it clicked.
+export XDG_DATA_HOME="$E2E_DIR/data-full"
+mkdir -p "$XDG_DATA_HOME"
 export ENGINE_MESSAGEBOX=stderr
 rm -r "$E2E_DIR/game/Assets"
 ln -s "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
 export E2E_REFS="$E2E_SRC/tests/e2e/reference/sample_options"
+unset POINTER
 start_game full
 wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
