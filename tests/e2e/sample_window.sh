@@ -43,8 +43,14 @@ for run in 1 2 3; do
     if [ -n "$seen" ]; then
         # xclose.py returns once the X server has passed the request on.
         /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$E2E_TITLE" || e2e_fail "could not ask the window to close"
-        wait_frames 3
-        if shows_logo; then
+        # Three frames, or the end of the game: a logo that went before the
+        # request was taken leaves the request to close the game.
+        frames_wanted=$(($(game_frames) + 3)) asked=$SECONDS
+        while kill -0 "$E2E_PID" 2>/dev/null && [ "$(game_frames)" -lt "$frames_wanted" ]; do
+            [ $((SECONDS - asked)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame after the close request"
+            sleep 0.05
+        done
+        if kill -0 "$E2E_PID" 2>/dev/null && shows_logo; then
             closed_during_logo=1
             break
         fi
