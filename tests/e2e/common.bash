@@ -434,6 +434,16 @@ wait_picture_held() {
     e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
 }
 
+# A message box of the game, titled $1 (default Panic), as it shows now:
+# sets BOX (its window id), BOX_W and BOX_H, or fails when none shows.
+read_box() {
+    local info
+    info="$(xwininfo -name "${1:-Panic}" 2>/dev/null)" || e2e_fail "no box titled ${1:-Panic} shows"
+    BOX="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
+    BOX_W="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
+    BOX_H="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+}
+
 # Waits for the game to end by itself (up to E2E_STEP_SECONDS) and checks
 # that it exited with 0 and reported nothing on stderr.
 wait_exit() {

@@ -31,16 +31,14 @@ SAVE_FAILED="Panic: Error saving state to file"
 # Waits until a box titled Panic shows (up to E2E_STEP_SECONDS) and sets
 # BOX (its window id), BOX_W and BOX_H.
 wait_box() {
-    local started=$SECONDS info=""
+    local started=$SECONDS
     while :; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q "IsViewable" && break
+        xwininfo -name Panic 2>/dev/null | grep -q "IsViewable" && break
         [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
         sleep 0.1
     done
-    BOX="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-    BOX_W="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
-    BOX_H="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+    read_box
     # The box takes the keyboard once it shows.
     started=$SECONDS
     until xdotool getwindowfocus 2>/dev/null | grep -qx "$((BOX))"; do

@@ -71,16 +71,14 @@ wait_picture_still() {
 # it is gone; sets px and py to the mouse's place in the game's window,
 # which must be over the window.
 click_ok_of_box() {
-    local started=$SECONDS info="" box box_w box_h
-    until info="$(xwininfo -name Panic 2>/dev/null)" && echo "$info" | grep -q IsViewable; do
+    local started=$SECONDS
+    until xwininfo -name Panic 2>/dev/null | grep -q IsViewable; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
         [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
         sleep 0.1
     done
-    box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-    box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
-    box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-    xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29)) click 1
+    read_box
+    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29)) click 1
     started=$SECONDS
     while xwininfo -name Panic >/dev/null 2>&1; do
         [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"

@@ -126,11 +126,9 @@ wait_picture name_typed
 touch "$PERSONAL/Profiles/prof_1"
 key Return
 e2e_wait_window '"Panic"' "$E2E_STEP_SECONDS" || e2e_fail "no message box about the folder"
-info="$(xwininfo -name Panic)" || e2e_fail "the box went away by itself"
-box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-box_w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
-box_h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-xdotool mousemove --window "$box" $((box_w / 2)) $((box_h - 29))
+xwininfo -name Panic >/dev/null 2>&1 || e2e_fail "the box went away by itself"
+read_box
+xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
 sleep 0.3
 xdotool click 1
 started=$SECONDS
