@@ -198,8 +198,10 @@ click_at "${ANCHOR[@]}"
 wait_screen three_found "$MASK_HINT"
 [ -s "$PROFILE/autosave.sav" ] || e2e_fail "finding objects wrote no autosave"
 
+# The idle hint comes back once the player stands still after a find, so
+# on a slow machine it may show under the in-game menu.
 xdotool key --window "$WINDOW" Escape
-wait_screen paused
+wait_screen paused "$MASK_HINT"
 [ -e "$PROFILE/slot1.sav" ] && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
 wait_screen save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
@@ -208,7 +210,7 @@ wait_screen three_found "$MASK_HINT"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save in $PROFILE"
 
 xdotool key --window "$WINDOW" Escape
-wait_screen paused
+wait_screen paused "$MASK_HINT"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
