@@ -434,6 +434,16 @@ wait_picture_held() {
     e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
 }
 
+# Gives the game folder a copy of the sample's assets whose application
+# script fails as it loads ("the harbour is closed"): the game shows a
+# Panic box at start and then goes on to its menu.
+e2e_failing_application() {
+    rm "$E2E_DIR/game/Assets"
+    cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
+    sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
+    grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
+}
+
 # A message box of the game, titled $1 (default Panic), as it shows now:
 # sets BOX (its window id), BOX_W and BOX_H, or fails when none shows.
 read_box() {

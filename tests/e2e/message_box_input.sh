@@ -125,10 +125,7 @@ e2e_close_and_wait "$E2E_TITLE"
 
 # A script that fails: the player sees a box titled Panic with the error;
 # Escape closes it, and the game goes on to its menu.
-rm "$E2E_DIR/game/Assets"
-cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
-sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
-grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
+e2e_failing_application
 start_game escape
 wait_box
 frames_before="$(game_frames)"

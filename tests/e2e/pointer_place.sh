@@ -117,10 +117,7 @@ check_pointer_at() {
 
 # A box at start, closed by a click on its OK; the mouse stays there.
 unset ENGINE_MESSAGEBOX
-rm "$E2E_DIR/game/Assets"
-cp -r "$E2E_SRC/samples/Assets" "$E2E_DIR/game/Assets"
-sed -i 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' "$E2E_DIR/game/Assets/Application/Application.xml"
-grep -q "the harbour is closed" "$E2E_DIR/game/Assets/Application/Application.xml" || e2e_fail "no failing script"
+e2e_failing_application
 start_game box
 click_ok_of_box
 wait_picture_still "$px" "$py" "$E2E_SRC/tests/e2e/reference/sample_options/menu_en.png" "0,0 48,48"
