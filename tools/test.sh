@@ -20,7 +20,9 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j "$JOBS"
 
-# Fuzz smoke runs: each target for a few seconds on its seed corpus.
+# Fuzz smoke runs: each target for a few seconds on its seed corpus. An
+# undefined-behaviour report stops the run as a crash does (the fuzz build
+# itself would only print it and go on).
 if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     cmake -S . -B "$FUZZ_BUILD" -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -35,6 +37,7 @@ if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
         echo "fuzz: $name for ${FUZZ_SECONDS}s"
         ENGINE_PLATFORM=simulated ENGINE_MESSAGEBOX=stderr ALSOFT_DRIVERS=null \
             LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
+            UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/tests/fuzz/ubsan.supp" \
             "$FUZZ_BUILD/$name" -max_total_time="$FUZZ_SECONDS" \
             -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
             -artifact_prefix="$FUZZ_BUILD/artifacts/$name-" "$corpus" 2>"$corpus.log" || {
