@@ -9,7 +9,9 @@
 # its own, so that both meet the same machine: the test measures rounds of
 # 5 s and compares the two within a round. A paced game never presents more
 # than about 60 frames a second, however busy the machine is; the rest is
-# judged in a round where the unpaced game drew clearly faster than 60. An
+# judged in a round where the unpaced game drew clearly faster than 60 while
+# cores stood idle. (With no core idle the unpaced game gets only its share
+# of a full machine, and its CPU time says nothing about the pace.) An
 # unpaced game that stays near 60 while the machine has cores to spare is
 # still paced. When the machine gives the unpaced game no room in any round
 # (others use every core), the test says so and is skipped.
@@ -26,6 +28,7 @@ TICKS_PER_SECOND="$(getconf CLK_TCK)"
 ROUND_SECONDS=5
 ROUNDS=12
 ROOM_FPS=100 # the unpaced rate that leaves no doubt about a pace of 60
+ROOM_IDLE=20 # tenths of a core idle over a round: room for the unpaced game
 SKIPPED=77
 
 # The frames presented so far by the game of the folder.
@@ -109,17 +112,13 @@ for round in $(seq 1 "$ROUNDS"); do
         "unpaced $unpaced_fps frames a second, $unpaced_cpu% of a core; $((idle_cores / 10)).$((idle_cores % 10)) cores idle"
     # A machine busy with other work may drop frames, never add any.
     [ "$paced_fps" -le 70 ] || e2e_fail "idling presents $paced_fps frames a second, not about 60"
-    if [ "$unpaced_fps" -lt "$ROOM_FPS" ]; then
-        [ "$unpaced_fps" -gt 75 ] || [ "$idle_cores" -lt 20 ] \
+    if [ "$unpaced_fps" -lt "$ROOM_FPS" ] || [ "$idle_cores" -lt "$ROOM_IDLE" ]; then
+        [ "$unpaced_fps" -gt 75 ] || [ "$idle_cores" -lt "$ROOM_IDLE" ] \
             || e2e_fail "with ENGINE_NO_VSYNC=1 only $unpaced_fps frames a second while cores were idle: still paced"
         continue
     fi
-    # A paced frame sleeps until its time: with no core idle the wake-up
-    # may come late, and the round shows nothing about the pace.
-    if [ "$paced_fps" -lt 30 ]; then
-        [ "$idle_cores" -lt 20 ] || e2e_fail "idling presents $paced_fps frames a second, not about 60"
-        continue
-    fi
+    # With cores idle a paced frame wakes in time.
+    [ "$paced_fps" -ge 30 ] || e2e_fail "idling presents $paced_fps frames a second, not about 60"
     [ $((paced_cpu * 3)) -le $((unpaced_cpu * 2)) ] \
         || e2e_fail "paced idling uses $paced_cpu% of a core, unpaced $unpaced_cpu%"
     echo "present pace: ok"
