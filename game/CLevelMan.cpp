@@ -58,6 +58,10 @@ void SetInputEnabled(bool enabled)
         g_pGameMan->SetInputEnabled(enabled);
 }
 
+// Read twice: once to draw the loading frames, once more among the level's
+// other attributes (so that the watch of unread attributes counts it).
+const char* const kLoaderScreenAttribute = "loader_screen";
+
 void SetFloat(CGameObject* object, const char* name, float value)
 {
     CProperty* property = object->GetProperties().FindProperty(name);
@@ -101,7 +105,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     Clear();
     const u32 generation = m_levelGeneration;
     TiXmlElement* root = document.RootElement();
-    SetLoaderScreen(root ? ReadStringAttribute(root, "loader_screen", "") : std::string());
+    SetLoaderScreen(root ? ReadStringAttribute(root, kLoaderScreenAttribute, "") : std::string());
     m_loadingStep = 0;
     m_loadingStepCount = 1;
     DrawLoadingFrame();
@@ -211,7 +215,7 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     // the author's.
     CXmlAttributeWatch::ReadAndReportUnread(root, [&] {
         // Read by LoadLevelFile before the loading frames are drawn.
-        CXmlAttributeWatch::Note(root, "loader_screen");
+        CXmlAttributeWatch::Note(root, kLoaderScreenAttribute);
         m_levelName = ReadStringAttribute(root, "name", "");
         m_startLocation = ReadStringAttribute(root, "start_location", "");
         m_onInit = ReadStringAttribute(root, "on_init", "");
