@@ -128,7 +128,9 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     m_loadingStep = m_loadingStepCount;
     DrawLoadingFrame();
 
-    if (!startLocation.empty())
+    // The start location named by the caller, else the level's own.
+    const bool startFromFile = startLocation.empty();
+    if (!startFromFile)
         m_startLocation = startLocation;
     // The lists are walked as copies: a handler may load another level,
     // after which the rest of this load no longer applies.
@@ -186,8 +188,12 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     for (CGUIPack* pack : added)
         if (guiIsLive(pack))
             pack->OnLoad();
-    if (stillThisLevel())
-        SetLocationPack(m_startLocation.empty() ? nullptr : FindLocationPack(m_startLocation));
+    if (stillThisLevel()) {
+        CLocationPack* start = m_startLocation.empty() ? nullptr : FindLocationPack(m_startLocation);
+        if (start == nullptr && !m_startLocation.empty())
+            ReportStartNotFound(startFromFile ? root : nullptr, folder);
+        SetLocationPack(start);
+    }
 
     SetInputEnabled(true);
     if (g_pGameMan)
@@ -248,6 +254,18 @@ void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kin
         ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " has no folder " + folder, "skipped");
     else
         ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " does not load", "skipped");
+}
+
+void CLevelMan::ReportStartNotFound(const TiXmlElement* root, const std::string& folder) const
+{
+    const std::string name = "\"" + m_startLocation + "\"";
+    if (root != nullptr)
+        ReportMistake(XmlPlace(root),
+            "start_location " + name + " of " + XmlElementWithName(root) + " names no location of the level",
+            "no location shown");
+    else
+        ReportMistake(folder + "/level.xml",
+            "start location " + name + " given to level.load names no location of the level", "no location shown");
 }
 
 void CLevelMan::ParseLocations(TiXmlElement* section)
