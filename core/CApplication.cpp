@@ -13,6 +13,7 @@
 #include "core/CStore.h"
 #include "core/CStringProperty.h"
 #include "core/CTimeMan.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
@@ -144,7 +145,9 @@ bool CApplication::LoadApplicationData()
     if (!parsed || !root)
         return false;
 
-    m_handlers.LoadXml(root);
+    // An attribute that nothing reads (on_loadstate for on_load_state) is a
+    // handler that never runs.
+    CXmlAttributeWatch::ReadAndReportUnread(root, [&] { m_handlers.LoadXml(root); });
 
     CScriptFile::ReadList(root->FirstChildElement("SCRIPTS"), m_scripts);
 

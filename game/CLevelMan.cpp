@@ -58,6 +58,10 @@ void SetInputEnabled(bool enabled)
         g_pGameMan->SetInputEnabled(enabled);
 }
 
+// Read twice: once to draw the loading frames, once more among the level's
+// other attributes (so that the watch of unread attributes counts it).
+const char* const kLoaderScreenAttribute = "loader_screen";
+
 void SetFloat(CGameObject* object, const char* name, float value)
 {
     CProperty* property = object->GetProperties().FindProperty(name);
@@ -101,7 +105,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     Clear();
     const u32 generation = m_levelGeneration;
     TiXmlElement* root = document.RootElement();
-    SetLoaderScreen(root ? ReadStringAttribute(root, "loader_screen", "") : std::string());
+    SetLoaderScreen(root ? ReadStringAttribute(root, kLoaderScreenAttribute, "") : std::string());
     m_loadingStep = 0;
     m_loadingStepCount = 1;
     DrawLoadingFrame();
@@ -124,7 +128,9 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     m_loadingStep = m_loadingStepCount;
     DrawLoadingFrame();
 
-    if (!startLocation.empty())
+    // The start location named by the caller, else the level's own.
+    const bool startFromFile = startLocation.empty();
+    if (!startFromFile)
         m_startLocation = startLocation;
     // The lists are walked as copies: a handler may load another level,
     // after which the rest of this load no longer applies.
@@ -182,8 +188,12 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     for (CGUIPack* pack : added)
         if (guiIsLive(pack))
             pack->OnLoad();
-    if (stillThisLevel())
-        SetLocationPack(m_startLocation.empty() ? nullptr : FindLocationPack(m_startLocation));
+    if (stillThisLevel()) {
+        CLocationPack* start = m_startLocation.empty() ? nullptr : FindLocationPack(m_startLocation);
+        if (start == nullptr && !m_startLocation.empty())
+            ReportStartNotFound(startFromFile ? root : nullptr, folder);
+        SetLocationPack(start);
+    }
 
     SetInputEnabled(true);
     if (g_pGameMan)
@@ -211,7 +221,7 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     // the author's.
     CXmlAttributeWatch::ReadAndReportUnread(root, [&] {
         // Read by LoadLevelFile before the loading frames are drawn.
-        CXmlAttributeWatch::Note(root, "loader_screen");
+        CXmlAttributeWatch::Note(root, kLoaderScreenAttribute);
         m_levelName = ReadStringAttribute(root, "name", "");
         m_startLocation = ReadStringAttribute(root, "start_location", "");
         m_onInit = ReadStringAttribute(root, "on_init", "");
@@ -244,6 +254,18 @@ void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kin
         ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " has no folder " + folder, "skipped");
     else
         ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " does not load", "skipped");
+}
+
+void CLevelMan::ReportStartNotFound(const TiXmlElement* root, const std::string& folder) const
+{
+    const std::string name = "\"" + m_startLocation + "\"";
+    if (root != nullptr)
+        ReportMistake(XmlPlace(root),
+            "start_location " + name + " of " + XmlElementWithName(root) + " names no location of the level",
+            "no location shown");
+    else
+        ReportMistake(folder + "/level.xml",
+            "start location " + name + " given to level.load names no location of the level", "no location shown");
 }
 
 void CLevelMan::ParseLocations(TiXmlElement* section)

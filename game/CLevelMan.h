@@ -119,6 +119,10 @@ private:
     // Tells the author that a pack the level names did not load, and why
     // when its folder is missing.
     static void ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& folder);
+    // Tells the author that the start location names no location of the
+    // level: the level file's start_location when root is given, else the
+    // one a script gave with the level's folder.
+    void ReportStartNotFound(const TiXmlElement* root, const std::string& folder) const;
     void ParseGUIs(TiXmlElement* section);
     void StepLoading();
     void RunLevelHandler(const std::string& text);

@@ -14,6 +14,12 @@ public:
 
     CResource* CreateResource(const std::string& id, const std::string& path) override;
 
+    // A listed text description (".txt") is told as what it is, with the
+    // file effecttool builds from it: "particle effect "x" names a
+    // description (.txt), not a built effect: effecttool builds
+    // Particles/x.ptc from it, and particles.xml lists that".
+    std::string NotLoaded(const std::string& named, const std::string& path) const override;
+
     // Acquire cast to the effect kind: one reference for the caller, or null.
     CMagicParticleSystem* AcquireParticleSystem(const std::string& id);
 };

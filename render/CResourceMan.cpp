@@ -2,12 +2,43 @@
 
 #include <tinyxml.h>
 
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/CXmlPlaceScope.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
+
+namespace {
+
+// Why the file store does not open a path that IsSafeName refuses: one that
+// climbs out of the assets folder (an absolute path, a drive, more ".."
+// parts than folders before them), or one that only passes through "..".
+std::string PathRefusal(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
+        return "leaves the assets folder";
+    int depth = 0;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0)
+                return "leaves the assets folder";
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return "goes through \"..\", which the engine does not follow";
+}
+
+} // namespace
 
 CResourceMan::CResourceMan(const std::string& listFile, const char* kind, const char* withoutIt)
     : m_listFile(listFile),
@@ -72,29 +103,46 @@ bool CResourceMan::LoadList(const std::string& fileName)
     if (root == nullptr)
         return false;
 
+    // Nothing reads an attribute of the root; an entry's other than its ID
+    // and path (a volume or loop in sounds.xml) are told as well.
+    CXmlAttributeWatch::ReadAndReportUnread(root, [] {});
     // The line where each ID of this file is first listed: a later entry of
     // the same ID replaces the earlier one's path, and each repeat names
     // that first line.
     std::map<u32, int> listedAt;
-    for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement()) {
-        const char* id = entry->Attribute("ID");
-        const char* path = entry->Attribute("path");
-        if (id == nullptr || path == nullptr) {
-            ReportMistake(XmlPlace(entry), "<" + entry->ValueStr() + "> without " + (id == nullptr ? "ID" : "path"),
-                "skipped");
-            continue;
-        }
-        const u32 key = NameHash(std::string(id));
-        auto earlier = listedAt.find(key);
-        if (earlier != listedAt.end())
-            ReportMistake(XmlPlace(entry),
-                std::string(m_kind) + " \"" + id + "\" listed twice, first at line " + std::to_string(earlier->second),
-                "this entry used");
-        else
-            listedAt.emplace(key, entry->Row());
-        m_list[key] = path;
-    }
+    for (TiXmlElement* entry = root->FirstChildElement(); entry != nullptr; entry = entry->NextSiblingElement())
+        CXmlAttributeWatch::ReadAndReportUnread(entry, [&] { ReadEntry(entry, listedAt); });
     return true;
+}
+
+void CResourceMan::ReadEntry(const TiXmlElement* entry, std::map<u32, int>& listedAt)
+{
+    CXmlAttributeWatch::Note(entry, "ID");
+    CXmlAttributeWatch::Note(entry, "path");
+    const char* id = entry->Attribute("ID");
+    const char* path = entry->Attribute("path");
+    if (id == nullptr || path == nullptr) {
+        ReportMistake(XmlPlace(entry), "<" + entry->ValueStr() + "> without " + (id == nullptr ? "ID" : "path"),
+            "skipped");
+        return;
+    }
+    const u32 key = NameHash(std::string(id));
+    const std::string named = std::string(m_kind) + " \"" + id + "\"";
+    auto earlier = listedAt.find(key);
+    if (earlier != listedAt.end())
+        ReportMistake(XmlPlace(entry), named + " listed twice, first at line " + std::to_string(earlier->second),
+            "this entry used");
+    else
+        listedAt.emplace(key, entry->Row());
+    m_list[key] = path;
+    // The file store opens no path that leaves the assets folder: told here,
+    // where the entry stands, and not again as a file not found when the ID
+    // is first asked for.
+    if (!CFileSystemSource::IsSafeName(path)) {
+        ReportMistake(XmlPlace(entry), "path \"" + std::string(path) + "\" of " + named + " " + PathRefusal(path),
+            m_withoutIt);
+        m_reported.insert(key);
+    }
 }
 
 CResource* CResourceMan::GetResource(const std::string& id)
@@ -122,7 +170,7 @@ CResource* CResourceMan::GetResource(const std::string& id)
     }
     std::unique_ptr<CResource> resource(CreateResource(id, path));
     if (!resource) {
-        ReportFailure(key, path, NotLoaded(named));
+        ReportFailure(key, path, NotLoaded(named, path));
         return nullptr;
     }
     resource->SetPath(path);
@@ -130,7 +178,7 @@ CResource* CResourceMan::GetResource(const std::string& id)
     stream.reset();
     // Nothing is cached on failure, so the next request tries the file again.
     if (!loaded || !resource->IsLoaded()) {
-        ReportFailure(key, path, NotLoaded(named));
+        ReportFailure(key, path, NotLoaded(named, path));
         return nullptr;
     }
 
@@ -139,7 +187,7 @@ CResource* CResourceMan::GetResource(const std::string& id)
     return result;
 }
 
-std::string CResourceMan::NotLoaded(const std::string& named) const
+std::string CResourceMan::NotLoaded(const std::string& named, const std::string& /*path*/) const
 {
     return named + " does not load";
 }

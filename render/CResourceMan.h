@@ -8,6 +8,8 @@
 #include "core/Types.h"
 #include "render/CResource.h"
 
+class TiXmlElement;
+
 // Base of the resource managers (textures, fonts, particle effects, sound
 // data). A manager reads its resource list, an XML file of entries
 //     <ROOT><ENTRY ID="name" path="folder/file.ext"/>...</ROOT>
@@ -72,9 +74,10 @@ public:
 
 protected:
     void DeleteAll();
-    // What is told when the listed file is there but makes no resource
-    // ("named" is the kind and the quoted ID): "<named> does not load".
-    virtual std::string NotLoaded(const std::string& named) const;
+    // What is told when the listed file at path is there but makes no
+    // resource ("named" is the kind and the quoted ID): "<named> does not
+    // load".
+    virtual std::string NotLoaded(const std::string& named, const std::string& path) const;
     // Reports the failure of the ID with this key, the first time only.
     void ReportFailure(u32 key, const std::string& where, const std::string& what);
     // Reports an ID that the list lacks, naming the object that asks for
@@ -87,4 +90,9 @@ protected:
     std::set<u32> m_reported; // IDs whose failure was reported
     std::map<u32, std::unique_ptr<CResource>> m_cache;
     std::map<u32, std::string> m_list;
+
+private:
+    // Reads one entry of a resource list into the list; listedAt holds the
+    // line where each ID of the file was first listed.
+    void ReadEntry(const TiXmlElement* entry, std::map<u32, int>& listedAt);
 };

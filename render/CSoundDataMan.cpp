@@ -30,7 +30,7 @@ CResource* CSoundDataMan::CreateResource(const std::string& id, const std::strin
     return nullptr;
 }
 
-std::string CSoundDataMan::NotLoaded(const std::string& named) const
+std::string CSoundDataMan::NotLoaded(const std::string& named, const std::string& /*path*/) const
 {
     return "file of " + named + " is not a sound of a known kind";
 }

@@ -16,7 +16,7 @@ public:
     // A file that makes no sound data is told as such: "file of sound "x"
     // is not a sound of a known kind" (any other extension, an MP3, a WAV
     // that is not 8- or 16-bit PCM, a broken Ogg Vorbis file).
-    std::string NotLoaded(const std::string& named) const override;
+    std::string NotLoaded(const std::string& named, const std::string& path) const override;
 
     // Acquire, typed.
     CSoundData* AcquireSoundData(const std::string& id);

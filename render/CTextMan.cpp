@@ -1,5 +1,6 @@
 #include "render/CTextMan.h"
 
+#include <map>
 #include <tinyxml.h>
 
 #include "core/CBoolProperty.h"
@@ -143,6 +144,9 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
     }
     const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), true);
     std::string report;
+    // Where each ID was first listed, so that a repeat names that place
+    // (the box names neither the file nor the first row).
+    std::map<u32, int> firstAt;
     for (u32 row = 0; row < table.GetRowCount(); ++row) {
         if (table.GetCellCount(row) < 2)
             continue;
@@ -153,8 +157,15 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
             text = CellWString(table, 1, row);
         if (id.empty() || text.empty())
             continue;
-        if (!m_locale.emplace(NameHash(id), text).second)
-            report += Format("Dublicate id in locale table (row %u): %s\n", row, id.c_str());
+        const TiXmlElement* cell = table.GetCell(0, row)->GetElement();
+        if (m_locale.emplace(NameHash(id), text).second) {
+            firstAt[NameHash(id)] = cell->Row();
+            continue;
+        }
+        report += Format("Dublicate id in locale table (row %u): %s\n", row, id.c_str());
+        ReportMistake(XmlPlace(cell),
+            "text ID \"" + id + "\" listed twice, first at line " + std::to_string(firstAt[NameHash(id)]),
+            "the first one's text used");
     }
     if (!report.empty())
         Panic(report);

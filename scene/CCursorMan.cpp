@@ -8,10 +8,12 @@
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
 #include "core/CStream.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
+#include "core/XmlAttributes.h"
 #include "platform/win32/windows.h"
 #include "render/CRenderer.h"
 #include "scene/CCamera.h"
@@ -57,12 +59,17 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
         return false;
     }
     ClearCursors();
-    const char* defaultCursor = root->Attribute("default_cursor");
+    // An attribute that nothing reads (default_cursr) is told, on the root
+    // and on its LAYER, which takes none.
+    std::string defaultCursor;
+    CXmlAttributeWatch::ReadAndReportUnread(root,
+        [&] { defaultCursor = ReadStringAttribute(root, "default_cursor", ""); });
     TiXmlElement* layer = root->FirstChildElement("LAYER");
     if (layer == nullptr) {
         Panic("No LAYER in Cursors/Cursors.xml");
         return false;
     }
+    CXmlAttributeWatch::ReadAndReportUnread(layer, [] {});
     for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());
@@ -75,7 +82,11 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
         object->ResolveReferences();
         KeepCursor(std::move(object));
     }
-    SetStandardCursor(FindCursor(defaultCursor != nullptr ? defaultCursor : ""));
+    CGameObject* standard = FindCursor(defaultCursor);
+    if (standard == nullptr && !defaultCursor.empty())
+        ReportMistake(XmlPlace(root), "default_cursor \"" + defaultCursor + "\" names no cursor of the <LAYER>",
+            "the system pointer shown");
+    SetStandardCursor(standard);
     return true;
 }
 

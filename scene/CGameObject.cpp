@@ -74,6 +74,22 @@ void RegisterAnimation(CAnimation* animation)
     if (g_pAnimationMan != nullptr && animation != nullptr)
         g_pAnimationMan->GetRegistry().Add(animation);
 }
+
+// The path of the object an element describes, from the names of the
+// elements around it that carry one ("hall/layer/door"): the path scripts
+// will know it by, before the objects are joined into their tree.
+std::string XmlObjectPath(const TiXmlElement* element)
+{
+    std::string path;
+    for (const TiXmlNode* node = element; node != nullptr; node = node->Parent()) {
+        const TiXmlElement* named = node->ToElement();
+        const char* name = named != nullptr ? named->Attribute("name") : nullptr;
+        if (name == nullptr)
+            break;
+        path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
+    }
+    return path;
+}
 } // namespace
 
 CGameObject::CGameObject(const std::string& name)
@@ -801,6 +817,17 @@ bool CGameObject::LoadXml(TiXmlElement* element)
         }
         if (!object->LoadXml(child))
             continue;
+        // Two children of one name make AddChild show "Dict error", which
+        // names neither; the author is told which and where.
+        const std::string& name = object->GetObjectName();
+        const CGameObject* same = FindChild(name);
+        if (same != nullptr && same->GetObjectName() == name) {
+            std::string parent = XmlObjectPath(element);
+            if (parent.empty())
+                parent = GetObjectName();
+            ReportMistake(XmlPlace(child), "second object named \"" + name + "\" in \"" + parent + "\"",
+                "both kept; \"" + parent + "/" + name + "\" finds this one");
+        }
         if (AttachChild(object.get()))
             object.release();
     }

@@ -2,11 +2,14 @@
 # real program, one line each on standard error, while the game goes on:
 # the sample game with a handful of its files spoilt (a position and a
 # colour that do not read, a misspelt attribute, a misspelt key attribute
-# and a misspelt key in the harbour, a level with a misspelt attribute, an
-# element and a section it does not read, two misspelt attributes in
-# config.xml, a texture listed twice, credits naming a text style that does
-# not exist, a script giving a text where a number is read and asking for
-# a sound whose file is no sound)
+# and a misspelt key in the harbour, a second object of one name in a
+# layer, a level with a misspelt attribute, an element and a section it
+# does not read and a start location it does not have, two misspelt
+# attributes in config.xml, a misspelt handler of the application, a
+# texture listed twice, attributes of a sound entry that nothing reads, a
+# default cursor that names no cursor, credits naming a text style that
+# does not exist, a script giving a text where a number is read and asking
+# for a sound whose file is no sound)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/common.bash" "$@"
@@ -35,15 +38,18 @@ spoil() {
 sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red"|' \
     -e 's|<FLOAT_KEY time="1" value=|<FLOAT_KEY time="1" valeu=|' \
     -e 's|<FLOAT_KEY time="2" |<FLOT_KEY time="2" |' \
+    -e 's|^\( *\)<SPRITE name="sky" .*$|&\n\1<SPRITE name="sky" size="8;8"/>|' \
     "$E2E_SRC/samples/Assets/Locations/harbour/location.xml" | spoil Locations/harbour/location.xml
 crate_line="$(grep -n '<SPRITE name="crate"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$crate_line" ] || e2e_fail "the sample's harbour has no crate"
 valeu_line="$(grep -n 'valeu=' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 flot_line="$(grep -n '<FLOT_KEY' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$valeu_line" ] && [ -n "$flot_line" ] || e2e_fail "the sample's harbour has no rocking keys"
+sky_line="$(grep -n '<SPRITE name="sky" size="8;8"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+[ -n "$sky_line" ] || e2e_fail "the sample's harbour has no sky"
 
 spoil Levels/harbour/level.xml <<'XML'
-<LEVEL name="harbour" start_location="harbour" loader_screen="loading" on_load_state="harbour.resume()"
+<LEVEL name="harbour" start_location="harbor" loader_screen="loading" on_load_state="harbour.resume()"
        on_laod="harbour.start()">
   <LOCATIONS>
     <LOCATION name="harbour"/>
@@ -66,6 +72,20 @@ twice_line="$(grep -n "Textures/elsewhere.png" "$ASSETS/textures.xml" | cut -d: 
 
 sed 's|>credits_role<|>credits_rol<|' "$E2E_SRC/samples/Assets/Locale/credits.xml" | spoil Locale/credits.xml
 
+sed 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
+    "$E2E_SRC/samples/Assets/Application/Application.xml" | spoil Application/Application.xml
+application_line="$(grep -n 'on_loadstate=' "$ASSETS/Application/Application.xml" | cut -d: -f1)"
+[ -n "$application_line" ] || e2e_fail "the sample's application has no on_load_state"
+
+sed 's|<SOUND ID="chime" path="Sounds/chime.wav"|& volum="0.5" loop="1"|' "$E2E_SRC/samples/Assets/sounds.xml" \
+    | spoil sounds.xml
+volum_line="$(grep -n 'volum=' "$ASSETS/sounds.xml" | cut -d: -f1)"
+[ -n "$volum_line" ] || e2e_fail "the sample's sounds.xml has no chime"
+
+sed 's|default_cursor="arrow"|default_cursor="arow"|' "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" \
+    | spoil Cursors/Cursors.xml
+grep -q 'default_cursor="arow"' "$ASSETS/Cursors/Cursors.xml" || e2e_fail "the sample's cursors have no default"
+
 echo 'not a sound at all' | spoil Sounds/chime.wav
 {
     cat "$E2E_SRC/samples/Assets/Application/Scripts/screens.lua"
@@ -80,7 +100,14 @@ expected=(
     "Locations/harbour/location.xml:$crate_line: default_color \"red\" of <SPRITE> \"crate\" is not a colour alpha;red;green;blue (default used)"
     "Locations/harbour/location.xml:$valeu_line: unknown attribute valeu of <FLOAT_KEY> (ignored)"
     "Locations/harbour/location.xml:$flot_line: unknown element <FLOT_KEY> in <KEYS> (skipped)"
+    "Locations/harbour/location.xml:$sky_line: second object named \"sky\" in \"harbour/background\" (both kept; \"harbour/background/sky\" finds this one)"
+    "Panic: Dict error"
     "Levels/harbour/level.xml:1: unknown attribute on_laod of <LEVEL> \"harbour\" (ignored)"
+    "Levels/harbour/level.xml:1: start_location \"harbor\" of <LEVEL> \"harbour\" names no location of the level (no location shown)"
+    "Application/Application.xml:$application_line: unknown attribute on_loadstate of <APPLICATION> (ignored)"
+    "sounds.xml:$volum_line: unknown attribute volum of <SOUND> (ignored)"
+    "sounds.xml:$volum_line: unknown attribute loop of <SOUND> (ignored)"
+    "Cursors/Cursors.xml:1: default_cursor \"arow\" names no cursor of the <LAYER> (the system pointer shown)"
     "Levels/harbour/level.xml:5: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
     "Levels/harbour/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
     "config.xml:$config_line: unknown attribute logo_duraton of <CONFIG> (ignored)"
@@ -106,9 +133,9 @@ done
 wait_frames 3
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT"
-# Nothing but the mistakes' lines: each names a file and says what the
-# engine did instead.
-if grep -vE '^[^ ]+: .* \([^()]+\)$' "$ERR"; then
+# Nothing but the mistakes' lines, each naming a file and saying what the
+# engine did instead, and the box that the second object of one name shows.
+if grep -vE '^[^ ]+: .* \([^()]+\)$' "$ERR" | grep -vx 'Panic: Dict error'; then
     e2e_fail "the game reported more than the mistakes"
 fi
 echo "author mistakes: ok"

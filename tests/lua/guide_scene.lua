@@ -1,7 +1,8 @@
 -- Facts docs/authoring.md states about the scene: world coordinates and
 -- the camera (§7), polyline points (§7), what a faded sprite takes (§7,
--- "What takes a click"), what runs in a location that is not current (§9)
--- and an object's cursor removed under the pointer (§10).
+-- "What takes a click"), what runs in a location that is not current and
+-- what the on_update handlers of the first frame there read (§9) and an
+-- object's cursor removed under the pointer (§10).
 log = {}
 local function taken()
     local text = table.concat(log, ",")
@@ -13,11 +14,13 @@ test.writeAsset("Locations/world/location.xml", [[
 <PACK><LOCATION name="world" position="512;384" size="1024;768">
   <LAYER name="l">
     <SPRITE name="floor" size="1024;768" default_color="255;40;40;40" on_click="log[#log+1]='floor'"/>
-    <SPRITE name="box" position="100;50" size="40;40" default_color="255;200;0;0"/>
+    <SPRITE name="box" position="100;50" size="40;40" default_color="255;200;0;0"
+            on_update="boxSaw = object.getAngle(object.getIDByPath('world/l/box'))"/>
     <SPRITE name="ball" position="-200;100" size="96;96" default_color="255;200;160;0"/>
     <SPRITE name="anchor" position="-200;0" size="80;80" default_texture="anchor" on_click="log[#log+1]='anchor'"/>
     <SPRITE name="door" position="200;-100" size="60;60" default_color="255;0;0;200" cursor="hand"/>
-    <SPRITE name="flag" position="0;200" size="10;10">
+    <SPRITE name="flag" position="0;200" size="10;10"
+            on_update="flagSaw = object.getAngle(object.getIDByPath('world/l/box'))">
       <ANIMATIONS>
         <FLOAT_PROPERTY name="quarter" property="angle" duration="10">
           <KEYS><FLOAT_KEY time="0" value="0"/><FLOAT_KEY time="10" value="1.5708"/></KEYS>
@@ -172,14 +175,57 @@ assertSame({object.getScale(box)}, {1, 1}, 1e-3, "no scaling")
 assertSame({object.getPosition(ball)}, {-200, 100}, 1e-3, "no short move either")
 assertSame({sprite.getColor(box)}, {200, 0, 0}, nil, "no colour change")
 assertSame(object.getAngle(flag), 0, 1e-3, "no animation")
+boxSaw, flagSaw = nil, nil
 location.setCurrent(location.getIDByName("world"))
 test.advance(0)
+-- In that first frame an object's on_update runs before its own animations
+-- catch up: the box's reads the box as it stood; the flag's, later in the
+-- file, reads it caught up. From the next frame on both read it so.
+assertSame(boxSaw, 0, 1e-3, "the box's on_update in the first frame")
+assertSame(flagSaw, 27, 1, "a later object's on_update in the first frame")
 assertSame({object.getPosition(box)}, {start[1] + 30, start[2]}, 1, "the move where its time says")
 assertSame({object.getPosition(ball)}, {-100, 100}, 1e-3, "a short move is over")
 assertSame(object.getAngle(box), 27, 1, "the turn")
 assertSame({object.getScale(box)}, {1.3, 1.3}, 0.01, "the scaling")
 assertSame({sprite.getColor(box)}, {140, 60, 0}, 2, "the colour")
 assertSame(object.getAngle(flag), 27, 1, "the animation")
+test.advance(0)
+assertSame(boxSaw, 27, 1, "the box's on_update in the next frame")
 test.advance(10)
 assertSame({object.getPosition(box)}, {start[1] + 100, start[2]}, 1e-3, "the move's end")
 assertSame(object.getAngle(flag), 90, 1e-3, "the animation's end")
+
+-- Made current by a handler or a command during a frame, the location is
+-- drawn at that frame's end as it stood: its objects have not run in that
+-- frame. The next frame is the first one there.
+assert(test.loadLocation("other"))
+object.rotate(box, 0, 90, 10)
+test.advance(5)
+boxSaw, flagSaw = nil, nil
+utility.appendCommand("location.setCurrent(location.getIDByName('world'))")
+test.advance(0)
+local current = location.getCurrentID()
+assert(current == location.getIDByName("world"), "current after the command's frame")
+assert(boxSaw == nil and flagSaw == nil, "no on_update of the location in the command's frame")
+assertSame(object.getAngle(box), 0, 1e-3, "the box as it stood at the command's frame's end")
+test.advance(0)
+assertSame(boxSaw, 0, 1e-3, "the box's on_update in the first frame there")
+assertSame(object.getAngle(box), 45, 1, "the box caught up after the first frame there")
+
+-- The level's on_update runs before every object of the frame: in the
+-- first frame there it reads them all as they stood.
+test.writeAsset("Levels/frame/level.xml",
+    '<LEVEL name="frame" start_location="other" ' ..
+    'on_update="levelSaw = object.getAngle(object.getIDByPath(\'world/l/box\'))">' ..
+    '<LOCATIONS><LOCATION name="world"/><LOCATION name="other"/></LOCATIONS></LEVEL>')
+level.load("frame")
+box = path("box")
+object.rotate(box, 0, 90, 10)
+test.advance(5)
+levelSaw = nil
+location.setCurrent(location.getIDByName("world"))
+test.advance(0)
+assertSame(levelSaw, 0, 1e-3, "the level's on_update in the first frame there")
+assertSame(object.getAngle(box), 45, 1, "the box caught up in that frame")
+test.advance(0)
+assertSame(levelSaw, 45, 1, "the level's on_update in the next frame")

@@ -4,6 +4,7 @@
 // while the game goes on as before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -12,15 +13,21 @@
 
 #include "core/CApplication.h"
 #include "core/CConfigMan.h"
+#include "core/CMemoryStream.h"
+#include "core/CStore.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
 #include "particle_test_effects.h"
 #include "platform/win32/Simulation.h"
+#include "render/CFontMan.h"
+#include "render/CMagicParticleSystemMan.h"
 #include "render/CSoundDataMan.h"
+#include "render/CTextMan.h"
 #include "render/CTextureMan.h"
 #include "scene/CAnimationSet.h"
+#include "scene/CCursorMan.h"
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
@@ -134,6 +141,15 @@ protected:
                 "<RECTF_PROPERTY name=\"cut\" property=\"default/texrect\">\n<KEYS>\n"
                 "<RECTF_KEY time=\"0\" value=\"0;0;1;1\"/>\n</KEYS>\n</RECTF_PROPERTY>\n"
                 "</ANIMATIONS>\n</SPRITE>\n"));
+        m_game->WriteAsset("Levels/start/level.xml",
+            "<LEVEL name=\"start\" start_location=\"hal\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n</LOCATIONS>\n"
+            "</LEVEL>\n");
+        m_game->WriteAsset("Levels/given/level.xml",
+            "<LEVEL name=\"given\" start_location=\"good\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n</LOCATIONS>\n"
+            "</LEVEL>\n");
+        m_game->WriteAsset("Locations/twice/location.xml",
+            Location("twice", "<SPRITE name=\"door\"/>\n<SPRITE name=\"door\" position=\"5;5\"/>\n"));
+        m_game->WriteAsset("Particles/glow.txt", "emitter \"glow\"\n  seed 1\nend\n");
         m_game->WriteAsset("Sounds/noise.wav", "not a sound at all");
         m_game->WriteAsset("Sounds/tune.mid", "MThd");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
@@ -363,6 +379,125 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             },
             {"pop.lua:2: sound.playSound argument 2 \"high\" is not a number (0 used)",
                 "pop.lua:4: sound.setLoop argument 2 1 is not true or false (false used)"}},
+        {"a start_location that names no location of the level",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/start", "")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+            },
+            {"Levels/start/level.xml:1: start_location \"hal\" of <LEVEL> \"start\" names no location of the level "
+             "(no location shown)"}},
+        {"a start location given to level.load that names no location of the level",
+            [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("level.load('given', 'nowhere')")); },
+            [] {
+                EXPECT_EQ(g_pLevelMan->GetLevelName(), "given");
+                EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+            },
+            {"Levels/given/level.xml: start location \"nowhere\" given to level.load names no location of the level "
+             "(no location shown)"}},
+        // The root's attributes and every entry's other than ID and path,
+        // in each of the four lists.
+        {"attributes of resource lists that nothing reads",
+            [this] {
+                m_game->WriteAsset("sounds.xml",
+                    "<SOUNDS>\n<SOUND ID=\"pop\" path=\"Sounds/pop.wav\" volum=\"0.5\" loop=\"1\"/>\n</SOUNDS>\n");
+                m_game->WriteAsset("textures.xml",
+                    "<TEXTURES folder=\"Textures\">\n<T ID=\"stone\" path=\"Textures/stone.png\" filter=\"1\"/>\n"
+                    "</TEXTURES>\n");
+                m_game->WriteAsset("fonts.xml",
+                    "<FONTS>\n<F ID=\"main\" path=\"Fonts/main.fnt\" size=\"12\"/>\n</FONTS>\n");
+                m_game->WriteAsset("particles.xml",
+                    "<P>\n<E ID=\"fire\" path=\"Particles/fire.ptc\"/>\n<E id=\"smoke\" path=\"Particles/smoke.ptc\"/>\n"
+                    "</P>\n");
+                EXPECT_TRUE(g_pSoundDataMan->LoadList("sounds.xml"));
+                EXPECT_TRUE(g_pTextureMan->LoadList("textures.xml"));
+                EXPECT_TRUE(g_pFontMan->LoadList("fonts.xml"));
+                EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
+            },
+            [] {
+                EXPECT_EQ(g_pSoundDataMan->GetListedPath("pop"), "Sounds/pop.wav");
+                EXPECT_EQ(g_pTextureMan->GetListedPath("stone"), "Textures/stone.png");
+                EXPECT_EQ(g_pFontMan->GetListedPath("main"), "Fonts/main.fnt");
+                EXPECT_NE(g_pMagicParticleSystemMan->GetResource("fire"), nullptr);
+            },
+            {"sounds.xml:2: unknown attribute volum of <SOUND> (ignored)",
+                "sounds.xml:2: unknown attribute loop of <SOUND> (ignored)",
+                "textures.xml:1: unknown attribute folder of <TEXTURES> (ignored)",
+                "textures.xml:2: unknown attribute filter of <T> (ignored)",
+                "fonts.xml:2: unknown attribute size of <F> (ignored)", "particles.xml:3: <E> without ID (skipped)",
+                "particles.xml:3: unknown attribute id of <E> (ignored)"}},
+        // The file is there, beside the assets folder; it is told once, at
+        // its entry, and not again when it is asked for.
+        {"a listed path that leaves the assets folder",
+            [this] {
+                std::filesystem::create_directories(m_game->ProgramFolder() / "effects");
+                apptest::WriteBytes(m_game->ProgramFolder() / "effects" / "spark.ptc",
+                    apptest::ReadBytes(m_game->ProgramFolder() / "Assets" / "Particles" / "fire.ptc"));
+                m_game->WriteAsset("particles.xml",
+                    "<P>\n<E ID=\"spark\" path=\"../effects/spark.ptc\"/>\n"
+                    "<E ID=\"flame\" path=\"Particles/../Particles/fire.ptc\"/>\n<E ID=\"root\" path=\"/effects/x.ptc\"/>\n"
+                    "</P>\n");
+                EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("spark"), nullptr);
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("flame"), nullptr);
+            },
+            [] {},
+            {"particles.xml:2: path \"../effects/spark.ptc\" of particle effect \"spark\" leaves the assets folder (no "
+             "particles)",
+                "particles.xml:3: path \"Particles/../Particles/fire.ptc\" of particle effect \"flame\" goes through "
+                "\"..\", which the engine does not follow (no particles)",
+                "particles.xml:4: path \"/effects/x.ptc\" of particle effect \"root\" leaves the assets folder (no "
+                "particles)"}},
+        {"a particle effect listed by its text description",
+            [this] {
+                m_game->WriteAsset("particles.xml", "<P>\n<E ID=\"glow\" path=\"Particles/glow.txt\"/>\n</P>\n");
+                EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("glow"), nullptr);
+            },
+            [] {},
+            {"Particles/glow.txt: particle effect \"glow\" names a description (.txt), not a built effect: effecttool "
+             "builds Particles/glow.ptc from it, and particles.xml lists that (no particles)"}},
+        {"attributes of Cursors.xml that nothing reads, and a default_cursor that names no cursor",
+            [] {
+                EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"arow\" hotspot=\"1\">\n<LAYER name=\"cursors\">\n"
+                    "<SPRITE name=\"arrow\" size=\"32;32\"/>\n</LAYER>\n</CURSORS>\n"));
+            },
+            [] {
+                EXPECT_NE(g_pGUIMan->GetCursorMan().FindCursor("arrow"), nullptr);
+                EXPECT_EQ(g_pGUIMan->GetCursorMan().GetStandardCursor(), nullptr);
+            },
+            {"Cursors/Cursors.xml:1: unknown attribute hotspot of <CURSORS> (ignored)",
+                "Cursors/Cursors.xml:2: unknown attribute name of <LAYER> \"cursors\" (ignored)",
+                "Cursors/Cursors.xml:1: default_cursor \"arow\" names no cursor of the <LAYER> (the system pointer "
+                "shown)"}},
+        // The message box's own line follows.
+        {"two objects of one layer with one name", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("twice")); },
+            [] {
+                ASSERT_NE(Object("twice", "layer"), nullptr);
+                EXPECT_EQ(Object("twice", "layer")->GetChildren().size(), 2u);
+                ASSERT_NE(Object("twice", "layer/door"), nullptr);
+                EXPECT_EQ(Object("twice", "layer/door")->GetPosition(), Vector2(5.0f, 5.0f));
+            },
+            {"Locations/twice/location.xml:5: second object named \"door\" in \"twice/layer\" (both kept; "
+             "\"twice/layer/door\" finds this one)",
+                "Panic: Dict error"}},
+        {"an ID listed twice in the locale table",
+            [this] {
+                const auto row = [](const std::string& id, const std::string& text) {
+                    return "<Row><Cell><Data ss:Type=\"String\">" + id + "</Data></Cell><Cell><Data ss:Type=\"String\">"
+                        + text + "</Data></Cell></Row>\n";
+                };
+                m_game->WriteAsset("Locale/localeTable.xml",
+                    "<Workbook>\n<Worksheet>\n<Table>\n" + row("door", "A door") + row("twice", "first")
+                        + row("twice", "second") + "</Table>\n</Worksheet>\n</Workbook>\n");
+                std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Locale/localeTable.xml"));
+                EXPECT_TRUE(g_pTextMan->LoadLocaleTable(stream.get()));
+            },
+            [] { EXPECT_EQ(g_pTextMan->FindText("twice"), WString(u"first")); },
+            // The box's text ends in a line break of its own.
+            {"Locale/localeTable.xml:6: text ID \"twice\" listed twice, first at line 5 (the first one's text used)",
+                "Panic: Dublicate id in locale table (row 2): twice", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mistake);
@@ -372,4 +507,26 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         c.check();
         EXPECT_EQ(printed, c.lines);
     }
+}
+
+// The application file is read as the application starts: a second start,
+// with the file misspelt, tells the attribute, and the handlers spelt right
+// still run.
+TEST_F(AuthorMistakesTest, AnAttributeOfTheApplicationFileThatNothingReads)
+{
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    // The fixture's list has an entry without an ID, told at every start.
+    m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    m_game->WriteAsset("Application/Application.xml",
+        "<APPLICATION on_load=\"appLoaded = true\"\n  on_loadstate=\"restored = true\" on_load_state=\"loaded = true\">\n"
+        "</APPLICATION>\n");
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(apptest::LuaValue("appLoaded"), "true");
+    EXPECT_EQ(g_pApplication->GetOnLoadState(), "loaded = true");
+    EXPECT_EQ(printed,
+        std::vector<std::string>{
+            "Application/Application.xml:1: unknown attribute on_loadstate of <APPLICATION> (ignored)"});
 }

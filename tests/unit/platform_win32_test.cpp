@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -393,6 +395,57 @@ TEST_F(InstanceLock, SecondCreateReportsAlreadyExistsUntilTheFirstIsClosed)
         setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
     else
         unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Two copies are one game when they find one lock file: the lock lies in
+// XDG_RUNTIME_DIR, else TMPDIR (a relative value counts as none), so a copy
+// with a runtime folder of its own is another game.
+TEST_F(InstanceLock, CopiesAreToldApartByTheirRuntimeFolder)
+{
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const char* value = getenv(variable);
+        saved[variable] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+    fs::create_directories(Path("one"));
+    fs::create_directories(Path("two"));
+    setenv("XDG_RUNTIME_DIR", Path("one").c_str(), 1);
+    HANDLE first = CreateMutexA(nullptr, TRUE, "Ulx_Quorvane");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    const struct {
+        const char* runtime;
+        std::string temporary;
+        DWORD expected;
+    } cases[] = {
+        {"two", Path("one"), ERROR_SUCCESS},
+        {"one", Path("two"), ERROR_ALREADY_EXISTS},
+        {nullptr, Path("one"), ERROR_ALREADY_EXISTS},
+        {nullptr, Path("two"), ERROR_SUCCESS},
+        {"relative", Path("one"), ERROR_ALREADY_EXISTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.runtime != nullptr ? c.runtime : "(unset)") + " " + c.temporary);
+        if (c.runtime == nullptr)
+            unsetenv("XDG_RUNTIME_DIR");
+        else if (std::string(c.runtime) == "relative")
+            setenv("XDG_RUNTIME_DIR", "one", 1);
+        else
+            setenv("XDG_RUNTIME_DIR", Path(c.runtime).c_str(), 1);
+        setenv("TMPDIR", c.temporary.c_str(), 1);
+        HANDLE copy = CreateMutexA(nullptr, TRUE, "Ulx_Quorvane");
+        EXPECT_EQ(GetLastError(), c.expected);
+        CloseHandle(copy);
+    }
+    CloseHandle(first);
+
+    for (const auto& [variable, value] : saved) {
+        if (value)
+            setenv(variable.c_str(), value->c_str(), 1);
+        else
+            unsetenv(variable.c_str());
+    }
 }
 
 // ---------------------------------------------------------------- threads

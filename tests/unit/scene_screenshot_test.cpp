@@ -326,6 +326,38 @@ TEST_F(SceneScreenshotTest, ClicksThroughTheCameraReachTheObjectUnderTheOpaquePi
     EXPECT_EQ(ClickAt(Vector2(1020, 300)), nullptr);
 }
 
+// A positive angle turns an object counter-clockwise on screen: a long bar
+// turned by +0.5 shows its right end above its centre, one turned by -0.5
+// below it.
+TEST_F(SceneScreenshotTest, APositiveAngleTurnsCounterClockwiseOnScreen)
+{
+    for (const float angle : {0.5f, -0.5f}) {
+        SCOPED_TRACE(angle);
+        const std::string xml = "<LOCATION name=\"turn\" position=\"512;384\" size=\"1024;768\"><LAYER name=\"l\">"
+                                "<SPRITE name=\"bar\" position=\"0;-150\" size=\"400;20\" angle=\""
+            + std::to_string(angle) + "\" default_color=\"255;255;0;0\"/></LAYER></LOCATION>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        m_location = std::make_unique<CLocation>("");
+        ASSERT_TRUE(m_location->LoadXml(document.RootElement()));
+        const Pixels frame = DrawFrame();
+        const Matrix3& world = Find("l/bar")->GetWorldMatrix();
+        const Vector2 centre = m_camera->WorldToScreen(Vector2(world.m[2][0], world.m[2][1]));
+        // 150 pixels from the centre along the turned bar, and the same
+        // distance on the bar's mirror image about the horizontal.
+        const float dx = 150.0f * std::cos(0.5f);
+        const float dy = 150.0f * std::sin(0.5f);
+        const Vector2 above(centre.x + dx, centre.y - dy); // pixel rows grow downward
+        const Vector2 below(centre.x + dx, centre.y + dy);
+        const Vector2& onBar = angle > 0 ? above : below;
+        const Vector2& offBar = angle > 0 ? below : above;
+        EXPECT_TRUE(Near(frame.At(int(onBar.x), int(onBar.y)), 0xFFFF0000, 4))
+            << Hex(frame.At(int(onBar.x), int(onBar.y)));
+        EXPECT_FALSE(Near(frame.At(int(offBar.x), int(offBar.y)), 0xFFFF0000, 64))
+            << Hex(frame.At(int(offBar.x), int(offBar.y)));
+    }
+}
+
 TEST_F(SceneScreenshotTest, DrawCallsOnTheRecordingDevice)
 {
     if (!PlatformIsSimulated())
