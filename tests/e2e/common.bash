@@ -164,13 +164,14 @@ e2e_capture_client() {
 # test's window covers its window: e2e_own_display "$0" "$@". The server
 # does not reset when its last client leaves (-noreset): a reset drops a
 # client that is connecting at that moment, such as a game starting while
-# a test's xwininfo ends.
+# a test's xwininfo ends. Its keys do not repeat (xnorepeat.py).
 e2e_own_display() {
     local script="$1"
     shift
     if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
         E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$script" "$@"
     fi
+    /usr/bin/python3 "$E2E_SRC/tests/e2e/xnorepeat.py" || e2e_fail "could not turn the key repeat off"
 }
 
 # Runs a unit-test program of the build on the real platform (SDL window,
