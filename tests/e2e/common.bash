@@ -280,7 +280,9 @@ wait_frames() {
 # has presented its next frame; step_frames lets it present the given
 # number of further frames (default 1) and waits for them; release_frames
 # lets it run freely again. Time the game stands still enters its clock
-# whole once it runs again, as any stall does.
+# whole once it runs again, as any stall does. A click on the held game
+# (click_at) waits for the click before it to be taken: hold the game only
+# once that one is (wait_click_taken), or that wait fails.
 set_gate() {
     echo "$1" >"$E2E_DIR/gate-$E2E_RUN.new"
     mv "$E2E_DIR/gate-$E2E_RUN.new" "$E2E_DIR/gate-$E2E_RUN"

@@ -117,6 +117,7 @@ click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 # The notice lasts a few seconds: the game is held on each frame from the
 # click on, until the test has seen the notice.
+wait_click_taken
 hold_frames
 click_at "${SAVE_SLOT2[@]}"
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
@@ -132,6 +133,7 @@ rmdir "$PROFILE/slot2.sav"
 head -c "$(($(stat -c %s "$AUTOSAVE") * 2 / 3))" "$AUTOSAVE" >"$PROFILE/slot3.sav"
 wait_picture level "${LEVEL_MASKS[@]}"
 xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_LOAD[@]}"
 wait_picture load_list "$MASK_SAVE_TIMES" "$MASK_HINT"
 click_at "${LOAD_SECOND[@]}"
