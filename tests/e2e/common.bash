@@ -254,11 +254,22 @@ game_frames() {
 }
 
 # Waits until the game has presented the given number of frames in all
-# since it started, up to E2E_STEP_SECONDS.
+# since it started, up to E2E_STEP_SECONDS. A command given after the
+# number runs at each look, before the game is looked at: it may fail the
+# test (something that must not happen while the frames come), and when it
+# is false the wait ends at once, false too (e.g. the game may end).
 wait_frame_count() {
     local want="$1" started=$SECONDS
+    shift
     while [ "$(game_frames)" -lt "$want" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        if [ "$#" -gt 0 ]; then
+            "$@" || return 1
+        fi
+        if ! kill -0 "$E2E_PID" 2>/dev/null; then
+            # The command may have been true a moment before the game ended.
+            [ "$#" -eq 0 ] || "$@" || return 1
+            e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        fi
         [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
             || e2e_fail "the game presented $(game_frames) frames in all, not $want, within $E2E_STEP_SECONDS s"
         sleep 0.02
