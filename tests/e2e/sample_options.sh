@@ -42,10 +42,10 @@ wait_size() {
     e2e_fail "the window is $(window_size), not $1"
 }
 
-# The level's masks (LEVEL_MASKS) in the full-screen window, which
+# The level's masks with the boat found in the full-screen window, which
 # stretches the game's frame over the screen.
 FULL_MASKS=()
-for rect in "${LEVEL_MASKS[@]}"; do
+for rect in "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"; do
     IFS=', ' read -r x0 y0 x1 y1 <<<"$rect"
     FULL_MASKS+=("$((x0 * ${FULL%x*} / 1024)),$((y0 * ${FULL#*x} / 768)) $(((x1 * ${FULL%x*} + 1023) / 1024)),$(((y1 * ${FULL#*x} + 767) / 768))")
 done
@@ -116,7 +116,7 @@ done
 [ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 xdotool key --window "$WINDOW" Escape
 POINTER=(1000 750)
-E2E_REFS="$SAVELOAD_REFS" wait_picture save_paused "${LEVEL_MASKS[@]}"
+E2E_REFS="$SAVELOAD_REFS" wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 POINTER=()
 click_at "${PAUSE_OPTIONS[@]}"
 for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
