@@ -12,11 +12,12 @@
 #include "scene/CGameObject.h"
 
 namespace {
-// The element name of keys of the kind ("<FLOAT_KEY>").
-std::string KeyTag(u32 keyTypeId)
+// The keys an animation of the kind takes ("takes only <FLOAT_KEY>"); one
+// that names no kind of keys takes none.
+std::string KeysTaken(u32 keyTypeId)
 {
     const std::unique_ptr<CAnimationKey> key = CreateAnimationKeyByTypeId(static_cast<int>(keyTypeId));
-    return key != nullptr ? "<" + key->GetTypeName() + ">" : "no keys";
+    return key != nullptr ? "takes only <" + key->GetTypeName() + ">" : "takes no keys";
 }
 } // namespace
 
@@ -124,8 +125,8 @@ void CPropertyAnimation::LoadXml(TiXmlElement* element)
             }
             if (key->GetKeyType() != m_keyTypeId) {
                 ReportMistake(XmlPlace(child),
-                    "<" + child->ValueStr() + "> in the keys of " + XmlElementWithName(element) + ", which takes only "
-                        + KeyTag(m_keyTypeId),
+                    "<" + child->ValueStr() + "> in the keys of " + XmlElementWithName(element) + ", which "
+                        + KeysTaken(m_keyTypeId),
                     "skipped");
                 continue;
             }

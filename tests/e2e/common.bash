@@ -164,13 +164,14 @@ e2e_capture_client() {
 # test's window covers its window: e2e_own_display "$0" "$@". The server
 # does not reset when its last client leaves (-noreset): a reset drops a
 # client that is connecting at that moment, such as a game starting while
-# a test's xwininfo ends.
+# a test's xwininfo ends. Its keys do not repeat (xnorepeat.py).
 e2e_own_display() {
     local script="$1"
     shift
     if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
         E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$script" "$@"
     fi
+    /usr/bin/python3 "$E2E_SRC/tests/e2e/xnorepeat.py" || e2e_fail "could not turn the key repeat off"
 }
 
 # Runs a unit-test program of the build on the real platform (SDL window,
@@ -253,11 +254,22 @@ game_frames() {
 }
 
 # Waits until the game has presented the given number of frames in all
-# since it started, up to E2E_STEP_SECONDS.
+# since it started, up to E2E_STEP_SECONDS. A command given after the
+# number runs at each look, before the game is looked at: it may fail the
+# test (something that must not happen while the frames come), and when it
+# is false the wait ends at once, false too (e.g. the game may end).
 wait_frame_count() {
     local want="$1" started=$SECONDS
+    shift
     while [ "$(game_frames)" -lt "$want" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        if [ "$#" -gt 0 ]; then
+            "$@" || return 1
+        fi
+        if ! kill -0 "$E2E_PID" 2>/dev/null; then
+            # The command may have been true a moment before the game ended.
+            [ "$#" -eq 0 ] || "$@" || return 1
+            e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        fi
         [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
             || e2e_fail "the game presented $(game_frames) frames in all, not $want, within $E2E_STEP_SECONDS s"
         sleep 0.02
@@ -279,7 +291,9 @@ wait_frames() {
 # has presented its next frame; step_frames lets it present the given
 # number of further frames (default 1) and waits for them; release_frames
 # lets it run freely again. Time the game stands still enters its clock
-# whole once it runs again, as any stall does.
+# whole once it runs again, as any stall does. A click on the held game
+# (click_at) waits for the click before it to be taken: hold the game only
+# once that one is (wait_click_taken), or that wait fails.
 set_gate() {
     echo "$1" >"$E2E_DIR/gate-$E2E_RUN.new"
     mv "$E2E_DIR/gate-$E2E_RUN.new" "$E2E_DIR/gate-$E2E_RUN"

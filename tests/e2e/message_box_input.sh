@@ -99,15 +99,11 @@ wait_box_closed "a click on OK"
 # The game has had many frames to act on the click: it did not. (Had it
 # acted, a second box would stop the game's frames: it is looked for while
 # they are counted.)
-frames_wanted=$(($(game_frames) + 30))
-started=$SECONDS
-while [ "$(game_frames)" -lt "$frames_wanted" ]; do
-    xwininfo -name Panic >/dev/null 2>&1 && e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-1.err")"
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no 30 frames after the box"
-    sleep 0.1
-done
-xwininfo -name Panic >/dev/null 2>&1 && e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
+no_second_box() {
+    ! xwininfo -name Panic >/dev/null 2>&1 || e2e_fail "a second box followed the first: $(cat "$E2E_DIR/game-1.err")"
+}
+wait_frame_count $(($(game_frames) + 30)) no_second_box
+no_second_box
 [ "$(save_failures)" -eq 1 ] || e2e_fail "the click on the frozen level acted: $(cat "$E2E_DIR/game-1.err")"
 wait_picture after_box "${LEVEL_MASKS[@]}"
 echo "a click made while the box showed did nothing: ok"

@@ -2,7 +2,9 @@
 # real X input (the helper program platform_message_box says what it checks):
 # a key pressed before the box opens is the window's once the box is gone,
 # and the mouse device loses its acquisition to the box, so that the motion
-# made over the window while it showed is not reported.
+# made over the window while it showed is not reported; the window events of
+# the box's time (a close asked for, the pointer leaving the window) reach
+# the window once the box is gone.
 source "$(dirname "$0")/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -25,8 +27,10 @@ wait_line() {
 }
 
 wait_line KEY
-window="$(xdotool search --name '^Box input check$' | head -n1)"
+window="$(xdotool search --name '^Box input check window$' | head -n1)"
 [ -n "$window" ] || e2e_fail "xdotool does not find the window"
+# The pointer in the window, then a key.
+xdotool mousemove --window "$window" 200 150
 xdotool key a
 
 # The box shows and takes the keyboard.
@@ -43,11 +47,14 @@ until xdotool getwindowfocus 2>/dev/null | grep -qx "$((box))"; do
     [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box did not take the keyboard focus"
     sleep 0.1
 done
-# Motion over the window while the box shows (the box stands beside it),
-# then Return closes the box.
+# Motion over the window while the box shows (the box stands beside it), a
+# request to close the window, the pointer out of the window; then Return
+# closes the box.
 xdotool mousemove --window "$window" 40 50
 xdotool mousemove --window "$window" 200 150
 xdotool mousemove --window "$window" 300 220
+/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "Box input check window" || e2e_fail "could not ask the window to close"
+xdotool mousemove 1200 1000
 xdotool key Return
 
 e2e_wait_end 120

@@ -129,6 +129,7 @@ export E2E_REFS="$E2E_SRC/tests/e2e/reference/message_box_input"
 POINTER=(1000 750)
 MASK_POINTER="992,742 1023,767"
 click_at 512 328 # New game
+wait_name_screen
 xdotool type --delay 60 "Sam"
 click_at 512 452 # Start
 wait_picture level "${LEVEL_MASKS[@]}"

@@ -10,6 +10,10 @@ MASK_LANTERN="610,392 714,500"
 MASK_PANEL_BOAT="14,24 106,116"
 MASK_PANEL_LANTERN="14,204 106,296"
 MASK_HINT="150,690 874,740"
+# Once the boat is found the panel's items move up a place: its lantern
+# flickers where the crate was, and stands still under a menu at whatever
+# point of its flicker the pause found it.
+MASK_PANEL_LANTERN_RAISED="14,114 106,206"
 # The sparkle of a find at the bell, standing still under the "Well done"
 # window or the in-game menu.
 MASK_BELL_SPARKLE="780,460 925,610"

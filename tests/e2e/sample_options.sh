@@ -14,6 +14,7 @@
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
 source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -22,8 +23,11 @@ E2E_TITLE="Quorvane: The Lantern Keeper"
 TITLE="$E2E_TITLE"
 WINDOWED=1024x768
 FULL="$E2E_FULL_SCREEN"
-# The sample playthrough's pictures of the screens both tests pass.
+# The sample playthrough's pictures of the screens both tests pass, and
+# the sample save and load test's in-game menu over the level with the
+# boat found.
 PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
+SAVELOAD_REFS="$E2E_SRC/tests/e2e/reference/sample_saveload"
 
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
@@ -37,6 +41,14 @@ wait_size() {
     done
     e2e_fail "the window is $(window_size), not $1"
 }
+
+# The level's masks with the boat found in the full-screen window, which
+# stretches the game's frame over the screen.
+FULL_MASKS=()
+for rect in "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"; do
+    IFS=', ' read -r x0 y0 x1 y1 <<<"$rect"
+    FULL_MASKS+=("$((x0 * ${FULL%x*} / 1024)),$((y0 * ${FULL#*x} / 768)) $(((x1 * ${FULL%x*} + 1023) / 1024)),$(((y1 * ${FULL#*x} + 767) / 768))")
+done
 
 # Quits through the main menu and checks the game ended well and quietly.
 quit_from_menu() {
@@ -66,7 +78,6 @@ MENU_OPTIONS=(512 468)
 MENU_QUIT=(512 608)
 NAME_INPUT=(512 308)
 NAME_START=(512 452)
-BOAT=(262 474)
 PAUSE_LOAD=(512 448)
 PAUSE_OPTIONS=(512 518)
 PAUSE_MAIN_MENU=(512 588)
@@ -85,6 +96,7 @@ wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
 xdotool key --window "$WINDOW" Escape
+wait_picture menu_en
 click_at "${MENU_NEW[@]}"
 POINTER=(1000 750) # where the playthrough's pictures have it
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
@@ -103,21 +115,27 @@ while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
 done
 [ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 xdotool key --window "$WINDOW" Escape
+POINTER=(1000 750)
+E2E_REFS="$SAVELOAD_REFS" wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
+POINTER=()
 click_at "${PAUSE_OPTIONS[@]}"
 for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
 for _ in 1 2 3; do click_at "${OPTIONS_MUSIC_LOWER[@]}"; done
 click_at "${OPTIONS_FULLSCREEN[@]}"
 wait_size "$FULL"
 xdotool key --window "$WINDOW" Escape
+wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_LOAD[@]}"
 click_at "${SAVES_AUTOSAVE[@]}"
 # The load runs in the game's next frame; a few frames on it is done.
 wait_frames 10
 xdotool key --window "$WINDOW" Escape
+wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_MAIN_MENU[@]}"
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_kept
 xdotool key --window "$WINDOW" Escape
+wait_picture menu_full
 quit_from_menu
 expect_setting sound_volume 0.799 0.801
 expect_setting music_volume 0.416 0.419
@@ -127,6 +145,7 @@ expect_setting music_volume 0.416 0.419
 # values; full screen goes off again.
 start_game 2
 wait_size "$FULL"
+wait_picture menu_full
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_kept
 # Leaving full screen, the X window of a bare X server keeps the screen's

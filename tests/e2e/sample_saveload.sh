@@ -112,11 +112,12 @@ done
 # no time.
 mkdir "$PROFILE/slot2.sav"
 xdotool key --window "$WINDOW" Escape
-wait_picture save_paused "${LEVEL_MASKS[@]}"
+wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 # The notice lasts a few seconds: the game is held on each frame from the
 # click on, until the test has seen the notice.
+wait_click_taken
 hold_frames
 click_at "${SAVE_SLOT2[@]}"
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
@@ -132,6 +133,7 @@ rmdir "$PROFILE/slot2.sav"
 head -c "$(($(stat -c %s "$AUTOSAVE") * 2 / 3))" "$AUTOSAVE" >"$PROFILE/slot3.sav"
 wait_picture level "${LEVEL_MASKS[@]}"
 xdotool key --window "$WINDOW" Escape
+wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_LOAD[@]}"
 wait_picture load_list "$MASK_SAVE_TIMES" "$MASK_HINT"
 click_at "${LOAD_SECOND[@]}"
@@ -196,7 +198,7 @@ done
 grep -q "^autosave" "$PROFILE/savetimes.txt" || e2e_fail "finding the boat noted no autosave in $PROFILE"
 mkdir "$PROFILE/slot1.sav"
 xdotool key --window "$WINDOW" Escape
-wait_picture save_paused "${LEVEL_MASKS[@]}"
+wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 click_at "${SAVE_SLOT1[@]}"

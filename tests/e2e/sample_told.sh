@@ -94,9 +94,9 @@ cp "$PROFILE/settings.xml" "$E2E_DIR/settings-kept.xml"
 mkdir "$PROFILE/settings.xml.tmp~"
 click_at "${MENU_OPTIONS[@]}"
 for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
-wait_frames 5
 # The notice lasts a few seconds: the game is held on each frame from the
 # click on "Back", until the test has seen it.
+wait_click_taken
 hold_frames
 click_at "${OPTIONS_BACK[@]}"
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
@@ -161,6 +161,7 @@ export ENGINE_MESSAGEBOX=stderr
 start_game 2
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 click_at "${MENU_NEW[@]}"
+wait_name_screen
 xdotool type --delay 60 "Ida"
 key Return
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"

@@ -8,6 +8,10 @@ e2e_make_game
 OPTIONS_REFS="$E2E_SRC/tests/e2e/reference/sample_options"
 PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 
+game_runs() {
+    kill -0 "$E2E_PID" 2>/dev/null
+}
+
 # True when the window shows the logo now (one screenshot, no waiting).
 shows_logo() {
     local diff
@@ -45,11 +49,7 @@ for run in 1 2 3; do
         /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$E2E_TITLE" || e2e_fail "could not ask the window to close"
         # Three frames, or the end of the game: a logo that went before the
         # request was taken leaves the request to close the game.
-        frames_wanted=$(($(game_frames) + 3)) asked=$SECONDS
-        while kill -0 "$E2E_PID" 2>/dev/null && [ "$(game_frames)" -lt "$frames_wanted" ]; do
-            [ $((SECONDS - asked)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game presented no frame after the close request"
-            sleep 0.05
-        done
+        wait_frame_count $(($(game_frames) + 3)) game_runs || true
         if kill -0 "$E2E_PID" 2>/dev/null && shows_logo; then
             closed_during_logo=1
             break

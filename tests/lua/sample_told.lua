@@ -21,6 +21,12 @@ assert(not screens.isOpen("options") and screens.isOpen("notice"), "told that th
 assert(textControl.getTextID(screens.control("notice", "text")) == "settings_failed", tostring(textControl.getTextID(screens.control("notice", "text"))))
 assert(test.readPersonalFile(folder .. "settings.xml") == kept, "the settings file stays whole")
 screens.close("notice")
+assert(test.removePersonalFolder(folder .. "settings.xml.tmp~"))
+guiPack.load("options")
+scrollBar.setValue(screens.control("options", "sound"), 30)
+options.close()
+assert(not screens.isOpen("options") and not screens.isOpen("notice"), "Back told something")
+assert(test.readPersonalFile(folder .. "settings.xml") ~= kept, "the settings were not written")
 
 -- "Start" without a name asks for one; the question goes as soon as the
 -- player types (here an "a").

@@ -55,6 +55,11 @@ assert(string.find(message, "system.saveSettings failed: Error saving settings",
 assert(test.readPersonalFile(settingsPath) == kept, "the file kept before stays whole")
 system.loadSettings()
 assertSame(sound.getSoundVolume(), 0.25, 1e-3, "the kept settings still load")
+assert(test.removePersonalFolder(settingsPath .. ".tmp~"))
+sound.setSoundVolume(0.75)
+system.saveSettings()
+local written = test.readPersonalFile(settingsPath)
+assert(written ~= nil and string.find(written, 'sound_volume="0.75"', 1, true), written)
 
 -- exit returns to the script; the loop ends at the next message pump.
 system.exit()

@@ -522,6 +522,22 @@ TEST_F(AnimationTest, XmlKeysAreSortedAndForeignOrUnknownKeysAreSkipped)
     EXPECT_EQ(a->GetKeys()[1]->GetTime(), 2.0f);
 }
 
+// A property animation that names no kind of keys takes none, and says so.
+TEST_F(AnimationTest, XmlKeysOfAnAnimationWithoutAKindOfKeysAreSkipped)
+{
+    TiXmlDocument document;
+    document.Parse(R"xml(<PROPERTY name="plain"><KEYS><FLOAT_KEY time="1" value="10"/></KEYS></PROPERTY>)xml");
+    ASSERT_FALSE(document.Error());
+    CPropertyAnimation plain(target.get(), "plain");
+    testing::internal::CaptureStderr();
+    plain.LoadXml(document.RootElement());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(plain.GetKeys().empty());
+    EXPECT_NE(told.find("<FLOAT_KEY> in the keys of <PROPERTY> \"plain\", which takes no keys (skipped)"),
+        std::string::npos)
+        << told;
+}
+
 TEST_F(AnimationTest, ColourKeyDefaultsDifferBetweenXmlAndConstruction)
 {
     TiXmlDocument document;

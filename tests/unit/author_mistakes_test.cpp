@@ -358,6 +358,14 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(argsResult == 0)")); },
             {"args.lua:2: utility.round argument 1 \"abc\" is not a number (0 used)",
                 "args.lua:5: utility.degToRad argument 1 (a table) is not a number (0 used)"}},
+        // An ID read as -1 when it cannot be read names no sound.
+        {"a library function given a text where it reads an ID",
+            [] {
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles(
+                    {CScriptFile("id.lua", "-- id.lua\nidValid = sound.isValid(\"first\")\n")}));
+            },
+            [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(idValid == false)")); },
+            {"id.lua:2: sound.isValid argument 1 \"first\" is not a number (-1 used)"}},
         // The line names the value the call goes on with, which is not
         // always what the function takes for the argument left out: a
         // sound's priority is 4 then.

@@ -182,13 +182,19 @@ TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
     // From a clear and rectangles counted up, one draw: what becomes of it,
     // and the contents the model keeps afterwards. Those are what the device
     // writes into the stencil buffer when the draw needs it (the clear
-    // value, one more in each rectangle), before the draw runs there.
+    // value, one more in each rectangle), before the draw runs there; the
+    // model holds them until then. Once the buffer holds them (`buffer`),
+    // the model holds nothing and every draw goes to the buffer as it is.
     auto at = [](const Rect& r) {
         return Rectangle(static_cast<float>(r[0]) - 0.5f, static_cast<float>(r[1]) - 0.5f,
             static_cast<float>(r[2]) - 0.5f, static_cast<float>(r[3]) - 0.5f);
     };
     auto masked = [](D3D9DrawState d, DWORD mask) {
         d.stencilMask = mask;
+        return d;
+    };
+    auto writing = [](D3D9DrawState d, DWORD mask) {
+        d.stencilWriteMask = mask;
         return d;
     };
     const Rect outer{10, 10, 60, 50};
@@ -202,6 +208,7 @@ TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
         Outcome outcome;
         std::vector<Rect> kept; // the rectangles afterwards, on top of the clear
         Rect scissor;           // of a draw that is drawn
+        bool buffer = false;    // the buffer holds the contents before the draw
     };
     const std::vector<Case> cases = {
         // A test reads the stencil through its mask: only with all 8 bits
@@ -216,6 +223,11 @@ TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
             {outer, inner}, {}},
         {"counting up the top through mask 0x01", 0, {outer},
             masked(Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false), 0x01), inner, Outcome::Materialise, {outer}, {}},
+        // A count writes through its write mask: 1 counted up through 0x01
+        // becomes 0, not 2.
+        {"counting up through write mask 0x01", 0, {outer},
+            writing(Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false), 0x01), inner, Outcome::Materialise, {outer},
+            {}},
         // Counting down takes a level off only where the rectangle covers
         // all of the innermost one (outside it the test fails anyway).
         {"counting down over the innermost", 0, {outer, inner}, Stencil(D3DCMP_EQUAL, 2, D3DSTENCILOP_DECR, false),
@@ -237,6 +249,8 @@ TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
             inner, Outcome::Materialise, {outer}, {}},
         {"counting up from a clear to 255", 0xff, {}, Stencil(D3DCMP_EQUAL, 0xff, D3DSTENCILOP_INCR, false), outer,
             Outcome::Materialise, {}, {}},
+        {"counting up once the buffer holds the contents", 0, {outer},
+            Stencil(D3DCMP_EQUAL, 1, D3DSTENCILOP_INCR, false), inner, Outcome::Draw, {}, {0, 0, kW, kH}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,13 +261,17 @@ TEST(D3D9StencilModel, KeepsWhatRectanglesHoldAndHandsTheRestToTheBuffer)
                 D3DSTENCILOP_INCR, false);
             ASSERT_EQ(model.Take(count, at(r), kW, kH), Outcome::LeaveOut);
         }
+        if (c.buffer)
+            model.Materialised();
         D3D9DrawState state = c.draw;
         EXPECT_EQ(model.Take(state, at(c.drawn), kW, kH), c.outcome);
-        EXPECT_TRUE(model.modelled);
+        EXPECT_EQ(model.modelled, !c.buffer);
         EXPECT_EQ(model.base, c.clear);
         EXPECT_EQ(model.nested, c.kept);
         if (c.outcome == Outcome::Draw) {
-            EXPECT_FALSE(state.stencil);
+            // A test the model answers becomes the scissor box; a draw
+            // into the buffer keeps its own.
+            EXPECT_EQ(state.stencil, c.buffer);
             EXPECT_EQ(state.scissor, c.scissor);
         }
     }

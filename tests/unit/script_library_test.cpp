@@ -204,6 +204,14 @@ int MakePersonalFolder(lua_State* L)
     return 1;
 }
 
+// Removes an empty folder below the personal folder (one made above).
+int RemovePersonalFolder(lua_State* L)
+{
+    std::error_code error;
+    lua_pushboolean(L, fs::remove(s_game->DataFolder() / "LibTest" / luaL_checkstring(L, 1), error));
+    return 1;
+}
+
 // Makes the game window the foreground window or not, then runs a frame.
 int SetActive(lua_State* L)
 {
@@ -391,6 +399,7 @@ protected:
             {"personalFileExists", PersonalFileExists},
             {"readPersonalFile", ReadPersonalFile},
             {"makePersonalFolder", MakePersonalFolder},
+            {"removePersonalFolder", RemovePersonalFolder},
             {"setActive", SetActive},
             {"key", Key},
             {"mouse", Mouse},

@@ -6,7 +6,11 @@
 //   window that takes the foreground: with the window in the foreground
 //   again, the first read says DIERR_INPUTLOST and the next
 //   DIERR_NOTACQUIRED; acquired again, it reports none of the motion made
-//   over the window while the box showed.
+//   over the window while the box showed;
+// - the window events of the box's time are the window's once it is gone,
+//   in their order: the close asked for while the box showed arrives as
+//   WM_CLOSE, and the pointer, in the window when the box opened and moved
+//   out of it while the box showed, as WM_MOUSELEAVE (tracked before).
 // It says what it waits for on standard output (a line KEY: press a key;
 // BOX: the box is opening) and prints "PASS" and exits 0 when everything
 // held; otherwise it lists failures.
@@ -27,6 +31,8 @@ namespace {
 
 int gFailures = 0;
 std::vector<WPARAM> gKeysDown;
+bool gCloseAsked = false;
+bool gPointerLeft = false;
 
 void Check(bool condition, const std::string& what)
 {
@@ -47,6 +53,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == WM_KEYDOWN)
         gKeysDown.push_back(wParam);
+    if (message == WM_MOUSELEAVE)
+        gPointerLeft = true;
+    if (message == WM_CLOSE) {
+        gCloseAsked = true;
+        return 0; // the window stays until the checks are done
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -93,7 +105,7 @@ int main()
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rect{0, 0, 400, 300};
     AdjustWindowRect(&rect, style, FALSE);
-    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "Box_Input_Check", "Box input check", style, 10, 10,
+    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "Box_Input_Check", "Box input check window", style, 10, 10,
         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
     SDL_Window* sdl = hwnd != nullptr ? PlatformGetSDLWindow(hwnd) : nullptr;
     Check(sdl != nullptr, "window created");
@@ -133,6 +145,15 @@ int main()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     gKeysDown.clear();
+    // The pointer came into the window before the key: its leave is tracked.
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd;
+    Check(TrackMouseEvent(&track) != FALSE, "leave tracked");
+    track.dwFlags = TME_QUERY;
+    Check(TrackMouseEvent(&track) != FALSE && track.dwFlags == TME_LEAVE,
+        "the pointer is in the window before the box");
 
     Say("BOX");
     Check(MessageBoxA(hwnd, "Close me with Return.", "Box input check box", MB_OK) == IDOK, "the box gives IDOK");
@@ -150,7 +171,10 @@ int main()
     Check(state.lX == 0 && state.lY == 0,
         "no motion made while the box showed: " + std::to_string(state.lX) + "," + std::to_string(state.lY));
 
+    // Those messages were queued as the box went.
     Pump();
+    Check(gCloseAsked, "the close asked for while the box showed reached the window");
+    Check(gPointerLeft, "the pointer that left the window while the box showed is gone from it");
     bool keyA = false;
     for (WPARAM key : gKeysDown)
         keyA = keyA || key == 'A';
