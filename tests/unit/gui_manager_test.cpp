@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CMemoryStream.h"
+#include "core/CStringProperty.h"
 #include "game/CGUIPack.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIButton.h"
@@ -586,4 +587,47 @@ TEST_F(GUIManagerTest, CreditsRefilledUnderTheMouseLeaveTheOldLabelsSafely)
     EXPECT_NE(window->GetChildren().front()->GetId(), -1);
     m_app.Tick();
     m_app.Tick();
+}
+
+// A screen over a button closes while the pointer stands still: the button
+// under it shows its hover look in the next frame, whether the game runs or
+// stands paused (the hover pass runs every frame), and whether the screen
+// went by a click on its own button or by a script (a key's handler).
+TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverItCloses)
+{
+    const struct {
+        const char* name;
+        bool paused;
+        bool byClick;
+    } cases[] = {
+        {"running, by a click", false, true},
+        {"running, by a key", false, false},
+        {"paused, by a click", true, true},
+        {"paused, by a key", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+        auto* button = Find<CGUIButton>("lower", "L");
+        // The lower button opens the upper screen, whose C closes it.
+        static_cast<CStringProperty*>(button->GetProperties().FindProperty("on_click"))->Set("guiPack.load('upper')");
+        Hover(300, 300);
+        m_app.ClickLeft();
+        m_app.Tick();
+        Run(c.paused ? "game.setPaused(true)" : "game.setPaused(false)");
+        ASSERT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));
+        EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(0));
+        static_cast<CStringProperty*>(Find("upper", "C")->GetProperties().FindProperty("on_click"))
+            ->Set("guiPack.unload(guiPack.getIDByName('upper'))");
+        if (c.byClick)
+            m_app.ClickLeft();
+        else
+            Run("guiPack.unload(guiPack.getIDByName('upper'))");
+        m_app.Tick();
+        EXPECT_EQ(g_pGUIMan->GetHovered(), button);
+        EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(2));
+        Run("game.setPaused(false)");
+        g_pGUIMan->Clear();
+        m_app.Tick();
+    }
 }

@@ -14,6 +14,8 @@
 #include "core/CConfigMan.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
+#include "game/CLuaMan.h"
+#include "game/CPack.h"
 #include "gui/CGUIMan.h"
 #include "platform/d3d9/D3D9Recording.h"
 #include "platform/win32/Simulation.h"
@@ -139,5 +141,43 @@ TEST_F(SampleGameTest, EveryFileReadsWithoutAMistake)
             EXPECT_NE(list.manager->GetResource(entry->Attribute("ID")), nullptr) << entry->Attribute("ID");
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
+
+// A notice never stands above a menu, where it would take the menu's clicks
+// and keys: an open menu that shows notices itself (the main menu, the
+// in-game menu, "Well done") shows it in its own label and stays the top
+// screen; only without one does the notice screen open, over the level.
+// Clearing the notice hides the label and closes the screen, and a later
+// notice over the level leaves no label of a menu showing.
+TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
+{
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    m_app->Tick();
+    const std::string hosts[] = {"menu", "ingame", "welldone", ""};
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE("host " + host);
+        const std::string label = "screens.control('" + host + "', 'notice')";
+        ASSERT_TRUE(g_pLuaMan->ExecuteString(
+            "screens.clearNotice(); for _, name in ipairs({'menu', 'ingame', 'welldone'}) do screens.close(name) end"));
+        if (!host.empty()) {
+            ASSERT_TRUE(g_pGUIMan->LoadGUIPack(host));
+        }
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("screens.notice('settings_failed', 4)"));
+        m_app->Tick();
+        ASSERT_FALSE(g_pGUIMan->GetVisiblePacks().empty());
+        EXPECT_EQ(g_pGUIMan->GetVisiblePacks().back()->GetName(), host.empty() ? "notice" : host);
+        if (!host.empty()) {
+            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(not screens.isOpen('notice'))"));
+            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getVisible(" + label + "))"));
+            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(textControl.getTextID(" + label + ") == 'settings_failed')"));
+        }
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("screens.clearNotice()"));
+        m_app->Tick();
+        EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(not screens.isOpen('notice'))"));
+        if (!host.empty()) {
+            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(not gui.getVisible(" + label + "))"));
+        }
+    }
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }

@@ -59,6 +59,11 @@ const Screen kScreens[] = {
     {"ingame", "guiPack.load('ingame')"},
     {"notice", "screens.notice('game_saved', 2)"},
     {"notice settings", "screens.notice('settings_failed', 2)"},
+    {"notice loaded", "screens.notice('game_loaded', 2)"},
+    // The menus that show a notice themselves, in a label of their own.
+    {"menu notice", "guiPack.load('menu'); screens.notice('settings_failed', 2)"},
+    {"ingame notice", "guiPack.load('ingame'); screens.notice('settings_failed', 2)"},
+    {"welldone notice", "guiPack.load('welldone'); screens.notice('game_loaded', 2)"},
     // A player that could not be made: the message below the field.
     {"newgame not made",
         "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"

@@ -82,9 +82,18 @@ function music.stop()
     music.current = nil
 end
 
--- A short notice at the top of the screen (a text ID of the strings
--- spreadsheet), gone after the given seconds. A saved game made while one
--- shows does not bring it back: the application's on_load_state closes it.
+-- A short notice (a text ID of the strings spreadsheet), gone after the
+-- given seconds. Over the running level it is a screen of its own at the
+-- top (GUI/notice), which the level plays on under. The menus that may be
+-- open when something is to be told (NOTICE_HOSTS) show it themselves, in
+-- a hidden label "notice" of their own: a screen over them would take
+-- their clicks and keys, and its time would stand still with the paused
+-- game under them. A notice shown by such a menu goes with it, and after
+-- its time whenever the game runs (not while the in-game menu or "Well
+-- done" pause it). A screen that closes before telling something closes
+-- first, so that the menu under it tells it. A saved game made while a
+-- notice shows does not bring it back: the application's on_load_state
+-- clears it.
 --
 -- The seconds count from the first frame that draws the notice, so that
 -- the player sees it for its whole time: the game clock takes in a stall
@@ -93,10 +102,30 @@ end
 -- it. A command scheduled now runs in the next frame, after this one has
 -- drawn the notice and the stall has entered the clock; it starts the
 -- count.
+screens.NOTICE_HOSTS = {"welldone", "ingame", "menu"}
+
+-- The open menu that shows a notice itself; nil when none is open.
+function screens.noticeHost()
+    for _, name in ipairs(screens.NOTICE_HOSTS) do
+        if screens.isOpen(name) then
+            return name
+        end
+    end
+    return nil
+end
+
 function screens.notice(textId, seconds)
-    screens.close("notice")
-    guiPack.load("notice")
-    textControl.setTextID(screens.control("notice", "text"), textId)
+    screens.clearNotice()
+    local host = screens.noticeHost()
+    local label
+    if host ~= nil then
+        label = screens.control(host, "notice")
+        gui.setVisible(label, true)
+    else
+        guiPack.load("notice")
+        label = screens.control("notice", "text")
+    end
+    textControl.setTextID(label, textId)
     screens.noticeRun = (screens.noticeRun or 0) + 1
     utility.scheduleCommand(0, "screens.timeNotice(" .. screens.noticeRun .. ", " .. seconds .. ")")
 end
@@ -109,8 +138,24 @@ end
 
 function screens.endNotice(run)
     if run == screens.noticeRun then
-        screens.close("notice")
+        screens.clearNotice()
     end
+end
+
+-- Takes away whatever notice shows, in a menu or over the level.
+function screens.clearNotice()
+    for _, name in ipairs(screens.NOTICE_HOSTS) do
+        if screens.isOpen(name) then
+            gui.setVisible(screens.control(name, "notice"), false)
+        end
+    end
+    screens.close("notice")
+end
+
+-- The on_enter of a screen over the level on which Return does nothing:
+-- a screen's key handler that is there takes the key, so that it does not
+-- reach the level under it (where Return loads the autosave).
+function screens.ignoreKey()
 end
 
 -- When each save of the current player was made. The save file itself
@@ -258,7 +303,7 @@ function saveRequest.stored()
     if saveRequest.told then
         screens.notice("game_saved", 2)
     elseif screens.noticeRun == saveRequest.failedNotice then
-        screens.close("notice")
+        screens.clearNotice()
     end
     saveRequest.asked = nil
 end
@@ -266,13 +311,12 @@ end
 -- Asks for a load. Nothing of the running game changes beforehand: a load
 -- that fails leaves it exactly as it was (paused or not, its music, its
 -- screens), only telling the player that the save could not be loaded:
--- `tell` (a function) does, by default the notice at the top. A loaded
--- game brings its own screens and music instead (the application's
--- on_load_state closes a notice it held), and its level's on_load_state
--- lets it run. The notice, as the top screen, takes the clicks and keys
--- of the screens under it until it goes, and its time stands still while
--- the game is paused: a screen that stays open under a failed load tells
--- the player itself.
+-- `tell` (a function) does, by default a notice (screens.notice). A loaded
+-- game brings its own screens and music instead, and its level's
+-- on_load_state lets it run; then the application's on_load_state takes
+-- away a notice the save held and says "Game loaded" (saveRequest.loaded).
+-- A screen that stays open under a failed load and is no menu that shows
+-- notices itself tells the player itself.
 function saveRequest.load(name, tell)
     if tell then
         tell()
@@ -282,8 +326,13 @@ function saveRequest.load(name, tell)
     game.loadState(name)
 end
 
--- After a load: a save asked for when the loaded game was written is no
--- longer waited for.
+-- After a load that succeeded (the application's on_load_state, once the
+-- level's has run: "Well done" may be open then, and shows the notice): a
+-- save asked for when the loaded game was written is no longer waited
+-- for, and the player sees that the game was loaded.
+saveRequest.LOADED_SECONDS = 2
+
 function saveRequest.loaded()
     saveRequest.asked = nil
+    screens.notice("game_loaded", saveRequest.LOADED_SECONDS)
 end

@@ -86,11 +86,15 @@ local function play(name)
     if created then
         sound.setSoundVolume(soundVolume)
         sound.setMusicVolume(musicVolume)
-        screens.saveSettings()
     end
     profile.save()
     screens.close("newgame")
     screens.close("menu")
+    -- Kept once the menu has gone: settings that cannot be written are
+    -- told over the level, not by the menu on its way out.
+    if created then
+        screens.saveSettings()
+    end
     music.stop()
     level.load("harbour")
 end

@@ -46,8 +46,8 @@ function options.fill()
     scrollBar.setValue(control("music"), sound.getMusicVolume() / MUSIC_MAX * 100)
 end
 
--- Back keeps the settings; when they cannot be written, a notice says so
--- over the screen below.
+-- Back (or Return or Escape) keeps the settings; when they cannot be
+-- written, the screen below says so (screens.notice).
 function options.close()
     screens.close("options")
     screens.saveSettings()
