@@ -17,7 +17,6 @@ e2e_config_without_logos
 
 WINDOWED=1024x768
 FULL="$E2E_FULL_SCREEN"
-MENU_OPTIONS=(512 468)
 OPTIONS_FULLSCREEN=(508 298)
 REGION=48 # the square compared, its top-left corner 8 pixels up and left of the mouse
 

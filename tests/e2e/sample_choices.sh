@@ -30,26 +30,13 @@ PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 POINTER=(1000 750)
 
 # Points of the game's frame (window pixels at 1024x768).
-MENU_NEW=(512 328)
-MENU_OPTIONS=(512 468)
 QUIT_NO=(612 423)
-NAME_START=(512 452)
-NAME_CONTINUE_AS=(512 506)
-NAME_START_OVER=(512 558)
 NAME_OTHER=(512 610)
-MENU_CONTINUE=(512 398)
-SAVES_FIRST=(480 293)
 # The saves list's dates and times, which differ from run to run.
 MASK_SAVE_TIMES="355,278 714,370"
-PAUSE_MAIN_MENU=(512 588)
-OPTIONS_SOUND_LOWER=(502 363)
 
 playthrough_picture() {
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture "$@"
-}
-
-key() {
-    xdotool key --window "$WINDOW" "$@"
 }
 
 # The display names of the profile list (UTF-16), one a line.

@@ -26,29 +26,10 @@ MASK_CREDITS="200,230 824,535"
 MASK_SAVE_TIMES="355,278 714,400"
 
 # Points of the game's frame (window pixels at 1024x768).
-MENU_NEW=(512 328)
-MENU_CONTINUE=(512 398)
-MENU_OPTIONS=(512 468)
-MENU_CREDITS=(512 538)
-MENU_QUIT=(512 608)
 QUIT_NO=(612 423)
 OPTIONS_BACK=(512 568)
 CREDITS_BACK=(512 578)
 SAVES_BACK=(512 563)
-SAVES_FIRST=(480 293)
-NAME_START=(512 452)
-NAME_CONTINUE_AS=(512 506)
-NAME_START_OVER=(512 558)
-PAUSE_RESUME=(512 308)
-PAUSE_SAVE=(512 378)
-PAUSE_LOAD=(512 448)
-PAUSE_OPTIONS=(512 518)
-PAUSE_MAIN_MENU=(512 588)
-WELL_DONE_MENU=(512 458)
-
-key() {
-    xdotool key --window "$WINDOW" "$@"
-}
 
 # Double-clicks the left button at a point of the game's frame as a
 # player's hand does: the pointer rests there, then two clicks 80 ms apart.

@@ -1,5 +1,5 @@
-# What the end-to-end tests of the sample game share about its harbour
-# level (sourced after common.bash, not run).
+# What the end-to-end tests of the sample game share about its screens and
+# its harbour level (sourced after common.bash, not run).
 
 # Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
 # rocking boat with its mooring line and the flickering lantern, their
@@ -19,6 +19,32 @@ MASK_PANEL_LANTERN_RAISED="14,114 106,206"
 MASK_BELL_SPARKLE="780,460 925,610"
 # shellcheck disable=SC2034
 LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
+
+# Buttons of the sample's screens (window points at 1024x768): the main
+# menu, the in-game menu, the name screen of a new game, the first row of
+# the list of saves, the options' sound slider (a step down) and the "Well
+# done" window.
+MENU_NEW=(512 328)
+MENU_CONTINUE=(512 398)
+MENU_OPTIONS=(512 468)
+MENU_CREDITS=(512 538)
+MENU_QUIT=(512 608)
+PAUSE_RESUME=(512 308)
+PAUSE_SAVE=(512 378)
+PAUSE_LOAD=(512 448)
+PAUSE_OPTIONS=(512 518)
+PAUSE_MAIN_MENU=(512 588)
+NAME_START=(512 452)
+NAME_CONTINUE_AS=(512 506)
+NAME_START_OVER=(512 558)
+SAVES_FIRST=(480 293)
+OPTIONS_SOUND_LOWER=(502 363)
+WELL_DONE_MENU=(512 458)
+
+# Presses keys in the game's window.
+key() {
+    xdotool key --window "$WINDOW" "$@"
+}
 
 # The objects to find (window points).
 BOAT=(262 474)

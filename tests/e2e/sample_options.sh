@@ -73,17 +73,9 @@ expect_setting() {
 }
 
 # Points of the game's frame (window pixels at 1024x768).
-MENU_NEW=(512 328)
-MENU_OPTIONS=(512 468)
-MENU_QUIT=(512 608)
 NAME_INPUT=(512 308)
-NAME_START=(512 452)
-PAUSE_LOAD=(512 448)
-PAUSE_OPTIONS=(512 518)
-PAUSE_MAIN_MENU=(512 588)
 SAVES_AUTOSAVE=(480 293)
 OPTIONS_FULLSCREEN=(508 298)
-OPTIONS_SOUND_LOWER=(502 363)
 OPTIONS_MUSIC_LOWER=(502 428)
 
 # First run: the main menu's options as they start. A new game keeps its

@@ -33,12 +33,7 @@ POINTER=(1000 750)
 MASK_SAVE_TIMES="355,278 714,370"
 
 # Points of the game's frame (window pixels at 1024x768).
-MENU_NEW=(512 328)
 QUIT_NO=(612 420)
-PAUSE_RESUME=(512 308)
-PAUSE_LOAD=(512 448)
-PAUSE_OPTIONS=(512 518)
-OPTIONS_SOUND_LOWER=(502 363)
 # "Back" of the options, where the in-game menu's "Main menu" lies under it.
 OPTIONS_BACK=(512 580)
 # Points of buttons away from their text and from the pointer over them:
@@ -46,10 +41,6 @@ OPTIONS_BACK=(512 580)
 CONTINUE_FACE=(395 380)
 RESUME_FACE=(400 290)
 MAIN_MENU_FACE=(400 600)
-
-key() {
-    xdotool key --window "$WINDOW" "$@"
-}
 
 # True when the window point shows a button's hover look: its blue is
 # about 125 then, about 70 in its normal look (over the main menu as over

@@ -153,18 +153,9 @@ check_arrow_cursor() {
 }
 
 # Window points of the menus and the scene.
-MENU_NEW=(512 328)
-MENU_CONTINUE=(512 398)
-MENU_CREDITS=(512 538)
-MENU_QUIT=(512 608)
 SAVES_SLOT1=(480 323)
-SAVES_FIRST=(480 293)
 # In the list of slots to save to, the first slot.
 SAVE_SLOT1=(480 293)
-NAME_START=(512 452)
-PAUSE_SAVE=(512 378)
-PAUSE_MAIN_MENU=(512 588)
-WELL_DONE_MENU=(512 458)
 
 # First run: a new game, three objects found, saved, quit through the menus.
 start_game 1

@@ -21,18 +21,8 @@ e2e_config_without_logos
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-MENU_NEW=(512 328)
-MENU_CONTINUE=(512 398)
-MENU_QUIT=(512 608)
-NAME_START=(512 452)
-NAME_CONTINUE_AS=(512 506)
-PAUSE_SAVE=(512 378)
-PAUSE_LOAD=(512 448)
-PAUSE_MAIN_MENU=(512 588)
 SAVE_SLOT2=(480 323)
 SAVE_SLOT1=(480 293)
-# In the list of saves to load, the first (the autosave).
-SAVES_FIRST=(480 293)
 # Where the notice shows (a crop of the window: WxH+X+Y).
 NOTICE_AREA="360x44+332+96"
 # In the list of saves to load: the autosave, then the damaged slot 3.

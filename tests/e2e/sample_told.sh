@@ -24,20 +24,11 @@ PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 CHOICES_REFS="$E2E_SRC/tests/e2e/reference/sample_choices"
 POINTER=(1000 750)
 
-MENU_NEW=(512 328)
-MENU_OPTIONS=(512 468)
-MENU_QUIT=(512 608)
-NAME_START=(512 452)
-OPTIONS_SOUND_LOWER=(502 363)
 OPTIONS_BACK=(512 568)
 # The name field, and its caret's place after the name "Eve".
 NAME_FIELD="400x44+312+286"
 # The idle hint's band (a crop of the window: WxH+X+Y).
 HINT_AREA="724x50+150+690"
-
-key() {
-    xdotool key --window "$WINDOW" "$@"
-}
 
 # True when the crop of the window matches the same crop of a reference
 # picture (a few stray pixels aside).
