@@ -106,8 +106,7 @@ click_at "${MENU_NEW[@]}"
 wait_picture name
 click_at "${NAME_START[@]}"
 wait_picture name_empty
-xdotool type --delay 60 "   "
-key Return
+type_and_return "   "
 wait_picture name_empty
 [ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "starting without a name made a profile"
 key Escape

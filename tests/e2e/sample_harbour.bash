@@ -46,6 +46,15 @@ key() {
     xdotool key --window "$WINDOW" "$@"
 }
 
+# Types into the field that has the keys, then presses Return, in one
+# connection to the X server, which carries out its requests in order. A
+# key sent by a second xdotool may be carried out first: on a busy machine
+# the server had not yet read the letters of the first one, which had
+# ended, and Return reached the name screen before "Ida".
+type_and_return() {
+    xdotool type --delay 60 --args 1 "$1" key Return
+}
+
 # The objects to find (window points).
 BOAT=(262 474)
 LANTERN=(662 446)

@@ -81,8 +81,7 @@ E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 # --- A new game with two finds; the autosave goes back to the first.
 click_at "${MENU_NEW[@]}"
 wait_name_screen
-xdotool type --delay 60 "Eve"
-key Return
+type_and_return "Eve"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
 PROFILE="$PERSONAL/Profiles/prof_1"
 AUTOSAVE="$PROFILE/autosave.sav"

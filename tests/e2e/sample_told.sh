@@ -153,8 +153,7 @@ start_game 2
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 click_at "${MENU_NEW[@]}"
 wait_name_screen
-xdotool type --delay 60 "Ida"
-key Return
+type_and_return "Ida"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
 # The pointer rests on the empty ground; the hint shows once the player
 # has been idle for a while.
