@@ -221,6 +221,12 @@ start_game() {
         printf '[wave]\nfile=%s\n' "$E2E_DIR/sound-$E2E_RUN.wav" >"$ALSOFT_CONF"
     fi
     rm -f "$E2E_DIR/frames-$E2E_RUN" "$E2E_DIR/gate-$E2E_RUN"
+    # Each run has a runtime folder of its own, where the game keeps the
+    # lock that allows one copy: a game killed just before holds it until
+    # its last thread has gone, after its main thread is seen ended.
+    export XDG_RUNTIME_DIR="$E2E_DIR/run-$E2E_RUN"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
     # With HOLD_FROM_START=1 the game stands still on its very first frame,
     # as hold_frames holds it, until the test steps it on or lets it go.
     [ "${HOLD_FROM_START:-}" != 1 ] || set_gate 1

@@ -276,8 +276,12 @@ kill -9 "$game_pid"
 kill -9 "$E2E_PID" 2>/dev/null || true
 wait "$E2E_PID" 2>/dev/null || true
 E2E_PID=""
+# The game has ended once its window is gone too: its main thread may be
+# seen ended while its other threads still hold the X connection, and the
+# next start would find the old window by its title.
 started=$SECONDS
-while [ -d "/proc/$game_pid" ] && [ "$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)" != Z ]; do
+while { [ -d "/proc/$game_pid" ] && [ "$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)" != Z ]; } \
+    || xdotool search --name "^$E2E_TITLE\$" >/dev/null 2>&1; do
     [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the game did not end when killed"
     sleep 0.05
 done
