@@ -47,10 +47,9 @@ key() {
 }
 
 # Types into the field that has the keys, then presses Return, in one
-# connection to the X server, which carries out its requests in order. A
-# key sent by a second xdotool may be carried out first: on a busy machine
-# the server had not yet read the letters of the first one, which had
-# ended, and Return reached the name screen before "Ida".
+# connection to the X server, which carries out its requests in order: a
+# key sent by a second xdotool may be carried out before letters of the
+# first that a busy server has not read yet.
 type_and_return() {
     xdotool type --delay 60 --args 1 "$1" key Return
 }
