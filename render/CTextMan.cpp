@@ -158,13 +158,14 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
         if (id.empty() || text.empty())
             continue;
         const TiXmlElement* cell = table.GetCell(0, row)->GetElement();
-        if (m_locale.emplace(NameHash(id), text).second) {
-            firstAt[NameHash(id)] = cell->Row();
+        const u32 key = NameHash(id);
+        if (m_locale.emplace(key, text).second) {
+            firstAt[key] = cell->Row();
             continue;
         }
         report += Format("Dublicate id in locale table (row %u): %s\n", row, id.c_str());
         ReportMistake(XmlPlace(cell),
-            "text ID \"" + id + "\" listed twice, first at line " + std::to_string(firstAt[NameHash(id)]),
+            "text ID \"" + id + "\" listed twice, first at line " + std::to_string(firstAt[key]),
             "the first one's text used");
     }
     if (!report.empty())
