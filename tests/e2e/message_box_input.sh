@@ -79,7 +79,7 @@ PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 rm -f "$PROFILE/autosave.sav" "$PROFILE/slot2.sav"
 mkdir "$PROFILE/autosave.sav" "$PROFILE/slot2.sav"
 
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"

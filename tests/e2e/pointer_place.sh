@@ -136,7 +136,7 @@ PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 [ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
 rm -f "$PROFILE/slot2.sav"
 mkdir "$PROFILE/slot2.sav"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at 512 378 # Save
 wait_picture save_list "355,278 714,370" "${LEVEL_MASKS[@]}"

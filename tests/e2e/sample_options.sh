@@ -87,7 +87,7 @@ start_game 1
 wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture menu_en
 click_at "${MENU_NEW[@]}"
 POINTER=(1000 750) # where the playthrough's pictures have it
@@ -106,7 +106,7 @@ while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
     [ -s "$AUTOSAVE" ] && break
 done
 [ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-xdotool key --window "$WINDOW" Escape
+key Escape
 POINTER=(1000 750)
 E2E_REFS="$SAVELOAD_REFS" wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 POINTER=()
@@ -115,18 +115,18 @@ for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
 for _ in 1 2 3; do click_at "${OPTIONS_MUSIC_LOWER[@]}"; done
 click_at "${OPTIONS_FULLSCREEN[@]}"
 wait_size "$FULL"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_LOAD[@]}"
 click_at "${SAVES_AUTOSAVE[@]}"
 # The load runs in the game's next frame; a few frames on it is done.
 wait_frames 10
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_MAIN_MENU[@]}"
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_kept
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture menu_full
 quit_from_menu
 expect_setting sound_volume 0.799 0.801
@@ -145,7 +145,7 @@ wait_picture options_kept
 # settings and its next start tell, and the window is closed.
 click_at "${OPTIONS_FULLSCREEN[@]}"
 wait_frames 10
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_frames 10
 # A polite termination request (logout, shutdown) closes the game as the
 # window's close does: the changed option is kept, and the exit is clean.

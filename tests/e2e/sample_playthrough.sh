@@ -163,7 +163,7 @@ wait_screen menu
 # Before any save, "Continue" says there is none.
 click_at "${MENU_CONTINUE[@]}"
 wait_screen saves_none
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
@@ -191,7 +191,7 @@ wait_screen three_found "$MASK_HINT"
 
 # The idle hint comes back once the player stands still after a find, so
 # on a slow machine it may show under the in-game menu.
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen paused "$MASK_HINT"
 [ -e "$PROFILE/slot1.sav" ] && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
@@ -200,7 +200,7 @@ click_at "${SAVE_SLOT1[@]}"
 wait_screen three_found "$MASK_HINT"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save in $PROFILE"
 
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen paused "$MASK_HINT"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
@@ -231,7 +231,7 @@ click_at "${WELL_DONE_MENU[@]}"
 wait_screen menu
 click_at "${MENU_CREDITS[@]}"
 wait_screen credits
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen menu
 click_at "${MENU_QUIT[@]}"
 wait_exit 2
@@ -261,7 +261,7 @@ for _ in $(seq 1 $((E2E_STEP_SECONDS * 10))); do
     sleep 0.1
 done
 [ -s "$NEW_PROFILE/autosave.sav" ] || e2e_fail "finding the bell wrote no autosave"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu
@@ -270,7 +270,7 @@ wait_screen saves_autosave "$MASK_SAVE_TIMES"
 click_at "${SAVES_FIRST[@]}"
 wait_screen bell_found "${LEVEL_MASKS[@]}"
 check_arrow_cursor
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_screen paused_bell_found "${LEVEL_MASKS[@]}" "$MASK_BELL_SPARKLE"
 click_at "${PAUSE_MAIN_MENU[@]}"
 wait_screen menu

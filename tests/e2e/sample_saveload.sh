@@ -101,7 +101,7 @@ done
 # A save whose file cannot be stored: the player is told, and the slot gets
 # no time.
 mkdir "$PROFILE/slot2.sav"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
@@ -122,7 +122,7 @@ rmdir "$PROFILE/slot2.sav"
 # idle hint may show under the menus: the game was held a while above.)
 head -c "$(($(stat -c %s "$AUTOSAVE") * 2 / 3))" "$AUTOSAVE" >"$PROFILE/slot3.sav"
 wait_picture level "${LEVEL_MASKS[@]}"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_LOAD[@]}"
 wait_picture load_list "$MASK_SAVE_TIMES" "$MASK_HINT"
@@ -187,7 +187,7 @@ while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
 done
 grep -q "^autosave" "$PROFILE/savetimes.txt" || e2e_fail "finding the boat noted no autosave in $PROFILE"
 mkdir "$PROFILE/slot1.sav"
-xdotool key --window "$WINDOW" Escape
+key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
