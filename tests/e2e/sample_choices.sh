@@ -22,8 +22,6 @@ e2e_config_without_logos
 
 TITLE="$E2E_TITLE"
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
-# The sample playthrough's pictures of the screens both tests pass.
-PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 
 # Where the pointer rests while a picture is compared (on the empty ground,
 # as in the playthrough's pictures).

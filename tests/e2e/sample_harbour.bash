@@ -1,6 +1,11 @@
 # What the end-to-end tests of the sample game share about its screens and
 # its harbour level (sourced after common.bash, not run).
 
+# The pictures of screens that several tests show: the playthrough's and
+# the choices'.
+PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
+CHOICES_REFS="$E2E_SRC/tests/e2e/reference/sample_choices"
+
 # Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
 # rocking boat with its mooring line and the flickering lantern, their
 # copies in the item panel, and the idle hint, which may show at any time in
@@ -53,9 +58,8 @@ key() {
 }
 
 # Types into the field that has the keys, then presses Return, in one
-# connection to the X server, which carries out its requests in order: a
-# key sent by a second xdotool may be carried out before letters of the
-# first that a busy server has not read yet.
+# connection to the X server, which carries out its requests in order: the
+# Return comes after the last letter.
 type_and_return() {
     xdotool type --delay 60 --args 1 "$1" key Return
 }
@@ -72,5 +76,5 @@ BELL=(852 534)
 # before it.
 wait_name_screen() {
     local -a POINTER=(1000 750)
-    E2E_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough" wait_picture name
+    E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
 }

@@ -23,10 +23,8 @@ E2E_TITLE="Quorvane: The Lantern Keeper"
 TITLE="$E2E_TITLE"
 WINDOWED=1024x768
 FULL="$E2E_FULL_SCREEN"
-# The sample playthrough's pictures of the screens both tests pass, and
-# the sample save and load test's in-game menu over the level with the
+# The sample save and load test's in-game menu over the level with the
 # boat found.
-PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 SAVELOAD_REFS="$E2E_SRC/tests/e2e/reference/sample_saveload"
 
 export ALSOFT_DRIVERS=wave

@@ -19,9 +19,6 @@ e2e_make_game
 e2e_config_without_logos
 
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
-# The sample playthrough's and choices' pictures of the screens they share.
-PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
-CHOICES_REFS="$E2E_SRC/tests/e2e/reference/sample_choices"
 POINTER=(1000 750)
 
 OPTIONS_BACK=(512 568)
