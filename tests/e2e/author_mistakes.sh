@@ -12,7 +12,7 @@
 # for a sound whose file is no sound)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

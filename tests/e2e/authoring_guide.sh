@@ -11,7 +11,7 @@
 # output by the output's own length when it was given (the writer adds to
 # the file as it mixes, falling behind the clock on a busy machine), never
 # by the clock.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 GAME="$E2E_DIR/game"

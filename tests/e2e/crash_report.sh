@@ -3,7 +3,7 @@
 # personal folder, the dump readable by tools' dumpreader, and the box's text
 # on stderr. (On an X server of its own, so that no other test's window is
 # taken for the program's.)
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

@@ -6,7 +6,7 @@
 # pointer is, and once the pack is seen gone, with the pointer not moved,
 # the standard cursor (the arrow) must show there: the same pixels as the
 # arrow on the plain pack elsewhere.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

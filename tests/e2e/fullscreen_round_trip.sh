@@ -3,7 +3,7 @@
 # screen, showing the options as before; then a click on Back must land on
 # Back and bring the main menu. The game must exit with 0 without reporting
 # anything. The pictures are the sample options test's references.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

@@ -2,7 +2,7 @@
 # real platform: a GUI screen with every simple control drawn by the OpenGL
 # device into an SDL window under Xvfb, held to the same landmarks as on the
 # simulated device.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 
 export GUI_SCREENSHOT_OUT="$E2E_BUILD/gui_screenshot_gl.png"

@@ -4,7 +4,7 @@
 # goes on and ends normally. Every other test sets ENGINE_MESSAGEBOX=stderr;
 # this run alone shows the box, and each wait is bounded, so a box that
 # does not show or does not close fails the test instead of holding it.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 sed -e 's/language="en"/language="fr"/' -e 's/logo_duration="[^"]*"/logo_duration="0"/' \

@@ -16,7 +16,7 @@
 #   PARTICLE_E2E_KEEP=1 ctest -R e2e_particle_system
 # and copy build/particle_system_failure/shot.png over the reference after
 # looking at it.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 
 PROGRAM="$E2E_BUILD/particle_system_check"

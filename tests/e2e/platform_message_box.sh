@@ -5,7 +5,7 @@
 # made over the window while it showed is not reported; the window events of
 # the box's time (a close asked for, the pointer leaving the window) reach
 # the window once the box is gone.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 unset ENGINE_MESSAGEBOX ENGINE_PLATFORM
@@ -53,7 +53,7 @@ done
 xdotool mousemove --window "$window" 40 50
 xdotool mousemove --window "$window" 200 150
 xdotool mousemove --window "$window" 300 220
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "Box input check window" || e2e_fail "could not ask the window to close"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xclose.py" "Box input check window" || e2e_fail "could not ask the window to close"
 xdotool mousemove 1200 1000
 xdotool key Return
 

@@ -6,7 +6,7 @@
 # - a window that is shown at another size than the one the game asked for
 #   (as a tiling window manager does) scales the picture, and the pointer
 #   with it: Quit, clicked where it shows in the smaller window, quits.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

@@ -9,8 +9,8 @@
 #   full-screen picture.
 # What the game draws around the mouse is compared with what it draws there
 # once the mouse has moved away and back.
-source "$(dirname "$0")/common.bash" "$@"
-source "$(dirname "$0")/sample_harbour.bash"
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

@@ -18,7 +18,7 @@
 #
 # The frames are counted by a small library preloaded into the game
 # (swap_counter), the CPU time is read from /proc/<pid>/stat.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 
 COUNTER="$E2E_BUILD/libswap_counter.so"

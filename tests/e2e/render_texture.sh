@@ -12,7 +12,7 @@
 #       -composite -alpha off PNG24:texture_frame.png
 # The screenshot must show this program's window alone, so the script runs
 # on an X server of its own.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 
 PROGRAM="$E2E_BUILD/render_texture_check"

@@ -14,8 +14,8 @@
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
-source "$(dirname "$0")/common.bash" "$@"
-source "$(dirname "$0")/sample_harbour.bash"
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -83,7 +83,7 @@ setting() {
     sed -n "s/.*$2=\"\\([^\"]*\\)\".*/\\1/p" "$1"
 }
 
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xkeymap.py" U4E2D U65E5 || e2e_fail "could not bind keys to 中 and 日"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xkeymap.py" U4E2D U65E5 || e2e_fail "could not bind keys to 中 and 日"
 start_game 1
 playthrough_picture menu
 # Escape asks; Escape again goes back; so does "No".

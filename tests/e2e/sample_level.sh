@@ -3,7 +3,7 @@
 # handler, which fades the lantern out and puts it away. The first start
 # made the player's profile, and putting the lantern away saved the game;
 # the next start shows the lantern again until Enter loads that save.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -92,7 +92,7 @@ start_game 2 level=harbour
 point_at "${REST[@]}" # the first run's click left the pointer on the lantern
 lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
 wait_until again lantern_back || e2e_fail "the restarted harbour has no lantern"
-/usr/bin/python3 "$E2E_SRC/tests/e2e/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"
 wait_until loaded lantern_gone loaded \
     || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 close_game

@@ -1,7 +1,7 @@
 # The sample game opens its 1024x768 window titled from config.xml, shows
 # its logo (a request to close meanwhile is ignored), goes on to its menu
 # after it, and closes cleanly when asked to.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 # The logo and the menu as the sample options and playthrough tests see them.
@@ -46,7 +46,7 @@ for run in 1 2 3; do
     done
     if [ -n "$seen" ]; then
         # xclose.py returns once the X server has passed the request on.
-        /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$E2E_TITLE" || e2e_fail "could not ask the window to close"
+        /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xclose.py" "$E2E_TITLE" || e2e_fail "could not ask the window to close"
         # Three frames, or the end of the game: a logo that went before the
         # request was taken leaves the request to close the game.
         wait_frame_count $(($(game_frames) + 3)) game_runs || true

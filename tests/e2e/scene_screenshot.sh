@@ -2,7 +2,7 @@
 # the real platform: a location with sprites, polygons, a polyline and text,
 # drawn through the camera into an SDL window by the OpenGL device under
 # Xvfb, and held to the same reference picture as the simulated device.
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 
 # The test keeps the frame it drew here, for a look when the picture differs.

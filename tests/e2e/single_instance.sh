@@ -1,7 +1,7 @@
 # A second copy of the program refuses to start while the first runs. (On an
 # X server of its own, so that no other test's window is taken for the
 # first copy's.)
-source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos

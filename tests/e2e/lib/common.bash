@@ -1,5 +1,5 @@
 # Shared helpers of the end-to-end tests (sourced, not run).
-# Usage in a test: source "$(dirname "$0")/common.bash" "$@"
+# Usage in a test: source "$(dirname "$0")/lib/common.bash" "$@"
 set -euo pipefail
 
 E2E_EXE="$(realpath "$1")"
@@ -38,7 +38,7 @@ e2e_config_without_logos() {
 e2e_close_and_wait() {
     local title="$1"
     for _ in $(seq 1 60); do
-        /usr/bin/python3 "$E2E_SRC/tests/e2e/xclose.py" "$title" >/dev/null 2>&1 || true
+        /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xclose.py" "$title" >/dev/null 2>&1 || true
         for _ in $(seq 1 20); do
             kill -0 "$E2E_PID" 2>/dev/null || break 2
             sleep 0.1
@@ -171,7 +171,7 @@ e2e_own_display() {
     if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
         E2E_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash "$script" "$@"
     fi
-    /usr/bin/python3 "$E2E_SRC/tests/e2e/xnorepeat.py" || e2e_fail "could not turn the key repeat off"
+    /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xnorepeat.py" || e2e_fail "could not turn the key repeat off"
 }
 
 # Runs a unit-test program of the build on the real platform (SDL window,
