@@ -110,7 +110,7 @@ echo "a click made while the box showed did nothing: ok"
 click_at "${BELL[@]}"
 wait_box
 [ "$(save_failures)" -eq 2 ] || e2e_fail "the autosave of the find said: $(cat "$E2E_DIR/game-1.err")"
-xdotool key Return
+key Return
 wait_box_closed "Return"
 wait_frames 3
 e2e_close_and_wait "$E2E_TITLE"
@@ -122,7 +122,7 @@ e2e_failing_application
 start_game escape
 wait_box
 frames_before="$(game_frames)"
-xdotool key Escape
+key Escape
 wait_box_closed "Escape"
 wait_frames 3
 [ "$(game_frames)" -gt "$frames_before" ] || e2e_fail "the game presents no frames after the box"

@@ -31,7 +31,7 @@ window="$(xdotool search --name '^Box input check window$' | head -n1)"
 [ -n "$window" ] || e2e_fail "xdotool does not find the window"
 # The pointer in the window, then a key.
 xdotool mousemove --window "$window" 200 150
-xdotool key a
+key a
 
 # The box shows and takes the keyboard.
 wait_line BOX
@@ -55,7 +55,7 @@ xdotool mousemove --window "$window" 200 150
 xdotool mousemove --window "$window" 300 220
 /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xclose.py" "Box input check window" || e2e_fail "could not ask the window to close"
 xdotool mousemove 1200 1000
-xdotool key Return
+key Return
 
 e2e_wait_end 120
 cat "$E2E_DIR/out.txt"

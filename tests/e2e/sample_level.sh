@@ -92,7 +92,7 @@ start_game 2 level=harbour
 point_at "${REST[@]}" # the first run's click left the pointer on the lantern
 lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
 wait_until again lantern_back || e2e_fail "the restarted harbour has no lantern"
-/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xinput.py" "$TITLE" key Return || e2e_fail "could not press Enter"
+key Return
 wait_until loaded lantern_gone loaded \
     || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 close_game

@@ -367,6 +367,26 @@ wait_click_taken() {
     wait_frame_count "${E2E_CLICK_TAKEN:-0}"
 }
 
+# Presses and releases keys in the window that has the keyboard (the
+# game's, or a box's), both by the XTEST extension. Never by xdotool's
+# --window: given that, xdotool picks XTEST or a sent event for each press
+# and each release apart, by where the keyboard is at that moment: a key
+# whose press opens a box (or ends the game) had its press made and its
+# release only sent, so the server held the key down, and with key repeat
+# off it then dropped that key's next press (a Return lost in the next
+# game, one run in ten on a busy machine). Further xdotool commands may
+# follow the keys (e.g. type): they go in the same connection, after them.
+key() {
+    xdotool key "$@"
+}
+
+# Types into the field that has the keys, then presses Return, in one
+# connection to the X server, which carries out its requests in order: the
+# Return comes after the last letter.
+type_and_return() {
+    xdotool type --delay 60 --args 1 "$1" key Return
+}
+
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.
 mask_image() {
     local image="$1"

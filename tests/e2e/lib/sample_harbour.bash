@@ -46,24 +46,6 @@ SAVES_FIRST=(480 293)
 OPTIONS_SOUND_LOWER=(502 363)
 WELL_DONE_MENU=(512 458)
 
-# Presses and releases keys in the window that has the keyboard, the
-# game's, both by the XTEST extension. Given --window, xdotool picks XTEST
-# or a sent event for each press and each release apart, by where the
-# keyboard is at that moment: a key whose press opens a box (or ends the
-# game) had its press made and its release only sent, so the server held
-# the key down, and with key repeat off it then dropped that key's next
-# press (a Return lost in the next game, one run in ten on a busy machine).
-key() {
-    xdotool key "$@"
-}
-
-# Types into the field that has the keys, then presses Return, in one
-# connection to the X server, which carries out its requests in order: the
-# Return comes after the last letter.
-type_and_return() {
-    xdotool type --delay 60 --args 1 "$1" key Return
-}
-
 # The objects to find (window points).
 BOAT=(262 474)
 LANTERN=(662 446)
