@@ -126,9 +126,10 @@ while xwininfo -name Panic >/dev/null 2>&1; do
 done
 wait_picture name_not_made
 expect_caret_blinks
-# The field takes the keys: a letter typed, and the message goes.
-key BackSpace BackSpace BackSpace
-xdotool type --delay 60 "Eve"
+# The field takes the keys: a letter typed, and the message goes. The
+# name is erased and typed again in one connection, so the letters come
+# after the last BackSpace.
+key BackSpace BackSpace BackSpace type --delay 60 --args 1 "Eve"
 wait_picture name_typed
 rm "$PERSONAL/Profiles/prof_1"
 key Escape
