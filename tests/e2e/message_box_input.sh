@@ -20,8 +20,6 @@ e2e_make_game
 e2e_config_without_logos
 unset ENGINE_MESSAGEBOX
 
-SAVE_SLOT2=(480 323)
-MASK_SAVE_TIMES="355,278 714,370"
 POINTER=(1000 750)
 SAVE_FAILED="Panic: Error saving state to file"
 
@@ -83,7 +81,7 @@ key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
-click_at "${SAVE_SLOT2[@]}"
+click_at "${SAVES_SECOND[@]}" # slot 2
 wait_box
 [ "$(save_failures)" -eq 1 ] || e2e_fail "the failed save said: $(cat "$E2E_DIR/game-1.err")"
 

@@ -7,14 +7,12 @@
 #   (as a tiling window manager does) scales the picture, and the pointer
 #   with it: Quit, clicked where it shows in the smaller window, quits.
 source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
 
-PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
-# Points of the game's 1024x768 frame: the main menu's Quit button and a
-# spot where the menu has nothing.
-QUIT=(512 608)
+# A point of the game's 1024x768 frame where the main menu has nothing.
 EMPTY=(900 700)
 
 # Starts the game as run $1 and waits for its main menu (the sample
@@ -34,11 +32,11 @@ expect_running() {
 }
 
 start_at_menu flick
-point_at "${QUIT[@]}"
+point_at "${MENU_QUIT[@]}"
 xdotool mousemove --window "$WINDOW" "${EMPTY[@]}" click 1
 expect_running 30 "a press made at once after moving off Quit quit the game"
 point_at "${EMPTY[@]}"
-xdotool mousemove --window "$WINDOW" "${QUIT[@]}" click 1
+xdotool mousemove --window "$WINDOW" "${MENU_QUIT[@]}" click 1
 wait_exit
 echo "press after a move: ok"
 

@@ -127,10 +127,10 @@ check_pointer_at "$px" "$py" "a box at the main menu"
 export E2E_REFS="$E2E_SRC/tests/e2e/reference/message_box_input"
 POINTER=(1000 750)
 MASK_POINTER="992,742 1023,767"
-click_at 512 328 # New game
+click_at "${MENU_NEW[@]}"
 wait_name_screen
 xdotool type --delay 60 "Sam"
-click_at 512 452 # Start
+click_at "${NAME_START[@]}"
 wait_picture level "${LEVEL_MASKS[@]}"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 [ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
@@ -138,9 +138,9 @@ rm -f "$PROFILE/slot2.sav"
 mkdir "$PROFILE/slot2.sav"
 key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}"
-click_at 512 378 # Save
-wait_picture save_list "355,278 714,370" "${LEVEL_MASKS[@]}"
-click_at 480 323 # Slot 2
+click_at "${PAUSE_SAVE[@]}"
+wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+click_at "${SAVES_SECOND[@]}" # slot 2
 click_ok_of_box
 wait_picture_still "$px" "$py" "$E2E_REFS/after_box.png" "$MASK_POINTER" "${LEVEL_MASKS[@]}"
 check_pointer_at "$px" "$py" "a box in the level"

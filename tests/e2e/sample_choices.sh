@@ -28,10 +28,7 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 POINTER=(1000 750)
 
 # Points of the game's frame (window pixels at 1024x768).
-QUIT_NO=(612 423)
 NAME_OTHER=(512 610)
-# The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="355,278 714,370"
 
 playthrough_picture() {
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture "$@"

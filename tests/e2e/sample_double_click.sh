@@ -20,13 +20,10 @@ e2e_config_without_logos
 
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
-# The credits scroll by themselves; the saves list's times differ from run
-# to run.
+# The credits scroll by themselves.
 MASK_CREDITS="200,230 824,535"
-MASK_SAVE_TIMES="355,278 714,400"
 
 # Points of the game's frame (window pixels at 1024x768).
-QUIT_NO=(612 423)
 OPTIONS_BACK=(512 568)
 CREDITS_BACK=(512 578)
 SAVES_BACK=(512 563)

@@ -72,7 +72,6 @@ expect_setting() {
 
 # Points of the game's frame (window pixels at 1024x768).
 NAME_INPUT=(512 308)
-SAVES_AUTOSAVE=(480 293)
 OPTIONS_FULLSCREEN=(508 298)
 OPTIONS_MUSIC_LOWER=(502 428)
 
@@ -116,7 +115,7 @@ wait_size "$FULL"
 key Escape
 wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_LOAD[@]}"
-click_at "${SAVES_AUTOSAVE[@]}"
+click_at "${SAVES_FIRST[@]}" # the autosave
 # The load runs in the game's next frame; a few frames on it is done.
 wait_frames 10
 key Escape

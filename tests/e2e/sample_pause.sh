@@ -26,11 +26,12 @@ e2e_config_without_logos
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
-# The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="355,278 714,370"
 
-# Points of the game's frame (window pixels at 1024x768).
-QUIT_NO=(612 420)
+# Points of the game's frame (window pixels at 1024x768). The quit
+# question's "No" (window rows 397 to 448) lies over the main menu's
+# "Continue" (rows 372 to 423): a point of both, in the middle of their
+# overlap.
+NO_OVER_CONTINUE=(612 410)
 # "Back" of the options, where the in-game menu's "Main menu" lies under it.
 OPTIONS_BACK=(512 580)
 # Points of buttons away from their text and from the pointer over them:
@@ -71,7 +72,7 @@ E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 # --- The quit question closes under a still pointer.
 key Escape
 E2E_REFS="$CHOICES_REFS" wait_picture quit_question
-click_at "${QUIT_NO[@]}"
+click_at "${NO_OVER_CONTINUE[@]}"
 wait_hovered continue_hovered "${CONTINUE_FACE[@]}"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 

@@ -31,9 +31,6 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-# The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="355,278 714,370"
-
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
 
@@ -152,10 +149,6 @@ check_arrow_cursor() {
     e2e_fail "the cursor on the empty ground is not the arrow ($diff pixels differ; kept in $E2E_BUILD/sample_playthrough-cursor.png)"
 }
 
-# Window points of the menus and the scene.
-SAVES_SLOT1=(480 323)
-# In the list of slots to save to, the first slot.
-SAVE_SLOT1=(480 293)
 
 # First run: a new game, three objects found, saved, quit through the menus.
 start_game 1
@@ -196,7 +189,7 @@ wait_screen paused "$MASK_HINT"
 [ -e "$PROFILE/slot1.sav" ] && e2e_fail "a save exists before saving"
 click_at "${PAUSE_SAVE[@]}"
 wait_screen save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
-click_at "${SAVE_SLOT1[@]}"
+click_at "${SAVES_FIRST[@]}" # slot 1
 wait_screen three_found "$MASK_HINT"
 [ -s "$PROFILE/slot1.sav" ] || e2e_fail "saving from the in-game menu wrote no save in $PROFILE"
 
@@ -216,7 +209,7 @@ start_game 2
 wait_screen menu
 click_at "${MENU_CONTINUE[@]}"
 wait_screen saves "$MASK_SAVE_TIMES"
-click_at "${SAVES_SLOT1[@]}"
+click_at "${SAVES_SECOND[@]}" # slot 1, after the autosave
 wait_screen three_found "$MASK_HINT"
 # Left alone, the level shows its hint.
 SETTLE_SECONDS=24 wait_screen idle_hint

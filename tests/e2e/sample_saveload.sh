@@ -21,15 +21,9 @@ e2e_config_without_logos
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-SAVE_SLOT2=(480 323)
-SAVE_SLOT1=(480 293)
 # Where the notice shows (a crop of the window: WxH+X+Y).
 NOTICE_AREA="360x44+332+96"
-# In the list of saves to load: the autosave, then the damaged slot 3.
-LOAD_SECOND=(480 323)
 SAVES_BACK=(512 563)
-# The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="355,278 714,370"
 POINTER=(1000 750)
 
 # The wave output's bytes per second (from its header) and its length in
@@ -109,7 +103,7 @@ wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 # click on, until the test has seen the notice.
 wait_click_taken
 hold_frames
-click_at "${SAVE_SLOT2[@]}"
+click_at "${SAVES_SECOND[@]}" # slot 2
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
 wait_picture_held save_failed "${LEVEL_MASKS[@]}"
 release_frames
@@ -126,7 +120,7 @@ key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_LOAD[@]}"
 wait_picture load_list "$MASK_SAVE_TIMES" "$MASK_HINT"
-click_at "${LOAD_SECOND[@]}"
+click_at "${SAVES_SECOND[@]}" # the damaged slot 3, after the autosave
 failed_at="$(wave_seconds)"
 wait_picture load_failed_paused "$MASK_SAVE_TIMES" "$MASK_HINT"
 expect_paused
@@ -145,7 +139,7 @@ WAVE="$E2E_DIR/sound-2.wav"
 wait_picture menu
 click_at "${MENU_CONTINUE[@]}"
 wait_picture menu_load_list "$MASK_SAVE_TIMES"
-click_at "${LOAD_SECOND[@]}"
+click_at "${SAVES_SECOND[@]}" # the damaged slot 3, after the autosave
 menu_failed_at="$(wave_seconds)"
 wait_picture load_failed_menu "$MASK_SAVE_TIMES"
 wait_wave "$(awk -v t="$menu_failed_at" 'BEGIN { print t + 5 }')"
@@ -191,7 +185,7 @@ key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 click_at "${PAUSE_SAVE[@]}"
 wait_picture save_list "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
-click_at "${SAVE_SLOT1[@]}"
+click_at "${SAVES_FIRST[@]}" # slot 1
 e2e_wait_window '"Panic"' "$E2E_STEP_SECONDS" || e2e_fail "no message box about the failed save"
 # The player reads the box for 6 s.
 sleep 6

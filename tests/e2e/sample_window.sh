@@ -2,11 +2,12 @@
 # its logo (a request to close meanwhile is ignored), goes on to its menu
 # after it, and closes cleanly when asked to.
 source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
-# The logo and the menu as the sample options and playthrough tests see them.
+# The logo as the sample options test sees it (the menu as the playthrough
+# does).
 OPTIONS_REFS="$E2E_SRC/tests/e2e/reference/sample_options"
-PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 
 game_runs() {
     kill -0 "$E2E_PID" 2>/dev/null

@@ -6,6 +6,10 @@
 PLAYTHROUGH_REFS="$E2E_SRC/tests/e2e/reference/sample_playthrough"
 CHOICES_REFS="$E2E_SRC/tests/e2e/reference/sample_choices"
 
+# The dates and times of the list of saves (its first three rows), which
+# differ from run to run (x0,y0 x1,y1 in window pixels).
+MASK_SAVE_TIMES="355,278 714,370"
+
 # Rectangles (x0,y0 x1,y1 in window pixels) of what moves by itself: the
 # rocking boat with its mooring line and the flickering lantern, their
 # copies in the item panel, and the idle hint, which may show at any time in
@@ -26,9 +30,10 @@ MASK_BELL_SPARKLE="780,460 925,610"
 LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTERN" "$MASK_HINT")
 
 # Buttons of the sample's screens (window points at 1024x768): the main
-# menu, the in-game menu, the name screen of a new game, the first row of
-# the list of saves, the options' sound slider (a step down) and the "Well
-# done" window.
+# menu, the in-game menu, the name screen of a new game, the first two rows
+# of the list of saves, the options' sound slider (a step down), the "Well
+# done" window and the quit question's "No" (its middle: the screen's
+# gui.xml places it at 612;345, counted up from the bottom).
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_OPTIONS=(512 468)
@@ -43,8 +48,10 @@ NAME_START=(512 452)
 NAME_CONTINUE_AS=(512 506)
 NAME_START_OVER=(512 558)
 SAVES_FIRST=(480 293)
+SAVES_SECOND=(480 323)
 OPTIONS_SOUND_LOWER=(502 363)
 WELL_DONE_MENU=(512 458)
+QUIT_NO=(612 423)
 
 # The objects to find (window points).
 BOAT=(262 474)
