@@ -30,16 +30,6 @@ SAVELOAD_REFS="$E2E_SRC/tests/e2e/reference/sample_saveload"
 export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
-# Waits until the window has the given size (full screen or windowed).
-wait_size() {
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
-        [ "$(window_size)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    e2e_fail "the window is $(window_size), not $1"
-}
-
 # The level's masks with the boat found in the full-screen window, which
 # stretches the game's frame over the screen.
 FULL_MASKS=()
@@ -116,8 +106,9 @@ key Escape
 wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_LOAD[@]}"
 click_at "${SAVES_FIRST[@]}" # the autosave
-# The load runs in the game's next frame; a few frames on it is done.
-wait_frames 10
+# The autosave loads: its level shows, full screen, once "Game loaded" has
+# gone; only then does Escape go to the level.
+wait_picture level_full "${FULL_MASKS[@]}"
 key Escape
 wait_picture paused_full "${FULL_MASKS[@]}"
 click_at "${PAUSE_MAIN_MENU[@]}"
