@@ -19,20 +19,8 @@ MENU_OPTIONS=(512 468)
 OPTIONS_FULLSCREEN=(508 298)
 OPTIONS_BACK=(512 568)
 
-# Waits until the window has the given size, up to the seconds given second
-# (default E2E_STEP_SECONDS); false when it does not.
-wait_size() {
-    local started=$SECONDS seconds="${2:-$E2E_STEP_SECONDS}"
-    while [ $((SECONDS - started)) -lt "$seconds" ]; do
-        [ "$(window_size)" = "$1" ] && return 0
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        sleep 0.1
-    done
-    return 1
-}
-
 start_game 1
-wait_size "$WINDOWED" || e2e_fail "the window is $(window_size), not $WINDOWED"
+wait_size "$WINDOWED"
 wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
@@ -46,7 +34,7 @@ toggle_until_size() {
     local attempt
     for attempt in 1 2 3; do
         click_at "${OPTIONS_FULLSCREEN[@]}"
-        wait_size "$1" 60 && return 0
+        wait_until --seconds 60 window_has_size "$1" && return 0
     done
     e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
 }

@@ -163,14 +163,10 @@ wait_picture options_default
 # As in fullscreen_round_trip.sh: a click lost while the game is busy with
 # the last switch is given again, after a wait long enough for any switch.
 toggle_until_size() {
-    local attempt started
+    local attempt
     for attempt in 1 2 3; do
         click_at "${OPTIONS_FULLSCREEN[@]}"
-        started=$SECONDS
-        while [ $((SECONDS - started)) -lt 60 ]; do
-            [ "$(window_size)" = "$1" ] && return 0
-            sleep 0.1
-        done
+        wait_until --seconds 60 window_has_size "$1" && return 0
     done
     e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
 }

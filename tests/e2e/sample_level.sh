@@ -23,18 +23,14 @@ mean_of() {
 # The lantern hangs above the crate: 64x96 around (662, 446) on the screen.
 LANTERN="40x60+642+416"
 
-# Waits (up to E2E_STEP_SECONDS) until the command given succeeds, the game
-# running; a capture of the window lies in $E2E_DIR/$1.png each time.
-wait_until() {
-    local shot="$1" started=$SECONDS
+# Captures the window into $E2E_DIR/$1.png, then runs the command given
+# after the name (for wait_until: the command looks at a fresh capture each
+# time).
+captured() {
+    local shot="$1"
     shift
-    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        e2e_capture_client "$TITLE" "$E2E_DIR/$shot.png"
-        "$@" && return 0
-        wait_frames 2
-    done
-    return 1
+    e2e_capture_client "$TITLE" "$E2E_DIR/$shot.png"
+    "$@"
 }
 
 # Whether the harbour shows and has settled: not black, and the sky the same
@@ -47,7 +43,7 @@ settled() {
     e2e_capture_client "$TITLE" "$E2E_DIR/before.png"
     [ "$(mean_of "$E2E_DIR/before.png" 200x100+0+0)" = "$sky" ]
 }
-wait_until before settled || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+wait_until captured before settled || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 before="$(mean_of "$E2E_DIR/before.png" "$LANTERN")"
 sky="$(mean_of "$E2E_DIR/before.png" 200x100+0+0)"
 [ "$before" != "$sky" ] || e2e_fail "no lantern in front of the sky ($before)"
@@ -70,13 +66,13 @@ lantern_gone() {
     after="$(mean_of "$E2E_DIR/$1.png" "$LANTERN")"
     near "$after" "$(mean_of "$E2E_DIR/$1.png" "$BESIDE")"
 }
-wait_until after lantern_gone after || e2e_fail "the lantern did not go after the click ($before, now $after)"
+wait_until captured after lantern_gone after || e2e_fail "the lantern did not go after the click ($before, now $after)"
 # The rest of the scene stays: the sky is where it was.
 [ "$(mean_of "$E2E_DIR/after.png" 200x100+0+0)" = "$sky" ] || e2e_fail "the sky changed"
 
 SAVE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_0/autosave.sav"
 saved() { [ -s "$SAVE" ]; }
-wait_until after saved || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+wait_until saved || e2e_fail "no autosave in the player's profile: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 [ -s "$XDG_DATA_HOME/QuorvaneSample/Profiles/profiles.bin" ] || e2e_fail "no profile list"
 
 # (A close request is asked for again until the game ends: on a loaded
@@ -91,9 +87,9 @@ close_game
 start_game 2 level=harbour
 point_at "${REST[@]}" # the first run's click left the pointer on the lantern
 lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
-wait_until again lantern_back || e2e_fail "the restarted harbour has no lantern"
+wait_until captured again lantern_back || e2e_fail "the restarted harbour has no lantern"
 key Return
-wait_until loaded lantern_gone loaded \
+wait_until captured loaded lantern_gone loaded \
     || e2e_fail "loading the autosave did not put the lantern away: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 close_game
 echo "sample level: ok"

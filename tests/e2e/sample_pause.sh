@@ -53,16 +53,12 @@ looks_hovered() {
 # Waits, the pointer left where it is, until the button at the window
 # point shows its hover look.
 wait_hovered() {
-    local step="$1" started=$SECONDS
+    local step="$1"
     shift
-    until looks_hovered "$@"; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $step: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        if [ $((SECONDS - started)) -ge "$E2E_STEP_SECONDS" ]; then
-            cp "$E2E_DIR/face.png" "$E2E_BUILD/$E2E_NAME-$step.png"
-            e2e_fail "step $step: the button under the pointer never looked hovered (kept in $E2E_BUILD/$E2E_NAME-$step.png)"
-        fi
-        sleep 0.3
-    done
+    if ! wait_until --step "$step" looks_hovered "$@"; then
+        cp "$E2E_DIR/face.png" "$E2E_BUILD/$E2E_NAME-$step.png"
+        e2e_fail "step $step: the button under the pointer never looked hovered (kept in $E2E_BUILD/$E2E_NAME-$step.png)"
+    fi
     echo "step $step: ok"
 }
 

@@ -42,15 +42,11 @@ crop_shows() {
 # Waits, without moving the pointer (that would be input, and the idle
 # time would start again), until the crop shows as in the reference.
 wait_crop() {
-    local step="$1" area="$2" ref="$3" started=$SECONDS
-    until crop_shows "$area" "$ref"; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $step: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        if [ $((SECONDS - started)) -ge "$E2E_STEP_SECONDS" ]; then
-            cp "$E2E_DIR/whole.png" "$E2E_BUILD/$E2E_NAME-$step.png"
-            e2e_fail "step $step: not shown within $E2E_STEP_SECONDS s (kept in $E2E_BUILD/$E2E_NAME-$step.png)"
-        fi
-        sleep 0.3
-    done
+    local step="$1" area="$2" ref="$3"
+    if ! wait_until --step "$step" crop_shows "$area" "$ref"; then
+        cp "$E2E_DIR/whole.png" "$E2E_BUILD/$E2E_NAME-$step.png"
+        e2e_fail "step $step: not shown within $E2E_STEP_SECONDS s (kept in $E2E_BUILD/$E2E_NAME-$step.png)"
+    fi
     echo "step $step: ok"
 }
 

@@ -321,6 +321,38 @@ window_size() {
     xwininfo -name "$E2E_TITLE" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
+# Runs the command given until it succeeds, every 0.3 s, up to
+# E2E_STEP_SECONDS (--seconds N: up to N); false when the time runs out.
+# The game must run meanwhile: its end fails the test (at the step named
+# by --step NAME, when given).
+wait_until() {
+    local seconds="$E2E_STEP_SECONDS" step="" started=$SECONDS
+    while :; do
+        case "$1" in
+        --seconds) seconds="$2" ;;
+        --step) step="$2" ;;
+        *) break ;;
+        esac
+        shift 2
+    done
+    until "$@"; do
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended${step:+ at step $step}: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+        [ $((SECONDS - started)) -lt "$seconds" ] || return 1
+        sleep 0.3
+    done
+}
+
+# Whether the window has the given size now (e.g. 1024x768).
+window_has_size() {
+    [ "$(window_size)" = "$1" ]
+}
+
+# Waits until the window has the given size (full screen or windowed), up
+# to E2E_STEP_SECONDS.
+wait_size() {
+    wait_until window_has_size "$1" || e2e_fail "the window is $(window_size), not $1"
+}
+
 # The window pixel of a point of the game's 1024x768 frame, as "x y" (full
 # screen stretches that frame over the whole screen).
 frame_point() {
