@@ -300,6 +300,9 @@ bool CSoundMan::StartOnChannel(CSound* sound, i32 priority)
     CSoundChannel* channel = m_channelPool->Allocate(static_cast<u32>(priority));
     if (channel == nullptr)
         return false;
+    // A channel taken while it played out an ended sound's audio now plays
+    // this sound.
+    m_playingOut.erase(std::remove(m_playingOut.begin(), m_playingOut.end(), channel), m_playingOut.end());
     PlayingEntry entry{sound, channel, priority};
     channel->Attach(sound);
     ApplyGain(entry);
@@ -324,8 +327,18 @@ bool CSoundMan::Play(CSound* sound, u32 priority)
 bool CSoundMan::Stop(CSound* sound)
 {
     CSoundLock lock;
-    if (!IsRegistered(sound))
-        return false;
+    return IsRegistered(sound) && StopPlaying(sound, false);
+}
+
+// Stops a playing sound. With playOut (a sound that has reached its end by
+// its clock) a channel that still sounds is left to play out what it holds:
+// the clock starts when the sound is asked for, and its audio starts later
+// (a stream decodes its first buffers, the device mixes ahead) or pauses
+// when a busy machine lets the source run dry, so at the clock's end the
+// last of the sound may still be queued. A channel that another sound's
+// entry also names (it was taken for that sound) stops as usual.
+bool CSoundMan::StopPlaying(CSound* sound, bool playOut)
+{
     auto found = m_playingIndex.find(sound);
     if (found == m_playingIndex.end())
         return false;
@@ -334,9 +347,15 @@ bool CSoundMan::Stop(CSound* sound)
         SetPlayingSound(entry.priority, nullptr);
     m_playing.erase(found->second);
     m_playingIndex.erase(found);
-    entry.channel->Stop();
-    if (m_channelPool)
-        m_channelPool->Free(entry.channel);
+    const bool shared = std::any_of(m_playing.begin(), m_playing.end(),
+        [&](const PlayingEntry& other) { return other.channel == entry.channel; });
+    if (playOut && !shared && entry.channel->GetState() == AL_PLAYING) {
+        m_playingOut.push_back(entry.channel);
+    } else {
+        entry.channel->Stop();
+        if (m_channelPool)
+            m_channelPool->Free(entry.channel);
+    }
     sound->OnPlayStopped();
     m_stoppedSounds.push_back(sound);
     return true;
@@ -517,21 +536,41 @@ void CSoundMan::Update()
     for (CSound* sound : finished)
         RemoveFader(sound);
 
-    std::vector<CSound*> ended;
+    UpdatePlayingOut();
+
+    // A sound whose channel still plays when its clock reaches the end
+    // leaves the channel to play out what it holds.
+    std::vector<std::pair<CSound*, bool>> ended;
     for (const PlayingEntry& entry : m_playing) {
         entry.sound->UpdateProgress();
         const bool channelPlaying = entry.channel->Update();
         if (!channelPlaying || !entry.sound->IsPlaying())
-            ended.push_back(entry.sound);
+            ended.emplace_back(entry.sound, channelPlaying);
     }
-    for (CSound* sound : ended)
-        Stop(sound);
+    for (const auto& [sound, playOut] : ended)
+        StopPlaying(sound, playOut);
 
     std::vector<CSound*> stopped;
     stopped.swap(m_stoppedSounds);
     for (CSound* sound : stopped) {
         if (m_temporarySounds.erase(sound) != 0)
             delete sound;
+    }
+}
+
+// Channels that play out an ended sound's audio are refilled like any
+// stream; each goes back to the pool once its source falls silent.
+void CSoundMan::UpdatePlayingOut()
+{
+    std::vector<CSoundChannel*> silent;
+    for (CSoundChannel* channel : m_playingOut) {
+        if (!channel->Update() || channel->GetState() != AL_PLAYING)
+            silent.push_back(channel);
+    }
+    for (CSoundChannel* channel : silent) {
+        m_playingOut.erase(std::find(m_playingOut.begin(), m_playingOut.end(), channel));
+        if (m_channelPool)
+            m_channelPool->Free(channel);
     }
 }
 
@@ -555,6 +594,7 @@ void CSoundMan::Clear()
     m_stoppedSounds.clear();
 
     m_registry.Clear();
+    m_playingOut.clear();
     if (m_channelPool)
         m_channelPool->FreeAll();
 

@@ -140,6 +140,8 @@ private:
     float CategoryVolume(i32 priority) const;
     void ApplyGain(const PlayingEntry& entry);
     bool StartOnChannel(CSound* sound, i32 priority);
+    bool StopPlaying(CSound* sound, bool playOut);
+    void UpdatePlayingOut();
     void AddFader(CSound* sound, CSoundFader* fader);
     bool LoadSounds(CStream* stream, std::set<CSound*>& target);
 
@@ -158,6 +160,9 @@ private:
     std::set<CSound*> m_loadedSounds;
     std::vector<CSound*> m_stoppedSounds;
     std::set<CSound*> m_pendingSounds;
+    // Channels whose sound has reached its end by its clock while they still
+    // held audio: they play it out and go back to the pool once silent.
+    std::vector<CSoundChannel*> m_playingOut;
     float m_systemVolume = 0.0f;
     float m_soundVolume = 0.0f;
     float m_musicVolume = 0.0f;

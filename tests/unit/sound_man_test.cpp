@@ -2,7 +2,12 @@
 // stealing, the sounds' own timing, faders and scheduled stops on real time
 // (also while the game is paused), and temporary sounds.
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <tinyxml.h>
+
+#include <chrono>
+#include <thread>
 
 #include "sound/CSoundChannel.h"
 #include "sound/CSoundChannelPool.h"
@@ -37,6 +42,35 @@ float Gain(CSoundMan& man, CSound* sound)
 {
     CSoundChannel* channel = man.GetChannel(sound);
     return channel != nullptr ? channel->GetGain() : -1.0f;
+}
+
+// Stops or restarts the device's mixing. While it stands still every
+// source keeps what it holds, so what the manager does with a channel that
+// still sounds is seen whatever the machine's speed.
+void PauseDevice(bool pause)
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_pause_device"));
+    if (pause)
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"))(device);
+    else
+        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"))(device);
+}
+
+// Updates the manager while the silent device plays on in real time, until
+// the condition holds; false if it never does.
+template <typename Condition>
+bool UpdateUntil(CSoundMan& man, Condition condition)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        man.Update();
+    }
+    return true;
 }
 
 } // namespace
@@ -383,7 +417,109 @@ TEST_F(SoundManTest, TemporarySoundsAreDeletedOnceTheyStop)
     m_man->Update();
     EXPECT_EQ(m_man->GetSound(restartedId), nullptr);
     EXPECT_EQ(m_man->GetPlayingCount(), 0u);
-    EXPECT_EQ(m_man->GetChannelPool()->GetBusyCount(), 0u);
+    // The first sound's channel plays out what it held; then the pool has
+    // every channel back.
+    EXPECT_TRUE(UpdateUntil(*m_man, [&] { return m_man->GetChannelPool()->GetBusyCount() == 0; }));
+}
+
+TEST_F(SoundManTest, AnEndedSoundsChannelPlaysOutWhatItHolds)
+{
+    // 1.5 s of 44.1 kHz stereo: nearly three buffers, so the stream is
+    // refilled while it plays out.
+    const u32 streamBytes = 264600;
+    WriteWav("stream.wav", 2, 44100, 16, streamBytes);
+    std::ofstream(m_dir / "sounds.xml") << "<SOUNDS>"
+                                           "<SOUND ID=\"tone4\" path=\"tone4.wav\"/>"
+                                           "<SOUND ID=\"stream\" path=\"stream.wav\"/>"
+                                           "</SOUNDS>";
+    ASSERT_TRUE(m_dataMan->Init());
+
+    PauseDevice(true);
+    CSound* whole = NewSound("tone4");
+    whole->SetProgress(3.5f);
+    CSound* stream = NewSound("stream");
+    ASSERT_TRUE(m_man->Play(whole, 3));
+    ASSERT_TRUE(m_man->Play(stream, 0));
+    CSoundChannel* wholeChannel = m_man->GetChannel(whole);
+    CSoundChannel* streamChannel = m_man->GetChannel(stream);
+    ASSERT_TRUE(streamChannel->IsStreaming());
+
+    // Their clocks reach the end while the device stands still: the sounds
+    // end as scripts see them, and their channels keep what they hold.
+    Advance(2.0);
+    m_man->Update();
+    EXPECT_FALSE(whole->IsPlaying());
+    EXPECT_FALSE(stream->IsPlaying());
+    EXPECT_NEAR(whole->GetProgress(), 5.5f, 1e-4);
+    EXPECT_NEAR(stream->GetProgress(), 2.0f, 1e-4);
+    EXPECT_EQ(m_man->GetChannel(whole), nullptr);
+    EXPECT_EQ(m_man->GetChannel(stream), nullptr);
+    EXPECT_EQ(m_man->GetPlayingCount(), 0u);
+    EXPECT_EQ(m_man->GetPlayingSound(0), nullptr);
+    EXPECT_EQ(m_man->GetPlayingSound(3), nullptr);
+    for (CSoundChannel* channel : {wholeChannel, streamChannel}) {
+        EXPECT_TRUE(m_man->GetChannelPool()->IsBusy(channel));
+        EXPECT_EQ(channel->GetState(), AL_PLAYING);
+    }
+
+    // Once the device plays, the stream is refilled up to the end of its
+    // data, and each channel goes back to the pool when it falls silent.
+    PauseDevice(false);
+    EXPECT_TRUE(UpdateUntil(*m_man, [&] { return m_man->GetChannelPool()->GetBusyCount() == 0; }));
+    EXPECT_EQ(streamChannel->GetDataPosition(), streamBytes);
+    EXPECT_NE(wholeChannel->GetState(), AL_PLAYING);
+    EXPECT_NE(streamChannel->GetState(), AL_PLAYING);
+}
+
+TEST_F(SoundManTest, ATakenChannelServesItsNewSoundAlone)
+{
+    PauseDevice(true);
+
+    // A channel playing out an ended sound is the oldest of a full pool:
+    // a new sound takes it and keeps it, also once its own audio is over.
+    CSound* ended = NewSound();
+    ended->SetProgress(3.5f);
+    ASSERT_TRUE(m_man->Play(ended, 4));
+    CSoundChannel* channel = m_man->GetChannel(ended);
+    Advance(1.0);
+    m_man->Update();
+    ASSERT_FALSE(ended->IsPlaying());
+    ASSERT_TRUE(m_man->GetChannelPool()->IsBusy(channel));
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(m_man->Play(NewSound(), 4));
+    CSound* late = NewSound("short");
+    ASSERT_TRUE(m_man->Play(late, 4));
+    ASSERT_EQ(m_man->GetChannel(late), channel);
+    PauseDevice(false);
+    EXPECT_TRUE(UpdateUntil(*m_man, [&] { return channel->GetState() != AL_PLAYING; }));
+    m_man->Update();
+    EXPECT_TRUE(late->IsPlaying());
+    EXPECT_EQ(m_man->GetChannel(late), channel);
+    EXPECT_TRUE(m_man->GetChannelPool()->IsBusy(channel));
+
+    // A channel that an older sound still names when it reaches its end
+    // stops, so the sound that took it stops in the next update.
+    m_man->Clear();
+    PauseDevice(true);
+    std::vector<CSound*> full;
+    full.push_back(NewSound("short"));
+    ASSERT_TRUE(m_man->Play(full.back(), 4));
+    for (int i = 1; i < 10; ++i) {
+        full.push_back(NewSound());
+        ASSERT_TRUE(m_man->Play(full.back(), 4));
+    }
+    CSound* taker = NewSound();
+    ASSERT_TRUE(m_man->Play(taker, 4));
+    CSoundChannel* shared = m_man->GetChannel(taker);
+    ASSERT_EQ(m_man->GetChannel(full[0]), shared);
+    Advance(1.0);
+    m_man->Update();
+    EXPECT_FALSE(full[0]->IsPlaying());
+    EXPECT_FALSE(shared->IsPlaying());
+    m_man->Update();
+    EXPECT_FALSE(taker->IsPlaying());
+    EXPECT_EQ(m_man->GetChannelPool()->GetBusyCount(), 9u);
+    PauseDevice(false);
 }
 
 TEST_F(SoundManTest, ASoundLeavingTheRegistryLeavesNoTrace)

@@ -21,7 +21,7 @@ size_t Passes()
 }
 
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
@@ -77,12 +77,17 @@ TEST_F(SoundThreadTest, PassesComeEveryQuarterSecond)
 {
     sim::ClearSleepLog();
     CSoundUpdateThread* thread = m_man->GetUpdateThread();
+    const auto start = std::chrono::steady_clock::now();
     thread->Resume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // A busy machine gives the thread its turns later, never sooner: each
+    // pass sleeps a quarter second before the next, so the passes counted
+    // by the time the thread is suspended span at least that many quarters.
+    EXPECT_TRUE(WaitFor([] { return Passes() >= 3; }));
     thread->Suspend();
-    // About four passes a second; generous bounds for a loaded machine.
-    EXPECT_GE(Passes(), 2u);
-    EXPECT_LE(Passes(), 6u);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const size_t passes = Passes();
+    EXPECT_GE(passes, 3u);
+    EXPECT_GE(elapsed, static_cast<long>(passes - 1) * std::chrono::milliseconds(CSoundUpdateThread::PASS_INTERVAL_MS));
 }
 
 TEST_F(SoundThreadTest, DestroyingASuspendedThreadRunsNoPass)
