@@ -93,7 +93,7 @@ end
 -- done" pause it). A screen that closes before telling something closes
 -- first, so that the menu under it tells it. A saved game made while a
 -- notice shows does not bring it back: the application's on_load_state
--- clears it.
+-- puts "Game loaded" in its place (saveRequest.loaded).
 --
 -- The seconds count from the first frame that draws the notice, so that
 -- the player sees it for its whole time: the game clock takes in a stall
