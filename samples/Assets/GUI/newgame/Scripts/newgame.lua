@@ -133,18 +133,20 @@ end
 
 -- Continues the player's game from its autosave; without one a new game
 -- starts. The loaded game brings its own screens and music, and runs
--- unpaused; a load that fails changes nothing but the question, which
--- says so (saveRequest.load).
+-- unpaused; a load that fails, or an autosave of another version of the
+-- game, changes nothing but the question, which says so (saveRequest.load).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
         return
     end
+    -- A list that cannot be written costs only the choice of this player
+    -- at the next start; the engine tells of it at exit.
     profile.setCurrent(name)
-    profile.save()
+    pcall(profile.save)
     if game.isSaveExists("autosave") then
-        saveRequest.load("autosave", function()
-            textControl.setTextID(control("taken"), "load_failed")
+        saveRequest.load("autosave", function(textId)
+            textControl.setTextID(control("taken"), textId)
         end)
     else
         play(name)
