@@ -44,6 +44,14 @@ int delete_(lua_State* L)
     return 0;
 }
 
+// A list that cannot be written fails; the list written before stays whole.
+int save(lua_State* L, const char* library, CProfileMan* profiles, int)
+{
+    if (profiles != nullptr && !profiles->SaveProfiles())
+        CScriptLib::Fail(L, library, __func__, "Error saving profiles");
+    return 0;
+}
+
 // Forgetting the profiles, with their folders left on disk, cannot fail.
 int clear(lua_State*)
 {
@@ -81,7 +89,7 @@ constexpr auto Table = LibTable(std::array{
     Bind<"exists", NoTarget, exists, 1>,
     Bind<"create", NoTarget, create, 1>,
     Bind<"delete", NoTarget, delete_, 1>,
-    Bind<"save", Profiles, CallMember<&CProfileMan::SaveProfiles>, 0>,
+    Bind<"save", Profiles, save, 0>,
     Bind<"load", Profiles, CallMember<&CProfileMan::LoadProfiles>, 0>,
     Bind<"clear", NoTarget, clear, 0>,
     Bind<"getCurrent", NoTarget, getCurrent, 0>,

@@ -40,6 +40,17 @@ assert(test.personalFileExists("Profiles/" .. annFolder))
 profile.load()
 assert(profile.getCount() == 3 and profile.exists("Bob"))
 
+-- A list that cannot be written (a folder stands where its temporary file
+-- goes) fails; the list written before stays as it was, and the profiles
+-- in memory stay.
+local written = test.readPersonalFile("Profiles/profiles.bin")
+profile.create("Dan")
+assert(test.makePersonalFolder("Profiles/profiles.bin.tmp~"))
+expectError("profile.save failed: Error saving profiles", profile.save)
+assert(test.removePersonalFolder("Profiles/profiles.bin.tmp~"))
+assert(test.readPersonalFile("Profiles/profiles.bin") == written, "the list written before stays")
+assert(profile.exists("Dan") and profile.getCount() == 4, "the profiles in memory stay")
+
 -- Deleting the current profile leaves none current and removes its folder.
 profile.setCurrent("Ann")
 profile.delete("Ann")

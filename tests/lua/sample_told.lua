@@ -74,10 +74,39 @@ for _, path in ipairs(blockers) do
 end
 screens.close("newgame")
 
+-- A player whose list of players cannot be written (a folder stands where
+-- the list's temporary file goes) is not made either: the screen says so
+-- and no game starts; the player before stays current, and the folder
+-- made for the new player goes again.
+local function profileFolders()
+    local present = {}
+    for index = 0, 20 do
+        if test.personalFileExists("Profiles/prof_" .. index) then
+            table.insert(present, index)
+        end
+    end
+    return table.concat(present, " ")
+end
+local before, folders = profile.getCurrent(), profileFolders()
+count = profile.getCount()
+guiPack.load("newgame")
+taken = screens.control("newgame", "taken")
+textControl.setText(screens.control("newgame", "name"), "Cy")
+assert(test.makePersonalFolder("Profiles/profiles.bin.tmp~"))
+newGame.start()
+assert(test.removePersonalFolder("Profiles/profiles.bin.tmp~"))
+assert(screens.isOpen("newgame") and gui.getVisible(taken) and textControl.getTextID(taken) == "newgame_not_made",
+    "told that the player could not be made")
+assert(not profile.exists("Cy") and profile.getCount() == count, "no player made")
+assert(profile.getCurrent() == before, tostring(profile.getCurrent()))
+assert(profileFolders() == folders, "the new player's folder is left: " .. profileFolders() .. " / " .. folders)
+screens.close("newgame")
+
 -- The time shown for a save is the one the save holds: a game killed after
 -- the save was stored and before its time was noted leaves an older note
 -- (written here as it would be), which does not count. A save holding no
--- time (one made before the game kept it there) shows its note.
+-- time (here one of this version's number and nothing more) shows its
+-- note.
 local stampBefore = os.date("%Y-%m-%d %H:%M")
 saveRequest.save("slot2", false)
 advanceSaving(0)
@@ -87,7 +116,7 @@ local times = assert(io.open(saveTimes.folder() .. saveTimes.FILE, "w"))
 times:write("slot2\t2001-02-03 04:05\nslot3\t2002-03-04 05:06\n")
 times:close()
 local old = assert(io.open(saveTimes.folder() .. "slot3.sav", "w"))
-old:write("a save of an older game")
+old:write(saveVersion.stamp)
 old:close()
 screens.openSaves("load")
 local shown = textControl.getText(screens.control("continue", "time1"))

@@ -181,3 +181,96 @@ TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
     }
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }
+
+// Saves made by the version of the sample before the saves held a version
+// (tests/data/saves/earlier_version: its autosave and a save to slot 1,
+// made by playing it). A save holds the code of its version, which this
+// version's application handlers cannot run with: such a save is told as
+// one of another version in every list and is never loaded. The game goes
+// on as it was, its own saves load, standard error stays quiet, and the
+// files are kept.
+TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
+{
+    const fs::path fixtures = fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/earlier_version";
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto advance = [this](double seconds) {
+        for (int i = 0; i < 10; ++i) {
+            sim::AdvanceClockSeconds(seconds / 10);
+            m_app->Tick();
+        }
+    };
+    testing::internal::CaptureStderr();
+    run("saveTimes.PERSONAL_FOLDER = 'Sample'; profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    const char* const saves[] = {"autosave.sav", "slot1.sav"};
+    for (const char* save : saves)
+        fs::copy_file(fixtures / save, folder / save);
+    run("assert(saveVersion.ofSave('autosave') == 1 and saveVersion.ofSave('slot1') == 1)");
+    run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.canContinue('slot2'))");
+
+    // The main menu's "Continue": both rows say "other version"; picked, the
+    // title says that it cannot be continued, and the menu stays.
+    run("guiPack.load('menu')");
+    advance(0.5);
+    run("menu.continue()");
+    advance(0.2);
+    run("assert(listBox.getItemCount(screens.control('continue', 'saves')) == 2)");
+    for (const char* row : {"time1", "time2"})
+        EXPECT_EQ(apptest::LuaValue(std::string("textControl.getText(screens.control('continue', '") + row + "'))"),
+            "other version");
+    run("listBox.selectItem(screens.control('continue', 'saves'), 0)");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('continue', 'title'))"),
+        "saves_cannot_continue");
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('continue') and screens.isOpen('menu')"), "true");
+    EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+    run("continueScreen.close()");
+
+    // "Continue as this player" on the name screen: the question says so,
+    // and the screen stays.
+    run("menu.newGame()");
+    advance(0.2);
+    run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_other_version");
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('newgame')"), "true");
+    EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+    run("newGame.close(); screens.close('menu')");
+
+    // In the level: Return (the autosave) tells it in a notice, the in-game
+    // menu's "Load" in its title; the game plays on.
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    advance(0.5);
+    run("harbour.quickLoad()");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "load_other_version");
+    run("harbour.menu(); inGame.load()");
+    advance(0.2);
+    run("listBox.selectItem(screens.control('continue', 'saves'), 1)");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('continue', 'title'))"),
+        "saves_cannot_continue");
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('ingame')"), "true");
+    run("continueScreen.close(); inGame.close()");
+
+    // The game goes on sound: a find is kept in this version's autosave,
+    // which lists with its time and loads ("Game loaded").
+    run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
+    advance(4);
+    run("assert(saveVersion.ofSave('autosave') == saveVersion.CURRENT)");
+    run("harbour.found(object.getIDByPath('harbour/objects/crate'))");
+    advance(0.1);
+    run("harbour.quickLoad()");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+    run("harbour.menu(); inGame.load()");
+    advance(0.2);
+    EXPECT_NE(apptest::LuaValue("textControl.getText(screens.control('continue', 'time1'))"), "other version");
+    EXPECT_EQ(apptest::LuaValue("textControl.getText(screens.control('continue', 'time2'))"), "other version");
+
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+    EXPECT_EQ(apptest::ReadBytes(folder / "slot1.sav"), apptest::ReadBytes(fixtures / "slot1.sav"));
+}

@@ -54,12 +54,16 @@ const Screen kScreens[] = {
     {"saves save empty", "screens.openSaves('save')"},
     {"saves load", "saveAll(); screens.openSaves('load')"},
     {"saves save", "saveAll(); screens.openSaves('save')"},
+    // Saves of another version, one of them picked.
+    {"saves other version",
+        "saveAll('x'); screens.openSaves('load'); continueScreen.tellLoadFailed('load_other_version')"},
     {"options", "makePlayer(longName); profile.setCurrent(longName); guiPack.load('options')"},
     {"credits", "guiPack.load('credits')"},
     {"ingame", "guiPack.load('ingame')"},
     {"notice", "screens.notice('game_saved', 2)"},
     {"notice settings", "screens.notice('settings_failed', 2)"},
     {"notice loaded", "screens.notice('game_loaded', 2)"},
+    {"notice other version", "screens.notice('load_other_version', 2)"},
     // The menus that show a notice themselves, in a label of their own.
     {"menu notice", "guiPack.load('menu'); screens.notice('settings_failed', 2)"},
     {"ingame notice", "guiPack.load('ingame'); screens.notice('settings_failed', 2)"},
@@ -68,13 +72,17 @@ const Screen kScreens[] = {
     {"newgame not made",
         "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"
         "textControl.setTextID(told, 'newgame_not_made'); gui.setVisible(told, true)"},
+    // "Continue as this player" whose autosave is of another version.
+    {"newgame other version",
+        "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"
+        "textControl.setTextID(told, 'load_other_version'); gui.setVisible(told, true)"},
     {"welldone", "guiPack.load('welldone')"},
     {"loading", "guiPack.load('loading')"},
 };
 
 // Helpers of the screens' scripts: saveAll writes a save file for the
-// autosave and each slot of the current player, each noted with a time of
-// the widest digits; closeAll closes every screen; makePlayer makes a
+// autosave and each slot of the current player (of this version, unless
+// other bytes are given), each noted with a time of the widest digits; closeAll closes every screen; makePlayer makes a
 // profile unless it exists.
 const char kHelpers[] = R"(
 function closeAll()
@@ -88,12 +96,12 @@ function makePlayer(name)
         profile.create(name)
     end
 end
-function saveAll()
+function saveAll(bytes)
     local folder = saveTimes.folder()
     local times = io.open(folder .. saveTimes.FILE, "w")
     for _, name in ipairs({"autosave", "slot1", "slot2", "slot3"}) do
         local save = io.open(folder .. name .. ".sav", "w")
-        save:write("x")
+        save:write(bytes or saveVersion.stamp)
         save:close()
         times:write(name, "\t2088-08-28 08:08\n")
     end

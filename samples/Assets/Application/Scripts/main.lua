@@ -11,5 +11,7 @@ if profile.getCurrent() == nil then
         profile.create(name)
     end
     profile.setCurrent(name)
-    profile.save()
+    -- A list that cannot be written now is tried again at exit, where the
+    -- engine tells of a failure.
+    pcall(profile.save)
 end

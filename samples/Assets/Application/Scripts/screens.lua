@@ -93,7 +93,7 @@ end
 -- done" pause it). A screen that closes before telling something closes
 -- first, so that the menu under it tells it. A saved game made while a
 -- notice shows does not bring it back: the application's on_load_state
--- clears it.
+-- puts "Game loaded" in its place (saveRequest.loaded).
 --
 -- The seconds count from the first frame that draws the notice, so that
 -- the player sees it for its whole time: the game clock takes in a stall
@@ -274,6 +274,47 @@ function saveTimes.note(name)
     saveTimes.replaceFile(folder .. saveTimes.FILE, table.concat(lines))
 end
 
+-- The version of the sample's saves. A save holds the whole script state,
+-- the code of the version that made it included, and a loaded save runs
+-- that code under this version's application handlers (Application.xml):
+-- a save of another version cannot be continued safely. Each save holds
+-- the string saveVersion.stamp, "<MARK><number>;", and the number is read
+-- from the file before a load, as the save's time is (saveTimes.ofSave):
+-- a save of another version is told and not loaded, so nothing of the
+-- running game changes. Saves made before the saves held a number are of
+-- version 1. A version whose saves differ from those before it (its
+-- scripts or its levels changed) takes the next number; a later version
+-- that can continue some earlier saves lists their numbers in CONTINUES.
+saveVersion = saveVersion or {}
+saveVersion.MARK = "Quorvane sample save version "
+saveVersion.CURRENT = 2
+saveVersion.CONTINUES = {[2] = true}
+saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
+
+-- The version of the current player's save of that name: 1 for a save
+-- that holds no number; nil when there is no such save or it cannot be
+-- read.
+function saveVersion.ofSave(name)
+    local folder = saveTimes.folder()
+    local file = folder and io.open(folder .. name .. ".sav", "rb")
+    if file == nil then
+        return nil
+    end
+    local bytes = file:read("*a")
+    file:close()
+    if bytes == nil then
+        return nil
+    end
+    return tonumber(string.match(bytes, saveVersion.MARK .. "(%d+);")) or 1
+end
+
+-- Whether this version can continue the save: a save it cannot read is
+-- left to the load, which tells the player when it fails.
+function saveVersion.canContinue(name)
+    local version = saveVersion.ofSave(name)
+    return version == nil or saveVersion.CONTINUES[version] == true
+end
+
 -- Saving and loading. The game is written or read at the end of the frame,
 -- after the script that asked has ended, so a script cannot wait for the
 -- result; what it does beforehand must suit either outcome.
@@ -311,18 +352,23 @@ end
 -- Asks for a load. Nothing of the running game changes beforehand: a load
 -- that fails leaves it exactly as it was (paused or not, its music, its
 -- screens), only telling the player that the save could not be loaded:
--- `tell` (a function) does, by default a notice (screens.notice). A loaded
--- game brings its own screens and music instead, and its level's
+-- `tell` (a function of a text ID) does, by default a notice
+-- (screens.notice). A save of another version (saveVersion) is not loaded
+-- at all: the player is told so ("load_other_version") in the same way. A
+-- loaded game brings its own screens and music instead, and its level's
 -- on_load_state lets it run; then the application's on_load_state takes
 -- away a notice the save held and says "Game loaded" (saveRequest.loaded).
 -- A screen that stays open under a failed load and is no menu that shows
 -- notices itself tells the player itself.
 function saveRequest.load(name, tell)
-    if tell then
-        tell()
-    else
-        screens.notice("load_failed", saveRequest.NOTICE_SECONDS)
+    tell = tell or function(textId)
+        screens.notice(textId, saveRequest.NOTICE_SECONDS)
     end
+    if not saveVersion.canContinue(name) then
+        tell("load_other_version")
+        return
+    end
+    tell("load_failed")
     game.loadState(name)
 end
 

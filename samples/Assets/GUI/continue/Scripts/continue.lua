@@ -19,10 +19,14 @@ local function list()
 end
 
 -- The time shown beside a save: when it was made (or "empty" for a slot
--- not saved to, which only the save list shows).
+-- not saved to, which only the save list shows). A save of another version,
+-- which cannot be continued, shows that instead.
 local function timeOf(name, times)
     if not game.isSaveExists(name) then
         return utility.getStringByID("saves_empty")
+    end
+    if not saveVersion.canContinue(name) then
+        return utility.getStringByID("saves_other_version")
     end
     return saveTimes.of(name, times) or ""
 end
@@ -75,10 +79,13 @@ function continueScreen.pick()
     end
 end
 
--- The title says that the save could not be loaded; a load that succeeds
--- takes this screen away before it is drawn.
-function continueScreen.tellLoadFailed()
-    textControl.setTextID(screens.control("continue", "title"), "load_failed")
+-- The title says that the save could not be loaded, or that it is of
+-- another version ("Cannot continue": its row says why); a load that
+-- succeeds takes this screen away before it is drawn.
+continueScreen.TITLES = {load_other_version = "saves_cannot_continue"}
+
+function continueScreen.tellLoadFailed(textId)
+    textControl.setTextID(screens.control("continue", "title"), continueScreen.TITLES[textId] or textId)
 end
 
 function continueScreen.close()

@@ -73,10 +73,15 @@ function newGame.watchTyping(run)
 end
 
 -- Plays a new game as the named player, made now unless it exists. A
--- player that cannot be made (the player's folder cannot be written) is
--- told below the field, which keeps the keys.
+-- player that cannot be made is told below the field, which keeps the
+-- keys: neither the player's folder nor the list of players may fail to be
+-- written (a player missing from the list would be unknown after a
+-- restart, their games left in a folder of no one). When the list cannot
+-- be written, the player just made goes again with their folder, and the
+-- player before is current again.
 local function play(name)
     local created = not profile.exists(name)
+    local before = profile.getCurrent()
     local soundVolume, musicVolume = sound.getSoundVolume(), sound.getMusicVolume()
     if created and not pcall(profile.create, name) then
         tell("newgame_not_made")
@@ -87,7 +92,14 @@ local function play(name)
         sound.setSoundVolume(soundVolume)
         sound.setMusicVolume(musicVolume)
     end
-    profile.save()
+    if not pcall(profile.save) and created then
+        pcall(profile.delete, name)
+        if before ~= nil then
+            profile.setCurrent(before)
+        end
+        tell("newgame_not_made")
+        return
+    end
     screens.close("newgame")
     screens.close("menu")
     -- Kept once the menu has gone: settings that cannot be written are
@@ -121,18 +133,20 @@ end
 
 -- Continues the player's game from its autosave; without one a new game
 -- starts. The loaded game brings its own screens and music, and runs
--- unpaused; a load that fails changes nothing but the question, which
--- says so (saveRequest.load).
+-- unpaused; a load that fails, or an autosave of another version of the
+-- game, changes nothing but the question, which says so (saveRequest.load).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
         return
     end
+    -- A list that cannot be written costs only the choice of this player
+    -- at the next start; the engine tells of it at exit.
     profile.setCurrent(name)
-    profile.save()
+    pcall(profile.save)
     if game.isSaveExists("autosave") then
-        saveRequest.load("autosave", function()
-            textControl.setTextID(control("taken"), "load_failed")
+        saveRequest.load("autosave", function(textId)
+            textControl.setTextID(control("taken"), textId)
         end)
     else
         play(name)

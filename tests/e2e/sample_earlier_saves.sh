@@ -1,0 +1,120 @@
+# Saves made by the earlier version of the sample game, before its saves
+# held a version number (tests/data/saves/earlier_version: its autosave and
+# a save to slot 1, made by playing it), met by real X input in this
+# version. A save holds the code of its version, which this version's
+# handlers cannot run with: each list shows such a save as one of another
+# version, and picking it says that it cannot be continued, before
+# anything of the running game changes. The main menu's "Continue" and the
+# name screen's "Continue as this player" stay on their screens; in the
+# level, Return (the autosave) tells it in a notice and the in-game menu's
+# "Load" in its title, and the game plays on: a find is kept in this
+# version's autosave, which Return then loads ("Game loaded"). No box
+# shows, standard error stays quiet, and the earlier saves are kept as
+# they were.
+#
+# With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
+# the window once the step has had time to settle.
+source "$(dirname "$0")/common.bash" "$@"
+source "$(dirname "$0")/sample_harbour.bash"
+e2e_own_display "$0" "$@"
+e2e_make_game
+e2e_config_without_logos
+
+PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
+FIXTURES="$E2E_SRC/tests/data/saves/earlier_version"
+# Where the pointer rests while a picture is compared (on the empty ground).
+POINTER=(1000 750)
+# The name screen's "Choose another name".
+NAME_OTHER=(512 610)
+# The saves list's dates and times, which differ from run to run.
+MASK_SAVE_TIMES="355,278 714,370"
+
+# Waits for a picture of the game held on a frame from the key on, and
+# lets it run again: a notice shows only for a few seconds.
+wait_notice_held() {
+    local name="$1" steps="$2"
+    shift 2
+    if [ -f "$E2E_REFS/$name.png" ] || [ "${E2E_UPDATE_REFERENCES:-}" != 1 ]; then
+        wait_picture_held "$name" "$@"
+    else
+        step_frames "$steps"
+        mkdir -p "$E2E_REFS"
+        e2e_capture_client "$E2E_TITLE" "$E2E_REFS/$name.png"
+        echo "wrote reference $E2E_REFS/$name.png"
+    fi
+    release_frames
+}
+
+# A save of this version of the game holds its number.
+holds_this_version() {
+    grep -aq "Quorvane sample save version 2;" "$1"
+}
+
+unset ENGINE_MESSAGEBOX
+start_game 1
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
+# The first start made the player "Player"; its saves are the earlier
+# version's.
+PLAYER="$PERSONAL/Profiles/prof_0"
+cp "$FIXTURES"/*.sav "$PLAYER/"
+
+# --- The main menu's "Continue".
+click_at "${MENU_CONTINUE[@]}"
+wait_picture menu_list
+click_at "${SAVES_FIRST[@]}"
+wait_picture menu_list_picked
+key Escape
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
+
+# --- "Continue as this player".
+click_at "${MENU_NEW[@]}"
+wait_name_screen
+type_and_return "Player"
+wait_picture name_taken
+click_at "${NAME_CONTINUE_AS[@]}"
+wait_picture name_cannot_continue
+
+# --- Another player, whose autosave is then the earlier version's too.
+click_at "${NAME_OTHER[@]}"
+wait_name_screen
+type_and_return "Ida"
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
+IDA="$PERSONAL/Profiles/prof_1"
+cp "$FIXTURES/autosave.sav" "$IDA/autosave.sav"
+hold_frames
+key Return
+wait_notice_held level_cannot_continue 10 "${LEVEL_MASKS[@]}"
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
+key Escape
+wait_picture paused "${LEVEL_MASKS[@]}"
+click_at "${PAUSE_LOAD[@]}"
+wait_picture paused_list "${LEVEL_MASKS[@]}"
+click_at "${SAVES_FIRST[@]}"
+wait_picture paused_list_picked "${LEVEL_MASKS[@]}"
+key Escape
+wait_picture paused "${LEVEL_MASKS[@]}"
+key Escape
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
+
+# --- The game plays on: the find goes into this version's autosave, which
+# loads.
+click_at "${BOAT[@]}"
+started=$SECONDS
+until holds_this_version "$IDA/autosave.sav"; do
+    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "finding the boat kept no autosave"
+    wait_frames 5
+done
+wait_picture boat_found "${LEVEL_MASKS[@]}"
+hold_frames
+key Return
+# (The load draws its loader screen's frames first.)
+wait_notice_held boat_loaded 15 "${LEVEL_MASKS[@]}"
+wait_picture boat_found "${LEVEL_MASKS[@]}"
+
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT"
+[ ! -s "$E2E_DIR/game-1.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game-1.err")"
+for save in "$FIXTURES"/*.sav; do
+    cmp -s "$save" "$PLAYER/$(basename "$save")" || e2e_fail "the earlier save $(basename "$save") changed"
+done
+echo "sample earlier saves: ok"
