@@ -27,9 +27,6 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 # as in the playthrough's pictures).
 POINTER=(1000 750)
 
-# Points of the game's frame (window pixels at 1024x768).
-NAME_OTHER=(512 610)
-
 playthrough_picture() {
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture "$@"
 }

@@ -14,8 +14,8 @@
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
-source "$(dirname "$0")/common.bash" "$@"
-source "$(dirname "$0")/sample_harbour.bash"
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -24,10 +24,6 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 FIXTURES="$E2E_SRC/tests/data/saves/earlier_version"
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=(1000 750)
-# The name screen's "Choose another name".
-NAME_OTHER=(512 610)
-# The saves list's dates and times, which differ from run to run.
-MASK_SAVE_TIMES="355,278 714,370"
 
 # Waits for a picture of the game held on a frame from the key on, and
 # lets it run again: a notice shows only for a few seconds.

@@ -9,8 +9,8 @@
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
-source "$(dirname "$0")/common.bash" "$@"
-source "$(dirname "$0")/sample_harbour.bash"
+source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
