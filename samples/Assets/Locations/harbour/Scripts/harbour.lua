@@ -69,9 +69,21 @@ function harbour.lookForHint(run, seconds)
     utility.scheduleCommand(seconds, "harbour.showHint(" .. run .. ")")
 end
 
+-- The first object the panel still lists (its name); nil when all are found.
+function harbour.firstLeft()
+    for _, name in ipairs(harbour.TO_FIND) do
+        if not harbour.collected[path("objects/" .. name)] then
+            return name
+        end
+    end
+    return nil
+end
+
 -- Runs when the hint may be due: once the player has been idle long
 -- enough; while the player is busy it looks again when that can be. Once
--- it shows, the wait ends; a find hides it and starts the wait again.
+-- it shows, the wait ends; a find hides it and starts the wait again. The
+-- hint says where the first object the panel still lists lies
+-- (hint_idle_<object> of the strings).
 function harbour.showHint(run)
     if run ~= harbour.hintRun or harbour.left == 0 or not isLoaded() then
         return
@@ -83,6 +95,7 @@ function harbour.showHint(run)
     end
     -- The hint's dark band fades in under its text.
     local hint = path("hud/hint")
+    text.setTextID(hint, "hint_idle_" .. harbour.firstLeft())
     object.setVisible(hint, true)
     sprite.animateColor(hint, 0, 0, 0, 0, 0, 0, 0, 150, 1)
 end
