@@ -155,20 +155,30 @@ function harbour.put(id)
 end
 
 -- The game stands still under the "Well done" window; its button goes back
--- to the main menu.
+-- to the main menu. A notice over the level goes first: its time runs with
+-- the game's, which stands still under the window, and nothing of a script
+-- runs while the game is paused to end it there. So the window waits, a
+-- frame at a time, until the notice has had its time ("Game loaded" when a
+-- finished game loads, "Could not save" when the last find's autosave
+-- fails).
 function harbour.wellDone()
-    if isLoaded() and not screens.isOpen("welldone") then
-        game.setPaused(true)
-        guiPack.load("welldone")
+    if not isLoaded() or harbour.left ~= 0 or screens.isOpen("welldone") then
+        return
     end
+    if screens.isOpen("notice") then
+        utility.scheduleCommand(0, "harbour.wellDone()")
+        return
+    end
+    game.setPaused(true)
+    guiPack.load("welldone")
 end
 
 -- After a saved game has loaded. A save keeps no scheduled commands, so
 -- what they were to do happens now: the objects found but not yet put away
 -- go, a sparkle stops, and the hint waits again, or a finished game shows
--- its window. The cursor of the save's moment goes too: the pointer is
--- somewhere else now, and the object under it (if any) sets its own
--- cursor again.
+-- its window once "Game loaded" (told after this) has gone. The cursor of
+-- the save's moment goes too: the pointer is somewhere else now, and the
+-- object under it (if any) sets its own cursor again.
 function harbour.resume()
     -- The game that asked for the load may have stood still under a menu;
     -- the loaded one runs (unless its "Well done" window shows).
@@ -180,7 +190,7 @@ function harbour.resume()
     end
     if harbour.left == 0 then
         screens.close("harbour_panel")
-        harbour.wellDone()
+        utility.scheduleCommand(0, "harbour.wellDone()")
     else
         harbour.waitForHint()
     end
