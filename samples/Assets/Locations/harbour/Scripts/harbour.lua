@@ -196,8 +196,13 @@ function harbour.resume()
     end
 end
 
--- Enter goes back to the last autosave.
+-- Enter goes back to the last autosave. Once the main menu is open the
+-- level is on its way out (see harbour.menu): an Enter that reaches it
+-- meanwhile is the main menu's, which does nothing with it.
 function harbour.quickLoad()
+    if screens.isOpen("menu") then
+        return
+    end
     if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
         saveRequest.load("autosave")
     end
