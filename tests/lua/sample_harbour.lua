@@ -1,7 +1,8 @@
 -- The sample game's harbour script: the item panel lists the five objects to
 -- find; a found object fades out under a sparkle with a chime and leaves the
 -- panel; music plays; the hint waits for idle time; the last find opens the
--- "Well done" window, whose button leads to the main menu.
+-- "Well done" window, whose button leads to the main menu. The hint says
+-- where the first object the panel still lists lies.
 assert(test.loadLocation("harbour"))
 local function find(name)
     return object.getIDByPath("harbour/objects/" .. name)
@@ -48,6 +49,7 @@ assert(not object.getVisible(hint))
 test.advance(harbour.HINT_IDLE / 2 + 1)
 test.advance(0)
 assert(object.getVisible(hint), "hint after idle time")
+assert(text.getTextID(hint) == "hint_idle_boat", text.getTextID(hint))
 
 -- A find hides the hint, and the wait for it starts again: left alone
 -- once more, the player gets the hint again (and only after the idle time).
@@ -59,6 +61,7 @@ assert(not object.getVisible(hint), "not before the idle time")
 test.advance(harbour.HINT_IDLE / 2 + 1)
 test.advance(0)
 assert(object.getVisible(hint), "the hint comes back after a find")
+assert(text.getTextID(hint) == "hint_idle_lantern", "the hint names the next place: " .. text.getTextID(hint))
 
 -- The rest are found by clicks on the screen where they stand, each apart
 -- from the others.
@@ -85,13 +88,28 @@ assert(screens.isOpen("menu"), "back at the main menu")
 assert(not game.isPaused())
 assert(music.current == "menu", "the menu music follows the level's")
 
--- A new game starts the harbour afresh, up to its "Well done".
+-- A new game starts the harbour afresh, up to its "Well done". Whatever
+-- was found before, the hint names the place of the first object left,
+-- down to the anchor on the ground alone.
 level.load("harbour")
 test.advance(0)
+hint = object.getIDByPath("harbour/hud/hint")
 assert(harbour.left == 5 and layoutWindow.getItemsCount(harbour.panel) == 5, "five to find again")
-for _, name in ipairs(harbour.TO_FIND) do
-    harbour.found(find(name))
+local hints = {
+    {finds = {"lantern"}, hint = "hint_idle_boat"},
+    {finds = {"boat"}, hint = "hint_idle_crate"},
+    {finds = {"crate", "bell"}, hint = "hint_idle_anchor"},
+}
+for _, step in ipairs(hints) do
+    for _, name in ipairs(step.finds) do
+        harbour.found(find(name))
+    end
+    test.advance(harbour.HINT_IDLE + 1)
+    test.advance(0)
+    assert(object.getVisible(hint), "a hint once " .. step.finds[1] .. " is found")
+    assert(text.getTextID(hint) == step.hint, step.hint .. " expected, got " .. text.getTextID(hint))
 end
+harbour.found(find("anchor"))
 test.advance(1)
 test.advance(harbour.WELL_DONE_DELAY + 0.1)
 test.advance(0)

@@ -123,3 +123,21 @@ local shown = textControl.getText(screens.control("continue", "time1"))
 assert(shown == stampBefore or shown == stampAfter, "the save's own time, not the note: " .. shown)
 assert(textControl.getText(screens.control("continue", "time2")) == "2002-03-04 05:06", "the note of an older save")
 continueScreen.close()
+
+-- A new player whose settings cannot be written is told over the level:
+-- the settings are kept once the main menu and the name screen have gone,
+-- so that the notice is not the menu's, going with it.
+guiPack.load("menu")
+guiPack.load("newgame")
+textControl.setText(screens.control("newgame", "name"), "Cleo")
+local saveSettings = system.saveSettings
+system.saveSettings = function()
+    error("the settings cannot be written")
+end
+newGame.start()
+system.saveSettings = saveSettings
+test.advance(0.1)
+assert(profile.getCurrent() == "Cleo" and level.getCurrentName() == "harbour", "the game started")
+assert(not screens.isOpen("menu") and not screens.isOpen("newgame"))
+assert(screens.isOpen("notice") and textControl.getTextID(screens.control("notice", "text")) == "settings_failed",
+    "told over the level")

@@ -14,6 +14,8 @@
 
 #include "core/CApplication.h"
 #include "core/Utils.h"
+#include "game/CLevelMan.h"
+#include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "game/CPack.h"
 #include "gui/CGUILabel.h"
@@ -26,6 +28,10 @@
 #include "render/CTextMan.h"
 #include "scene/CGameObject.h"
 #include "support/AppTestUtil.h"
+
+extern "C" {
+#include <lua.h>
+}
 
 namespace fs = std::filesystem;
 
@@ -218,6 +224,39 @@ TEST_P(SampleScreensTest, EveryTextFitsItsControl)
             ADD_FAILURE() << screen.name << ": " << box.caption << ": " << box.text;
         sim::ClearMessageBoxes();
     }
+}
+
+// The harbour's idle hint says where the first object still to find lies:
+// each of its texts (one for each object) shows in full in its label.
+TEST_P(SampleScreensTest, EveryIdleHintFitsItsLabel)
+{
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    m_app->Tick();
+    CPack* level = g_pLevelMan->GetCurrentPack();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("hints = #harbour.TO_FIND"));
+    lua_State* L = g_pLuaMan->GetState();
+    lua_getglobal(L, "hints");
+    const int hints = static_cast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(hints, 5);
+    for (int i = 1; i <= hints; ++i) {
+        const std::string index = std::to_string(i);
+        SCOPED_TRACE("object " + index);
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("local hint = object.getIDByPath('harbour/hud/hint');"
+                                             "text.setTextID(hint, 'hint_idle_' .. harbour.TO_FIND["
+            + index
+            + "]);"
+              "object.setVisible(hint, true);"
+              "assert(utility.getStringByID(text.getTextID(hint)) ~= '', text.getTextID(hint))"));
+        m_app->Tick();
+        std::vector<std::string> misfits;
+        CheckTexts(level->GetRoot(), "level", misfits);
+        for (const std::string& misfit : misfits)
+            ADD_FAILURE() << "hint " << index << " in " << GetParam() << ": " << misfit;
+    }
+    for (const auto& box : sim::MessageBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 // The player made on the first start and the credits are in the game's

@@ -373,7 +373,7 @@ function saveRequest.load(name, tell)
 end
 
 -- After a load that succeeded (the application's on_load_state, once the
--- level's has run: "Well done" may be open then, and shows the notice): a
+-- level's has run; a finished game's "Well done" waits for this notice): a
 -- save asked for when the loaded game was written is no longer waited
 -- for, and the player sees that the game was loaded.
 saveRequest.LOADED_SECONDS = 2

@@ -69,9 +69,21 @@ function harbour.lookForHint(run, seconds)
     utility.scheduleCommand(seconds, "harbour.showHint(" .. run .. ")")
 end
 
+-- The first object the panel still lists (its name); nil when all are found.
+function harbour.firstLeft()
+    for _, name in ipairs(harbour.TO_FIND) do
+        if not harbour.collected[path("objects/" .. name)] then
+            return name
+        end
+    end
+    return nil
+end
+
 -- Runs when the hint may be due: once the player has been idle long
 -- enough; while the player is busy it looks again when that can be. Once
--- it shows, the wait ends; a find hides it and starts the wait again.
+-- it shows, the wait ends; a find hides it and starts the wait again. The
+-- hint says where the first object the panel still lists lies
+-- (hint_idle_<object> of the strings).
 function harbour.showHint(run)
     if run ~= harbour.hintRun or harbour.left == 0 or not isLoaded() then
         return
@@ -83,6 +95,7 @@ function harbour.showHint(run)
     end
     -- The hint's dark band fades in under its text.
     local hint = path("hud/hint")
+    text.setTextID(hint, "hint_idle_" .. harbour.firstLeft())
     object.setVisible(hint, true)
     sprite.animateColor(hint, 0, 0, 0, 0, 0, 0, 0, 150, 1)
 end
@@ -142,20 +155,30 @@ function harbour.put(id)
 end
 
 -- The game stands still under the "Well done" window; its button goes back
--- to the main menu.
+-- to the main menu. A notice over the level goes first: its time runs with
+-- the game's, which stands still under the window, and nothing of a script
+-- runs while the game is paused to end it there. So the window waits, a
+-- frame at a time, until the notice has had its time ("Game loaded" when a
+-- finished game loads, "Could not save" when the last find's autosave
+-- fails).
 function harbour.wellDone()
-    if isLoaded() and not screens.isOpen("welldone") then
-        game.setPaused(true)
-        guiPack.load("welldone")
+    if not isLoaded() or harbour.left ~= 0 or screens.isOpen("welldone") then
+        return
     end
+    if screens.isOpen("notice") then
+        utility.scheduleCommand(0, "harbour.wellDone()")
+        return
+    end
+    game.setPaused(true)
+    guiPack.load("welldone")
 end
 
 -- After a saved game has loaded. A save keeps no scheduled commands, so
 -- what they were to do happens now: the objects found but not yet put away
 -- go, a sparkle stops, and the hint waits again, or a finished game shows
--- its window. The cursor of the save's moment goes too: the pointer is
--- somewhere else now, and the object under it (if any) sets its own
--- cursor again.
+-- its window once "Game loaded" (told after this) has gone. The cursor of
+-- the save's moment goes too: the pointer is somewhere else now, and the
+-- object under it (if any) sets its own cursor again.
 function harbour.resume()
     -- The game that asked for the load may have stood still under a menu;
     -- the loaded one runs (unless its "Well done" window shows).
@@ -167,14 +190,19 @@ function harbour.resume()
     end
     if harbour.left == 0 then
         screens.close("harbour_panel")
-        harbour.wellDone()
+        utility.scheduleCommand(0, "harbour.wellDone()")
     else
         harbour.waitForHint()
     end
 end
 
--- Enter goes back to the last autosave.
+-- Enter goes back to the last autosave. Once the main menu is open the
+-- level is on its way out (see harbour.menu): an Enter that reaches it
+-- meanwhile is the main menu's, which does nothing with it.
 function harbour.quickLoad()
+    if screens.isOpen("menu") then
+        return
+    end
     if profile.getCurrent() ~= nil and game.isSaveExists("autosave") then
         saveRequest.load("autosave")
     end
