@@ -374,14 +374,15 @@ TEST_F(StoreTest, ARefusedNameHasItsReason)
         {"../../../x.lua", "Application/Scripts/", leaves},
         {"/x.lua", "Application/Scripts/", leaves},
         {"C:/x.lua", "Application/Scripts/", leaves},
-        {"a:b.lua", "Application/Scripts/", colon},
+        {"ab:c.lua", "Application/Scripts/", colon},
         {"x.lua", "Application/Scripts/", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in \"" + c.folder + "\"");
         EXPECT_EQ(CFileSystemSource::NameRefusal(c.name, c.folder), c.reason);
-        if (std::string(c.folder).empty())
+        if (std::string(c.folder).empty()) {
             EXPECT_EQ(CFileSystemSource::IsSafeName(c.name), c.reason.empty());
+        }
     }
 }
 
