@@ -247,8 +247,8 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     return true;
 }
 
-void CLevelMan::ReportPackNotLoaded(
-    const TiXmlElement* element, const char* kind, const std::string& under, const std::string& name)
+void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& under,
+    const std::string& name)
 {
     CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
     const std::string named = std::string(kind) + " \"" + name + "\"";

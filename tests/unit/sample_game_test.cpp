@@ -158,8 +158,8 @@ TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
     const std::string hosts[] = {"menu", "ingame", "welldone", ""};
     for (const std::string& host : hosts) {
         SCOPED_TRACE("host " + host);
-        const std::string label =
-            host.empty() ? "screens.control('notice', 'text')" : "screens.control('" + host + "', 'notice')";
+        const std::string label = host.empty() ? "screens.control('notice', 'text')"
+                                               : "screens.control('" + host + "', 'notice')";
         ASSERT_TRUE(g_pLuaMan->ExecuteString(
             "screens.clearNotice(); for _, name in ipairs({'menu', 'ingame', 'welldone'}) do screens.close(name) end"));
         if (!host.empty()) {
