@@ -58,22 +58,45 @@ bool Enumerate(const std::string& searchPath, Take take)
 
 } // namespace
 
-bool CFileSystemSource::IsSafeName(const std::string& name)
+std::string CFileSystemSource::NameRefusal(const std::string& name, const std::string& folder)
 {
+    static const char* const Leaves = "leaves the assets folder";
     if (name.empty())
-        return true;
-    if (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-        return false;
+        return std::string();
+    const bool drive = name.size() >= 2 && name[1] == ':'
+        && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    if (name[0] == '/' || name[0] == '\\' || drive)
+        return Leaves;
+    // Each part of the folder and the name, '/' or '\\' between them: a
+    // ".." goes one folder back, and past the first one out.
+    const std::string path = folder + name;
+    int depth = 0;
+    bool throughParent = false;
     size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
         if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
+            end = path.size();
+        const size_t length = end - start;
+        if (path.compare(start, length, "..") == 0) {
+            if (--depth < 0)
+                return Leaves;
+            throughParent = true;
+        } else if (length != 0 && path.compare(start, length, ".") != 0) {
+            ++depth;
+        }
         start = end + 1;
     }
-    return true;
+    if (name.find(':') != std::string::npos)
+        return "has a \":\", which the engine refuses in a path";
+    if (throughParent)
+        return "goes through \"..\", which the engine does not follow";
+    return std::string();
+}
+
+bool CFileSystemSource::IsSafeName(const std::string& name)
+{
+    return NameRefusal(name).empty();
 }
 
 CFileSystemSource::CFileSystemSource(const std::string& root) : m_root(NormalizePath(root, true)) {}

@@ -30,8 +30,21 @@ public:
     const std::string& GetRoot() const { return m_root; }
 
     // Whether a name stays under a root when appended to it: not absolute,
-    // no drive, no ".." component. An empty name is allowed (the root).
+    // no drive or other colon, no ".." component. An empty name is allowed
+    // (the root). True exactly when NameRefusal(name) is "".
     static bool IsSafeName(const std::string& name);
+    // Why a name that the game's files give for a file under the assets
+    // folder is refused, in the words of a line to their author; "" when
+    // nothing refuses it:
+    //  - "leaves the assets folder": an absolute name, a drive ("C:/x",
+    //    "C:x"), or more ".." parts than folders before them;
+    //  - "has a ":", which the engine refuses in a path": a colon elsewhere;
+    //  - "goes through "..", which the engine does not follow": a ".."
+    //    that stays inside.
+    // `folder` is where the name is read from ("Application/Scripts/", a
+    // safe name ending in '/'): a ".." of the name may go back into it.
+    // Both '/' and '\' separate the parts.
+    static std::string NameRefusal(const std::string& name, const std::string& folder = std::string());
     // Whether a name is one plain file or folder name: not empty, not "."
     // or "..", no separator, drive colon or control byte.
     static bool IsPlainName(const std::string& name);

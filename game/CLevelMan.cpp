@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "core/CFloatProperty.h"
 #include "core/CGameMan.h"
 #include "core/CInput.h"
@@ -58,8 +59,9 @@ void SetInputEnabled(bool enabled)
         g_pGameMan->SetInputEnabled(enabled);
 }
 
-// Read twice: once to draw the loading frames, once more among the level's
-// other attributes (so that the watch of unread attributes counts it).
+// Read once, by LoadLevelFile, to draw the loading frames; ParseLevel only
+// notes it among the level's other attributes, so that the watch of unread
+// attributes does not tell it as unread.
 const char* const kLoaderScreenAttribute = "loader_screen";
 
 void SetFloat(CGameObject* object, const char* name, float value)
@@ -245,15 +247,20 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     return true;
 }
 
-void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& folder)
+void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& under,
+    const std::string& name)
 {
     CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
-    const std::string name = "\"" + ReadStringAttribute(element, "name", "") + "\"";
+    const std::string named = std::string(kind) + " \"" + name + "\"";
+    const std::string folder = under + "/" + name;
     // A file that does not parse has been reported with its own line.
-    if (assets != nullptr && !assets->DirectoryExists(folder))
-        ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " has no folder " + folder, "skipped");
-    else
-        ReportMistake(XmlPlace(element), std::string(kind) + " " + name + " does not load", "skipped");
+    if (assets == nullptr || assets->DirectoryExists(folder)) {
+        ReportMistake(XmlPlace(element), named + " does not load", "skipped");
+        return;
+    }
+    // A folder that the file store refuses to look in may well be there.
+    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
+    ReportMistake(XmlPlace(element), named + " " + (refusal.empty() ? "has no folder " + folder : refusal), "skipped");
 }
 
 void CLevelMan::ReportStartNotFound(const TiXmlElement* root, const std::string& folder) const
@@ -282,7 +289,7 @@ void CLevelMan::ParseLocations(TiXmlElement* section)
         }
         auto pack = std::make_unique<CLocationPack>();
         if (!pack->LoadLocationPackXml(Locations + "/" + name)) {
-            ReportPackNotLoaded(child, "location", Locations + "/" + name);
+            ReportPackNotLoaded(child, "location", Locations, name);
             continue;
         }
         m_levelLocationPacks.push_back(pack.release());
@@ -302,7 +309,7 @@ void CLevelMan::ParseGUIs(TiXmlElement* section)
         if (pack == nullptr) {
             auto loaded = std::make_unique<CGUIPack>();
             if (!loaded->LoadGUIPackXml(GUI + "/" + name)) {
-                ReportPackNotLoaded(child, "GUI pack", GUI + "/" + name);
+                ReportPackNotLoaded(child, "GUI pack", GUI, name);
                 continue;
             }
             pack = loaded.get();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <tinyxml.h>
 
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
 #include "core/ReportMistake.h"
@@ -24,8 +25,10 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
         return;
     for (const TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
         const char* name = script->Attribute("name");
-        if (name && *name)
+        if (name && *name) {
             files.emplace_back(name, "");
+            files.back().m_listedAt = XmlPlace(script);
+        }
     }
 }
 
@@ -36,9 +39,17 @@ void CScriptFile::ReadTexts(CSource* source, const std::string& folder, std::vec
     const bool folderExists = source->DirectoryExists(folder);
     for (CScriptFile& file : files) {
         std::unique_ptr<CMemoryStream> stream(folderExists ? source->Open(folder + file.GetFileName()) : nullptr);
-        if (stream)
+        if (stream) {
             file.SetText(TextOf(*stream));
-        else
+            continue;
+        }
+        // A name that the file store refuses is told by its reason, at its
+        // entry: the file may well be there.
+        const std::string refusal = CFileSystemSource::NameRefusal(file.GetFileName(), folder);
+        if (refusal.empty())
             ReportMistake(folder + file.GetFileName(), "listed script file not found", "skipped");
+        else
+            ReportMistake(file.m_listedAt.empty() ? folder + file.GetFileName() : file.m_listedAt,
+                "listed script \"" + file.GetFileName() + "\" (read from " + folder + ") " + refusal, "skipped");
     }
 }

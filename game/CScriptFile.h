@@ -20,14 +20,19 @@ public:
     // The bytes of a file up to its first zero byte.
     static std::string TextOf(const CMemoryStream& stream);
     // Appends one script with an empty text for every child element,
-    // whatever its name, whose name attribute is not empty.
+    // whatever its name, whose name attribute is not empty, and notes where
+    // the element stands.
     static void ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>& files);
     // When the folder exists in the source, each script's text becomes the
     // content of folder + its name; a file that does not open leaves the
-    // text empty.
+    // text empty, and is told on standard error: a name that the file store
+    // refuses (an absolute one, or one through "..") by its reason, at the
+    // element that lists it; any other as not found.
     static void ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files);
 
 private:
     std::string m_fileName;
     std::string m_text;
+    // XmlPlace of the element that lists the script; "" when none does.
+    std::string m_listedAt;
 };

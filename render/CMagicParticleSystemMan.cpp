@@ -15,14 +15,14 @@ CResource* CMagicParticleSystemMan::CreateResource(const std::string& id, const 
     return new CMagicParticleSystem(id);
 }
 
-std::string CMagicParticleSystemMan::NotLoaded(const std::string& named, const std::string& path) const
+std::string CMagicParticleSystemMan::WrongFile(const std::string& named, const std::string& path) const
 {
     const size_t dot = path.rfind('.');
     std::string extension = dot != std::string::npos ? path.substr(dot) : std::string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension != ".txt")
-        return CResourceMan::NotLoaded(named, path);
+        return std::string();
     return named + " names a description (.txt), not a built effect: effecttool builds " + path.substr(0, dot)
         + ".ptc from it, and " + m_listFile + " lists that";
 }

@@ -14,11 +14,11 @@ public:
 
     CResource* CreateResource(const std::string& id, const std::string& path) override;
 
-    // A listed text description (".txt") is told as what it is, with the
-    // file effecttool builds from it: "particle effect "x" names a
-    // description (.txt), not a built effect: effecttool builds
+    // A listed text description (".txt", in any case) is told as what it
+    // is, with the file effecttool builds from it: "particle effect "x"
+    // names a description (.txt), not a built effect: effecttool builds
     // Particles/x.ptc from it, and particles.xml lists that".
-    std::string NotLoaded(const std::string& named, const std::string& path) const override;
+    std::string WrongFile(const std::string& named, const std::string& path) const override;
 
     // Acquire cast to the effect kind: one reference for the caller, or null.
     CMagicParticleSystem* AcquireParticleSystem(const std::string& id);

@@ -11,35 +11,6 @@
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
 
-namespace {
-
-// Why the file store does not open a path that IsSafeName refuses: one that
-// climbs out of the assets folder (an absolute path, a drive, more ".."
-// parts than folders before them), or one that only passes through "..".
-std::string PathRefusal(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
-        return "leaves the assets folder";
-    int depth = 0;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(start, end - start);
-        if (part == "..") {
-            if (--depth < 0)
-                return "leaves the assets folder";
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return "goes through \"..\", which the engine does not follow";
-}
-
-} // namespace
-
 CResourceMan::CResourceMan(const std::string& listFile, const char* kind, const char* withoutIt)
     : m_listFile(listFile),
       m_kind(kind),
@@ -134,15 +105,18 @@ void CResourceMan::ReadEntry(const TiXmlElement* entry, std::map<u32, int>& list
             "this entry used");
     else
         listedAt.emplace(key, entry->Row());
+    // The path used from here on is this entry's: whatever was told of an
+    // earlier one's does not stand for it.
     m_list[key] = path;
-    // The file store opens no path that leaves the assets folder: told here,
-    // where the entry stands, and not again as a file not found when the ID
+    m_reported.erase(key);
+    // A path that the file store refuses, or that names a file of the wrong
+    // kind, is told here, where the entry stands, and not again when the ID
     // is first asked for.
-    if (!CFileSystemSource::IsSafeName(path)) {
-        ReportMistake(XmlPlace(entry), "path \"" + std::string(path) + "\" of " + named + " " + PathRefusal(path),
-            m_withoutIt);
-        m_reported.insert(key);
-    }
+    const std::string refusal = CFileSystemSource::NameRefusal(path);
+    if (!refusal.empty())
+        ReportFailure(key, XmlPlace(entry), "path \"" + std::string(path) + "\" of " + named + " " + refusal);
+    else if (const std::string wrong = WrongFile(named, path); !wrong.empty())
+        ReportFailure(key, XmlPlace(entry), wrong);
 }
 
 CResource* CResourceMan::GetResource(const std::string& id)
@@ -190,6 +164,11 @@ CResource* CResourceMan::GetResource(const std::string& id)
 std::string CResourceMan::NotLoaded(const std::string& named, const std::string& /*path*/) const
 {
     return named + " does not load";
+}
+
+std::string CResourceMan::WrongFile(const std::string& /*named*/, const std::string& /*path*/) const
+{
+    return std::string();
 }
 
 CResource* CResourceMan::Acquire(const std::string& id)

@@ -76,8 +76,14 @@ void RegisterAnimation(CAnimation* animation)
 }
 
 // The path of the object an element describes, from the names of the
-// elements around it that carry one ("hall/layer/door"): the path scripts
-// will know it by, before the objects are joined into their tree.
+// element and every element around it that carries one ("hall/layer/door"):
+// the path scripts will know it by, before the objects are joined into their
+// tree. An element without a name adds nothing, and the names above it
+// still count: the file's own <PACK> or <GUI>, and an object left unnamed,
+// so that a line about the children of a layer without a name still names
+// the location ("hall"). No script's path reaches below an unnamed object
+// (a path's empty parts are skipped); the names are the ones to look for in
+// the file.
 std::string XmlObjectPath(const TiXmlElement* element)
 {
     std::string path;
@@ -85,7 +91,7 @@ std::string XmlObjectPath(const TiXmlElement* element)
         const TiXmlElement* named = node->ToElement();
         const char* name = named != nullptr ? named->Attribute("name") : nullptr;
         if (name == nullptr)
-            break;
+            continue;
         path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
     }
     return path;

@@ -150,6 +150,22 @@ protected:
         m_game->WriteAsset("Locations/twice/location.xml",
             Location("twice", "<SPRITE name=\"door\"/>\n<SPRITE name=\"door\" position=\"5;5\"/>\n"));
         m_game->WriteAsset("Particles/glow.txt", "emitter \"glow\"\n  seed 1\nend\n");
+        // Names that the file store refuses, though the files are there.
+        m_game->WriteAsset("Application/shared.lua", "-- shared.lua\nshared = true\n");
+        m_game->WriteAsset("Locations/climb/location.xml",
+            "<PACK>\n<LOCATION name=\"climb\"/>\n<SCRIPTS>\n<S name=\"../../../Application/shared.lua\"/>\n"
+            "<S name=\"..\\..\\..\\..\\shared.lua\"/>\n</SCRIPTS>\n</PACK>\n");
+        m_game->WriteAsset("GUI/climb/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"climb\" size=\"1024;768\"/>\n</GUI>\n<SCRIPTS>\n"
+            "<S name=\"../../../Application/shared.lua\"/>\n</SCRIPTS>\n</PACK>\n");
+        m_game->WriteAsset("Levels/climb/level.xml",
+            "<LEVEL name=\"climb\">\n<LOCATIONS>\n<LOCATION name=\"../Locations/good\"/>\n"
+            "<LOCATION name=\"../../good\"/>\n<LOCATION name=\"/Locations/good\"/>\n</LOCATIONS>\n<GUIS>\n"
+            "<GUI name=\"../GUI/label\"/>\n</GUIS>\n</LEVEL>\n");
+        // Two doors in a layer without a name.
+        m_game->WriteAsset("Locations/unnamed/location.xml",
+            "<PACK>\n<LOCATION name=\"unnamed\">\n<LAYER>\n<SPRITE name=\"door\"/>\n<SPRITE name=\"door\"/>\n"
+            "</LAYER>\n</LOCATION>\n</PACK>\n");
         m_game->WriteAsset("Sounds/noise.wav", "not a sound at all");
         m_game->WriteAsset("Sounds/tune.mid", "MThd");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
@@ -241,6 +257,37 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locations/typo/location.xml:5: unknown element <SPRTE> in <LAYER> (skipped)"}},
         {"a listed script file that is missing", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("script")); }, [] {},
             {"Locations/script/Scripts/gone.lua: listed script file not found (skipped)"}},
+        // The files are there; the names leave the scripts' folder, in a
+        // location and a GUI pack (the application file's: below).
+        {"listed scripts whose names go through \"..\" or leave the assets folder",
+            [] {
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("climb"));
+                EXPECT_TRUE(g_pGUIMan->LoadGUIPack("climb"));
+            },
+            [] {
+                ASSERT_NE(g_pLevelMan->FindLocationPack("climb"), nullptr);
+                for (const CScriptFile& script : g_pLevelMan->FindLocationPack("climb")->GetScripts())
+                    EXPECT_EQ(script.GetText(), "") << script.GetFileName();
+                EXPECT_EQ(apptest::LuaValue("shared"), "nil");
+            },
+            {"Locations/climb/location.xml:4: listed script \"../../../Application/shared.lua\" (read from "
+             "Locations/climb/Scripts/) goes through \"..\", which the engine does not follow (skipped)",
+                "Locations/climb/location.xml:5: listed script \"..\\..\\..\\..\\shared.lua\" (read from "
+                "Locations/climb/Scripts/) leaves the assets folder (skipped)",
+                "GUI/climb/gui.xml:6: listed script \"../../../Application/shared.lua\" (read from GUI/climb/Scripts/) "
+                "goes through \"..\", which the engine does not follow (skipped)"}},
+        {"a level's location and GUI pack named by a path through \"..\" or an absolute one",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/climb", "")); },
+            [] {
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_TRUE(g_pLevelMan->GetLevelGUIPacks().empty());
+            },
+            {"Levels/climb/level.xml:3: location \"../Locations/good\" goes through \"..\", which the engine does not "
+             "follow (skipped)",
+                "Levels/climb/level.xml:4: location \"../../good\" leaves the assets folder (skipped)",
+                "Levels/climb/level.xml:5: location \"/Locations/good\" leaves the assets folder (skipped)",
+                "Levels/climb/level.xml:8: GUI pack \"../GUI/label\" goes through \"..\", which the engine does not "
+                "follow (skipped)"}},
         {"a cursor that is not in Cursors.xml", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("cursor")); },
             [] { EXPECT_NE(Object("cursor", "layer/door"), nullptr); },
             {"Locations/cursor/location.xml:4: cursor \"hand\" of \"door\" is not in Cursors/Cursors.xml (the "
@@ -444,10 +491,13 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 m_game->WriteAsset("particles.xml",
                     "<P>\n<E ID=\"spark\" path=\"../effects/spark.ptc\"/>\n"
                     "<E ID=\"flame\" path=\"Particles/../Particles/fire.ptc\"/>\n<E ID=\"root\" path=\"/effects/x.ptc\"/>\n"
-                    "</P>\n");
+                    "<E ID=\"drive\" path=\"C:/effects/x.ptc\"/>\n<E ID=\"back\" path=\"..\\effects\\spark.ptc\"/>\n"
+                    "<E ID=\"colon\" path=\"Particles/fi:re.ptc\"/>\n</P>\n");
+                apptest::WriteBytes(m_game->ProgramFolder() / "Assets" / "Particles" / "fi:re.ptc",
+                    apptest::ReadBytes(m_game->ProgramFolder() / "Assets" / "Particles" / "fire.ptc"));
                 EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
-                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("spark"), nullptr);
-                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("flame"), nullptr);
+                for (const char* id : {"spark", "flame", "root", "drive", "back", "colon"})
+                    EXPECT_EQ(g_pMagicParticleSystemMan->GetResource(id), nullptr) << id;
             },
             [] {},
             {"particles.xml:2: path \"../effects/spark.ptc\" of particle effect \"spark\" leaves the assets folder (no "
@@ -455,16 +505,46 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "particles.xml:3: path \"Particles/../Particles/fire.ptc\" of particle effect \"flame\" goes through "
                 "\"..\", which the engine does not follow (no particles)",
                 "particles.xml:4: path \"/effects/x.ptc\" of particle effect \"root\" leaves the assets folder (no "
-                "particles)"}},
-        {"a particle effect listed by its text description",
+                "particles)",
+                "particles.xml:5: path \"C:/effects/x.ptc\" of particle effect \"drive\" leaves the assets folder (no "
+                "particles)",
+                "particles.xml:6: path \"..\\effects\\spark.ptc\" of particle effect \"back\" leaves the assets folder "
+                "(no particles)",
+                "particles.xml:7: path \"Particles/fi:re.ptc\" of particle effect \"colon\" has a \":\", which the engine "
+                "refuses in a path (no particles)"}},
+        // The path used is the last entry's: a missing file there is told
+        // when the ID is asked for, whatever was told of an earlier entry.
+        {"an ID whose refused path a later entry replaces with a missing file",
             [this] {
-                m_game->WriteAsset("particles.xml", "<P>\n<E ID=\"glow\" path=\"Particles/glow.txt\"/>\n</P>\n");
+                m_game->WriteAsset("particles.xml",
+                    "<P>\n<E ID=\"spark\" path=\"../effects/spark.ptc\"/>\n<E ID=\"spark\" path=\"Particles/gone.ptc\"/>\n"
+                    "</P>\n");
                 EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
-                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("glow"), nullptr);
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("spark"), nullptr);
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("spark"), nullptr);
             },
             [] {},
-            {"Particles/glow.txt: particle effect \"glow\" names a description (.txt), not a built effect: effecttool "
-             "builds Particles/glow.ptc from it, and particles.xml lists that (no particles)"}},
+            {"particles.xml:2: path \"../effects/spark.ptc\" of particle effect \"spark\" leaves the assets folder (no "
+             "particles)",
+                "particles.xml:3: particle effect \"spark\" listed twice, first at line 2 (this entry used)",
+                "Particles/gone.ptc: file of particle effect \"spark\" not found (no particles)"}},
+        // Told at its entry as the list is read, in any case of the name,
+        // and not again when the effect is asked for.
+        {"a particle effect listed by its text description",
+            [this] {
+                m_game->WriteAsset("Particles/shine.TXT", "emitter \"shine\"\n  seed 1\nend\n");
+                m_game->WriteAsset("particles.xml",
+                    "<P>\n<E ID=\"glow\" path=\"Particles/glow.txt\"/>\n<E ID=\"shine\" path=\"Particles/shine.TXT\"/>\n"
+                    "</P>\n");
+                EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("glow"), nullptr);
+                EXPECT_EQ(g_pMagicParticleSystemMan->GetResource("shine"), nullptr);
+            },
+            [] {},
+            {"particles.xml:2: particle effect \"glow\" names a description (.txt), not a built effect: effecttool "
+             "builds Particles/glow.ptc from it, and particles.xml lists that (no particles)",
+                "particles.xml:3: particle effect \"shine\" names a description (.txt), not a built effect: effecttool "
+                "builds Particles/shine.ptc from it, and particles.xml lists that (no particles)"}},
         {"attributes of Cursors.xml that nothing reads, and a default_cursor that names no cursor",
             [] {
                 EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
@@ -489,6 +569,14 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             },
             {"Locations/twice/location.xml:5: second object named \"door\" in \"twice/layer\" (both kept; "
              "\"twice/layer/door\" finds this one)",
+                "Panic: Dict error"}},
+        // The parent's path leaves out the layer without a name, not the
+        // location's name above it.
+        {"two objects of one name in a layer without a name",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("unnamed")); },
+            [] { EXPECT_NE(g_pLevelMan->FindLocationPack("unnamed"), nullptr); },
+            {"Locations/unnamed/location.xml:5: second object named \"door\" in \"unnamed\" (both kept; "
+             "\"unnamed/door\" finds this one)",
                 "Panic: Dict error"}},
         {"an ID listed twice in the locale table",
             [this] {
@@ -515,6 +603,31 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         c.check();
         EXPECT_EQ(printed, c.lines);
     }
+}
+
+// Scripts of the application file listed by a name through ".." or an
+// absolute one are told at their entries as the application starts, and
+// not read, though the file is there.
+TEST_F(AuthorMistakesTest, AScriptOfTheApplicationFileThatLeavesItsFolder)
+{
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    // The fixture's list has an entry without an ID, told at every start.
+    m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    m_game->WriteAsset("Application/Application.xml",
+        "<APPLICATION>\n<SCRIPTS>\n<SCRIPT name=\"../shared.lua\"/>\n<SCRIPT name=\"/Application/shared.lua\"/>\n"
+        "</SCRIPTS>\n</APPLICATION>\n");
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(apptest::LuaValue("shared"), "nil");
+    ASSERT_EQ(g_pApplication->GetScripts().size(), 2u);
+    EXPECT_EQ(printed,
+        (std::vector<std::string>{
+            "Application/Application.xml:3: listed script \"../shared.lua\" (read from Application/Scripts/) goes "
+            "through \"..\", which the engine does not follow (skipped)",
+            "Application/Application.xml:4: listed script \"/Application/shared.lua\" (read from "
+            "Application/Scripts/) leaves the assets folder (skipped)"}));
 }
 
 // The application file is read as the application starts: a second start,

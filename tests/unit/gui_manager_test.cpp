@@ -592,7 +592,8 @@ TEST_F(GUIManagerTest, CreditsRefilledUnderTheMouseLeaveTheOldLabelsSafely)
 // A screen over a button closes while the pointer stands still: the button
 // under it shows its hover look in the next frame, whether the game runs or
 // stands paused (the hover pass runs every frame), and whether the screen
-// went by a click on its own button or by a script (a key's handler).
+// went by a click on its own button or by Escape, whose handler on the
+// screen's desktop closes it.
 TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverItCloses)
 {
     const struct {
@@ -617,12 +618,18 @@ TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverI
         Run(c.paused ? "game.setPaused(true)" : "game.setPaused(false)");
         ASSERT_EQ(g_pGUIMan->GetHovered(), Find("upper", "C"));
         EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(0));
-        static_cast<CStringProperty*>(Find("upper", "C")->GetProperties().FindProperty("on_click"))
-            ->Set("guiPack.unload(guiPack.getIDByName('upper'))");
-        if (c.byClick)
+        const std::string close = "guiPack.unload(guiPack.getIDByName('upper'))";
+        static_cast<CStringProperty*>(Find("upper", "C")->GetProperties().FindProperty("on_click"))->Set(close);
+        static_cast<CStringProperty*>(PackNamed("upper")->GetRoot()->GetProperties().FindProperty("on_escape"))
+            ->Set(close);
+        if (c.byClick) {
             m_app.ClickLeft();
-        else
-            Run("guiPack.unload(guiPack.getIDByName('upper'))");
+        } else {
+            m_app.Post(WM_KEYDOWN, VK_ESCAPE);
+            m_app.Post(WM_KEYUP, VK_ESCAPE);
+            m_app.Tick();
+            ASSERT_EQ(PackNamed("upper"), nullptr);
+        }
         m_app.Tick();
         EXPECT_EQ(g_pGUIMan->GetHovered(), button);
         EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(2));

@@ -149,7 +149,8 @@ TEST_F(SampleGameTest, EveryFileReadsWithoutAMistake)
 // in-game menu, "Well done") shows it in its own label and stays the top
 // screen; only without one does the notice screen open, over the level.
 // Clearing the notice hides the label and closes the screen, and a later
-// notice over the level leaves no label of a menu showing.
+// notice over the level, once the menus are closed, shows in the notice
+// screen's own label, with no menu open to show one.
 TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
 {
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
@@ -157,7 +158,8 @@ TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
     const std::string hosts[] = {"menu", "ingame", "welldone", ""};
     for (const std::string& host : hosts) {
         SCOPED_TRACE("host " + host);
-        const std::string label = "screens.control('" + host + "', 'notice')";
+        const std::string label = host.empty() ? "screens.control('notice', 'text')"
+                                               : "screens.control('" + host + "', 'notice')";
         ASSERT_TRUE(g_pLuaMan->ExecuteString(
             "screens.clearNotice(); for _, name in ipairs({'menu', 'ingame', 'welldone'}) do screens.close(name) end"));
         if (!host.empty()) {
@@ -167,11 +169,12 @@ TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
         m_app->Tick();
         ASSERT_FALSE(g_pGUIMan->GetVisiblePacks().empty());
         EXPECT_EQ(g_pGUIMan->GetVisiblePacks().back()->GetName(), host.empty() ? "notice" : host);
-        if (!host.empty()) {
+        if (!host.empty())
             EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(not screens.isOpen('notice'))"));
-            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getVisible(" + label + "))"));
-            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(textControl.getTextID(" + label + ") == 'settings_failed')"));
-        }
+        else
+            EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(screens.noticeHost() == nil)"));
+        EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getVisible(" + label + "))"));
+        EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(textControl.getTextID(" + label + ") == 'settings_failed')"));
         ASSERT_TRUE(g_pLuaMan->ExecuteString("screens.clearNotice()"));
         m_app->Tick();
         EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(not screens.isOpen('notice'))"));

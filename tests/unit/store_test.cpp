@@ -333,6 +333,59 @@ TEST_F(StoreTest, NamesThatLeaveTheSourceAreRefused)
     EXPECT_TRUE(source.Write("", "...", stream.get()));
 }
 
+// Why a name is refused, as the author is told it: a name leaves the
+// assets folder when it is absolute, on a drive, or climbs above the folder
+// it is read from, by '/' or '\\' alike; a ".." that stays inside and any
+// other colon are refused as well. A name without a reason is safe.
+TEST_F(StoreTest, ARefusedNameHasItsReason)
+{
+    const std::string leaves = "leaves the assets folder";
+    const std::string through = "goes through \"..\", which the engine does not follow";
+    const std::string colon = "has a \":\", which the engine refuses in a path";
+    const struct {
+        const char* name;
+        const char* folder;
+        std::string reason;
+    } cases[] = {
+        {"", "", ""},
+        {"Particles/fire.ptc", "", ""},
+        {"Particles\\fire.ptc", "", ""},
+        {"./Particles/.hidden/..x.ptc", "", ""},
+        {"../x.ptc", "", leaves},
+        {"..\\x.ptc", "", leaves},
+        {"a/../../x.ptc", "", leaves},
+        {"a\\..\\..\\x.ptc", "", leaves},
+        {"./../x.ptc", "", leaves},
+        {"/x.ptc", "", leaves},
+        {"\\x.ptc", "", leaves},
+        {"C:/x.ptc", "", leaves},
+        {"c:\\x.ptc", "", leaves},
+        {"C:x.ptc", "", leaves},
+        {"1:/x.ptc", "", colon},
+        {"Particles/a:b.ptc", "", colon},
+        {"ab:", "", colon},
+        {"a/../x.ptc", "", through},
+        {"a\\..\\x.ptc", "", through},
+        {"..", "", leaves},
+        {"a/..", "", through},
+        // Read from a folder, a ".." goes back into it.
+        {"../x.lua", "Application/Scripts/", through},
+        {"..\\..\\x.lua", "Application/Scripts/", through},
+        {"../../../x.lua", "Application/Scripts/", leaves},
+        {"/x.lua", "Application/Scripts/", leaves},
+        {"C:/x.lua", "Application/Scripts/", leaves},
+        {"ab:c.lua", "Application/Scripts/", colon},
+        {"x.lua", "Application/Scripts/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in \"" + c.folder + "\"");
+        EXPECT_EQ(CFileSystemSource::NameRefusal(c.name, c.folder), c.reason);
+        if (std::string(c.folder).empty()) {
+            EXPECT_EQ(CFileSystemSource::IsSafeName(c.name), c.reason.empty());
+        }
+    }
+}
+
 TEST_F(StoreTest, InitCreatesThePersonalFolder)
 {
     fs::create_directories(base + "appdata");
