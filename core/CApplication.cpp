@@ -1,5 +1,6 @@
 #include "core/CApplication.h"
 
+#include <map>
 #include <tinyxml.h>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 // Included from a higher floor: the application builds, starts and stops every manager, so it includes them all.
 #include "game/CLevelMan.h"
@@ -99,14 +101,25 @@ bool CApplication::IsPanicQuiet() const
 
 void CApplication::LoadStartContent()
 {
-    if (ApplyDebugArgument())
-        return;
-    if (!g_pConfigMan->GetStartGUI().empty())
-        LoadGUI(g_pConfigMan->GetStartGUI());
-    else if (!g_pConfigMan->GetStartLocation().empty())
-        LoadLocation(g_pConfigMan->GetStartLocation());
-    else if (!g_pConfigMan->GetStartLevel().empty())
-        LoadLevel(g_pConfigMan->GetStartLevel());
+    const std::string& gui = g_pConfigMan->GetStartGUI();
+    const std::string& location = g_pConfigMan->GetStartLocation();
+    const std::string& level = g_pConfigMan->GetStartLevel();
+    const bool fromArgument = ApplyDebugArgument();
+    if (!fromArgument) {
+        if (!gui.empty())
+            LoadGUI(gui);
+        else if (!location.empty())
+            LoadLocation(location);
+        else if (!level.empty())
+            LoadLevel(level);
+    }
+    const bool started = fromArgument || !gui.empty() || !location.empty() || !level.empty();
+    // A config.xml that is missing or holds no CONFIG leaves a black
+    // window unless the command line names what to start.
+    if (!g_pConfigMan->GetUnreadReason().empty())
+        ReportMistake(g_pConfigMan->GetUnreadPlace(), g_pConfigMan->GetUnreadReason(),
+            started ? "defaults used"
+                    : "defaults used; no start_GUI, start_location or start_level, so nothing started");
 }
 
 CApplication::~CApplication()
@@ -152,13 +165,21 @@ bool CApplication::LoadApplicationData()
     CScriptFile::ReadList(root->FirstChildElement("SCRIPTS"), m_scripts);
 
     if (TiXmlElement* screens = root->FirstChildElement("LOADER_SCREENS")) {
+        // The line of each screen kept, for a second of its name.
+        std::map<u32, int> firstAt;
         for (TiXmlElement* element = screens->FirstChildElement(); element; element = element->NextSiblingElement()) {
             auto screen = std::make_unique<LoaderScreen>();
             if (!screen->Load(element))
                 continue;
             const u32 key = NameHash(screen->GetName());
-            if (m_loaderScreens.count(key))
+            if (m_loaderScreens.count(key)) {
+                ReportMistake(XmlPlace(element),
+                    "second loader screen named \"" + screen->GetName() + "\", the first at line "
+                        + std::to_string(firstAt[key]),
+                    "ignored");
                 continue;
+            }
+            firstAt[key] = element->Row();
             m_loaderScreens[key] = std::move(screen);
         }
     }

@@ -12,6 +12,7 @@
 #include "core/CWStringProperty.h"
 #include "core/CXmlAttributeWatch.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 // Included from a higher floor: the settings are read from and written to the current profile.
 #include "game/CProfile.h"
@@ -75,14 +76,20 @@ void CConfigMan::Reset()
 void CConfigMan::LoadConfig()
 {
     Reset();
+    m_unreadPlace.clear();
+    m_unreadReason.clear();
 
     // Read through the platform's file rules (as every other file), then
     // parsed from memory. Without a program folder the file is looked for in
     // the working folder.
     CFileSystemSource programFolder(m_programFolder);
     std::unique_ptr<CMemoryStream> stream(programFolder.Open("config.xml"));
-    if (!stream)
+    if (!stream) {
+        m_unreadPlace = "config.xml";
+        m_unreadReason = "not found in "
+            + (m_programFolder.empty() ? std::string("the working folder") : m_programFolder);
         return;
+    }
     TiXmlDocument document;
     const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), "config.xml");
     stream.reset();
@@ -92,13 +99,35 @@ void CConfigMan::LoadConfig()
     if (root == nullptr)
         return;
 
+    // The first CONFIG and the first SETTINGS are read; anything else
+    // beside them is a mistake of the author's.
+    TiXmlElement* config = nullptr;
+    TiXmlElement* settings = nullptr;
+    for (TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        const std::string& tag = child->ValueStr();
+        TiXmlElement** first = tag == "CONFIG" ? &config : tag == "SETTINGS" ? &settings : nullptr;
+        if (first == nullptr)
+            ReportMistake(XmlPlace(child), "unknown element <" + tag + "> in <" + root->ValueStr() + ">", "skipped");
+        else if (*first != nullptr)
+            ReportMistake(XmlPlace(child), "second <" + tag + ">, the first at line " + std::to_string((*first)->Row()),
+                "ignored");
+        else
+            *first = child;
+    }
+    if (config == nullptr) {
+        m_unreadPlace = XmlPlace(root);
+        m_unreadReason = root->ValueStr() == "CONFIG"
+            ? "<CONFIG> is the root element: CONFIG and SETTINGS go inside one root element"
+            : "no <CONFIG> in the root <" + root->ValueStr() + ">";
+    }
+
     // An attribute that no key reads (logo_duraton, start_gui) is a mistake
     // of the author's.
-    if (TiXmlElement* config = root->FirstChildElement("CONFIG"))
+    if (config != nullptr)
         CXmlAttributeWatch::ReadAndReportUnread(config, [&] { m_properties.LoadXml(config); });
     m_assetsPath->SetValue(NormalizePath(m_assetsPath->Get(), true));
 
-    if (TiXmlElement* settings = root->FirstChildElement("SETTINGS"))
+    if (settings != nullptr)
         CXmlAttributeWatch::ReadAndReportUnread(settings, [&] { m_defaultSettings.LoadXml(settings); });
 }
 

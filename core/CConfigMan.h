@@ -14,7 +14,10 @@ class CWStringProperty;
 
 // The installation's configuration, read once from config.xml in the program
 // folder when the manager is constructed: the CONFIG keys and the default
-// SETTINGS. A missing or malformed file leaves every default.
+// SETTINGS. A missing or malformed file leaves every default; a missing one,
+// or one whose root holds no CONFIG, is kept (GetUnreadPlace and
+// GetUnreadReason) for the application to tell once it knows whether
+// anything started.
 class CConfigMan : public CSingleton {
 public:
     // Takes the program folder from the application object.
@@ -53,6 +56,12 @@ public:
 
     CPropertySet& GetProperties() { return m_properties; }
 
+    // Why the CONFIG keys were not read ("not found in /games/tiny/"), and
+    // where ("config.xml", "config.xml:2"); both empty when they were read
+    // or the file did not parse (which is told as it is parsed).
+    const std::string& GetUnreadPlace() const { return m_unreadPlace; }
+    const std::string& GetUnreadReason() const { return m_unreadReason; }
+
 private:
     void DeclareProperties();
 
@@ -69,6 +78,8 @@ private:
     std::unique_ptr<CFloatProperty> m_logoFadeDuration;
     std::unique_ptr<CStringProperty> m_language;
     CSettings m_defaultSettings;
+    std::string m_unreadPlace;
+    std::string m_unreadReason;
 };
 
 extern CConfigMan* g_pConfigMan;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <tinyxml.h>
 
+#include "core/ReportMistake.h"
 #include "scene/CGameObject.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
@@ -23,6 +24,22 @@ bool CGUIPack::LoadGUIPackXml(const std::string& folder)
     return LoadPackXml(folder, "/gui.xml");
 }
 
+void CGUIPack::ReportNameUnlikeFolder(const TiXmlElement* desktop) const
+{
+    // The file is "GUI/<folder>/gui.xml".
+    const std::string& file = GetFile();
+    const size_t end = file.rfind('/');
+    const size_t start = end != std::string::npos && end > 0 ? file.rfind('/', end - 1) : std::string::npos;
+    if (start == std::string::npos)
+        return;
+    const std::string folder = file.substr(start + 1, end - start - 1);
+    if (GetName() != folder)
+        ReportMistake(XmlPlace(desktop),
+            "<" + desktop->ValueStr() + "> \"" + GetName() + "\" is named unlike its folder \"" + folder
+                + "\": paths to its controls start with \"" + GetName() + "/\"",
+            "kept as \"" + GetName() + "\"");
+}
+
 bool CGUIPack::ParseGUIPack(TiXmlElement* root)
 {
     if (root == nullptr)
@@ -35,6 +52,7 @@ bool CGUIPack::ParseGUIPack(TiXmlElement* root)
         if (desktop && desktop->GetTypeId() == TypeIdDesktop && desktop->LoadXml(first)) {
             desktop->ResolveReferences();
             SetRoot(desktop.release());
+            ReportNameUnlikeFolder(first);
         }
     }
     ReadScriptList(root->FirstChildElement("SCRIPTS"));

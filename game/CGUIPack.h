@@ -20,4 +20,9 @@ public:
 protected:
     i32 GetRootTypeId() const override;
     bool ParsePack(TiXmlElement* root) override { return ParseGUIPack(root); }
+
+private:
+    // A desktop named unlike the pack's folder (paths through the folder's
+    // name find nothing) is told on standard error.
+    void ReportNameUnlikeFolder(const TiXmlElement* desktop) const;
 };

@@ -107,7 +107,13 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     Clear();
     const u32 generation = m_levelGeneration;
     TiXmlElement* root = document.RootElement();
-    SetLoaderScreen(root ? ReadStringAttribute(root, kLoaderScreenAttribute, "") : std::string());
+    const std::string loaderScreen = root ? ReadStringAttribute(root, kLoaderScreenAttribute, "") : std::string();
+    SetLoaderScreen(loaderScreen);
+    if (m_loaderScreen == nullptr && !loaderScreen.empty())
+        ReportMistake(XmlPlace(root),
+            std::string(kLoaderScreenAttribute) + " \"" + loaderScreen + "\" of " + XmlElementWithName(root)
+                + " names no loader screen of Application/Application.xml",
+            "loaded without a loader screen");
     m_loadingStep = 0;
     m_loadingStepCount = 1;
     DrawLoadingFrame();
@@ -120,11 +126,11 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
     const std::string scriptsFolder = folder + "/Scripts/";
     const bool haveScripts = assets->DirectoryExists(scriptsFolder);
     for (CScriptFile& script : m_levelScripts) {
-        if (haveScripts) {
-            std::unique_ptr<CMemoryStream> file(assets->Open(scriptsFolder + script.GetFileName()));
-            if (file)
-                script.SetText(CScriptFile::TextOf(*file));
-        }
+        std::unique_ptr<CMemoryStream> file(haveScripts ? assets->Open(scriptsFolder + script.GetFileName()) : nullptr);
+        if (file)
+            script.SetText(CScriptFile::TextOf(*file));
+        else
+            ReportMistake(scriptsFolder + script.GetFileName(), "listed script file not found", "skipped");
         StepLoading();
     }
     m_loadingStep = m_loadingStepCount;
@@ -474,6 +480,11 @@ bool CLevelMan::AddLocationPack(CLocationPack* pack)
     if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack)
         || m_packsToDelete.Contains(pack))
         return false;
+    // Both stay loaded, but the name (and every path through it) finds
+    // only the later.
+    if (m_packRegistry.GetByName(pack->GetName()) != nullptr)
+        ReportMistake(pack->GetFile(), "second location named \"" + pack->GetName() + "\" loaded",
+            "both kept; \"" + pack->GetName() + "\" finds this one");
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;
     for (CGameObject* object : CGameObjectCollectVisitor::Collect(pack->GetRoot()))

@@ -166,6 +166,7 @@ bool CPack::LoadPackXml(const std::string& folder, const char* fileName)
     if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), folder + fileName))
         return false;
     Clear();
+    m_file = folder + fileName;
     if (!ParsePack(document.RootElement()))
         return false;
     CScriptFile::ReadTexts(assets, folder + "/Scripts/", m_scripts);

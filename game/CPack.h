@@ -54,6 +54,9 @@ public:
     IPackListener* GetListener() const { return m_listener; }
     void SetListener(IPackListener* listener) { m_listener = listener; }
     const std::vector<CScriptFile>& GetScripts() const { return m_scripts; }
+    // The file the pack was read from ("GUI/menu/gui.xml"); "" for a pack
+    // read from a saved game or not read.
+    const std::string& GetFile() const { return m_file; }
 
 protected:
     // The type id of the root this kind of pack holds.
@@ -80,4 +83,5 @@ private:
     IPackListener* m_listener = nullptr;
     bool m_deInitialised = false;
     std::vector<CScriptFile> m_scripts;
+    std::string m_file;
 };

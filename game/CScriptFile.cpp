@@ -1,5 +1,6 @@
 #include "game/CScriptFile.h"
 
+#include <map>
 #include <memory>
 #include <tinyxml.h>
 
@@ -23,9 +24,18 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
 {
     if (scripts == nullptr)
         return;
+    // The line of each name listed, for a second listing, which runs the
+    // script once more.
+    std::map<std::string, int> firstAt;
     for (const TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
         const char* name = script->Attribute("name");
         if (name && *name) {
+            const auto first = firstAt.emplace(name, script->Row());
+            if (!first.second)
+                ReportMistake(XmlPlace(script),
+                    "script \"" + std::string(name) + "\" listed twice, first at line "
+                        + std::to_string(first.first->second),
+                    "run again");
             files.emplace_back(name, "");
             files.back().m_listedAt = XmlPlace(script);
         }

@@ -6,6 +6,7 @@
 #include "core/CInput.h"
 #include "core/CStore.h"
 #include "core/CStream.h"
+#include "core/ReportMistake.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIScrollableWindow.h"
@@ -68,6 +69,11 @@ bool CGUIMan::AddGUIPack(CPack* pack)
     if (pack == nullptr || pack->GetRoot() == nullptr || m_packRegistry.Contains(pack)
         || m_deferredPacks.Contains(pack))
         return false;
+    // Both stay open, but the name (and every path through it) finds only
+    // the later.
+    if (m_packRegistry.GetByName(pack->GetName()) != nullptr)
+        ReportMistake(pack->GetFile(), "second GUI pack named \"" + pack->GetName() + "\" open",
+            "both kept; \"" + pack->GetName() + "\" finds this one");
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;
     m_packs.push_back(pack);

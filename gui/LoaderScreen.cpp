@@ -2,7 +2,10 @@
 
 #include <tinyxml.h>
 
+#include "core/CSource.h"
 #include "core/CStore.h"
+#include "core/CXmlAttributeWatch.h"
+#include "core/ReportMistake.h"
 #include "core/XmlAttributes.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIProgressBar.h"
@@ -27,13 +30,30 @@ bool LoaderScreen::Load(TiXmlElement* element)
     Release();
     if (element == nullptr)
         return false;
-    m_name = ReadStringAttribute(element, "name", "");
-    const std::string packName = ReadStringAttribute(element, "guipack", "");
-    const std::string barPath = ReadStringAttribute(element, "progressbar", "");
+    std::string packName;
+    std::string barPath;
+    // A misspelt attribute (guipak, progresbar) leaves the screen without
+    // its pack or its bar.
+    CXmlAttributeWatch::ReadAndReportUnread(element, [&] {
+        m_name = ReadStringAttribute(element, "name", "");
+        packName = ReadStringAttribute(element, "guipack", "");
+        barPath = ReadStringAttribute(element, "progressbar", "");
+    });
+    const std::string screen = XmlElementWithName(element);
 
     auto pack = std::make_unique<CGUIPack>();
-    if (!pack->LoadGUIPackXml(GUI + "/" + packName) || pack->GetRoot() == nullptr)
+    if (!pack->LoadGUIPackXml(GUI + "/" + packName) || pack->GetRoot() == nullptr) {
+        // A pack that does not parse has been told with its own line.
+        CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
+        if (packName.empty())
+            ReportMistake(XmlPlace(element), screen + " without guipack", "skipped");
+        else if (assets != nullptr && !assets->DirectoryExists(GUI + "/" + packName))
+            ReportMistake(XmlPlace(element),
+                "guipack \"" + packName + "\" of " + screen + " has no folder " + GUI + "/" + packName, "skipped");
+        else
+            ReportMistake(XmlPlace(element), "guipack \"" + packName + "\" of " + screen + " does not load", "skipped");
         return false;
+    }
     m_pack = std::move(pack);
 
     const size_t slash = barPath.find('/');
@@ -42,5 +62,9 @@ bool LoaderScreen::Load(TiXmlElement* element)
         if (found != nullptr && found->IsKindOf(ClassMask::ProgressBar))
             m_progressBar = static_cast<CGUIProgressBar*>(found);
     }
+    if (!barPath.empty() && m_progressBar == nullptr)
+        ReportMistake(XmlPlace(element),
+            "progressbar \"" + barPath + "\" of " + screen + " names no <PROGRESSBAR> of GUI pack \"" + packName + "\"",
+            "the screen shown without progress");
     return true;
 }

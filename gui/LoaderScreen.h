@@ -21,7 +21,9 @@ public:
     // Reads name, guipack and progressbar from one LOADER_SCREENS child and
     // loads the pack "GUI/<guipack>"; false (the name kept, no pack) when
     // the pack does not load. The progressbar value is a path whose first
-    // part stands for the root: "<any>/<child>/...".
+    // part stands for the root: "<any>/<child>/...". A misspelt attribute,
+    // a pack that does not load and a bar that is not found are told on
+    // standard error.
     bool Load(TiXmlElement* element);
     // Forgets the progress bar, deletes the pack and clears the name.
     void Release();

@@ -73,6 +73,12 @@ u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language, 
         for (u32 column = 1; column < table.GetCellCount(row); ++column)
             if (CellString(table, column, row) == language)
                 return column;
+        // A table that may go without the language tells that its header
+        // lacks it.
+        if (!required)
+            ReportMistake(XmlPlace(table.GetCell(0, row)->GetElement()),
+                "header row names no column for language \"" + language + "\" of config.xml",
+                "the first language's texts shown");
         break;
     }
     if (required)
@@ -177,6 +183,7 @@ bool CTextMan::LoadCredits(CStream* stream)
 {
     if (stream == nullptr)
         return false;
+    m_creditsFound = true;
     ExcelXmlTable table;
     if (!table.Load(stream, "Locale/credits.xml")) {
         Panic(Format("Error loading credits table, %s", table.GetError().c_str()));
@@ -227,6 +234,8 @@ bool CTextMan::LoadTextStyles(CStream* stream)
 
 void CTextMan::FillGUIControlByCredits(CGameObject* window) const
 {
+    if (!m_creditsFound)
+        ReportMistake("Locale/credits.xml", "file not found, so the credits have no lines", "the window left empty");
     FillGUIControlByCredits(m_credits, window);
 }
 

@@ -36,7 +36,8 @@ public:
     const WString& FindText(const std::string& id) const;
     CTextStyle* FindTextStyle(const std::string& name) const;
     // Replaces the window's children with one label per credits line,
-    // stacked downward, and sizes the window to hold them.
+    // stacked downward, and sizes the window to hold them. Without a
+    // credits file the window is emptied and that is told on standard error.
     void FillGUIControlByCredits(CGameObject* window) const;
     void FillGUIControlByCredits(const Credits& credits, CGameObject* window) const;
 
@@ -53,6 +54,8 @@ private:
     WString m_noText;
     std::map<u32, std::unique_ptr<CTextStyle>> m_styles;
     Credits m_credits;
+    // Whether LoadCredits was given a file.
+    bool m_creditsFound = false;
 };
 
 extern CTextMan* g_pTextMan;

@@ -1,5 +1,6 @@
 #include "render/CTextStyle.h"
 
+#include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
 #include "render/CFont.h"
 #include "render/CFontMan.h"
@@ -22,7 +23,8 @@ CTextStyle::~CTextStyle()
 
 bool CTextStyle::LoadXml(TiXmlElement* element)
 {
-    m_properties.LoadXml(element);
+    // A misspelt attribute (colour for color) leaves its default.
+    CXmlAttributeWatch::ReadAndReportUnread(element, [&] { m_properties.LoadXml(element); });
     HoldFontById(m_font.Get());
     return true;
 }

@@ -101,7 +101,13 @@ void CAnimationSet::LoadXml(TiXmlElement* element)
             continue;
         }
         animation->LoadXml(child);
-        Add(std::move(animation));
+        const std::string name = animation->GetAnimationName();
+        CAnimation* added = Add(std::move(animation));
+        // A second of one name is kept under a name of its own, which no
+        // script asks for.
+        if (added != nullptr && added->GetAnimationName() != name)
+            ReportMistake(XmlPlace(child), "second animation named \"" + name + "\"",
+                "kept as \"" + added->GetAnimationName() + "\"");
     }
 }
 

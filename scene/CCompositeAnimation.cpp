@@ -5,6 +5,7 @@
 
 #include "core/CStream.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "scene/AnimationFactory.h"
 #include "scene/CAnimationSet.h"
@@ -202,8 +203,13 @@ void CCompositeAnimation::LoadXml(TiXmlElement* element)
     for (TiXmlElement* child = offsets->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         const char* name = child->Attribute("animation");
         CAnimation* animation = m_inner->Find(name != nullptr ? name : "");
-        if (animation == nullptr)
+        if (animation == nullptr) {
+            ReportMistake(XmlPlace(child),
+                "animation \"" + std::string(name != nullptr ? name : "") + "\" of <" + child->ValueStr()
+                    + "> names no animation of the <INTERNAL> of " + XmlElementWithName(element),
+                "skipped");
             continue;
+        }
         double offset = 0.0;
         child->QueryDoubleAttribute("offset", &offset);
         AddEntry(animation, static_cast<float>(offset));

@@ -1,6 +1,7 @@
 #include "scene/CCursorMan.h"
 
 #include <algorithm>
+#include <map>
 
 #include <tinyxml.h>
 
@@ -70,6 +71,9 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
         return false;
     }
     CXmlAttributeWatch::ReadAndReportUnread(layer, [] {});
+    // The line of each cursor's first entry, for a later one of its name,
+    // which replaces it.
+    std::map<u32, int> firstAt;
     for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());
@@ -80,6 +84,13 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
         if (!object->LoadXml(element))
             continue;
         object->ResolveReferences();
+        const auto first = firstAt.emplace(NameHash(object->GetObjectName()), element->Row());
+        if (!first.second) {
+            ReportMistake(XmlPlace(element),
+                "second cursor named \"" + object->GetObjectName() + "\", first at line "
+                    + std::to_string(first.first->second),
+                "this one used");
+        }
         KeepCursor(std::move(object));
     }
     CGameObject* standard = FindCursor(defaultCursor);

@@ -7,9 +7,13 @@
 # does not read and a start location it does not have, two misspelt
 # attributes in config.xml, a misspelt handler of the application, a
 # texture listed twice, attributes of a sound entry that nothing reads, a
-# default cursor that names no cursor, credits naming a text style that
-# does not exist, a script giving a text where a number is read and asking
-# for a sound whose file is no sound)
+# default cursor that names no cursor and a second cursor of one name,
+# credits naming a text style that does not exist, a text style with a
+# misspelt attribute, an element of config.xml that is not read, the
+# boat's animation naming no property and its composite naming no part, a
+# loader screen that the level names but the application does not have, a
+# script giving a text where a number is read and asking for a sound whose
+# file is no sound)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -23,6 +27,11 @@ grep -q 'logo_duraton=' "$E2E_DIR/game/config.xml" && grep -q 'start_gui=' "$E2E
     || e2e_fail "the sample's config.xml has no logo duration or start GUI"
 # A line names the element, where its start tag begins.
 config_line="$(grep -n '<CONFIG' "$E2E_DIR/game/config.xml" | cut -d: -f1)"
+# An element of the root that is not read, after the settings.
+sed -i 's|^\( *\)<SETTINGS .*$|&\n\1<SETTING xres="800"/>|' "$E2E_DIR/game/config.xml"
+setting_line="$(grep -n '<SETTING ' "$E2E_DIR/game/config.xml" | cut -d: -f1)"
+config_root="$(grep -o '^<[A-Z][A-Za-z_]*' "$E2E_DIR/game/config.xml" | head -n1 | tr -d '<')"
+[ -n "$setting_line" ] && [ -n "$config_root" ] || e2e_fail "the sample's config.xml has no SETTINGS"
 
 # The game's own copy of the sample's assets (links to the files), so that
 # a file can be replaced by a spoilt copy.
@@ -39,6 +48,8 @@ sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik=
     -e 's|<FLOAT_KEY time="1" value=|<FLOAT_KEY time="1" valeu=|' \
     -e 's|<FLOAT_KEY time="2" |<FLOT_KEY time="2" |' \
     -e 's|^\( *\)<SPRITE name="sky" .*$|&\n\1<SPRITE name="sky" size="8;8"/>|' \
+    -e 's|<FLOAT_PROPERTY name="rock" property="angle"|<FLOAT_PROPERTY name="rock" property="anglee"|' \
+    -e 's|<E animation="flag"|<E animation="flga"|' \
     "$E2E_SRC/samples/Assets/Locations/harbour/location.xml" | spoil Locations/harbour/location.xml
 crate_line="$(grep -n '<SPRITE name="crate"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$crate_line" ] || e2e_fail "the sample's harbour has no crate"
@@ -47,9 +58,12 @@ flot_line="$(grep -n '<FLOT_KEY' "$ASSETS/Locations/harbour/location.xml" | cut 
 [ -n "$valeu_line" ] && [ -n "$flot_line" ] || e2e_fail "the sample's harbour has no rocking keys"
 sky_line="$(grep -n '<SPRITE name="sky" size="8;8"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$sky_line" ] || e2e_fail "the sample's harbour has no sky"
+rock_line="$(grep -n 'property="anglee"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+flga_line="$(grep -n '<E animation="flga"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+[ -n "$rock_line" ] && [ -n "$flga_line" ] || e2e_fail "the sample's boat has no sailing animation"
 
 spoil Levels/harbour/level.xml <<'XML'
-<LEVEL name="harbour" start_location="harbor" loader_screen="loading" on_load_state="harbour.resume()"
+<LEVEL name="harbour" start_location="harbor" loader_screen="loadng" on_load_state="harbour.resume()"
        on_laod="harbour.start()">
   <LOCATIONS>
     <LOCATION name="harbour"/>
@@ -82,9 +96,17 @@ sed 's|<SOUND ID="chime" path="Sounds/chime.wav"|& volum="0.5" loop="1"|' "$E2E_
 volum_line="$(grep -n 'volum=' "$ASSETS/sounds.xml" | cut -d: -f1)"
 [ -n "$volum_line" ] || e2e_fail "the sample's sounds.xml has no chime"
 
-sed 's|default_cursor="arrow"|default_cursor="arow"|' "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" \
-    | spoil Cursors/Cursors.xml
+sed -e 's|default_cursor="arrow"|default_cursor="arow"|' -e 's|^\( *\)<SPRITE name="hand" .*$|&\n\1<SPRITE name="hand"/>|' \
+    "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" | spoil Cursors/Cursors.xml
 grep -q 'default_cursor="arow"' "$ASSETS/Cursors/Cursors.xml" || e2e_fail "the sample's cursors have no default"
+hand_line="$(grep -n '<SPRITE name="hand" ' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
+hand_again_line="$(grep -n '<SPRITE name="hand"/>' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
+[ -n "$hand_line" ] && [ -n "$hand_again_line" ] || e2e_fail "the sample's cursors have no hand"
+
+sed 's|<STYLE name="credits_gap" font="main" color=|<STYLE name="credits_gap" font="main" colour=|' \
+    "$E2E_SRC/samples/Assets/Text/TextStyles.xml" | spoil Text/TextStyles.xml
+colour_line="$(grep -n 'colour=' "$ASSETS/Text/TextStyles.xml" | cut -d: -f1)"
+[ -n "$colour_line" ] || e2e_fail "the sample's text styles have no credits_gap"
 
 echo 'not a sound at all' | spoil Sounds/chime.wav
 {
@@ -107,7 +129,13 @@ expected=(
     "Application/Application.xml:$application_line: unknown attribute on_loadstate of <APPLICATION> (ignored)"
     "sounds.xml:$volum_line: unknown attribute volum of <SOUND> (ignored)"
     "sounds.xml:$volum_line: unknown attribute loop of <SOUND> (ignored)"
+    "Cursors/Cursors.xml:$hand_again_line: second cursor named \"hand\", first at line $hand_line (this one used)"
     "Cursors/Cursors.xml:1: default_cursor \"arow\" names no cursor of the <LAYER> (the system pointer shown)"
+    "Text/TextStyles.xml:$colour_line: unknown attribute colour of <STYLE> \"credits_gap\" (ignored)"
+    "config.xml:$setting_line: unknown element <SETTING> in <$config_root> (skipped)"
+    "Levels/harbour/level.xml:1: loader_screen \"loadng\" of <LEVEL> \"harbour\" names no loader screen of Application/Application.xml (loaded without a loader screen)"
+    "Locations/harbour/location.xml:$rock_line: property \"anglee\" of <FLOAT_PROPERTY> \"rock\" names no property of \"boat\" (nothing animated)"
+    "Locations/harbour/location.xml:$flga_line: animation \"flga\" of <E> names no animation of the <INTERNAL> of <COMPOSITE> \"sailing\" (skipped)"
     "Levels/harbour/level.xml:5: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
     "Levels/harbour/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
     "config.xml:$config_line: unknown attribute logo_duraton of <CONFIG> (ignored)"

@@ -15,22 +15,27 @@
 #include "core/CConfigMan.h"
 #include "core/CMemoryStream.h"
 #include "core/CStore.h"
+#include "core/CStringProperty.h"
+#include "game/CGUIPack.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
+#include "gui/LoaderScreen.h"
 #include "particle_test_effects.h"
 #include "platform/win32/Simulation.h"
 #include "render/CFontMan.h"
 #include "render/CMagicParticleSystemMan.h"
 #include "render/CSoundDataMan.h"
 #include "render/CTextMan.h"
+#include "render/CTextStyle.h"
 #include "render/CTextureMan.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCursorMan.h"
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
+#include "scene/GameObjectFactory.h"
 #include "support/AppTestUtil.h"
 #include "support/SoundTestUtil.h"
 
@@ -43,11 +48,11 @@ std::string Location(const std::string& name, const std::string& objects)
         + "</LAYER>\n</LOCATION>\n</PACK>\n";
 }
 
-// A GUI pack of one desktop holding the given controls, padded with
-// comments to more than 900 bytes.
-std::string Gui(const std::string& controls)
+// A GUI pack of one desktop, named as its folder, holding the given
+// controls, padded with comments to more than 900 bytes.
+std::string Gui(const std::string& name, const std::string& controls)
 {
-    std::string text = "<PACK>\n<GUI>\n<DESKTOP name=\"menu\" size=\"1024;768\">\n" + controls;
+    std::string text = "<PACK>\n<GUI>\n<DESKTOP name=\"" + name + "\" size=\"1024;768\">\n" + controls;
     for (int i = 0; i < 20; ++i)
         text += "<!-- a comment that makes the file longer than the cut -->\n";
     return text + "</DESKTOP>\n</GUI>\n</PACK>\n";
@@ -102,18 +107,18 @@ protected:
                 "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<MOVEE name=\"sail\"/>\n</ANIMATIONS>\n</SPRITE>\n"));
         m_game->WriteAsset("Locations/flat/location.xml",
             "<PACK>\n<LOCATION name=\"flat\">\n<SPRITE name=\"a\"/>\n</LOCATION>\n</PACK>\n");
-        m_game->WriteAsset("GUI/text/gui.xml", Gui("<LABEL name=\"title\" text_id=\"titel\"/>\n"));
+        m_game->WriteAsset("GUI/text/gui.xml", Gui("text", "<LABEL name=\"title\" text_id=\"titel\"/>\n"));
         m_game->WriteAsset("GUI/label/gui.xml",
-            "<PACK>\n<GUI>\n<DESKTOP name=\"board\" size=\"1024;768\">\n<LABEL name=\"lab\"/>\n</DESKTOP>\n</GUI>\n"
+            "<PACK>\n<GUI>\n<DESKTOP name=\"label\" size=\"1024;768\">\n<LABEL name=\"lab\"/>\n</DESKTOP>\n</GUI>\n"
             "</PACK>\n");
-        const std::string menu = Gui("<BUTTON name=\"start\"/>\n");
+        const std::string menu = Gui("menu", "<BUTTON name=\"start\"/>\n");
         m_game->WriteAsset("GUI/menu/gui.xml", menu.substr(0, 900));
         m_game->WriteAsset("Levels/broken/level.xml", "<LEVEL name=\"broken\">\n<LOCATIONS>\n</LEVEL>\n");
         m_game->WriteAsset("Locations/values/location.xml",
             Location("values", "<SPRITE name=\"door\" position=\"abc;620\" default_color=\"red\" visible=\"no\"/>\n"));
         m_game->WriteAsset("Locations/attribute/location.xml",
             Location("attribute",
-                "<SPRITE name=\"door\" on_clik=\"room.open()\">\n<ANIMATIONS>\n<MOVE name=\"slide\" tme=\"2\"/>\n"
+                "<SPRITE name=\"door\" on_clik=\"room.open()\">\n<ANIMATIONS>\n<MOVE name=\"slide\" property=\"position\" tme=\"2\"/>\n"
                 "</ANIMATIONS>\n</SPRITE>\n"));
         m_game->WriteAsset("Levels/sections/level.xml",
             "<LEVEL name=\"sections\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATOIN name=\"hall\"/>\n"
@@ -149,6 +154,26 @@ protected:
             "</LEVEL>\n");
         m_game->WriteAsset("Locations/twice/location.xml",
             Location("twice", "<SPRITE name=\"door\"/>\n<SPRITE name=\"door\" position=\"5;5\"/>\n"));
+        m_game->WriteAsset("Levels/scripted/level.xml",
+            "<LEVEL name=\"scripted\" loader_screen=\"loadin\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n"
+            "</LOCATIONS>\n<SCRIPTS>\n<SCRIPT name=\"gone.lua\"/>\n</SCRIPTS>\n</LEVEL>\n");
+        // Animations whose names do not lead where they mean.
+        m_game->WriteAsset("Locations/anims/location.xml",
+            Location("anims",
+                "<SPRITE name=\"boat\">\n<ANIMATIONS>\n"
+                "<FLOAT_PROPERTY name=\"rock\" property=\"anglee\"/>\n"
+                "<MOVE name=\"sail\" property=\"position\"/>\n"
+                "<MOVE name=\"sail\" property=\"position\"/>\n"
+                "<COMPOSITE name=\"trip\">\n<INTERNAL>\n<ANIMATIONS>\n"
+                "<FLOAT_PROPERTY name=\"turn\" property=\"angle\"/>\n</ANIMATIONS>\n"
+                "<ANIM_OFFSETS>\n<E animation=\"turn\" offset=\"0\"/>\n<E animation=\"trun\" offset=\"1\"/>\n"
+                "</ANIM_OFFSETS>\n</INTERNAL>\n</COMPOSITE>\n"
+                "<FRAMESEQUENCE name=\"flag\" property=\"defualt\"/>\n"
+                "</ANIMATIONS>\n</SPRITE>\n"));
+        // A pack whose desktop takes the name of another pack's.
+        m_game->WriteAsset("GUI/label2/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"label\" size=\"1024;768\"/>\n</GUI>\n</PACK>\n");
+        m_game->WriteAsset("Locations/good2/location.xml", Location("good", ""));
         m_game->WriteAsset("Particles/glow.txt", "emitter \"glow\"\n  seed 1\nend\n");
         // Names that the file store refuses, though the files are there.
         m_game->WriteAsset("Application/shared.lua", "-- shared.lua\nshared = true\n");
@@ -237,14 +262,72 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [] {
                 EXPECT_TRUE(g_pGUIMan->LoadGUIPack("label"));
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("label.lua",
-                    "-- label.lua\nlocal lab = gui.getIDByPath(\"board/lab\")\ntextControl.setText(lab, \"Hi\")\n"
+                    "-- label.lua\nlocal lab = gui.getIDByPath(\"label/lab\")\ntextControl.setText(lab, \"Hi\")\n"
                     "textControl.setTextID(lab, \"nothing\")\n")}));
             },
             [] {
                 EXPECT_TRUE(g_pLuaMan->ExecuteString(
-                    "local lab = gui.getIDByPath('board/lab') assert(textControl.getText(lab) == 'Hi')"));
+                    "local lab = gui.getIDByPath('label/lab') assert(textControl.getText(lab) == 'Hi')"));
             },
             {"label.lua:4: text_id \"nothing\" of \"lab\" names no string (its text shown)"}},
+        // Each name then finds the later pack; the first stays open.
+        {"a second GUI pack and a second location of one name, loaded by a script",
+            [] {
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("packs.lua",
+                    "-- packs.lua\nguiPack.load(\"label\")\nguiPack.load(\"label2\")\nlocation.load(\"good\")\n"
+                    "location.load(\"good2\")\n")}));
+            },
+            [] {
+                const auto* label = static_cast<CPack*>(g_pGUIMan->GetPackRegistry().GetByName("label"));
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->GetFile(), "GUI/label2/gui.xml");
+                ASSERT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("good")->GetFile(), "Locations/good2/location.xml");
+            },
+            {"GUI/label2/gui.xml:3: <DESKTOP> \"label\" is named unlike its folder \"label2\": paths to its controls "
+             "start with \"label/\" (kept as \"label\")",
+                "GUI/label2/gui.xml: second GUI pack named \"label\" open (both kept; \"label\" finds this one)",
+                "Locations/good2/location.xml: second location named \"good\" loaded (both kept; \"good\" finds this "
+                "one)"}},
+        {"a misspelt attribute of a text style",
+            [this] {
+                m_game->WriteAsset("Text/TextStyles.xml",
+                    "<STYLES>\n<STYLE name=\"title\" colour=\"255;255;0;0\"/>\n</STYLES>\n");
+                std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Text/TextStyles.xml"));
+                EXPECT_TRUE(g_pTextMan->LoadTextStyles(stream.get()));
+            },
+            [] {
+                ASSERT_NE(g_pTextMan->FindTextStyle("title"), nullptr);
+                EXPECT_EQ(g_pTextMan->FindTextStyle("title")->GetColor(), CTextStyle().GetColor());
+            },
+            {"Text/TextStyles.xml:2: unknown attribute colour of <STYLE> \"title\" (ignored)"}},
+        // The fixture has no credits.xml; the style is the row above's.
+        {"credits missing, then credits whose header lacks config.xml's language",
+            [this] {
+                std::unique_ptr<CGameObject> window = CreateGameObjectByTag("SPRITE");
+                g_pTextMan->FillGUIControlByCredits(window.get());
+                EXPECT_TRUE(window->GetChildren().empty());
+                const auto cell = [](const std::string& text) {
+                    return "<Cell><Data ss:Type=\"String\">" + text + "</Data></Cell>";
+                };
+                m_game->WriteAsset("Locale/credits.xml",
+                    "<Workbook>\n<Worksheet>\n<Table>\n<Row>" + cell("") + cell("en") + cell("de") + "</Row>\n<Row>"
+                        + cell("title") + cell("Hello") + cell("Hallo")
+                        + "</Row>\n</Table>\n</Worksheet>\n</Workbook>\n");
+                auto* language = static_cast<CStringProperty*>(g_pConfigMan->GetProperties().FindProperty("language"));
+                ASSERT_NE(language, nullptr);
+                language->SetValue("fr");
+                std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Locale/credits.xml"));
+                EXPECT_TRUE(g_pTextMan->LoadCredits(stream.get()));
+                language->SetValue("");
+            },
+            [] {
+                ASSERT_EQ(g_pTextMan->GetCredits().size(), 1u);
+                EXPECT_EQ(g_pTextMan->GetCredits()[0].text, WString(u"Hello"));
+            },
+            {"Locale/credits.xml: file not found, so the credits have no lines (the window left empty)",
+                "Locale/credits.xml:4: header row names no column for language \"fr\" of config.xml (the first "
+                "language's texts shown)"}},
         {"an emitter that names no emitter", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("emitter")); },
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
@@ -288,6 +371,16 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Levels/climb/level.xml:5: location \"/Locations/good\" leaves the assets folder (skipped)",
                 "Levels/climb/level.xml:8: GUI pack \"../GUI/label\" goes through \"..\", which the engine does not "
                 "follow (skipped)"}},
+        // The fixture's application has no loader screens.
+        {"a level's missing script file, and a loader_screen that names no loader screen",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scripted", "")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->GetLoaderScreenName(), "");
+            },
+            {"Levels/scripted/level.xml:1: loader_screen \"loadin\" of <LEVEL> \"scripted\" names no loader screen of "
+             "Application/Application.xml (loaded without a loader screen)",
+                "Levels/scripted/Scripts/gone.lua: listed script file not found (skipped)"}},
         {"a cursor that is not in Cursors.xml", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("cursor")); },
             [] { EXPECT_NE(Object("cursor", "layer/door"), nullptr); },
             {"Locations/cursor/location.xml:4: cursor \"hand\" of \"door\" is not in Cursors/Cursors.xml (the "
@@ -295,6 +388,23 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         {"an animation element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("animation")); },
             [] { EXPECT_NE(Object("animation", "layer/boat"), nullptr); },
             {"Locations/animation/location.xml:6: unknown animation <MOVEE> (skipped)"}},
+        {"animations that name no property, share a name, or name no part",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("anims")); },
+            [] {
+                ASSERT_NE(Object("anims", "layer/boat"), nullptr);
+                const CAnimationSet& set = Object("anims", "layer/boat")->GetAnimationSet();
+                EXPECT_NE(set.Find("rock"), nullptr);
+                EXPECT_NE(set.Find("sail"), nullptr);
+                EXPECT_NE(set.Find("sail_0"), nullptr);
+                EXPECT_NE(set.Find("trip"), nullptr);
+            },
+            {"Locations/anims/location.xml:6: property \"anglee\" of <FLOAT_PROPERTY> \"rock\" names no property of "
+             "\"boat\" (nothing animated)",
+                "Locations/anims/location.xml:8: second animation named \"sail\" (kept as \"sail_0\")",
+                "Locations/anims/location.xml:16: animation \"trun\" of <E> names no animation of the <INTERNAL> of "
+                "<COMPOSITE> \"trip\" (skipped)",
+                "Locations/anims/location.xml:20: property \"defualt\" of <FRAMESEQUENCE> \"flag\" names no property "
+                "of \"boat\" (nothing animated)"}},
         {"an object outside a layer", [] { EXPECT_FALSE(g_pLevelMan->LoadLocationPack("flat")); },
             [] { EXPECT_EQ(g_pLevelMan->FindLocationPack("flat"), nullptr); },
             {"Locations/flat/location.xml:3: <SPRITE> in <LOCATION>, where only <LAYER> may stand (location not "
@@ -358,6 +468,18 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"config.xml:2: unknown attribute logo_duraton of <CONFIG> (ignored)",
                 "config.xml:2: unknown attribute start_gui of <CONFIG> (ignored)",
                 "config.xml:5: unknown attribute sound_volum of <SETTINGS> (ignored)"}},
+        {"elements of config.xml that are not read",
+            [this] {
+                apptest::WriteBytes(m_game->Root() / "config.xml",
+                    "<ROOT>\n<CONFIG start_level=\"one\"/>\n<SETTING xres=\"800\"/>\n<CONFIG start_level=\"two\"/>\n"
+                    "<SETTINGS xres=\"640\"/>\n</ROOT>\n");
+                const CConfigMan config(m_game->Root().string() + "/");
+                EXPECT_EQ(config.GetStartLevel(), "one");
+                EXPECT_EQ(config.GetDefaultSettings().GetXRes(), 640);
+            },
+            [] {},
+            {"config.xml:3: unknown element <SETTING> in <ROOT> (skipped)",
+                "config.xml:4: second <CONFIG>, the first at line 2 (ignored)"}},
         {"keys that the animation does not read", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("keys")); },
             [] {
                 ASSERT_NE(Object("keys", "layer/boat"), nullptr);
@@ -559,6 +681,17 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Cursors/Cursors.xml:2: unknown attribute name of <LAYER> \"cursors\" (ignored)",
                 "Cursors/Cursors.xml:1: default_cursor \"arow\" names no cursor of the <LAYER> (the system pointer "
                 "shown)"}},
+        {"two cursors of one name",
+            [] {
+                EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"hand\">\n<LAYER>\n<SPRITE name=\"hand\" size=\"32;32\"/>\n"
+                    "<SPRITE name=\"hand\" size=\"16;16\"/>\n</LAYER>\n</CURSORS>\n"));
+            },
+            [] {
+                ASSERT_NE(g_pGUIMan->GetCursorMan().FindCursor("hand"), nullptr);
+                EXPECT_EQ(g_pGUIMan->GetCursorMan().FindCursor("hand")->GetSize(), Vector2(16.0f, 16.0f));
+            },
+            {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)"}},
         // The message box's own line follows.
         {"two objects of one layer with one name", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("twice")); },
             [] {
@@ -650,4 +783,85 @@ TEST_F(AuthorMistakesTest, AnAttributeOfTheApplicationFileThatNothingReads)
     EXPECT_EQ(printed,
         std::vector<std::string>{
             "Application/Application.xml:1: unknown attribute on_loadstate of <APPLICATION> (ignored)"});
+}
+
+// config.xml and the application file are read as the application starts:
+// each case starts it again on its own files. A config.xml missing or
+// without CONFIG is told once the first content is known, which the
+// command line may still give.
+TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
+{
+    const std::string folder = m_game->ProgramFolder().string() + "/";
+    const std::string nothing = "defaults used; no start_GUI, start_location or start_level, so nothing started";
+    const struct {
+        const char* mistake;
+        const char* config; // null: no config.xml
+        std::string application;
+        std::vector<std::string> arguments;
+        std::function<void()> check; // what the engine does, as before
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"config.xml missing", nullptr, "", {"q"}, [] { EXPECT_EQ(g_pConfigMan->GetPersonalFolderName(), "Kelm"); },
+            {"config.xml: not found in " + folder + " (" + nothing + ")"}},
+        {"config.xml missing, a level given on the command line", nullptr, "", {"q", "level=given"},
+            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), "given"); },
+            {"config.xml: not found in " + folder + " (defaults used)"}},
+        {"config.xml without its root", "<CONFIG start_level=\"given\"/>\n<SETTINGS/>\n", "", {"q"},
+            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
+            {"config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root element (" + nothing
+                + ")"}},
+        {"config.xml with CONFIG misspelt", "<GAME>\n<CONFG start_level=\"given\"/>\n</GAME>\n", "", {"q"},
+            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
+            {"config.xml:2: unknown element <CONFG> in <GAME> (skipped)",
+                "config.xml:1: no <CONFIG> in the root <GAME> (" + nothing + ")"}},
+        // The screens' pack and bar are the fixture's GUI/loading.
+        {"a script listed twice, and loader screens that do not lead where they mean",
+            "<GAME><CONFIG/><SETTINGS fullscreen=\"0\"/></GAME>",
+            "<APPLICATION>\n<SCRIPTS>\n<SCRIPT name=\"count.lua\"/>\n<SCRIPT name=\"count.lua\"/>\n</SCRIPTS>\n"
+            "<LOADER_SCREENS>\n<SCREEN name=\"a\" guipak=\"loading\"/>\n<SCREEN name=\"b\" guipack=\"nowhere\"/>\n"
+            "<SCREEN name=\"c\" guipack=\"loading\" progresbar=\"loading/bar\"/>\n"
+            "<SCREEN name=\"d\" guipack=\"loading\" progressbar=\"loading/barr\"/>\n"
+            "<SCREEN name=\"d\" guipack=\"loading\" progressbar=\"loading/bar\"/>\n</LOADER_SCREENS>\n"
+            "</APPLICATION>\n",
+            {"q"},
+            [] {
+                EXPECT_EQ(apptest::LuaValue("counted"), "2");
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("a"), nullptr);
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("b"), nullptr);
+                ASSERT_NE(g_pApplication->FindLoaderScreen("c"), nullptr);
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("c")->GetProgressBar(), nullptr);
+                ASSERT_NE(g_pApplication->FindLoaderScreen("d"), nullptr);
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("d")->GetProgressBar(), nullptr);
+            },
+            {"Application/Application.xml:4: script \"count.lua\" listed twice, first at line 3 (run again)",
+                "Application/Application.xml:7: unknown attribute guipak of <SCREEN> \"a\" (ignored)",
+                "Application/Application.xml:7: <SCREEN> \"a\" without guipack (skipped)",
+                "Application/Application.xml:8: guipack \"nowhere\" of <SCREEN> \"b\" has no folder GUI/nowhere (skipped)",
+                "Application/Application.xml:9: unknown attribute progresbar of <SCREEN> \"c\" (ignored)",
+                "Application/Application.xml:10: progressbar \"loading/barr\" of <SCREEN> \"d\" names no <PROGRESSBAR> of "
+                "GUI pack \"loading\" (the screen shown without progress)",
+                "Application/Application.xml:11: second loader screen named \"d\", the first at line 10 (ignored)"}},
+    };
+    // The fixture's list has an entry without an ID, told at every start.
+    m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    m_game->WriteAsset("GUI/loading/gui.xml",
+        "<PACK>\n<GUI>\n<DESKTOP name=\"loading\" size=\"1024;768\">\n<PROGRESSBAR name=\"bar\"/>\n</DESKTOP>\n"
+        "</GUI>\n</PACK>\n");
+    m_game->WriteAsset("Application/Scripts/count.lua", "-- count.lua\ncounted = (counted or 0) + 1\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        m_app.reset();
+        apptest::ForgetWindowClass();
+        std::filesystem::remove(m_game->ProgramFolder() / "config.xml");
+        if (c.config != nullptr)
+            apptest::WriteBytes(m_game->ProgramFolder() / "config.xml", c.config);
+        std::filesystem::remove(m_game->ProgramFolder() / "Assets" / "Application" / "Application.xml");
+        if (!c.application.empty())
+            m_game->WriteAsset("Application/Application.xml", c.application);
+        testing::internal::CaptureStderr();
+        m_app = std::make_unique<CApplication>(c.arguments);
+        const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+        c.check();
+        EXPECT_EQ(printed, c.lines);
+    }
 }
