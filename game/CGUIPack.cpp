@@ -3,6 +3,7 @@
 #include <memory>
 #include <tinyxml.h>
 
+#include "core/ReportMistake.h"
 #include "scene/CGameObject.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
@@ -20,7 +21,7 @@ i32 CGUIPack::GetRootTypeId() const
 
 bool CGUIPack::LoadGUIPackXml(const std::string& folder)
 {
-    return LoadPackXml(folder, "/gui.xml");
+    return LoadPackXml(folder, "/gui.xml", "GUI pack");
 }
 
 bool CGUIPack::ParseGUIPack(TiXmlElement* root)
@@ -29,12 +30,20 @@ bool CGUIPack::ParseGUIPack(TiXmlElement* root)
         return false;
     TiXmlElement* gui = root->FirstChildElement("GUI");
     TiXmlElement* first = gui ? gui->FirstChildElement() : nullptr;
+    if (gui == nullptr)
+        ReportMistake(XmlPlace(root), "no <GUI> in <" + root->ValueStr() + ">, which holds " + XmlChildTags(root),
+            "GUI pack not loaded");
+    else if (first == nullptr)
+        ReportMistake(XmlPlace(gui), "<GUI> holds no <DESKTOP>", "GUI pack not loaded");
     if (first != nullptr) {
         SetRoot(nullptr);
         std::unique_ptr<CGameObject> desktop = CreateGameObjectByTag(first->ValueStr());
         if (desktop && desktop->GetTypeId() == TypeIdDesktop && desktop->LoadXml(first)) {
             desktop->ResolveReferences();
             SetRoot(desktop.release());
+        } else if (!desktop || desktop->GetTypeId() != TypeIdDesktop) {
+            ReportMistake(XmlPlace(first), XmlElementWithName(first) + " in <GUI> is not a <DESKTOP>",
+                "GUI pack not loaded");
         }
     }
     ReadScriptList(root->FirstChildElement("SCRIPTS"));

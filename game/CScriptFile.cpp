@@ -5,6 +5,7 @@
 
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/ReportMistake.h"
 
 std::string CScriptFile::TextOf(const CMemoryStream& stream)
@@ -24,8 +25,18 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
         return;
     for (const TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
         const char* name = script->Attribute("name");
-        if (name && *name)
+        if (name && *name) {
+            // Nothing reads another attribute of a script.
+            CXmlAttributeWatch::ReadAndReportUnread(script, [&] { CXmlAttributeWatch::Note(script, "name"); });
             files.emplace_back(name, "");
+            continue;
+        }
+        // A script without a name never runs: what it has instead is
+        // most likely the name misspelt (nmae="main.lua").
+        std::string has;
+        for (const TiXmlAttribute* attribute = script->FirstAttribute(); attribute; attribute = attribute->Next())
+            has += std::string(has.empty() ? ", only " : " ") + attribute->Name() + "=\"" + attribute->Value() + "\"";
+        ReportMistake(XmlPlace(script), "<" + script->ValueStr() + "> without name" + has, "skipped");
     }
 }
 

@@ -20,7 +20,9 @@ public:
     // The bytes of a file up to its first zero byte.
     static std::string TextOf(const CMemoryStream& stream);
     // Appends one script with an empty text for every child element,
-    // whatever its name, whose name attribute is not empty.
+    // whatever its name, whose name attribute is not empty; a child without
+    // a name, and an attribute of a script other than its name, is told on
+    // standard error.
     static void ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>& files);
     // When the folder exists in the source, each script's text becomes the
     // content of folder + its name; a file that does not open leaves the

@@ -72,19 +72,25 @@ twice_line="$(grep -n "Textures/elsewhere.png" "$ASSETS/textures.xml" | cut -d: 
 
 sed 's|>credits_role<|>credits_rol<|' "$E2E_SRC/samples/Assets/Locale/credits.xml" | spoil Locale/credits.xml
 
-sed 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
+sed -e 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
+    -e 's|^</APPLICATION>|    <SCRIPTZ><SCRIPT name="extra.lua"/></SCRIPTZ>\n&|' \
     "$E2E_SRC/samples/Assets/Application/Application.xml" | spoil Application/Application.xml
 application_line="$(grep -n 'on_loadstate=' "$ASSETS/Application/Application.xml" | cut -d: -f1)"
 [ -n "$application_line" ] || e2e_fail "the sample's application has no on_load_state"
+scriptz_line="$(grep -n '<SCRIPTZ>' "$ASSETS/Application/Application.xml" | cut -d: -f1)"
+[ -n "$scriptz_line" ] || e2e_fail "the sample's application does not end in </APPLICATION>"
 
 sed 's|<SOUND ID="chime" path="Sounds/chime.wav"|& volum="0.5" loop="1"|' "$E2E_SRC/samples/Assets/sounds.xml" \
     | spoil sounds.xml
 volum_line="$(grep -n 'volum=' "$ASSETS/sounds.xml" | cut -d: -f1)"
 [ -n "$volum_line" ] || e2e_fail "the sample's sounds.xml has no chime"
 
-sed 's|default_cursor="arrow"|default_cursor="arow"|' "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" \
-    | spoil Cursors/Cursors.xml
+sed -e 's|default_cursor="arrow"|default_cursor="arow"|' \
+    -e 's|^</CURSORS>|    <LAYER><SPRITE name="wait" size="32;32"/></LAYER>\n&|' \
+    "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" | spoil Cursors/Cursors.xml
 grep -q 'default_cursor="arow"' "$ASSETS/Cursors/Cursors.xml" || e2e_fail "the sample's cursors have no default"
+layer_line="$(grep -n 'name="wait"' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
+[ -n "$layer_line" ] || e2e_fail "the sample's cursors do not end in </CURSORS>"
 
 echo 'not a sound at all' | spoil Sounds/chime.wav
 {
@@ -105,9 +111,11 @@ expected=(
     "Levels/harbour/level.xml:1: unknown attribute on_laod of <LEVEL> \"harbour\" (ignored)"
     "Levels/harbour/level.xml:1: start_location \"harbor\" of <LEVEL> \"harbour\" names no location of the level (no location shown)"
     "Application/Application.xml:$application_line: unknown attribute on_loadstate of <APPLICATION> (ignored)"
+    "Application/Application.xml:$scriptz_line: unknown section <SCRIPTZ> in <APPLICATION> (skipped)"
     "sounds.xml:$volum_line: unknown attribute volum of <SOUND> (ignored)"
     "sounds.xml:$volum_line: unknown attribute loop of <SOUND> (ignored)"
     "Cursors/Cursors.xml:1: default_cursor \"arow\" names no cursor of the <LAYER> (the system pointer shown)"
+    "Cursors/Cursors.xml:$layer_line: second <LAYER> in <CURSORS>: only the first is read (ignored, and with it <SPRITE> \"wait\")"
     "Levels/harbour/level.xml:5: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
     "Levels/harbour/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
     "config.xml:$config_line: unknown attribute logo_duraton of <CONFIG> (ignored)"

@@ -23,7 +23,7 @@ unset ENGINE_MESSAGEBOX
 SAVE_SLOT2=(480 323)
 MASK_SAVE_TIMES="355,278 714,370"
 POINTER=(1000 750)
-SAVE_FAILED="Panic: Error saving state to file"
+SAVE_FAILED="Panic: Error saving state to file (.*\.sav)"
 
 # Waits until a box titled Panic shows (up to E2E_STEP_SECONDS) and sets
 # BOX (its window id), BOX_W and BOX_H.
