@@ -94,6 +94,7 @@ std::string XmlObjectPath(const TiXmlElement* element)
     }
     return path;
 }
+
 // The objects whose records are being read on this thread, outermost first:
 // a child's parent is not yet linked to its own parent while it loads, so
 // its path is taken from here.
