@@ -81,7 +81,8 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
 
     if (!LoadApplicationData()) {
         m_startFailed = true;
-        MessageBoxA(nullptr, "Error loading application data", "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
+        const std::string text = "Error loading application data (" + Application + kApplicationFile + ")";
+        MessageBoxA(nullptr, text.c_str(), "Panic", MB_OK | MB_TOPMOST | MB_SETFOREGROUND);
         return;
     }
 
@@ -163,6 +164,12 @@ bool CApplication::LoadApplicationData()
     CXmlAttributeWatch::ReadAndReportUnread(root, [&] { m_handlers.LoadXml(root); });
 
     CScriptFile::ReadList(root->FirstChildElement("SCRIPTS"), m_scripts);
+    // A misspelt section (<SCRIPTZ>) leaves its scripts unrun, and the first
+    // call of one of their functions fails far from the cause.
+    for (const TiXmlElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement())
+        if (section->ValueStr() != "SCRIPTS" && section->ValueStr() != "LOADER_SCREENS")
+            ReportMistake(XmlPlace(section),
+                "unknown section <" + section->ValueStr() + "> in <" + root->ValueStr() + ">", "skipped");
 
     if (TiXmlElement* screens = root->FirstChildElement("LOADER_SCREENS")) {
         // The line of each screen kept, for a second of its name.
@@ -212,7 +219,7 @@ void CApplication::LoadGUI(const std::string& name)
     g_pGUIMan->Clear();
     if (!g_pGUIMan->LoadGUIPack(name)) {
         m_startFailed = true;
-        Panic(Format("Error loading gui: %s", name.c_str()));
+        Panic(Format("Error loading gui: %s", name.c_str()), GUI + "/" + name + "/gui.xml");
     }
 }
 
@@ -222,7 +229,7 @@ void CApplication::LoadLocation(const std::string& name)
     g_pGUIMan->Clear();
     if (!g_pLevelMan->LoadLocationPack(name)) {
         m_startFailed = true;
-        Panic(Format("Error loading location: %s", name.c_str()));
+        Panic(Format("Error loading location: %s", name.c_str()), Locations + "/" + name + "/location.xml");
         return;
     }
     CRegistry& packs = g_pLevelMan->GetLocationRegistry();
@@ -234,7 +241,7 @@ void CApplication::LoadLevel(const std::string& name)
     g_pGUIMan->Clear();
     if (!g_pLevelMan->LoadLevelFile(Levels + "/" + name, "")) {
         m_startFailed = true;
-        Panic(Format("Error loading level: %s", name.c_str()));
+        Panic(Format("Error loading level: %s", name.c_str()), Levels + "/" + name + "/level.xml");
     }
 }
 

@@ -17,6 +17,11 @@ void Panic(const std::string& text)
     Panic(text.c_str());
 }
 
+void Panic(const std::string& text, const std::string& file)
+{
+    Panic(file.empty() ? text : text + " (" + file + ")");
+}
+
 CQuietPanic::CQuietPanic() : m_application(g_pApplication)
 {
     if (m_application == nullptr)

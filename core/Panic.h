@@ -6,6 +6,9 @@
 // fails its operation and the game goes on.
 void Panic(const char* text);
 void Panic(const std::string& text);
+// The text followed by the file it is about, when one is known:
+// "Error loading gui: menu (GUI/menu/gui.xml)".
+void Panic(const std::string& text, const std::string& file);
 
 class CApplication;
 

@@ -33,3 +33,12 @@ std::string XmlElementWithName(const TiXmlElement* element)
     const char* name = element->Attribute("name");
     return "<" + element->ValueStr() + ">" + (name != nullptr ? " \"" + std::string(name) + "\"" : "");
 }
+
+std::string XmlChildTags(const TiXmlElement* element)
+{
+    std::string tags;
+    if (element != nullptr)
+        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+            tags += (tags.empty() ? "<" : ", <") + child->ValueStr() + ">";
+    return tags.empty() ? "nothing" : tags;
+}

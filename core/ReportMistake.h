@@ -23,3 +23,8 @@ std::string XmlPlace(const TiXmlNode* node);
 // How a line names an element: its tag, then its name when it has one
 // ("<SPRITE> \"door\"", "<FLOAT_KEY>").
 std::string XmlElementWithName(const TiXmlElement* element);
+
+// The tags of an element's children, for a line that says what stands where
+// an element was looked for ("<LOCATOIN>, <SCRIPTS>"); "nothing" when it
+// has none.
+std::string XmlChildTags(const TiXmlElement* element);

@@ -21,7 +21,7 @@ i32 CGUIPack::GetRootTypeId() const
 
 bool CGUIPack::LoadGUIPackXml(const std::string& folder)
 {
-    return LoadPackXml(folder, "/gui.xml");
+    return LoadPackXml(folder, "/gui.xml", "GUI pack");
 }
 
 void CGUIPack::ReportNameUnlikeFolder(const TiXmlElement* desktop) const
@@ -46,6 +46,11 @@ bool CGUIPack::ParseGUIPack(TiXmlElement* root)
         return false;
     TiXmlElement* gui = root->FirstChildElement("GUI");
     TiXmlElement* first = gui ? gui->FirstChildElement() : nullptr;
+    if (gui == nullptr)
+        ReportMistake(XmlPlace(root), "no <GUI> in <" + root->ValueStr() + ">, which holds " + XmlChildTags(root),
+            "GUI pack not loaded");
+    else if (first == nullptr)
+        ReportMistake(XmlPlace(gui), "<GUI> holds no <DESKTOP>", "GUI pack not loaded");
     if (first != nullptr) {
         SetRoot(nullptr);
         std::unique_ptr<CGameObject> desktop = CreateGameObjectByTag(first->ValueStr());
@@ -53,6 +58,9 @@ bool CGUIPack::ParseGUIPack(TiXmlElement* root)
             desktop->ResolveReferences();
             SetRoot(desktop.release());
             ReportNameUnlikeFolder(first);
+        } else if (!desktop || desktop->GetTypeId() != TypeIdDesktop) {
+            ReportMistake(XmlPlace(first), XmlElementWithName(first) + " in <GUI> is not a <DESKTOP>",
+                "GUI pack not loaded");
         }
     }
     ReadScriptList(root->FirstChildElement("SCRIPTS"));

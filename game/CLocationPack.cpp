@@ -1,11 +1,24 @@
 #include "game/CLocationPack.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <tinyxml.h>
 
+#include "core/ReportMistake.h"
 #include "scene/CLocation.h"
 #include "scene/GameObjectFactory.h"
 #include "scene/GameObjectTypes.h"
+
+namespace {
+// Folders are found in any case, so "HALL" is the folder of "hall".
+bool SameFolderName(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+} // namespace
 
 CLocationPack::~CLocationPack()
 {
@@ -26,7 +39,11 @@ CLocation* CLocationPack::GetLocation() const
 
 bool CLocationPack::LoadLocationPackXml(const std::string& folder)
 {
-    return LoadPackXml(folder, "/location.xml");
+    // A location is found by the name in its file: one named unlike its
+    // folder is not found by the folder's name.
+    const size_t slash = folder.find_last_of('/');
+    m_folderName = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return LoadPackXml(folder, "/location.xml", "location");
 }
 
 bool CLocationPack::ParseLocationPack(TiXmlElement* root)
@@ -38,8 +55,16 @@ bool CLocationPack::ParseLocationPack(TiXmlElement* root)
         std::unique_ptr<CGameObject> location = CreateGameObjectByTag("LOCATION");
         if (location && location->LoadXml(element)) {
             location->ResolveReferences();
+            const std::string& name = location->GetObjectName();
+            if (!m_folderName.empty() && !SameFolderName(name, m_folderName))
+                ReportMistake(XmlPlace(element),
+                    XmlElementWithName(element) + " is named unlike its folder \"" + m_folderName + "\"",
+                    "loaded as \"" + name + "\"; \"" + m_folderName + "\" names no location");
             SetRoot(location.release());
         }
+    } else {
+        ReportMistake(XmlPlace(root), "no <LOCATION> in <" + root->ValueStr() + ">, which holds " + XmlChildTags(root),
+            "location not loaded");
     }
     ReadScriptList(root->FirstChildElement("SCRIPTS"));
     return GetRoot() != nullptr;

@@ -25,4 +25,9 @@ public:
 protected:
     i32 GetRootTypeId() const override;
     bool ParsePack(TiXmlElement* root) override { return ParseLocationPack(root); }
+
+private:
+    // The last part of the folder LoadLocationPackXml reads, which the
+    // location's name should match; "" when parsed without a folder.
+    std::string m_folderName;
 };

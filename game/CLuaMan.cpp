@@ -10,6 +10,7 @@
 
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
+#include "core/CXmlPlaceScope.h"
 #include "core/Panic.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
@@ -643,6 +644,14 @@ std::string CLuaMan::ScriptPlace(lua_State* L)
         return chunk + ":" + std::to_string(ar.currentline);
     }
     return std::string();
+}
+
+std::string CLuaMan::MistakePlace()
+{
+    const std::string element = CXmlPlaceScope::Current();
+    if (!element.empty() || g_pLuaMan == nullptr || g_pLuaMan->GetState() == nullptr)
+        return element;
+    return ScriptPlace(g_pLuaMan->GetState());
 }
 
 std::string CLuaMan::CalledFunction(lua_State* L)

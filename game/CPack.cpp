@@ -10,6 +10,7 @@
 #include "core/CStringProperty.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "game/IPackListener.h"
 #include "scene/CGameObject.h"
@@ -152,7 +153,7 @@ bool CPack::RunKeyHandler(const char* name) const
     return true;
 }
 
-bool CPack::LoadPackXml(const std::string& folder, const char* fileName)
+bool CPack::LoadPackXml(const std::string& folder, const char* fileName, const char* kind)
 {
     if (g_pStore == nullptr)
         return false;
@@ -160,8 +161,12 @@ bool CPack::LoadPackXml(const std::string& folder, const char* fileName)
     if (assets == nullptr || !assets->DirectoryExists(folder))
         return false;
     std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(folder + fileName));
-    if (!stream)
+    if (!stream) {
+        // A folder without a name ("GUI/") is no pack's folder.
+        if (!folder.empty() && folder.back() != '/')
+            ReportMistake(folder + fileName, "file not found", std::string(kind) + " not loaded");
         return false;
+    }
     TiXmlDocument document;
     if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), folder + fileName))
         return false;

@@ -66,8 +66,10 @@ protected:
 
     // Loads the folder's file: nothing of the pack changes unless the
     // folder exists in the assets source and the file parses; then the
-    // pack is cleared, parsed and its scripts' texts read.
-    bool LoadPackXml(const std::string& folder, const char* fileName);
+    // pack is cleared, parsed and its scripts' texts read. A folder without
+    // the file is told on standard error, `kind` naming the pack
+    // ("location").
+    bool LoadPackXml(const std::string& folder, const char* fileName, const char* kind);
     void DoDeInit();
     void SetRoot(CGameObject* root);
     // Runs one of the root's string handlers as it stands; the script

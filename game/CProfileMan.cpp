@@ -49,7 +49,7 @@ CProfileMan::~CProfileMan()
     // After a failed start the list in memory may be partial: writing it
     // back would delete the folders of the profiles it lacks.
     if (m_initialised && !SaveProfiles())
-        Panic("Error saving profiles");
+        Panic("Error saving profiles", m_profilesSource->GetFullPath(kProfileList));
     DeleteAllProfiles(false);
     m_profilesSource.reset();
 }
@@ -72,7 +72,7 @@ bool CProfileMan::Init()
         return false;
     }
     if (!LoadProfiles()) {
-        Panic("Error loading profiles");
+        Panic("Error loading profiles", m_profilesSource->GetFullPath(kProfileList));
         return false;
     }
     RemoveUnfinishedWrites();

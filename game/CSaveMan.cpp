@@ -111,6 +111,12 @@ bool CSaveMan::GetSaveLoaderScreen(const std::string& name, std::string& out)
     return stream && stream->ReadString(out);
 }
 
+std::string CSaveMan::SavePath(CSource* source) const
+{
+    // A name that is not plain is no file the engine tried.
+    return source != nullptr && IsPlainSaveName(m_name) ? source->GetFullPath(FileName(m_name)) : std::string();
+}
+
 void CSaveMan::ProcessRequest()
 {
     if (!m_pending)
@@ -121,17 +127,24 @@ void CSaveMan::ProcessRequest()
     if (profile == nullptr) {
         Panic("Profile does not exists");
     } else if (m_isLoad) {
+        const std::string path = SavePath(source);
         std::unique_ptr<CMemoryStream> stream(source && plain ? source->Open(FileName(m_name)) : nullptr);
-        if (!stream)
-            Panic("Error loading state from file");
-        else if (!LoadState(stream.get()))
-            Panic("Error loading state");
+        if (!stream) {
+            Panic("Error loading state from file", path);
+        } else {
+            m_loadingPath = path;
+            const bool loaded = LoadState(stream.get());
+            m_loadingPath.clear();
+            if (!loaded)
+                Panic("Error loading state", path);
+        }
     } else {
+        const std::string path = SavePath(source);
         CMemoryStream stream(nullptr, 0, kStateGrowStep);
         if (!SaveState(&stream))
-            Panic("Error saving state");
+            Panic("Error saving state", path);
         else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream))
-            Panic("Error saving state to file");
+            Panic("Error saving state to file", path);
         else if (g_pApplication)
             // Only a save that is stored tells the game so: its scripts may
             // then say "saved" and note the save's time.

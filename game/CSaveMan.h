@@ -42,6 +42,10 @@ public:
     bool IsLoadRequest() const { return m_isLoad; }
     const std::string& GetName() const { return m_name; }
     LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
+    // The path of the save file being read while a requested load is
+    // carried out, "" at any other time: what a mistake found in a saved
+    // object names.
+    const std::string& GetLoadingPath() const { return m_loadingPath; }
     u32 GetProgressStep() const { return m_progressStep; }
 
     // Whether a save name is one plain file name: not empty, not "." or
@@ -64,7 +68,12 @@ private:
     // interface, level, animations, sound.
     static constexpr u32 kPartCount = 7;
 
+    // The save file's path on disk, for the messages that name it; "" for
+    // a name that is not plain.
+    std::string SavePath(CSource* source) const;
+
     std::string m_prefix;
+    std::string m_loadingPath;
     bool m_pending = false;
     bool m_isLoad = false;
     std::string m_name;

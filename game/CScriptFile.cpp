@@ -7,6 +7,7 @@
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CSource.h"
+#include "core/CXmlAttributeWatch.h"
 #include "core/ReportMistake.h"
 
 std::string CScriptFile::TextOf(const CMemoryStream& stream)
@@ -30,6 +31,8 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
     for (const TiXmlElement* script = scripts->FirstChildElement(); script; script = script->NextSiblingElement()) {
         const char* name = script->Attribute("name");
         if (name && *name) {
+            // Nothing reads another attribute of a script.
+            CXmlAttributeWatch::ReadAndReportUnread(script, [&] { CXmlAttributeWatch::Note(script, "name"); });
             const auto first = firstAt.emplace(name, script->Row());
             if (!first.second)
                 ReportMistake(XmlPlace(script),
@@ -38,7 +41,14 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
                     "run again");
             files.emplace_back(name, "");
             files.back().m_listedAt = XmlPlace(script);
+            continue;
         }
+        // A script without a name never runs: what it has instead is
+        // most likely the name misspelt (nmae="main.lua").
+        std::string has;
+        for (const TiXmlAttribute* attribute = script->FirstAttribute(); attribute; attribute = attribute->Next())
+            has += std::string(has.empty() ? ", only " : " ") + attribute->Name() + "=\"" + attribute->Value() + "\"";
+        ReportMistake(XmlPlace(script), "<" + script->ValueStr() + "> without name" + has, "skipped");
     }
 }
 

@@ -21,7 +21,9 @@ public:
     static std::string TextOf(const CMemoryStream& stream);
     // Appends one script with an empty text for every child element,
     // whatever its name, whose name attribute is not empty, and notes where
-    // the element stands.
+    // the element stands; a child without a name, an attribute of a script
+    // other than its name, and a name listed twice are told on standard
+    // error.
     static void ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>& files);
     // When the folder exists in the source, each script's text becomes the
     // content of folder + its name; a file that does not open leaves the

@@ -1,6 +1,5 @@
 #include "gui/CGUITextControl.h"
 
-#include "core/CXmlPlaceScope.h"
 #include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "render/CFontMan.h"
@@ -13,16 +12,6 @@ namespace {
 WString FindLocaleText(const std::string& id)
 {
     return g_pTextMan != nullptr ? g_pTextMan->FindText(id) : WString();
-}
-
-// Where a text ID comes from: the element being read, else the script line
-// that set it (textControl.setTextID), else nowhere known.
-std::string MistakePlace()
-{
-    const std::string element = CXmlPlaceScope::Current();
-    if (!element.empty() || g_pLuaMan == nullptr || g_pLuaMan->GetState() == nullptr)
-        return element;
-    return CLuaMan::ScriptPlace(g_pLuaMan->GetState());
 }
 } // namespace
 
@@ -101,8 +90,11 @@ void CGUITextControl::SetTextId(CProperty* /*property*/, const std::string& id)
         m_text.SetValue(WString());
         m_shownText = found;
     } else {
-        if (!id.empty())
-            ReportMistake(MistakePlace(), "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
+        // Where the ID comes from: the element being read, else the script
+        // line that set it (textControl.setTextID).
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
+            ReportMistake(CLuaMan::MistakePlace(),
+                "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_text.Get().empty() ? "left empty" : "its text shown");
         m_shownText = m_text.Get();
         m_textId.SetValue("");

@@ -26,6 +26,16 @@ void CResourceMan::ReportFailure(u32 key, const std::string& where, const std::s
 
 void CResourceMan::ReportUnlisted(u32 key, const std::string& named)
 {
+    // Without the list every ID is unlisted: the list is named once, not
+    // each ID asked for.
+    if (m_listMissing) {
+        if (!m_listMissingTold)
+            ReportMistake(m_listFile,
+                "file not found, so no " + std::string(m_kind) + " is listed (" + named + " the first asked for)",
+                m_withoutIt);
+        m_listMissingTold = true;
+        return;
+    }
     // An object that asks while it is read from its file is named, at its
     // line, so that the author finds the request as well as the list.
     const TiXmlElement* asking = CXmlPlaceScope::CurrentElement();
@@ -51,6 +61,8 @@ bool CResourceMan::Init()
 {
     m_list.clear();
     m_reported.clear();
+    m_listMissing = false;
+    m_listMissingTold = false;
     LoadList(m_listFile);
     m_initialised = true;
     return true;
@@ -61,6 +73,8 @@ bool CResourceMan::LoadList(const std::string& fileName)
     if (g_pStore == nullptr)
         return false;
     std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream(fileName));
+    if (fileName == m_listFile)
+        m_listMissing = stream == nullptr;
     if (!stream)
         return false;
 

@@ -91,7 +91,9 @@ protected:
     std::string m_listFile;
     const char* m_kind;
     const char* m_withoutIt;
-    std::set<u32> m_reported; // IDs whose failure was reported
+    std::set<u32> m_reported;   // IDs whose failure was reported
+    bool m_listMissing = false; // the list file is not there at all
+    bool m_listMissingTold = false;
     std::map<u32, std::unique_ptr<CResource>> m_cache;
     std::map<u32, std::string> m_list;
 

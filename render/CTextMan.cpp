@@ -36,14 +36,16 @@ constexpr float CreditsRowGap = 10.0f;
 // Centred both ways.
 constexpr i32 CreditsAlignment = 32;
 
-// Runs `read` over the named assets file when it exists.
+// Runs `read` over the named assets file when it exists; false when it does
+// not.
 template <typename Reader>
-void ReadAsset(const char* name, Reader read)
+bool ReadAsset(const char* name, Reader read)
 {
     CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
     std::unique_ptr<CMemoryStream> stream(assets != nullptr ? assets->Open(name) : nullptr);
     if (stream != nullptr)
         read(stream.get());
+    return stream != nullptr;
 }
 
 std::string CellString(const ExcelXmlTable& table, u32 column, u32 row)
@@ -114,9 +116,32 @@ void ApplyStyleTo(CGameObject* control, const CTextStyle* style)
 
 CTextMan::CTextMan()
 {
-    ReadAsset("Locale/localeTable.xml", [this](CStream* stream) { LoadLocaleTable(stream); });
-    ReadAsset("Text/TextStyles.xml", [this](CStream* stream) { LoadTextStyles(stream); });
+    m_localeTableMissing = !ReadAsset(LocaleTableFile, [this](CStream* stream) { LoadLocaleTable(stream); });
+    m_textStylesMissing = !ReadAsset(TextStylesFile, [this](CStream* stream) { LoadTextStyles(stream); });
     ReadAsset("Locale/credits.xml", [this](CStream* stream) { LoadCredits(stream); });
+}
+
+bool CTextMan::TellIfLocaleTableMissing(const std::string& asked)
+{
+    if (!m_localeTableMissing)
+        return false;
+    if (!m_localeTableTold)
+        ReportMistake(LocaleTableFile,
+            "file not found, so no text ID names a string (" + asked + " the first asked for)",
+            "every text ID left unused");
+    m_localeTableTold = true;
+    return true;
+}
+
+bool CTextMan::TellIfTextStylesMissing(const std::string& asked)
+{
+    if (!m_textStylesMissing)
+        return false;
+    if (!m_textStylesTold)
+        ReportMistake(TextStylesFile, "file not found, so no text style is there (" + asked + " the first asked for)",
+            "no style applied");
+    m_textStylesTold = true;
+    return true;
 }
 
 CTextMan::~CTextMan()
@@ -145,7 +170,7 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
         return false;
     ExcelXmlTable table;
     if (!table.Load(stream, "Locale/localeTable.xml")) {
-        Panic(Format("Error loading locale table, %s", table.GetError().c_str()));
+        Panic(Format("Error loading locale table, %s", table.GetError().c_str()), LocaleTableFile);
         return false;
     }
     const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), true);
@@ -169,7 +194,7 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
             firstAt[key] = cell->Row();
             continue;
         }
-        report += Format("Dublicate id in locale table (row %u): %s\n", row, id.c_str());
+        report += Format("Dublicate id in locale table (row %u): %s (%s)\n", row, id.c_str(), LocaleTableFile);
         ReportMistake(XmlPlace(cell),
             "text ID \"" + id + "\" listed twice, first at line " + std::to_string(firstAt[key]),
             "the first one's text used");
@@ -186,7 +211,7 @@ bool CTextMan::LoadCredits(CStream* stream)
     m_creditsFound = true;
     ExcelXmlTable table;
     if (!table.Load(stream, "Locale/credits.xml")) {
-        Panic(Format("Error loading credits table, %s", table.GetError().c_str()));
+        Panic(Format("Error loading credits table, %s", table.GetError().c_str()), "Locale/credits.xml");
         return false;
     }
     // Credits may come in the languages of the locale table, by the same
@@ -202,7 +227,8 @@ bool CTextMan::LoadCredits(CStream* stream)
             entry.text = CellWString(table, 1, row);
         if (entry.style.empty())
             continue;
-        if (FindTextStyle(entry.style) == nullptr)
+        if (FindTextStyle(entry.style) == nullptr
+            && !TellIfTextStylesMissing(Format("\"%s\" of Locale/credits.xml", entry.style.c_str())))
             ReportMistake("Locale/credits.xml",
                 Format("text style \"%s\" of row %u is not in Text/TextStyles.xml", entry.style.c_str(), row + 1),
                 "its line shown without a style");
@@ -221,13 +247,21 @@ bool CTextMan::LoadTextStyles(CStream* stream)
     TiXmlElement* root = document.RootElement();
     if (!parsed || root == nullptr)
         return false;
+    // Where each name was first given, so that a repeat names that place.
+    std::map<u32, int> firstAt;
     for (TiXmlElement* element = root->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         auto style = std::make_unique<CTextStyle>();
         style->LoadXml(element);
         const u32 key = NameHash(style->GetName());
-        if (m_styles.count(key) == 0)
+        if (m_styles.count(key) == 0) {
+            firstAt[key] = element->Row();
             m_styles.emplace(key, std::move(style));
+            continue;
+        }
+        ReportMistake(XmlPlace(element),
+            "text style \"" + style->GetName() + "\" given twice, first at line " + std::to_string(firstAt[key]),
+            "the first one used");
     }
     return true;
 }

@@ -35,6 +35,11 @@ public:
     // The text of the ID; the empty text when the table lacks it.
     const WString& FindText(const std::string& id) const;
     CTextStyle* FindTextStyle(const std::string& name) const;
+    // For a text ID or a style name that is not found: true when the whole
+    // file is missing, told on standard error the first time only, naming
+    // what was asked for (`asked`); the caller then tells nothing of its own.
+    bool TellIfLocaleTableMissing(const std::string& asked);
+    bool TellIfTextStylesMissing(const std::string& asked);
     // Replaces the window's children with one label per credits line,
     // stacked downward, and sizes the window to hold them. Without a
     // credits file the window is emptied and that is told on standard error.
@@ -49,7 +54,14 @@ public:
     size_t GetTextCount() const { return m_locale.size(); }
     size_t GetStyleCount() const { return m_styles.size(); }
 
+    static constexpr const char* LocaleTableFile = "Locale/localeTable.xml";
+    static constexpr const char* TextStylesFile = "Text/TextStyles.xml";
+
 private:
+    bool m_localeTableMissing = false;
+    bool m_localeTableTold = false;
+    bool m_textStylesMissing = false;
+    bool m_textStylesTold = false;
     std::map<u32, WString> m_locale;
     WString m_noText;
     std::map<u32, std::unique_ptr<CTextStyle>> m_styles;

@@ -2,6 +2,7 @@
 
 #include "core/CStream.h"
 #include "core/ParseXmlDocument.h"
+#include "core/ReportMistake.h"
 
 ExcelXmlTable::ExcelXmlTable() = default;
 
@@ -39,12 +40,25 @@ bool ExcelXmlTable::Load(CStream* stream, const std::string& fileName)
     m_table = worksheet->FirstChildElement("Table");
     if (m_table == nullptr)
         return Fail("<Table> not found");
-    for (TiXmlElement* rowElement = m_table->FirstChildElement("Row"); rowElement != nullptr;
-         rowElement = rowElement->NextSiblingElement("Row")) {
+    for (TiXmlElement* rowElement = m_table->FirstChildElement(); rowElement != nullptr;
+         rowElement = rowElement->NextSiblingElement()) {
+        // A misspelt row (<Rwo>) is not read, and its IDs name no string.
+        // A spreadsheet program writes <Column> widths beside the rows.
+        if (rowElement->ValueStr() != "Row") {
+            if (rowElement->ValueStr() != "Column")
+                ReportMistake(XmlPlace(rowElement), "unknown element <" + rowElement->ValueStr() + "> in <Table>",
+                    "skipped with everything in it");
+            continue;
+        }
         auto row = std::make_unique<Row>();
-        for (TiXmlElement* cell = rowElement->FirstChildElement("Cell"); cell != nullptr;
-             cell = cell->NextSiblingElement("Cell"))
+        for (TiXmlElement* cell = rowElement->FirstChildElement(); cell != nullptr; cell = cell->NextSiblingElement()) {
+            if (cell->ValueStr() != "Cell") {
+                ReportMistake(XmlPlace(cell), "unknown element <" + cell->ValueStr() + "> in <Row>",
+                    "skipped; the cells after it move one column left");
+                continue;
+            }
             row->push_back(std::make_unique<ExcelXmlCell>(cell));
+        }
         m_rows.push_back(std::move(row));
     }
     return true;

@@ -93,6 +93,17 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
         }
         KeepCursor(std::move(object));
     }
+    // Only the first layer is read: a cursor of a later one is not there
+    // when an object names it.
+    for (TiXmlElement* later = layer->NextSiblingElement("LAYER"); later != nullptr;
+         later = later->NextSiblingElement("LAYER")) {
+        std::string cursors;
+        for (TiXmlElement* element = later->FirstChildElement(); element != nullptr;
+             element = element->NextSiblingElement())
+            cursors += (cursors.empty() ? "" : ", ") + XmlElementWithName(element);
+        ReportMistake(XmlPlace(later), "second <LAYER> in <" + root->ValueStr() + ">: only the first is read",
+            cursors.empty() ? std::string("ignored") : "ignored, and with it " + cursors);
+    }
     CGameObject* standard = FindCursor(defaultCursor);
     if (standard == nullptr && !defaultCursor.empty())
         ReportMistake(XmlPlace(root), "default_cursor \"" + defaultCursor + "\" names no cursor of the <LAYER>",

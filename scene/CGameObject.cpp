@@ -15,7 +15,11 @@
 // Included from a higher floor: objects find the cursor manager through the GUI
 // manager that owns it, and their hint texts in the text manager. Each is
 // reached from one function below; no owner on this floor or lower holds
-// either without a new global.
+// either without a new global. The script manager names the script line
+// that set a hint text ID that names no string, or that added an object under
+// a name in use; the save manager the saved game that did.
+#include "game/CLuaMan.h"
+#include "game/CSaveMan.h"
 #include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
 #include "render/CTextMan.h"
@@ -94,6 +98,28 @@ std::string XmlObjectPath(const TiXmlElement* element)
             continue;
         path = path.empty() ? std::string(name) : std::string(name) + "/" + path;
     }
+    return path;
+}
+
+// The objects whose records are being read on this thread, outermost first:
+// a child's parent is not yet linked to its own parent while it loads, so
+// its path is taken from here.
+std::vector<const CGameObject*>& LoadingObjects()
+{
+    thread_local std::vector<const CGameObject*> loading;
+    return loading;
+}
+
+// The path of the object: through the records being read when it is the
+// innermost of them, else through its parents.
+std::string PathOf(const CGameObject* object)
+{
+    const std::vector<const CGameObject*>& loading = LoadingObjects();
+    if (loading.empty() || loading.back() != object)
+        return object->GetObjectPath();
+    std::string path;
+    for (const CGameObject* outer : loading)
+        path += (path.empty() ? "" : "/") + outer->GetObjectName();
     return path;
 }
 } // namespace
@@ -301,8 +327,10 @@ void CGameObject::OnHintTextIdSet(CProperty* /*property*/, const std::string& id
         m_hintText.SetValue(WString());
         m_shownHintText = found;
     } else {
-        if (!id.empty())
-            ReportMistake(CXmlPlaceScope::Current(),
+        // Named like a text control's text_id: by the element being read,
+        // else by the script line that set it (object.setHintTextID).
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
+            ReportMistake(CLuaMan::MistakePlace(),
                 "hint_text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_hintText.Get().empty() ? "no hint" : "its hint_text shown");
         m_shownHintText = m_hintText.Get();
@@ -343,8 +371,19 @@ bool CGameObject::AddChild(CGameObject* child, CGameObject* before)
         return false;
     child->SetParentTransform(m_worldMatrix);
     const u32 key = NameHash(child->GetObjectName());
-    if (m_childDictionary.count(key) != 0)
+    if (m_childDictionary.count(key) != 0) {
+        // The box names neither object: the XML reader has told the author
+        // which, where it reads a file; a script or a saved game is told here.
+        if (CXmlPlaceScope::CurrentElement() == nullptr) {
+            const std::string name = child->GetObjectName();
+            const std::string parent = PathOf(this);
+            const std::string save = g_pSaveMan != nullptr ? g_pSaveMan->GetLoadingPath() : std::string();
+            ReportMistake(save.empty() ? CLuaMan::MistakePlace() : save,
+                "second object named \"" + name + "\" in \"" + parent + "\"",
+                "both kept; \"" + parent + "/" + name + "\" finds this one");
+        }
         Panic("Dict error");
+    }
     m_childDictionary[key] = child;
     auto at = before != nullptr ? std::find(m_children.begin(), m_children.end(), before) : m_children.end();
     m_children.insert(at, child);
@@ -943,6 +982,10 @@ bool CGameObject::Load(CStream* stream)
     u32 count = 0;
     if (!stream->ReadValue(count))
         return false;
+    LoadingObjects().push_back(this);
+    struct Done {
+        ~Done() { LoadingObjects().pop_back(); }
+    } done;
     for (u32 i = 0; i < count; ++i) {
         u32 childType = 0;
         if (!stream->ReadValue(childType))

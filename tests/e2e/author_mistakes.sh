@@ -86,10 +86,13 @@ twice_line="$(grep -n "Textures/elsewhere.png" "$ASSETS/textures.xml" | cut -d: 
 
 sed 's|>credits_role<|>credits_rol<|' "$E2E_SRC/samples/Assets/Locale/credits.xml" | spoil Locale/credits.xml
 
-sed 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
+sed -e 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
+    -e 's|^</APPLICATION>|    <SCRIPTZ><SCRIPT name="extra.lua"/></SCRIPTZ>\n&|' \
     "$E2E_SRC/samples/Assets/Application/Application.xml" | spoil Application/Application.xml
 application_line="$(grep -n 'on_loadstate=' "$ASSETS/Application/Application.xml" | cut -d: -f1)"
 [ -n "$application_line" ] || e2e_fail "the sample's application has no on_load_state"
+scriptz_line="$(grep -n '<SCRIPTZ>' "$ASSETS/Application/Application.xml" | cut -d: -f1)"
+[ -n "$scriptz_line" ] || e2e_fail "the sample's application does not end in </APPLICATION>"
 
 sed 's|<SOUND ID="chime" path="Sounds/chime.wav"|& volum="0.5" loop="1"|' "$E2E_SRC/samples/Assets/sounds.xml" \
     | spoil sounds.xml
@@ -97,11 +100,14 @@ volum_line="$(grep -n 'volum=' "$ASSETS/sounds.xml" | cut -d: -f1)"
 [ -n "$volum_line" ] || e2e_fail "the sample's sounds.xml has no chime"
 
 sed -e 's|default_cursor="arrow"|default_cursor="arow"|' -e 's|^\( *\)<SPRITE name="hand" .*$|&\n\1<SPRITE name="hand"/>|' \
+    -e 's|^</CURSORS>|    <LAYER><SPRITE name="wait" size="32;32"/></LAYER>\n&|' \
     "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" | spoil Cursors/Cursors.xml
 grep -q 'default_cursor="arow"' "$ASSETS/Cursors/Cursors.xml" || e2e_fail "the sample's cursors have no default"
 hand_line="$(grep -n '<SPRITE name="hand" ' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
 hand_again_line="$(grep -n '<SPRITE name="hand"/>' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
 [ -n "$hand_line" ] && [ -n "$hand_again_line" ] || e2e_fail "the sample's cursors have no hand"
+layer_line="$(grep -n 'name="wait"' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
+[ -n "$layer_line" ] || e2e_fail "the sample's cursors do not end in </CURSORS>"
 
 sed 's|<STYLE name="credits_gap" font="main" color=|<STYLE name="credits_gap" font="main" colour=|' \
     "$E2E_SRC/samples/Assets/Text/TextStyles.xml" | spoil Text/TextStyles.xml
@@ -127,6 +133,7 @@ expected=(
     "Levels/harbour/level.xml:1: unknown attribute on_laod of <LEVEL> \"harbour\" (ignored)"
     "Levels/harbour/level.xml:1: start_location \"harbor\" of <LEVEL> \"harbour\" names no location of the level (no location shown)"
     "Application/Application.xml:$application_line: unknown attribute on_loadstate of <APPLICATION> (ignored)"
+    "Application/Application.xml:$scriptz_line: unknown section <SCRIPTZ> in <APPLICATION> (skipped)"
     "sounds.xml:$volum_line: unknown attribute volum of <SOUND> (ignored)"
     "sounds.xml:$volum_line: unknown attribute loop of <SOUND> (ignored)"
     "Cursors/Cursors.xml:$hand_again_line: second cursor named \"hand\", first at line $hand_line (this one used)"
@@ -136,6 +143,7 @@ expected=(
     "Levels/harbour/level.xml:1: loader_screen \"loadng\" of <LEVEL> \"harbour\" names no loader screen of Application/Application.xml (loaded without a loader screen)"
     "Locations/harbour/location.xml:$rock_line: property \"anglee\" of <FLOAT_PROPERTY> \"rock\" names no property of \"boat\" (nothing animated)"
     "Locations/harbour/location.xml:$flga_line: animation \"flga\" of <E> names no animation of the <INTERNAL> of <COMPOSITE> \"sailing\" (skipped)"
+    "Cursors/Cursors.xml:$layer_line: second <LAYER> in <CURSORS>: only the first is read (ignored, and with it <SPRITE> \"wait\")"
     "Levels/harbour/level.xml:5: unknown element <LOCATOIN> in <LOCATIONS> (skipped)"
     "Levels/harbour/level.xml:7: unknown section <GUI_PACKS> in <LEVEL> (skipped)"
     "config.xml:$config_line: unknown attribute logo_duraton of <CONFIG> (ignored)"

@@ -21,7 +21,7 @@ e2e_config_without_logos
 unset ENGINE_MESSAGEBOX
 
 POINTER=(1000 750)
-SAVE_FAILED="Panic: Error saving state to file"
+SAVE_FAILED="Panic: Error saving state to file (.*\.sav)"
 
 # Waits until a box titled Panic shows (up to E2E_STEP_SECONDS) and sets
 # BOX (its window id), BOX_W and BOX_H.

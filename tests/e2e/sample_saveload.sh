@@ -70,7 +70,8 @@ expect_paused() {
 # failures' own messages.
 check_run() {
     [ "$E2E_EXIT" -eq 0 ] || e2e_fail "run $1 exited with $E2E_EXIT: $(cat "$E2E_DIR/game-$1.err")"
-    if grep -v -E "^Panic: (Error saving state to file|Error loading state|Deserialization error)$" "$E2E_DIR/game-$1.err"; then
+    if grep -v -E "^Panic: ((Error saving state to file|Error loading state) \(.*\.sav\)|Deserialization error)$" \
+        "$E2E_DIR/game-$1.err"; then
         e2e_fail "run $1 reported more than the failures"
     fi
 }
@@ -107,7 +108,8 @@ click_at "${SAVES_SECOND[@]}" # slot 2
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
 wait_picture_held save_failed "${LEVEL_MASKS[@]}"
 release_frames
-grep -qx "Panic: Error saving state to file" "$E2E_DIR/game-1.err" || e2e_fail "the failed save was not reported"
+grep -qx "Panic: Error saving state to file ($PROFILE/slot2.sav)" "$E2E_DIR/game-1.err" \
+    || e2e_fail "the failed save was not reported with its file"
 grep -q "^slot2" "$PROFILE/savetimes.txt" && e2e_fail "a save that failed has a time: $(cat "$PROFILE/savetimes.txt")"
 rmdir "$PROFILE/slot2.sav"
 

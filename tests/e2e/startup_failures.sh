@@ -73,7 +73,7 @@ wait_frames 3
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 1 ] || e2e_fail "broken application file: the game ended with $E2E_EXIT"
 [ "$(cat "$E2E_DIR/game-application.err")" = "Application/Application.xml:1: Error parsing Element. (file not read)
-Panic: Error loading application data" ] \
+Panic: Error loading application data (Application/Application.xml)" ] \
     || e2e_fail "broken application file: the game said '$(cat "$E2E_DIR/game-application.err")'"
 echo "application_file_broken: ok"
 restore_asset Application/Application.xml

@@ -123,3 +123,28 @@ assert(sprite.getTexture(faint) == "anchor" and sprite.getTexture(faint, 0) == "
 test.writeAsset("Sounds/waves.ogg", "not a sound")
 expectError("sound.playSound failed: Sound data not found", sound.playSound, "waves")
 test.takeMessageBoxes()
+
+-- Credits (§12): rows 25 high and 10 apart, stacked down from the window's
+-- position point as the first row's top-left corner; the window takes that
+-- point as its own top-left corner, so a window placed by its centre shows
+-- them right of and below that centre.
+test.writeAsset("GUI/roll/gui.xml", [[
+<PACK><GUI><DESKTOP name="roll" pivot="-512;-384" size="1024;768" default_color="0;0;0;0">
+  <WINDOW name="credits" position="512;384" size="400;300"/>
+</DESKTOP></GUI></PACK>]])
+guiPack.load("roll")
+local roll = gui.getIDByPath("roll/credits")
+utility.fillGUIControlByCredits(roll)
+local firstRow, secondRow = gui.getIDByPath("roll/credits/label_0"), gui.getIDByPath("roll/credits/label_1")
+assertSame({gui.getSize(roll)}, {400, 60}, nil, "two rows and the gap between them")
+assertSame({gui.getSize(firstRow)}, {400, 25}, nil, "a row is 25 high")
+assertSame({gui.getPosition(firstRow)}, {0, 0}, nil, "the first row stands at the window's position point")
+assertSame({gui.getPosition(secondRow)}, {0, -35}, nil, "the next row 35 below it")
+-- Made opaque, the rows and the window show where they lie.
+for _, id in ipairs({roll, firstRow, secondRow}) do gui.setAlpha(id, 255) end
+local function covers(id, x, y) return gui.containsPoint(id, x, y) end
+assert(covers(firstRow, 513, 383) and covers(firstRow, 911, 360), "the first row: right of and below the point")
+assert(not covers(firstRow, 511, 383) and not covers(firstRow, 513, 385) and not covers(firstRow, 513, 358))
+assert(covers(secondRow, 513, 348) and not covers(secondRow, 513, 350), "the second row's top 35 below")
+assert(covers(roll, 513, 383) and covers(roll, 911, 325), "the window: from the point, right and down")
+assert(not covers(roll, 511, 383) and not covers(roll, 513, 385) and not covers(roll, 513, 323))

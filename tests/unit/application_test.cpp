@@ -150,7 +150,7 @@ TEST_F(ApplicationTest, StartsEveryManagerRunsScriptsAndTearsDown)
         EXPECT_EQ(Global("log"), "L");
         EXPECT_FALSE(g_pTimeMan->IsPaused());
         // Without arguments only the start GUI is tried, not the level.
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu"}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu (GUI/menu/gui.xml)"}));
     }
     EXPECT_EQ(g_pGameMan, nullptr);
     EXPECT_EQ(g_pLuaMan, nullptr);
@@ -165,13 +165,13 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {{"q", "level=one"}, {"Error loading level: one"}},
-        {{"q", "location=hall"}, {"Error loading location: hall"}},
-        {{"q", "gui=pause"}, {"Error loading gui: pause"}},
+        {{"q", "level=one"}, {"Error loading level: one (Levels/one/level.xml)"}},
+        {{"q", "location=hall"}, {"Error loading location: hall (Locations/hall/location.xml)"}},
+        {{"q", "gui=pause"}, {"Error loading gui: pause (GUI/pause/gui.xml)"}},
         {{"q", "GUI=pause"}, {}},
         {{"q", "nothing"}, {}},
         {{"q", "=pause"}, {}},
-        {{"q", "gui=a", "level=b"}, {"Error loading gui: a"}},
+        {{"q", "gui=a", "level=b"}, {"Error loading gui: a (GUI/a/gui.xml)"}},
     };
     for (const Case& c : cases) {
         sim::ClearMessageBoxes();
@@ -190,7 +190,7 @@ TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
     m_game->WriteAsset("Application/Application.xml", "<APPLICATION on_load=\"log = 'L'\"");
     sim::ClearMessageBoxes();
     CApplication application({"q", "nothing"});
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading application data"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading application data (Application/Application.xml)"}));
     EXPECT_TRUE(application.HasStartFailed());
     EXPECT_EQ(Global("log"), "nil");
     EXPECT_TRUE(g_pTimeMan->IsPaused());
@@ -297,7 +297,7 @@ TEST_F(ApplicationTest, AProfileWindowSizeTheDisplayCannotMakeFallsBackToTheGame
         const sim::WindowInfo window = sim::GetWindowInfo(Window());
         EXPECT_EQ(window.clientWidth, 1024);
         EXPECT_EQ(window.clientHeight, 768);
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu"}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading gui: menu (GUI/menu/gui.xml)"}));
         EXPECT_EQ(apptest::ReadBytes(settings), damaged);
     }
     EXPECT_EQ(apptest::ReadBytes(settings), damaged);

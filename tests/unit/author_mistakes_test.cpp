@@ -58,6 +58,31 @@ std::string Gui(const std::string& name, const std::string& controls)
     return text + "</DESKTOP>\n</GUI>\n</PACK>\n";
 }
 
+// One row of a spreadsheet of two cells, and a spreadsheet of such rows.
+std::string Row(const std::string& id, const std::string& text)
+{
+    return "<Row><Cell><Data ss:Type=\"String\">" + id + "</Data></Cell><Cell><Data ss:Type=\"String\">" + text
+        + "</Data></Cell></Row>\n";
+}
+
+std::string LocaleTable(const std::string& rows)
+{
+    return "<Workbook>\n<Worksheet>\n<Table>\n" + rows + "</Table>\n</Worksheet>\n</Workbook>\n";
+}
+
+// Reads the locale table or the text styles again from the assets.
+bool ReloadLocaleTable()
+{
+    std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Locale/localeTable.xml"));
+    return g_pTextMan->LoadLocaleTable(stream.get());
+}
+
+bool ReloadTextStyles()
+{
+    std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Text/TextStyles.xml"));
+    return g_pTextMan->LoadTextStyles(stream.get());
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -193,6 +218,22 @@ protected:
             "</LAYER>\n</LOCATION>\n</PACK>\n");
         m_game->WriteAsset("Sounds/noise.wav", "not a sound at all");
         m_game->WriteAsset("Sounds/tune.mid", "MThd");
+        // A locale table and text styles, so that an ID or a style they
+        // lack is told on its own (without them the missing file is).
+        m_game->WriteAsset("Locale/localeTable.xml", LocaleTable(Row("door", "A door")));
+        m_game->WriteAsset("Text/TextStyles.xml", "<STYLES>\n<STYLE name=\"plain\"/>\n</STYLES>\n");
+        m_game->WriteAsset("Locations/bare/Scripts/bare.lua", "-- bare.lua\n");
+        m_game->WriteAsset("Locations/odd/location.xml", "<PACK>\n<LOCATOIN name=\"odd\">\n</LOCATOIN>\n</PACK>\n");
+        m_game->WriteAsset("Locations/named/location.xml", Location("nmaed", ""));
+        m_game->WriteAsset("GUI/bare/Scripts/bare.lua", "-- bare.lua\n");
+        m_game->WriteAsset("GUI/odd/gui.xml", "<PACK>\n<GIU>\n<DESKTOP name=\"odd\"/>\n</GIU>\n</PACK>\n");
+        m_game->WriteAsset("GUI/desk/gui.xml", "<PACK>\n<GUI>\n<DESKTPO name=\"desk\"/>\n</GUI>\n</PACK>\n");
+        m_game->WriteAsset("GUI/lay/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"lay\" size=\"1024;768\">\n"
+            "<LAYOUTWINDOW name=\"grid\" size=\"300;200\"><INTERNAL><SCROLLBAR name=\"hscroll\"><INTERNAL/></SCROLLBAR>"
+            "<SCROLLBAR name=\"vscroll\"><INTERNAL/></SCROLLBAR><WINDOW name=\"content\"/></INTERNAL></LAYOUTWINDOW>\n"
+            "<BUTTON name=\"source\" size=\"20;10\"/>\n<LABEL name=\"note\" size=\"50;10\"/>\n"
+            "</DESKTOP>\n</GUI>\n</PACK>\n");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
     }
@@ -252,6 +293,15 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "-- look.lua\nsprite.setTexture(object.getIDByPath(\"look/layer/wall\"), \"marble\")\n")}));
             },
             [] {}, {"textures.xml: no texture \"marble\" (drawn without a texture)"}},
+        // The game has no fonts.xml: the file is told once, not each ID.
+        {"a resource list that is missing",
+            [] {
+                EXPECT_EQ(g_pFontMan->GetResource("main"), nullptr);
+                EXPECT_EQ(g_pFontMan->GetResource("title"), nullptr);
+                EXPECT_EQ(g_pFontMan->GetResource("main"), nullptr);
+            },
+            [] {},
+            {"fonts.xml: file not found, so no font is listed (font \"main\" the first asked for) (text not drawn)"}},
         {"a resource list entry without an ID", [] { EXPECT_TRUE(g_pTextureMan->LoadList("textures.xml")); },
             [] { EXPECT_EQ(g_pTextureMan->GetListedPath("stone"), "Textures/stone.png"); },
             {"textures.xml:3: <T> without ID (skipped)"}},
@@ -287,6 +337,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"GUI/label2/gui.xml:3: <DESKTOP> \"label\" is named unlike its folder \"label2\": paths to its controls "
              "start with \"label/\" (kept as \"label\")",
                 "GUI/label2/gui.xml: second GUI pack named \"label\" open (both kept; \"label\" finds this one)",
+                "Locations/good2/location.xml:2: <LOCATION> \"good\" is named unlike its folder \"good2\" (loaded as "
+                "\"good\"; \"good2\" names no location)",
                 "Locations/good2/location.xml: second location named \"good\" loaded (both kept; \"good\" finds this "
                 "one)"}},
         {"a misspelt attribute of a text style",
@@ -328,6 +380,14 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locale/credits.xml: file not found, so the credits have no lines (the window left empty)",
                 "Locale/credits.xml:4: header row names no column for language \"fr\" of config.xml (the first "
                 "language's texts shown)"}},
+        // A hint text ID likewise.
+        {"a hint text ID set by a script that names no string",
+            [] {
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("look"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("hint.lua",
+                    "-- hint.lua\nobject.setHintTextID(object.getIDByPath(\"look/layer/wall\"), \"nothing\")\n")}));
+            },
+            [] {}, {"hint.lua:2: hint_text_id \"nothing\" of \"wall\" names no string (no hint)"}},
         {"an emitter that names no emitter", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("emitter")); },
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
@@ -405,16 +465,46 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "<COMPOSITE> \"trip\" (skipped)",
                 "Locations/anims/location.xml:20: property \"defualt\" of <FRAMESEQUENCE> \"flag\" names no property "
                 "of \"boat\" (nothing animated)"}},
+        {"a location folder without its location.xml, or whose <LOCATION> is misspelt",
+            [] {
+                EXPECT_FALSE(g_pLevelMan->LoadLocationPack("bare"));
+                EXPECT_FALSE(g_pLevelMan->LoadLocationPack("odd"));
+            },
+            [] {
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("bare"), nullptr);
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("odd"), nullptr);
+            },
+            {"Locations/bare/location.xml: file not found (location not loaded)",
+                "Locations/odd/location.xml:1: no <LOCATION> in <PACK>, which holds <LOCATOIN> (location not loaded)"}},
+        // The location is found by the name in its file, not by its folder's.
+        {"a location named unlike its folder", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("named")); },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("nmaed"), nullptr);
+                EXPECT_EQ(g_pLevelMan->FindLocationPack("named"), nullptr);
+            },
+            {"Locations/named/location.xml:2: <LOCATION> \"nmaed\" is named unlike its folder \"named\" (loaded as "
+             "\"nmaed\"; \"named\" names no location)"}},
+        {"GUI pack folders without gui.xml, without <GUI> or without a desktop",
+            [] {
+                EXPECT_FALSE(g_pGUIMan->LoadGUIPack("bare"));
+                EXPECT_FALSE(g_pGUIMan->LoadGUIPack("odd"));
+                EXPECT_FALSE(g_pGUIMan->LoadGUIPack("desk"));
+            },
+            [] { EXPECT_EQ(g_pGUIMan->GetPackRegistry().GetByName("odd"), nullptr); },
+            {"GUI/bare/gui.xml: file not found (GUI pack not loaded)",
+                "GUI/odd/gui.xml:1: no <GUI> in <PACK>, which holds <GIU> (GUI pack not loaded)",
+                "GUI/desk/gui.xml:3: <DESKTPO> \"desk\" in <GUI> is not a <DESKTOP> (GUI pack not loaded)"}},
         {"an object outside a layer", [] { EXPECT_FALSE(g_pLevelMan->LoadLocationPack("flat")); },
             [] { EXPECT_EQ(g_pLevelMan->FindLocationPack("flat"), nullptr); },
             {"Locations/flat/location.xml:3: <SPRITE> in <LOCATION>, where only <LAYER> may stand (location not "
              "loaded)"}},
         // The message box's own line follows the file's.
         {"a gui.xml cut at 900 bytes", [this] { m_app->LoadGUI("menu"); }, [] {},
-            {"GUI/menu/gui.xml:19: Error reading end tag. (file not read)", "Panic: Error loading gui: menu"}},
+            {"GUI/menu/gui.xml:19: Error reading end tag. (file not read)",
+                "Panic: Error loading gui: menu (GUI/menu/gui.xml)"}},
         {"a broken level.xml", [this] { m_app->LoadLevel("broken"); }, [] {},
             {"Levels/broken/level.xml:3: Error reading end tag. (file not read)",
-                "Panic: Error loading level: broken"}},
+                "Panic: Error loading level: broken (Levels/broken/level.xml)"}},
         {"values that do not parse", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("values")); },
             [] {
                 ASSERT_NE(Object("values", "layer/door"), nullptr);
@@ -692,6 +782,18 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 EXPECT_EQ(g_pGUIMan->GetCursorMan().FindCursor("hand")->GetSize(), Vector2(16.0f, 16.0f));
             },
             {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)"}},
+        {"a second <LAYER> in Cursors.xml",
+            [] {
+                EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
+                    "<CURSORS>\n<LAYER>\n<SPRITE name=\"arrow\"/>\n</LAYER>\n<LAYER>\n<SPRITE name=\"hand\"/>\n"
+                    "<SPRITE name=\"wait\"/>\n</LAYER>\n</CURSORS>\n"));
+            },
+            [] {
+                EXPECT_NE(g_pGUIMan->GetCursorMan().FindCursor("arrow"), nullptr);
+                EXPECT_EQ(g_pGUIMan->GetCursorMan().FindCursor("hand"), nullptr);
+            },
+            {"Cursors/Cursors.xml:5: second <LAYER> in <CURSORS>: only the first is read (ignored, and with it "
+             "<SPRITE> \"hand\", <SPRITE> \"wait\")"}},
         // The message box's own line follows.
         {"two objects of one layer with one name", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("twice")); },
             [] {
@@ -711,22 +813,61 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locations/unnamed/location.xml:5: second object named \"door\" in \"unnamed\" (both kept; "
              "\"unnamed/door\" finds this one)",
                 "Panic: Dict error"}},
+        // Made by a script, the object is named by the script line, and its
+        // parent by its path as the object itself knows it (a layout
+        // window's content is a part of the window, not a child).
+        {"an object copied by a script under a name in use",
+            [] {
+                EXPECT_TRUE(g_pGUIMan->LoadGUIPack("lay"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("copy.lua",
+                    "-- copy.lua\nlocal w, source = gui.getIDByPath('lay/grid'), gui.getIDByPath('lay/source')\n"
+                    "local note = gui.getIDByPath('lay/note')\nlayoutWindow.addItem(w, source)\n"
+                    "layoutWindow.gui.addChildFromGUI(w, source, note)\nlayoutWindow.gui.addChildFromGUI(w, source, note)\n")}));
+            },
+            [] {},
+            {"copy.lua:6: second object named \"note\" in \"content/source\" (both kept; \"content/source/note\" "
+             "finds this one)",
+                "Panic: Dict error"}},
+        // A misspelt cell shifts the cells after it, as a missing one does.
+        {"a misspelt row or cell in the locale table",
+            [this] {
+                m_game->WriteAsset("Locale/localeTable.xml",
+                    LocaleTable(Row("door", "A door")
+                        + "<Rwo><Cell><Data>gate</Data></Cell><Cell><Data>A gate</Data>"
+                          "</Cell></Rwo>\n<Row><Cel><Data>wall</Data></Cel><Cell><Data>wall"
+                          "</Data></Cell><Cell><Data>A wall</Data></Cell></Row>\n"));
+                EXPECT_TRUE(ReloadLocaleTable());
+            },
+            [] {
+                EXPECT_EQ(g_pTextMan->FindText("door"), WString(u"A door"));
+                EXPECT_EQ(g_pTextMan->FindText("gate"), WString());
+                EXPECT_EQ(g_pTextMan->FindText("wall"), WString(u"A wall"));
+            },
+            {"Locale/localeTable.xml:5: unknown element <Rwo> in <Table> (skipped with everything in it)",
+                "Locale/localeTable.xml:6: unknown element <Cel> in <Row> (skipped; the cells after it move one column "
+                "left)"}},
+        {"two text styles of one name",
+            [this] {
+                m_game->WriteAsset("Text/TextStyles.xml",
+                    "<STYLES>\n<STYLE name=\"title\" color=\"255;1;2;3\"/>\n<STYLE name=\"plain\"/>\n"
+                    "<STYLE name=\"title\" color=\"255;4;5;6\"/>\n</STYLES>\n");
+                EXPECT_TRUE(ReloadTextStyles());
+            },
+            [] {
+                ASSERT_NE(g_pTextMan->FindTextStyle("title"), nullptr);
+                EXPECT_EQ(g_pTextMan->FindTextStyle("title")->GetColor(), Color(1, 2, 3, 255));
+            },
+            {"Text/TextStyles.xml:4: text style \"title\" given twice, first at line 2 (the first one used)"}},
         {"an ID listed twice in the locale table",
             [this] {
-                const auto row = [](const std::string& id, const std::string& text) {
-                    return "<Row><Cell><Data ss:Type=\"String\">" + id + "</Data></Cell><Cell><Data ss:Type=\"String\">"
-                        + text + "</Data></Cell></Row>\n";
-                };
                 m_game->WriteAsset("Locale/localeTable.xml",
-                    "<Workbook>\n<Worksheet>\n<Table>\n" + row("door", "A door") + row("twice", "first")
-                        + row("twice", "second") + "</Table>\n</Worksheet>\n</Workbook>\n");
-                std::unique_ptr<CMemoryStream> stream(g_pStore->OpenStream("Locale/localeTable.xml"));
-                EXPECT_TRUE(g_pTextMan->LoadLocaleTable(stream.get()));
+                    LocaleTable(Row("door", "A door") + Row("twice", "first") + Row("twice", "second")));
+                EXPECT_TRUE(ReloadLocaleTable());
             },
             [] { EXPECT_EQ(g_pTextMan->FindText("twice"), WString(u"first")); },
             // The box's text ends in a line break of its own.
             {"Locale/localeTable.xml:6: text ID \"twice\" listed twice, first at line 5 (the first one's text used)",
-                "Panic: Dublicate id in locale table (row 2): twice", ""}},
+                "Panic: Dublicate id in locale table (row 2): twice (Locale/localeTable.xml)", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mistake);
@@ -864,4 +1005,58 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
         c.check();
         EXPECT_EQ(printed, c.lines);
     }
+}
+
+// A script without a name, an attribute of a script that nothing reads and
+// a misspelt section: each is told as the application starts, and the
+// scripts spelt right still run.
+TEST_F(AuthorMistakesTest, ScriptsOfTheApplicationFileThatDoNotRun)
+{
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    m_game->WriteAsset("Application/Scripts/first.lua", "-- first.lua\nfirstRan = true\n");
+    m_game->WriteAsset("Application/Scripts/second.lua", "-- second.lua\nsecondRan = true\n");
+    m_game->WriteAsset("Application/Application.xml",
+        "<APPLICATION>\n<SCRIPTS>\n<SCRIPT nmae=\"second.lua\"/>\n<SCRIPT name=\"first.lua\" tpe=\"lua\"/>\n<SCRIPT/>\n"
+        "</SCRIPTS>\n<SCRIPTZ>\n<SCRIPT name=\"second.lua\"/>\n</SCRIPTZ>\n</APPLICATION>\n");
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(apptest::LuaValue("firstRan"), "true");
+    EXPECT_EQ(apptest::LuaValue("secondRan"), "nil");
+    EXPECT_EQ(printed,
+        (std::vector<std::string>{
+            "Application/Application.xml:3: <SCRIPT> without name, only nmae=\"second.lua\" (skipped)",
+            "Application/Application.xml:4: unknown attribute tpe of <SCRIPT> \"first.lua\" (ignored)",
+            "Application/Application.xml:5: <SCRIPT> without name (skipped)",
+            "Application/Application.xml:7: unknown section <SCRIPTZ> in <APPLICATION> (skipped)"}));
+}
+
+// Without the locale table or the text styles every ID and every style
+// names nothing: the missing file is told once, with the first asked for,
+// wherever they are asked for (a control's file, a script, the credits).
+TEST_F(AuthorMistakesTest, AMissingLocaleTableOrTextStylesFileIsToldOnce)
+{
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    std::filesystem::remove(m_game->ProgramFolder() / "Assets" / "Locale" / "localeTable.xml");
+    std::filesystem::remove(m_game->ProgramFolder() / "Assets" / "Text" / "TextStyles.xml");
+    m_game->WriteAsset("Locale/credits.xml", LocaleTable(Row("heading", "The Game") + Row("name", "Ann")));
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    EXPECT_TRUE(g_pGUIMan->LoadGUIPack("text"));
+    EXPECT_TRUE(g_pGUIMan->LoadGUIPack("label"));
+    EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("label.lua",
+        "-- label.lua\nlocal lab = gui.getIDByPath(\"label/lab\")\ntextControl.setTextID(lab, \"nothing\")\n"
+        "gui.setHintTextID(lab, \"hint\")\ntextControl.applyStyle(lab, \"title\")\n"
+        "textControl.applyStyle(lab, \"plain\")\n")}));
+    const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(printed,
+        (std::vector<std::string>{
+            "Text/TextStyles.xml: file not found, so no text style is there (\"heading\" of Locale/credits.xml the first "
+            "asked for) (no style applied)",
+            "Locale/localeTable.xml: file not found, so no text ID names a string (\"titel\" the first asked for) "
+            "(every text ID left unused)"}));
 }

@@ -11,12 +11,14 @@
 #include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "game/CGUIPack.h"
+#include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIInput.h"
 #include "gui/CGUIMan.h"
+#include "gui/CGUIProgressBar.h"
 #include "gui/LoaderScreen.h"
 #include "platform/win32/Simulation.h"
 #include "render/CTextMan.h"
@@ -561,6 +563,31 @@ TEST_F(GUIManagerTest, LoaderScreensFindTheirBarBelowTheRoot)
     screen.Release();
     EXPECT_EQ(screen.GetName(), "");
     EXPECT_EQ(screen.GetPack(), nullptr);
+}
+
+// What the authors' guide says of a loader screen's bar: the engine sets its
+// range to 0 .. the step count (at least 1) and its progress to the step,
+// whatever the bar's file says.
+TEST_F(GUIManagerTest, ALoaderScreensBarRunsFromZeroToTheStepCount)
+{
+    const struct {
+        int step;
+        int count;
+        float max;
+    } cases[] = {{0, 0, 1.0f}, {0, 1, 1.0f}, {2, 5, 5.0f}, {5, 5, 5.0f}, {7, 7, 7.0f}};
+    LoaderScreen screen;
+    TiXmlDocument document;
+    document.Parse("<S name=\"a\" guipack=\"loader\" progressbar=\"loader/bar\"/>");
+    ASSERT_TRUE(screen.Load(document.RootElement()));
+    auto* bar = static_cast<CGUIProgressBar*>(screen.GetProgressBar());
+    ASSERT_NE(bar, nullptr);
+    for (const auto& c : cases) {
+        bar->GetMinProperty().Set(3.0f);
+        CLevelMan::DrawLoaderScreen(&screen, c.step, c.count);
+        EXPECT_EQ(bar->GetMinProperty().Get(), 0.0f) << c.count;
+        EXPECT_EQ(bar->GetMaxProperty().Get(), c.max) << c.count;
+        EXPECT_EQ(bar->GetProgressProperty().Get(), static_cast<float>(c.step)) << c.count;
+    }
 }
 
 TEST_F(GUIManagerTest, CreditsRefilledUnderTheMouseLeaveTheOldLabelsSafely)

@@ -166,7 +166,7 @@ TEST_F(LevelTest, FailedLoadsLeaveTheRunningLevelAlone)
     // The application's start reports it.
     sim::ClearMessageBoxes();
     m_app->LoadLevel("none");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading level: none"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading level: none (Levels/none/level.xml)"}));
 }
 
 TEST_F(LevelTest, ReloadingALocationReplacesItAndRemovalWaitsForPostUpdate)

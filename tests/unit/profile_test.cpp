@@ -194,7 +194,8 @@ TEST_F(ProfileTest, DamagedListNeverLeadsToDeletedFolders)
     }
     EXPECT_EQ(ReadBytes(Folder() / "profiles.bin"), whole.substr(0, 9));
     EXPECT_EQ(Names(), (std::vector<std::string>{"prof_0", "prof_1"}));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading profiles"}));
+    EXPECT_EQ(BoxTexts(),
+        (std::vector<std::string>{"Error loading profiles (" + (Folder() / "profiles.bin").string() + ")"}));
 }
 
 TEST_F(ProfileTest, UnlistableStoreWritesAndDeletesNothing)
@@ -272,7 +273,7 @@ TEST_F(ProfileTest, UnreadableProfilesFolderWritesMakesAndDeletesNothing)
     m_app.reset();
     apptest::ForgetWindowClass();
     const std::vector<std::string> boxes{"Error retrieving directory list", "Error retrieving directory list",
-        "Error saving profiles"};
+        "Error saving profiles (" + (folder / "profiles.bin").string() + ")"};
     EXPECT_EQ(BoxTexts(), boxes);
     sim::SetFindFailure(ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(folder / "prof_0" / "slot.sav"));

@@ -226,6 +226,33 @@ TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
             "Profile does not exist"}));
 }
 
+// A save that carries two objects of one name under one parent: the load
+// keeps both, as the location's file did, and names them and the save
+// before the box.
+TEST_F(SaveTest, ASavedObjectUnderANameInUseIsNamedWithTheSave)
+{
+    m_game->WriteAsset("Locations/twice/location.xml",
+        "<PACK><LOCATION name=\"twice\"><LAYER name=\"l\"><SPRITE name=\"door\"/><SPRITE name=\"door\"/>"
+        "</LAYER></LOCATION></PACK>");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(g_pLevelMan->LoadLocationPack("twice"));
+    testing::internal::GetCapturedStderr();
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    g_pSaveMan->RequestLoad("slot");
+    g_pSaveMan->ProcessRequest();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+        (ProfileFolder() / "slot.sav").string()
+            + ": second object named \"door\" in \"twice/l\" (both kept; \"twice/l/door\" finds this one)\n"
+              "Panic: Dict error\n");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Dict error"});
+    ASSERT_NE(g_pLevelMan->FindLocationPack("twice"), nullptr);
+    EXPECT_EQ(g_pLevelMan->FindLocationPack("twice")->GetRoot()->FindObjectByPath("l")->GetChildren().size(), 2u);
+}
+
 TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
 {
     WriteBytes(ProfileFolder().parent_path() / "up.sav", "outside");
@@ -283,7 +310,7 @@ TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
     g_pSaveMan->RequestLoad("slot");
     g_pSaveMan->ProcessRequest();
     ASSERT_FALSE(BoxTexts().empty());
-    EXPECT_EQ(BoxTexts().back(), "Error loading state");
+    EXPECT_EQ(BoxTexts().back(), "Error loading state (" + (ProfileFolder() / "slot.sav").string() + ")");
     EXPECT_EQ(LuaValue("kept"), "changed");
 }
 
@@ -352,7 +379,7 @@ TEST_F(SaveTest, AGameWithoutARecordOfItsOwnLoadsWithoutExtraMessages)
     g_pSaveMan->RequestLoad("slot");
     g_pSaveMan->ProcessRequest();
     ASSERT_FALSE(BoxTexts().empty());
-    EXPECT_EQ(BoxTexts().back(), "Error loading state");
+    EXPECT_EQ(BoxTexts().back(), "Error loading state (" + (ProfileFolder() / "slot.sav").string() + ")");
     EXPECT_FALSE(toldAboutTheSnapshot()) << BoxTexts().front();
     ASSERT_NE(Lamp(), nullptr);
     EXPECT_EQ(Lamp()->GetPosition(), Vector2(0.0f, 0.0f));
@@ -364,13 +391,15 @@ TEST_F(SaveTest, OnSaveStateRunsOnlyOnceTheFileIsStored)
     struct Case {
         const char* name;
         const char* setup;
-        const char* box; // "" when the save is stored
+        std::string box; // "" when the save is stored
     };
     const Case cases[] = {
         {"slot", "", ""},
-        {"taken", "", "Error saving state to file"}, // the file's place holds a folder
+        // The file's place holds a folder.
+        {"taken", "", "Error saving state to file (" + (ProfileFolder() / "taken.sav").string() + ")"},
         {"a/b", "", "Error saving state to file"},
-        {"slot", "held = coroutine.wrap(function() end)", "Error saving state"},
+        {"slot", "held = coroutine.wrap(function() end)",
+            "Error saving state (" + (ProfileFolder() / "slot.sav").string() + ")"},
     };
     for (const Case& c : cases) {
         g_pLuaMan->ExecuteString(c.setup);
@@ -378,7 +407,7 @@ TEST_F(SaveTest, OnSaveStateRunsOnlyOnceTheFileIsStored)
         sim::ClearMessageBoxes();
         g_pSaveMan->RequestSave(c.name);
         g_pSaveMan->ProcessRequest();
-        const bool stored = c.box[0] == '\0';
+        const bool stored = c.box.empty();
         EXPECT_EQ(TakeLog(), stored ? " lamp.save level.saving app.saved" : " lamp.save level.saving") << c.name;
         if (stored)
             EXPECT_TRUE(BoxTexts().empty()) << c.name;

@@ -171,7 +171,8 @@ TEST_F(TextManTest, LocaleTableSkipsIncompleteRowsAndKeepsTheFirstOfADuplicate)
     EXPECT_EQ(m_text->FindText("umlaut"), W("K\xC3\xB6nig"));
     for (const char* absent : {"lonely", "empty", "", "unknown"})
         EXPECT_TRUE(m_text->FindText(absent).empty()) << absent;
-    EXPECT_EQ(PanicTexts(), std::vector<std::string>{"Dublicate id in locale table (row 7): twice\n"});
+    EXPECT_EQ(PanicTexts(),
+        std::vector<std::string>{"Dublicate id in locale table (row 7): twice (Locale/localeTable.xml)\n"});
 }
 
 TEST_F(TextManTest, TheConfiguredLanguageChoosesTheTextColumn)
@@ -246,8 +247,8 @@ TEST_F(TextManTest, MalformedTablesShowTheirReasonAndLoadNothing)
     EXPECT_FALSE(m_text->LoadCredits(StreamOf("<Workbook><Worksheet/></Workbook>").get()));
     EXPECT_FALSE(m_text->LoadLocaleTable(nullptr));
     EXPECT_EQ(PanicTexts(),
-        (std::vector<std::string>{"Error loading locale table, <WorkSheet> not found",
-            "Error loading credits table, <Table> not found"}));
+        (std::vector<std::string>{"Error loading locale table, <WorkSheet> not found (Locale/localeTable.xml)",
+            "Error loading credits table, <Table> not found (Locale/credits.xml)"}));
 }
 
 TEST_F(TextManTest, TextStylesKeepTheFirstOfANameAndNameIsReadOnly)
