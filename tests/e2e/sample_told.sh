@@ -150,8 +150,9 @@ wait_name_screen
 type_and_return "Ida"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture level "${LEVEL_MASKS[@]}"
 # The pointer rests on the empty ground; the hint shows once the player
-# has been idle for a while.
-wait_crop hint "$HINT_AREA" "$PLAYTHROUGH_REFS/idle_hint.png"
+# has been idle for a while, and points at the boat, the first object the
+# panel lists; after the boat is found, at the crate.
+wait_crop hint "$HINT_AREA" "$E2E_SRC/tests/e2e/reference/sample_told/idle_hint_boat.png"
 click_at "${BOAT[@]}"
 xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
 wait_crop hint_gone "$HINT_AREA" "$PLAYTHROUGH_REFS/level.png"
