@@ -74,6 +74,11 @@ wait_frames 3
 [ "$(game_frames)" -gt "$frames_before" ] || e2e_fail "the game presents no frames after the box"
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT: $(cat "$E2E_DIR/game-box.err")"
-[ "$(cat "$E2E_DIR/game-box.err")" = "Panic: $MESSAGE" ] \
-    || e2e_fail "the game said '$(cat "$E2E_DIR/game-box.err")', not 'Panic: $MESSAGE'"
+# The credits have no column for the language either, which is told on
+# standard error at their header row.
+header_line="$(grep -n '<Row>' "$E2E_SRC/samples/Assets/Locale/credits.xml" | head -n 1 | cut -d: -f1)"
+expected="Panic: $MESSAGE
+Locale/credits.xml:$header_line: header row names no column for language \"fr\" of config.xml (the first language's texts shown)"
+[ "$(cat "$E2E_DIR/game-box.err")" = "$expected" ] \
+    || e2e_fail "the game said '$(cat "$E2E_DIR/game-box.err")', not '$expected'"
 echo "message box: ok"
