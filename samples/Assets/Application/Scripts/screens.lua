@@ -291,9 +291,37 @@ saveVersion.CURRENT = 2
 saveVersion.CONTINUES = {[2] = true}
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
 
--- The version of the current player's save of that name: 1 for a save
--- that holds no number; nil when there is no such save or it cannot be
--- read.
+-- The unsigned 32-bit number (little-endian) at that place of the bytes;
+-- nil when the bytes end before it does.
+local function u32At(bytes, at)
+    local a, b, c, d = string.byte(bytes, at, at + 3)
+    if d == nil then
+        return nil
+    end
+    return a + b * 256 + c * 65536 + d * 16777216
+end
+
+-- The script state held by a save's bytes, in which the marks of every
+-- version stand; nil when the file ends before the state does (a damaged
+-- save, left to the load to tell). A save begins with the loader screen's
+-- name (its length, then its bytes) and the clock (16 bytes); then comes
+-- the script state, its length first.
+function saveVersion.scriptState(bytes)
+    local nameLength = u32At(bytes, 1)
+    if nameLength == nil then
+        return nil
+    end
+    local stateAt = 1 + 4 + nameLength + 16
+    local stateLength = u32At(bytes, stateAt)
+    if stateLength == nil or #bytes < stateAt + 3 + stateLength then
+        return nil
+    end
+    return string.sub(bytes, stateAt + 4, stateAt + 3 + stateLength)
+end
+
+-- The version of the current player's save of that name: 1 for a whole
+-- save that holds no number; nil when there is no such save or it cannot
+-- be read, whole.
 function saveVersion.ofSave(name)
     local folder = saveTimes.folder()
     local file = folder and io.open(folder .. name .. ".sav", "rb")
@@ -302,10 +330,11 @@ function saveVersion.ofSave(name)
     end
     local bytes = file:read("*a")
     file:close()
-    if bytes == nil then
+    local state = bytes and saveVersion.scriptState(bytes)
+    if state == nil then
         return nil
     end
-    return tonumber(string.match(bytes, saveVersion.MARK .. "(%d+);")) or 1
+    return tonumber(string.match(state, saveVersion.MARK .. "(%d+);")) or 1
 end
 
 -- Whether this version can continue the save: a save it cannot read is
