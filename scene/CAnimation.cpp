@@ -1,12 +1,14 @@
 #include "scene/CAnimation.h"
 
 #include <cmath>
+#include <tinyxml.h>
 
 #include "core/CRegistry.h"
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
 #include "core/CXmlAttributeWatch.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "scene/CAttachedAnimations.h"
 #include "scene/CGameObject.h"
@@ -90,6 +92,20 @@ void CAnimation::RunHandler(const std::string& handler)
 {
     if (!handler.empty())
         RunHandlerText(FormatHandlerText(handler, GetId()));
+}
+
+void CAnimation::ReportUnresolvedProperty(const TiXmlElement* element, const std::string& path,
+    const std::string& wrongKind) const
+{
+    const std::string what = "property \"" + path + "\" of " + XmlElementWithName(element);
+    if (path.empty())
+        ReportMistake(XmlPlace(element), XmlElementWithName(element) + " without property", "nothing animated");
+    else if (m_target == nullptr || m_target->GetProperties().FindPropertyByPath(path) == nullptr)
+        ReportMistake(XmlPlace(element),
+            what + " names no property of \"" + (m_target != nullptr ? m_target->GetObjectName() : "") + "\"",
+            "nothing animated");
+    else
+        ReportMistake(XmlPlace(element), what + wrongKind, "nothing animated");
 }
 
 void CAnimation::OnStart()

@@ -147,6 +147,11 @@ protected:
     }
     // Runs on_start or on_stop with the registry ID in place of the first "{0}".
     void RunHandler(const std::string& handler);
+    // Tells the author why the animation of this element found no property
+    // to change at `path` on its target: none named, none of that name, or
+    // one that `wrongKind` describes (" is not a material ...").
+    void ReportUnresolvedProperty(const TiXmlElement* element, const std::string& path,
+        const std::string& wrongKind) const;
 
     u32 m_typeId = AnimationTypeBase;
     u32 m_classMask = AnimationClass::Base;

@@ -4,7 +4,6 @@
 
 #include "core/CMaterialProperty.h"
 #include "core/CStream.h"
-#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "render/CSmoothMaterial.h"
 #include "render/CTexture.h"
@@ -203,14 +202,7 @@ void CFrameSequenceAnimation::LoadXml(TiXmlElement* element)
     ResolveMaterialProperty();
     // Without its material the frames show nowhere.
     if (m_target != nullptr && m_materialProperty == nullptr) {
-        const std::string what = "property \"" + m_property.Get() + "\" of " + XmlElementWithName(element);
-        if (m_property.Get().empty())
-            ReportMistake(XmlPlace(element), XmlElementWithName(element) + " without property", "nothing animated");
-        else if (m_target->GetProperties().FindPropertyByPath(m_property.Get()) == nullptr)
-            ReportMistake(XmlPlace(element), what + " names no property of \"" + m_target->GetObjectName() + "\"",
-                "nothing animated");
-        else
-            ReportMistake(XmlPlace(element), what + " is not a material (such as default)", "nothing animated");
+        ReportUnresolvedProperty(element, m_property.Get(), " is not a material (such as default)");
     }
 }
 

@@ -101,6 +101,32 @@ std::string XmlObjectPath(const TiXmlElement* element)
     return path;
 }
 
+// Whether the element name is that of a kind of object (the file's <PACK>
+// or <GUI> is none).
+bool IsObjectTag(const std::string& tag)
+{
+    for (i32 id = 0; const GameObjectTypeInfo* info = FindGameObjectType(id); ++id) {
+        if (*info->typeName == tag)
+            return true;
+    }
+    return false;
+}
+
+// Whether the element or one above it is an object without a name: a path
+// goes from name to name, so none reaches the objects below it.
+bool UnderUnnamedObject(const TiXmlElement* element)
+{
+    for (const TiXmlNode* node = element; node != nullptr; node = node->Parent()) {
+        const TiXmlElement* above = node->ToElement();
+        if (above == nullptr || !IsObjectTag(above->ValueStr()))
+            continue;
+        const char* name = above->Attribute("name");
+        if (name == nullptr || *name == '\0')
+            return true;
+    }
+    return false;
+}
+
 // The objects whose records are being read on this thread, outermost first:
 // a child's parent is not yet linked to its own parent while it loads, so
 // its path is taken from here.
@@ -871,7 +897,8 @@ bool CGameObject::LoadXml(TiXmlElement* element)
             if (parent.empty())
                 parent = GetObjectName();
             ReportMistake(XmlPlace(child), "second object named \"" + name + "\" in \"" + parent + "\"",
-                "both kept; \"" + parent + "/" + name + "\" finds this one");
+                UnderUnnamedObject(element) ? "both kept; no path reaches either, as an object above them has no name"
+                                            : "both kept; \"" + parent + "/" + name + "\" finds this one");
         }
         if (AttachChild(object.get()))
             object.release();

@@ -138,14 +138,7 @@ void CPropertyAnimation::LoadXml(TiXmlElement* element)
     ResolveTargetProperty();
     // Without its property the animation changes nothing when it plays.
     if (m_target != nullptr && m_targetProperty == nullptr) {
-        const std::string what = "property \"" + m_property.Get() + "\" of " + XmlElementWithName(element);
-        if (m_property.Get().empty())
-            ReportMistake(XmlPlace(element), XmlElementWithName(element) + " without property", "nothing animated");
-        else if (m_target->GetProperties().FindPropertyByPath(m_property.Get()) == nullptr)
-            ReportMistake(XmlPlace(element), what + " names no property of \"" + m_target->GetObjectName() + "\"",
-                "nothing animated");
-        else
-            ReportMistake(XmlPlace(element), what + " is a property of another kind than its keys", "nothing animated");
+        ReportUnresolvedProperty(element, m_property.Get(), " is a property of another kind than its keys");
     }
 }
 

@@ -806,12 +806,15 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
              "\"twice/layer/door\" finds this one)",
                 "Panic: Dict error"}},
         // The parent's path leaves out the layer without a name, not the
-        // location's name above it.
+        // location's name above it; no path reaches below that layer.
         {"two objects of one name in a layer without a name",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("unnamed")); },
-            [] { EXPECT_NE(g_pLevelMan->FindLocationPack("unnamed"), nullptr); },
-            {"Locations/unnamed/location.xml:5: second object named \"door\" in \"unnamed\" (both kept; "
-             "\"unnamed/door\" finds this one)",
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("unnamed"), nullptr);
+                EXPECT_EQ(Object("unnamed", "door"), nullptr);
+            },
+            {"Locations/unnamed/location.xml:5: second object named \"door\" in \"unnamed\" (both kept; no "
+             "path reaches either, as an object above them has no name)",
                 "Panic: Dict error"}},
         // Made by a script, the object is named by the script line, and its
         // parent by its path as the object itself knows it (a layout

@@ -216,9 +216,9 @@ function saveTimes.read()
     return times
 end
 
--- The time held by the save of that name; nil when there is no such save
--- or it holds none.
-function saveTimes.ofSave(name)
+-- The bytes of the current player's save of that name; nil when there is
+-- no such save or it cannot be read.
+function saveTimes.bytesOfSave(name)
     local folder = saveTimes.folder()
     local file = folder and io.open(folder .. name .. ".sav", "rb")
     if file == nil then
@@ -226,6 +226,13 @@ function saveTimes.ofSave(name)
     end
     local bytes = file:read("*a")
     file:close()
+    return bytes
+end
+
+-- The time held by the save of that name; nil when there is no such save
+-- or it holds none.
+function saveTimes.ofSave(name)
+    local bytes = saveTimes.bytesOfSave(name)
     return bytes and string.match(bytes, saveTimes.MARK .. "(%d%d%d%d%-%d%d%-%d%d %d%d:%d%d)")
 end
 
@@ -323,13 +330,7 @@ end
 -- save that holds no number; nil when there is no such save or it cannot
 -- be read, whole.
 function saveVersion.ofSave(name)
-    local folder = saveTimes.folder()
-    local file = folder and io.open(folder .. name .. ".sav", "rb")
-    if file == nil then
-        return nil
-    end
-    local bytes = file:read("*a")
-    file:close()
+    local bytes = saveTimes.bytesOfSave(name)
     local state = bytes and saveVersion.scriptState(bytes)
     if state == nil then
         return nil
