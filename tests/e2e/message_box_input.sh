@@ -89,7 +89,7 @@ wait_box
 read -r bell_x bell_y <<<"$(frame_point "${BELL[@]}")"
 xdotool mousemove --window "$WINDOW" "$bell_x" "$bell_y" click 1
 sleep 0.3
-click_ok
+click_box_ok
 wait_box_closed "a click on OK"
 # The game has had many frames to act on the click: it did not. (Had it
 # acted, a second box would stop the game's frames: it is looked for while

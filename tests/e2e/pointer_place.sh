@@ -57,12 +57,10 @@ wait_picture_still() {
     size="$(window_size)"
     cp "$ref" "$expected"
     mask_image "$expected" "${masks[@]}"
-    until window_shows "$expected" "$size" "${masks[@]}"; do
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
-            || { cp "$E2E_DIR/shot.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
-                e2e_fail "the window does not show $(basename "$ref") (a pointer drawn away from the mouse counts): $diff pixels differ (kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"; }
-        sleep 0.3
-    done
+    if ! wait_until --step "$(basename "$ref" .png)" window_shows "$expected" "$size" "${masks[@]}"; then
+        cp "$E2E_DIR/shot.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
+        e2e_fail "the window does not show $(basename "$ref") (a pointer drawn away from the mouse counts): $diff pixels differ (kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"
+    fi
     wait_frames 5
 }
 
@@ -70,19 +68,9 @@ wait_picture_still() {
 # it is gone; sets px and py to the mouse's place in the game's window,
 # which must be over the window.
 click_ok_of_box() {
-    local started=$SECONDS
-    until xwininfo -name Panic 2>/dev/null | grep -q IsViewable; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
-        sleep 0.1
-    done
-    read_box
-    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29)) click 1
-    started=$SECONDS
-    while xwininfo -name Panic >/dev/null 2>&1; do
-        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
-        sleep 0.1
-    done
+    wait_box
+    click_box_ok
+    wait_box_closed "a click on OK"
     read -r px py <<<"$(mouse_in_window)"
     [ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
         || e2e_fail "the box's OK is not over the game's window: $px,$py"

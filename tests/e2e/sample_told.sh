@@ -109,17 +109,9 @@ wait_picture name_typed
 # is closed the screen says that the player was not made.
 touch "$PERSONAL/Profiles/prof_1"
 key Return
-e2e_wait_window '"Panic"' "$E2E_STEP_SECONDS" || e2e_fail "no message box about the folder"
-xwininfo -name Panic >/dev/null 2>&1 || e2e_fail "the box went away by itself"
-read_box
-xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
-sleep 0.3
-xdotool click 1
-started=$SECONDS
-while xwininfo -name Panic >/dev/null 2>&1; do
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the box did not close"
-    sleep 0.1
-done
+wait_box
+click_box_ok
+wait_box_closed "a click on OK"
 wait_picture name_not_made
 expect_caret_blinks
 # The field takes the keys: a letter typed, and the message goes. The
