@@ -120,7 +120,7 @@ ask_taken
 [ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "asking about a taken name made a profile"
 click_at "${NAME_OTHER[@]}"
 wait_picture name
-xdotool type --delay 60 "ABCDEFGHIJKLMNOPQRSTUVWXY"
+type_text "ABCDEFGHIJKLMNOPQRSTUVWXY"
 wait_picture name_cut
 click_at "${NAME_START[@]}"
 level_to_menu

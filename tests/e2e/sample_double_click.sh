@@ -60,7 +60,7 @@ double_click_opens() {
 # A new game named "Zed": the name typed, then "Start" double-clicked.
 new_game_zed() {
     double_click_opens "${MENU_NEW[@]}" name
-    xdotool type --delay 60 "Zed"
+    type_text "Zed"
     wait_picture name_zed
     double_click_at "${NAME_START[@]}"
 }

@@ -81,7 +81,7 @@ POINTER=(1000 750) # where the playthrough's pictures have it
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
 POINTER=()
 click_at "${NAME_INPUT[@]}"
-xdotool type --delay 60 "Eve"
+type_text "Eve"
 click_at "${NAME_START[@]}"
 SETTINGS="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1/settings.xml"
 AUTOSAVE="$(dirname "$SETTINGS")/autosave.sav"

@@ -161,7 +161,7 @@ wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
 # The name field has the keys from the start: no click on it first.
-xdotool type --delay 60 "Ada"
+type_text "Ada"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
 # The profile list holds the typed name (in UTF-16), and the new profile
@@ -243,7 +243,7 @@ start_game 3
 wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
-xdotool type --delay 60 "Bea"
+type_text "Bea"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
 click_at "${BELL[@]}"

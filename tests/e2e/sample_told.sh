@@ -103,7 +103,7 @@ click_at "${MENU_NEW[@]}"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
 click_at "${NAME_START[@]}"
 E2E_REFS="$CHOICES_REFS" wait_picture name_empty
-xdotool type --delay 60 "Eve"
+type_text "Eve"
 wait_picture name_typed
 # A player that cannot be made: the game's own box says why, and once it
 # is closed the screen says that the player was not made.

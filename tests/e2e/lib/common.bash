@@ -412,11 +412,18 @@ key() {
     xdotool key "$@"
 }
 
+# Types the text given first into the field that has the keys (by XTEST, as
+# key). Further xdotool commands may follow the text: they go in the same
+# connection to the X server, which carries out its requests in order, so
+# they come after the last letter.
+type_text() {
+    xdotool type --delay 60 --args 1 "$@"
+}
+
 # Types into the field that has the keys, then presses Return, in one
-# connection to the X server, which carries out its requests in order: the
-# Return comes after the last letter.
+# connection: the Return comes after the last letter.
 type_and_return() {
-    xdotool type --delay 60 --args 1 "$1" key Return
+    type_text "$1" key Return
 }
 
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.
