@@ -17,7 +17,6 @@ e2e_config_without_logos
 
 WINDOWED=1024x768
 FULL="$E2E_FULL_SCREEN"
-OPTIONS_FULLSCREEN=(508 298)
 REGION=48 # the square compared, its top-left corner 8 pixels up and left of the mouse
 
 # The mouse's place in the game's window, as "x y".
@@ -51,7 +50,7 @@ pixels_apart() {
 # moves by itself), without moving the mouse; the game has then presented
 # further frames.
 wait_picture_still() {
-    local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size started=$SECONDS diff=""
+    local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size diff=""
     shift 3
     local masks=("$((x - 8)),$((y - 8)) $((x + REGION)),$((y + REGION))" "$@")
     size="$(window_size)"
@@ -113,13 +112,9 @@ check_pointer_at "$px" "$py" "a box at the main menu"
 # In the level: a save that fails says so in a box (folders stand where the
 # save files go).
 export E2E_REFS="$E2E_SRC/tests/e2e/reference/message_box_input"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 MASK_POINTER="992,742 1023,767"
-click_at "${MENU_NEW[@]}"
-wait_name_screen
-xdotool type --delay 60 "Sam"
-click_at "${NAME_START[@]}"
-wait_picture level "${LEVEL_MASKS[@]}"
+new_game "Sam"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 [ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
 rm -f "$PROFILE/slot2.sav"
@@ -148,16 +143,6 @@ wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
 
-# As in fullscreen_round_trip.sh: a click lost while the game is busy with
-# the last switch is given again, after a wait long enough for any switch.
-toggle_until_size() {
-    local attempt
-    for attempt in 1 2 3; do
-        click_at "${OPTIONS_FULLSCREEN[@]}"
-        wait_until --seconds 60 window_has_size "$1" && return 0
-    done
-    e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
-}
 toggle_until_size "$FULL"
 toggle_until_size "$WINDOWED"
 read -r px py <<<"$(mouse_in_window)"

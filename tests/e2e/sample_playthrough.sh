@@ -32,7 +32,7 @@ export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
 # Where the pointer rests while a picture is compared (on the empty ground).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # Keeps the game's own cursor at one place for the pictures.
 park_pointer() {
@@ -174,7 +174,7 @@ PROFILE="$(profile_folder)"
 # Over an object still to find: the hand cursor and the object's hint.
 POINTER=("${BELL[@]}")
 wait_screen hover "${LEVEL_MASKS[@]}"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 click_at "${BOAT[@]}"
 click_at "${LANTERN[@]}"

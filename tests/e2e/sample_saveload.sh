@@ -23,8 +23,7 @@ export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
 # Where the notice shows (a crop of the window: WxH+X+Y).
 NOTICE_AREA="360x44+332+96"
-SAVES_BACK=(512 563)
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # The wave output's bytes per second (from its header) and its length in
 # seconds so far.

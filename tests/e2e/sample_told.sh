@@ -19,9 +19,8 @@ e2e_make_game
 e2e_config_without_logos
 
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
-OPTIONS_BACK=(512 568)
 # The name field, and its caret's place after the name "Eve".
 NAME_FIELD="400x44+312+286"
 # The idle hint's band (a crop of the window: WxH+X+Y).
