@@ -4,6 +4,7 @@
 # Back and bring the main menu. The game must exit with 0 without reporting
 # anything. The pictures are the sample options test's references.
 source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -14,30 +15,11 @@ FULL="$E2E_FULL_SCREEN" # the X screen of e2e_own_display
 SCREEN_W="${FULL%x*}"
 SCREEN_H="${FULL#*x}"
 
-# Points of the game's frame (window pixels at 1024x768).
-MENU_OPTIONS=(512 468)
-OPTIONS_FULLSCREEN=(508 298)
-OPTIONS_BACK=(512 568)
-
 start_game 1
 wait_size "$WINDOWED"
 wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
-
-# Clicks the full-screen box until the window has the given size. A click
-# that arrives while the game is still busy with the last switch can be
-# lost; a lost click changes nothing, so it is given again, but only after a
-# wait long enough for any switch (a second click on a slow switch would
-# undo it).
-toggle_until_size() {
-    local attempt
-    for attempt in 1 2 3; do
-        click_at "${OPTIONS_FULLSCREEN[@]}"
-        wait_until --seconds 60 window_has_size "$1" && return 0
-    done
-    e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
-}
 
 toggle_until_size "$FULL"
 toggle_until_size "$WINDOWED"

@@ -56,18 +56,9 @@ echo "box shows the message: ok"
 
 # The OK button sits at the bottom, in the middle.
 frames_before="$(game_frames)"
-# (The box id comes from xwininfo, as the picture above.)
-box="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-[ -n "$box" ] || e2e_fail "no window id of the box"
-xdotool mousemove --window "$box" $((w / 2)) $((h - 29))
-sleep 0.3
-xdotool click 1
-started=$SECONDS
-while xwininfo -name Panic >/dev/null 2>&1; do
-    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
-    sleep 0.1
-done
-echo "box closed by a click: ok"
+read_box
+click_box_ok
+wait_box_closed "a click on OK"
 
 # The game goes on: it presents frames again, and closed, it ends well.
 wait_frames 3

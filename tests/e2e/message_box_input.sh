@@ -20,44 +20,8 @@ e2e_make_game
 e2e_config_without_logos
 unset ENGINE_MESSAGEBOX
 
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 SAVE_FAILED="Panic: Error saving state to file (.*\.sav)"
-
-# Waits until a box titled Panic shows (up to E2E_STEP_SECONDS) and sets
-# BOX (its window id), BOX_W and BOX_H.
-wait_box() {
-    local started=$SECONDS
-    while :; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        xwininfo -name Panic 2>/dev/null | grep -q "IsViewable" && break
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
-        sleep 0.1
-    done
-    read_box
-    # The box takes the keyboard once it shows.
-    started=$SECONDS
-    until xdotool getwindowfocus 2>/dev/null | grep -qx "$((BOX))"; do
-        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box did not take the keyboard focus"
-        sleep 0.1
-    done
-}
-
-# Waits until the box is gone (up to 60 s); the message says what closed it.
-wait_box_closed() {
-    local started=$SECONDS
-    while xwininfo -name Panic >/dev/null 2>&1; do
-        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after $1"
-        sleep 0.1
-    done
-    echo "box closed by $1: ok"
-}
-
-# Clicks the box's OK button, at the bottom in the middle.
-click_ok() {
-    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
-    sleep 0.3
-    xdotool click 1
-}
 
 save_failures() {
     grep -c -x "$SAVE_FAILED" "$E2E_DIR/game-$E2E_RUN.err" || true
@@ -65,11 +29,7 @@ save_failures() {
 
 start_game 1
 wait_picture menu
-click_at "${MENU_NEW[@]}"
-wait_name_screen
-xdotool type --delay 60 "Sam"
-click_at "${NAME_START[@]}"
-wait_picture level "${LEVEL_MASKS[@]}"
+new_game "Sam"
 
 # Every save of the player fails: folders stand where the save files go.
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
@@ -89,7 +49,7 @@ wait_box
 read -r bell_x bell_y <<<"$(frame_point "${BELL[@]}")"
 xdotool mousemove --window "$WINDOW" "$bell_x" "$bell_y" click 1
 sleep 0.3
-click_ok
+click_box_ok
 wait_box_closed "a click on OK"
 # The game has had many frames to act on the click: it did not. (Had it
 # acted, a second box would stop the game's frames: it is looked for while

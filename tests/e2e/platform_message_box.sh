@@ -13,17 +13,26 @@ program="$E2E_BUILD/platform_message_box"
 [ -x "$program" ] || e2e_fail "missing helper program: $program"
 BOX_TITLE="Box input check box"
 
-"$program" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/program.err" &
+# Its standard error goes where a game's does (wait_until shows that one
+# should the program end while it waits).
+E2E_RUN=box
+"$program" >"$E2E_DIR/out.txt" 2>"$E2E_DIR/game-$E2E_RUN.err" &
 E2E_PID=$!
+
+# Runs the command given after the name of what it waits for: false while
+# that has not come, and the program's end before it fails the test with
+# what the program printed.
+before_end() {
+    local what="$1"
+    shift
+    "$@" && return 0
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended before $what: $(cat "$E2E_DIR/out.txt")"
+    return 1
+}
 
 # Waits until the program prints the line given (up to E2E_STEP_SECONDS).
 wait_line() {
-    local started=$SECONDS
-    until grep -qx "$1" "$E2E_DIR/out.txt"; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended before $1: $(cat "$E2E_DIR/out.txt")"
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the program did not say $1"
-        sleep 0.1
-    done
+    wait_until before_end "$1" grep -qx "$1" "$E2E_DIR/out.txt" || e2e_fail "the program did not say $1"
 }
 
 wait_line KEY
@@ -35,18 +44,8 @@ key a
 
 # The box shows and takes the keyboard.
 wait_line BOX
-started=$SECONDS
-until xwininfo -name "$BOX_TITLE" 2>/dev/null | grep -q IsViewable; do
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended before its box showed: $(cat "$E2E_DIR/out.txt")"
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box showed"
-    sleep 0.1
-done
-box="$(xwininfo -name "$BOX_TITLE" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
-started=$SECONDS
-until xdotool getwindowfocus 2>/dev/null | grep -qx "$((box))"; do
-    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box did not take the keyboard focus"
-    sleep 0.1
-done
+wait_until before_end "its box showed" box_shows "$BOX_TITLE" || e2e_fail "no box showed"
+wait_box "$BOX_TITLE"
 # Motion over the window while the box shows (the box stands beside it), a
 # request to close the window, the pointer out of the window; then Return
 # closes the box.
@@ -59,6 +58,6 @@ key Return
 
 e2e_wait_end 120
 cat "$E2E_DIR/out.txt"
-[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the program ended with $E2E_EXIT: $(cat "$E2E_DIR/program.err")"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the program ended with $E2E_EXIT: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 grep -qx PASS "$E2E_DIR/out.txt" || e2e_fail "the program did not pass"
 echo "platform message box: ok"

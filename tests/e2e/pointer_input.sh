@@ -19,7 +19,7 @@ EMPTY=(900 700)
 # playthrough's picture of it, the pointer where that picture has it).
 start_at_menu() {
     start_game "$1"
-    POINTER=(1000 750)
+    POINTER=("${PICTURE_POINTER[@]}")
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
     POINTER=()
 }

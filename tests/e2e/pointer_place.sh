@@ -17,7 +17,6 @@ e2e_config_without_logos
 
 WINDOWED=1024x768
 FULL="$E2E_FULL_SCREEN"
-OPTIONS_FULLSCREEN=(508 298)
 REGION=48 # the square compared, its top-left corner 8 pixels up and left of the mouse
 
 # The mouse's place in the game's window, as "x y".
@@ -51,18 +50,16 @@ pixels_apart() {
 # moves by itself), without moving the mouse; the game has then presented
 # further frames.
 wait_picture_still() {
-    local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size started=$SECONDS diff=""
+    local x="$1" y="$2" ref="$3" expected="$E2E_DIR/expected.png" size diff=""
     shift 3
     local masks=("$((x - 8)),$((y - 8)) $((x + REGION)),$((y + REGION))" "$@")
     size="$(window_size)"
     cp "$ref" "$expected"
     mask_image "$expected" "${masks[@]}"
-    until window_shows "$expected" "$size" "${masks[@]}"; do
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] \
-            || { cp "$E2E_DIR/shot.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
-                e2e_fail "the window does not show $(basename "$ref") (a pointer drawn away from the mouse counts): $diff pixels differ (kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"; }
-        sleep 0.3
-    done
+    if ! wait_until --step "$(basename "$ref" .png)" window_shows "$expected" "$size" "${masks[@]}"; then
+        cp "$E2E_DIR/shot.png" "$E2E_BUILD/$E2E_NAME-$E2E_RUN.png"
+        e2e_fail "the window does not show $(basename "$ref") (a pointer drawn away from the mouse counts): $diff pixels differ (kept in $E2E_BUILD/$E2E_NAME-$E2E_RUN.png)"
+    fi
     wait_frames 5
 }
 
@@ -70,19 +67,9 @@ wait_picture_still() {
 # it is gone; sets px and py to the mouse's place in the game's window,
 # which must be over the window.
 click_ok_of_box() {
-    local started=$SECONDS
-    until xwininfo -name Panic 2>/dev/null | grep -q IsViewable; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "no box titled Panic showed"
-        sleep 0.1
-    done
-    read_box
-    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29)) click 1
-    started=$SECONDS
-    while xwininfo -name Panic >/dev/null 2>&1; do
-        [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the box stayed open after a click on OK"
-        sleep 0.1
-    done
+    wait_box
+    click_box_ok
+    wait_box_closed "a click on OK"
     read -r px py <<<"$(mouse_in_window)"
     [ "$px" -ge 8 ] && [ "$py" -ge 8 ] && [ $((px + REGION)) -le 1024 ] && [ $((py + REGION)) -le 768 ] \
         || e2e_fail "the box's OK is not over the game's window: $px,$py"
@@ -125,13 +112,9 @@ check_pointer_at "$px" "$py" "a box at the main menu"
 # In the level: a save that fails says so in a box (folders stand where the
 # save files go).
 export E2E_REFS="$E2E_SRC/tests/e2e/reference/message_box_input"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 MASK_POINTER="992,742 1023,767"
-click_at "${MENU_NEW[@]}"
-wait_name_screen
-xdotool type --delay 60 "Sam"
-click_at "${NAME_START[@]}"
-wait_picture level "${LEVEL_MASKS[@]}"
+new_game "Sam"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 [ -d "$PROFILE" ] || e2e_fail "no profile folder $PROFILE"
 rm -f "$PROFILE/slot2.sav"
@@ -160,16 +143,6 @@ wait_picture menu_en
 click_at "${MENU_OPTIONS[@]}"
 wait_picture options_default
 
-# As in fullscreen_round_trip.sh: a click lost while the game is busy with
-# the last switch is given again, after a wait long enough for any switch.
-toggle_until_size() {
-    local attempt
-    for attempt in 1 2 3; do
-        click_at "${OPTIONS_FULLSCREEN[@]}"
-        wait_until --seconds 60 window_has_size "$1" && return 0
-    done
-    e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
-}
 toggle_until_size "$FULL"
 toggle_until_size "$WINDOWED"
 read -r px py <<<"$(mouse_in_window)"

@@ -25,7 +25,7 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 
 # Where the pointer rests while a picture is compared (on the empty ground,
 # as in the playthrough's pictures).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 playthrough_picture() {
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture "$@"
@@ -120,7 +120,7 @@ ask_taken
 [ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "asking about a taken name made a profile"
 click_at "${NAME_OTHER[@]}"
 wait_picture name
-xdotool type --delay 60 "ABCDEFGHIJKLMNOPQRSTUVWXY"
+type_text "ABCDEFGHIJKLMNOPQRSTUVWXY"
 wait_picture name_cut
 click_at "${NAME_START[@]}"
 level_to_menu
@@ -135,11 +135,7 @@ playthrough_picture level "${LEVEL_MASKS[@]}"
 [ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "going on as a player made a profile"
 
 # Everything found: Escape twice on "Well done" reaches the question.
-for object in BOAT LANTERN ANCHOR CRATE BELL; do
-    declare -n point="$object"
-    click_at "${point[@]}"
-    unset -n point
-done
+click_objects BOAT LANTERN ANCHOR CRATE BELL
 playthrough_picture well_done "$MASK_BELL_SPARKLE"
 key Escape Escape
 wait_picture quit_question

@@ -19,14 +19,12 @@ e2e_make_game
 e2e_config_without_logos
 
 # Where the pointer rests while a picture is compared (on the empty ground).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 # The credits scroll by themselves.
 MASK_CREDITS="200,230 824,535"
 
-# Points of the game's frame (window pixels at 1024x768).
-OPTIONS_BACK=(512 568)
+# The credits' "Back" (a point of the game's frame, at 1024x768).
 CREDITS_BACK=(512 578)
-SAVES_BACK=(512 563)
 
 # Double-clicks the left button at a point of the game's frame as a
 # player's hand does: the pointer rests there, then two clicks 80 ms apart.
@@ -60,7 +58,7 @@ double_click_opens() {
 # A new game named "Zed": the name typed, then "Start" double-clicked.
 new_game_zed() {
     double_click_opens "${MENU_NEW[@]}" name
-    xdotool type --delay 60 "Zed"
+    type_text "Zed"
     wait_picture name_zed
     double_click_at "${NAME_START[@]}"
 }
@@ -121,11 +119,7 @@ only_picture name_taken
 double_click_opens "${NAME_START_OVER[@]}" level "${LEVEL_MASKS[@]}"
 
 # Everything found: "Well done" leads to the main menu.
-for object in BOAT LANTERN ANCHOR CRATE BELL; do
-    declare -n point="$object"
-    click_at "${point[@]}"
-    unset -n point
-done
+click_objects BOAT LANTERN ANCHOR CRATE BELL
 wait_picture well_done "$MASK_BELL_SPARKLE"
 double_click_opens "${WELL_DONE_MENU[@]}" menu
 

@@ -23,7 +23,7 @@ e2e_config_without_logos
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 FIXTURES="$E2E_SRC/tests/data/saves/earlier_version"
 # Where the pointer rests while a picture is compared (on the empty ground).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # Waits for a picture of the game held on a frame from the key on, and
 # lets it run again: a notice shows only for a few seconds.

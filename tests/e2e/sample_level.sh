@@ -4,6 +4,7 @@
 # made the player's profile, and putting the lantern away saved the game;
 # the next start shows the lantern again until Enter loads that save.
 source "$(dirname "$0")/lib/common.bash" "$@"
+source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
 e2e_make_game
 e2e_config_without_logos
@@ -20,8 +21,8 @@ point_at "${REST[@]}"
 mean_of() {
     convert "$1" -crop "$2" +repage -resize 1x1\! -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" info:
 }
-# The lantern hangs above the crate: 64x96 around (662, 446) on the screen.
-LANTERN="40x60+642+416"
+# The lantern hangs above the crate: 64x96 around LANTERN on the screen.
+LANTERN_AREA="40x60+642+416"
 
 # Captures the window into $E2E_DIR/$1.png, then runs the command given
 # after the name (for wait_until: the command looks at a fresh capture each
@@ -44,7 +45,7 @@ settled() {
     [ "$(mean_of "$E2E_DIR/before.png" 200x100+0+0)" = "$sky" ]
 }
 wait_until captured before settled || e2e_fail "the harbour never showed: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-before="$(mean_of "$E2E_DIR/before.png" "$LANTERN")"
+before="$(mean_of "$E2E_DIR/before.png" "$LANTERN_AREA")"
 sky="$(mean_of "$E2E_DIR/before.png" 200x100+0+0)"
 [ "$before" != "$sky" ] || e2e_fail "no lantern in front of the sky ($before)"
 
@@ -60,10 +61,10 @@ near() {
 BESIDE="40x60+560+416"
 near "$before" "$(mean_of "$E2E_DIR/before.png" "$BESIDE")" && e2e_fail "the lantern looks like the sky ($before)"
 
-click_at 662 446
+click_at "${LANTERN[@]}"
 # The handler fades the lantern out and hides it: the sky shows through.
 lantern_gone() {
-    after="$(mean_of "$E2E_DIR/$1.png" "$LANTERN")"
+    after="$(mean_of "$E2E_DIR/$1.png" "$LANTERN_AREA")"
     near "$after" "$(mean_of "$E2E_DIR/$1.png" "$BESIDE")"
 }
 wait_until captured after lantern_gone after || e2e_fail "the lantern did not go after the click ($before, now $after)"
@@ -86,7 +87,7 @@ close_game
 # Started again, the harbour has its lantern until Enter loads the autosave.
 start_game 2 level=harbour
 point_at "${REST[@]}" # the first run's click left the pointer on the lantern
-lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN")" "$before"; }
+lantern_back() { near "$(mean_of "$E2E_DIR/again.png" "$LANTERN_AREA")" "$before"; }
 wait_until captured again lantern_back || e2e_fail "the restarted harbour has no lantern"
 key Return
 wait_until captured loaded lantern_gone loaded \

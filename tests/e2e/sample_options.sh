@@ -62,7 +62,6 @@ expect_setting() {
 
 # Points of the game's frame (window pixels at 1024x768).
 NAME_INPUT=(512 308)
-OPTIONS_FULLSCREEN=(508 298)
 OPTIONS_MUSIC_LOWER=(502 428)
 
 # First run: the main menu's options as they start. A new game keeps its
@@ -77,11 +76,11 @@ wait_picture options_default
 key Escape
 wait_picture menu_en
 click_at "${MENU_NEW[@]}"
-POINTER=(1000 750) # where the playthrough's pictures have it
+POINTER=("${PICTURE_POINTER[@]}") # where the playthrough's pictures have it
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
 POINTER=()
 click_at "${NAME_INPUT[@]}"
-xdotool type --delay 60 "Eve"
+type_text "Eve"
 click_at "${NAME_START[@]}"
 SETTINGS="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1/settings.xml"
 AUTOSAVE="$(dirname "$SETTINGS")/autosave.sav"
@@ -94,7 +93,7 @@ while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
 done
 [ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 key Escape
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 E2E_REFS="$SAVELOAD_REFS" wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
 POINTER=()
 click_at "${PAUSE_OPTIONS[@]}"

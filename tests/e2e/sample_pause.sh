@@ -25,15 +25,18 @@ e2e_config_without_logos
 
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 # Where the pointer rests while a picture is compared (on the empty ground).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # Points of the game's frame (window pixels at 1024x768). The quit
 # question's "No" (window rows 397 to 448) lies over the main menu's
 # "Continue" (rows 372 to 423): a point of both, in the middle of their
 # overlap.
 NO_OVER_CONTINUE=(612 410)
-# "Back" of the options, where the in-game menu's "Main menu" lies under it.
-OPTIONS_BACK=(512 580)
+# The options' "Back" (window rows 552 to 596) lies over the in-game menu's
+# "Main menu" (rows 562 to 614): a point of both, in the middle of their
+# overlap, where the pointer that closed the options stays over "Main menu"
+# (OPTIONS_BACK lies near the edge of that button).
+BACK_OVER_MAIN_MENU=(512 580)
 # Points of buttons away from their text and from the pointer over them:
 # the main menu's "Continue", the in-game menu's "Resume" and "Main menu".
 CONTINUE_FACE=(395 380)
@@ -101,7 +104,7 @@ key Escape
 wait_picture paused "${LEVEL_MASKS[@]}"
 click_at "${PAUSE_OPTIONS[@]}"
 for _ in 1 2 3 4; do click_at "${OPTIONS_SOUND_LOWER[@]}"; done
-click_at "${OPTIONS_BACK[@]}"
+click_at "${BACK_OVER_MAIN_MENU[@]}"
 wait_hovered main_menu_hovered "${MAIN_MENU_FACE[@]}"
 # The menu shows the notice itself, for as long as it stands paused.
 wait_picture paused_settings_failed "${LEVEL_MASKS[@]}"
@@ -151,11 +154,7 @@ wait_picture one_found "${LEVEL_MASKS[@]}"
 
 # --- Everything found: Return on "Well done" goes to the main menu, and
 # Return on the quit question ends the game.
-for object in LANTERN ANCHOR CRATE BELL; do
-    declare -n point="$object"
-    click_at "${point[@]}"
-    unset -n point
-done
+click_objects LANTERN ANCHOR CRATE BELL
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture well_done "$MASK_BELL_SPARKLE"
 key Return
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu

@@ -17,7 +17,7 @@ e2e_config_without_logos
 
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 TOLD_REFS="$E2E_SRC/tests/e2e/reference/sample_told"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # The folders of the players, by name.
 player_folders() {

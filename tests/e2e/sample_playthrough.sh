@@ -32,7 +32,7 @@ export ALSOFT_DRIVERS=wave
 export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
 # Where the pointer rests while a picture is compared (on the empty ground).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # Keeps the game's own cursor at one place for the pictures.
 park_pointer() {
@@ -161,7 +161,7 @@ wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
 # The name field has the keys from the start: no click on it first.
-xdotool type --delay 60 "Ada"
+type_text "Ada"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
 # The profile list holds the typed name (in UTF-16), and the new profile
@@ -174,7 +174,7 @@ PROFILE="$(profile_folder)"
 # Over an object still to find: the hand cursor and the object's hint.
 POINTER=("${BELL[@]}")
 wait_screen hover "${LEVEL_MASKS[@]}"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 click_at "${BOAT[@]}"
 click_at "${LANTERN[@]}"
@@ -243,7 +243,7 @@ start_game 3
 wait_screen menu
 click_at "${MENU_NEW[@]}"
 wait_screen name
-xdotool type --delay 60 "Bea"
+type_text "Bea"
 click_at "${NAME_START[@]}"
 wait_screen level "${LEVEL_MASKS[@]}"
 click_at "${BELL[@]}"

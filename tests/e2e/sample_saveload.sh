@@ -23,8 +23,7 @@ export ALSOFT_CONF="$E2E_DIR/alsoft.conf"
 
 # Where the notice shows (a crop of the window: WxH+X+Y).
 NOTICE_AREA="360x44+332+96"
-SAVES_BACK=(512 563)
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
 # The wave output's bytes per second (from its header) and its length in
 # seconds so far.
@@ -81,7 +80,7 @@ WAVE="$E2E_DIR/sound-1.wav"
 wait_picture menu
 click_at "${MENU_NEW[@]}"
 wait_name_screen
-xdotool type --delay 60 "Sam"
+type_text "Sam"
 click_at "${NAME_START[@]}"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_1"
 AUTOSAVE="$PROFILE/autosave.sav"
@@ -152,7 +151,7 @@ click_at "${SAVES_BACK[@]}"
 wait_picture menu
 click_at "${MENU_NEW[@]}"
 wait_name_screen
-xdotool type --delay 60 "Sam"
+type_text "Sam"
 click_at "${NAME_START[@]}"
 wait_picture name_taken
 click_at "${NAME_CONTINUE_AS[@]}"
@@ -172,7 +171,7 @@ start_game 3
 wait_picture menu
 click_at "${MENU_NEW[@]}"
 wait_name_screen
-xdotool type --delay 60 "Kit"
+type_text "Kit"
 click_at "${NAME_START[@]}"
 PROFILE="$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_2"
 started=$SECONDS

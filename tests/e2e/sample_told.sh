@@ -19,9 +19,8 @@ e2e_make_game
 e2e_config_without_logos
 
 PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 
-OPTIONS_BACK=(512 568)
 # The name field, and its caret's place after the name "Eve".
 NAME_FIELD="400x44+312+286"
 # The idle hint's band (a crop of the window: WxH+X+Y).
@@ -103,23 +102,15 @@ click_at "${MENU_NEW[@]}"
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
 click_at "${NAME_START[@]}"
 E2E_REFS="$CHOICES_REFS" wait_picture name_empty
-xdotool type --delay 60 "Eve"
+type_text "Eve"
 wait_picture name_typed
 # A player that cannot be made: the game's own box says why, and once it
 # is closed the screen says that the player was not made.
 touch "$PERSONAL/Profiles/prof_1"
 key Return
-e2e_wait_window '"Panic"' "$E2E_STEP_SECONDS" || e2e_fail "no message box about the folder"
-xwininfo -name Panic >/dev/null 2>&1 || e2e_fail "the box went away by itself"
-read_box
-xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
-sleep 0.3
-xdotool click 1
-started=$SECONDS
-while xwininfo -name Panic >/dev/null 2>&1; do
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the box did not close"
-    sleep 0.1
-done
+wait_box
+click_box_ok
+wait_box_closed "a click on OK"
 wait_picture name_not_made
 expect_caret_blinks
 # The field takes the keys: a letter typed, and the message goes. The

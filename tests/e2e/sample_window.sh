@@ -72,7 +72,7 @@ done
 
 # Past the logo the game still runs and shows its menu (the sample
 # playthrough's picture of it, the pointer where that picture has it).
-POINTER=(1000 750)
+POINTER=("${PICTURE_POINTER[@]}")
 E2E_REFS="$PLAYTHROUGH_REFS" E2E_STEP_SECONDS=$((LOGO_SECONDS + 180)) wait_picture menu
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "closing during the logo ended the game: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 

@@ -412,11 +412,18 @@ key() {
     xdotool key "$@"
 }
 
+# Types the text given first into the field that has the keys (by XTEST, as
+# key). Further xdotool commands may follow the text: they go in the same
+# connection to the X server, which carries out its requests in order, so
+# they come after the last letter.
+type_text() {
+    xdotool type --delay 60 --args 1 "$@"
+}
+
 # Types into the field that has the keys, then presses Return, in one
-# connection to the X server, which carries out its requests in order: the
-# Return comes after the last letter.
+# connection: the Return comes after the last letter.
 type_and_return() {
-    xdotool type --delay 60 --args 1 "$1" key Return
+    type_text "$1" key Return
 }
 
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.
@@ -468,15 +475,10 @@ wait_picture() {
     fi
     cp "$ref" "$expected"
     mask_image "$expected" "$@"
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
-        if window_shows "$expected" "$size" "$@"; then
-            echo "step $name: ok"
-            return 0
-        fi
-        sleep 0.3
-    done
+    if wait_until --step "$name" window_shows "$expected" "$size" "$@"; then
+        echo "step $name: ok"
+        return 0
+    fi
     cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
     e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
 }
@@ -524,6 +526,46 @@ read_box() {
     BOX="$(echo "$info" | sed -n 's/.*Window id: *\(0x[0-9a-f]*\).*/\1/p')"
     BOX_W="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     BOX_H="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
+}
+
+# Whether a box titled $1 (default Panic) shows now.
+box_shows() {
+    xwininfo -name "${1:-Panic}" 2>/dev/null | grep -q IsViewable
+}
+
+# Whether the window with the given id has the keyboard.
+has_keyboard() {
+    xdotool getwindowfocus 2>/dev/null | grep -qx "$(($1))"
+}
+
+# Waits until a box titled $1 (default Panic) shows (up to
+# E2E_STEP_SECONDS) and has taken the keyboard, as it does once it shows
+# (up to 60 s more); sets BOX, BOX_W and BOX_H (read_box).
+wait_box() {
+    local title="${1:-Panic}"
+    wait_until box_shows "$title" || e2e_fail "no box titled $title showed"
+    read_box "$title"
+    wait_until --seconds 60 has_keyboard "$BOX" || e2e_fail "the box did not take the keyboard focus"
+}
+
+# Clicks the OK button of the box read last (read_box), at its bottom in
+# the middle, with the mouse resting on it a moment first.
+click_box_ok() {
+    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
+    sleep 0.3
+    xdotool click 1
+}
+
+# Whether no box titled Panic is left, shown or not.
+box_gone() {
+    ! xwininfo -name Panic >/dev/null 2>&1
+}
+
+# Waits until the box titled Panic is gone (up to 60 s); the message says
+# what closed it.
+wait_box_closed() {
+    wait_until --seconds 60 box_gone || e2e_fail "the box stayed open after $1"
+    echo "box closed by $1: ok"
 }
 
 # Waits for the game to end by itself (up to E2E_STEP_SECONDS) and checks

@@ -31,9 +31,10 @@ LEVEL_MASKS=("$MASK_BOAT" "$MASK_LANTERN" "$MASK_PANEL_BOAT" "$MASK_PANEL_LANTER
 
 # Buttons of the sample's screens (window points at 1024x768): the main
 # menu, the in-game menu, the name screen of a new game, the first two rows
-# of the list of saves, the options' sound slider (a step down), the "Well
-# done" window and the quit question's "No" (its middle: the screen's
-# gui.xml places it at 612;345, counted up from the bottom).
+# of the list of saves and its "Back", the options' sound slider (a step
+# down), full-screen box and "Back", the "Well done" window and the quit
+# question's "No" (its middle: the screen's gui.xml places it at 612;345,
+# counted up from the bottom).
 MENU_NEW=(512 328)
 MENU_CONTINUE=(512 398)
 MENU_OPTIONS=(512 468)
@@ -50,9 +51,16 @@ NAME_START_OVER=(512 558)
 NAME_OTHER=(512 610)
 SAVES_FIRST=(480 293)
 SAVES_SECOND=(480 323)
+SAVES_BACK=(512 563)
 OPTIONS_SOUND_LOWER=(502 363)
+OPTIONS_FULLSCREEN=(508 298)
+OPTIONS_BACK=(512 568)
 WELL_DONE_MENU=(512 458)
 QUIT_NO=(612 423)
+
+# Where the pointer rests in the pictures of the sample's screens: the
+# bottom right, on the empty ground of the level and away from every button.
+PICTURE_POINTER=(1000 750)
 
 # The objects to find (window points).
 BOAT=(262 474)
@@ -65,6 +73,41 @@ BELL=(852 534)
 # playthrough's picture of it): keys typed before that go to the screen
 # before it.
 wait_name_screen() {
-    local -a POINTER=(1000 750)
+    local -a POINTER=("${PICTURE_POINTER[@]}")
     E2E_REFS="$PLAYTHROUGH_REFS" wait_picture name
+}
+
+# From the main menu, a new game of the player named $1: the name typed,
+# "Start" clicked, and the level waited for (the picture "level" of
+# E2E_REFS).
+new_game() {
+    click_at "${MENU_NEW[@]}"
+    wait_name_screen
+    type_text "$1"
+    click_at "${NAME_START[@]}"
+    wait_picture level "${LEVEL_MASKS[@]}"
+}
+
+# Clicks the options' full-screen box until the window has the given size
+# (e.g. 1024x768). A click that arrives while the game is still busy with
+# the last switch can be lost; a lost click changes nothing, so it is given
+# again, but only after a wait long enough for any switch (a second click
+# on a slow switch would undo it).
+toggle_until_size() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_at "${OPTIONS_FULLSCREEN[@]}"
+        wait_until --seconds 60 window_has_size "$1" && return 0
+    done
+    e2e_fail "after the full-screen box was clicked the window is $(window_size), not $1"
+}
+
+# Clicks the objects named (BOAT, LANTERN, ...), in the order given.
+click_objects() {
+    local object
+    for object in "$@"; do
+        local -n point="$object"
+        click_at "${point[@]}"
+        unset -n point
+    done
 }
