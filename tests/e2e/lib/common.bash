@@ -538,14 +538,14 @@ has_keyboard() {
     xdotool getwindowfocus 2>/dev/null | grep -qx "$(($1))"
 }
 
-# Waits until a box titled $1 (default Panic) shows (up to
-# E2E_STEP_SECONDS) and has taken the keyboard, as it does once it shows
-# (up to 60 s more); sets BOX, BOX_W and BOX_H (read_box).
+# Waits until a box titled $1 (default Panic) shows and has taken the
+# keyboard, as it does once it shows (each up to E2E_STEP_SECONDS); sets
+# BOX, BOX_W and BOX_H (read_box).
 wait_box() {
     local title="${1:-Panic}"
     wait_until box_shows "$title" || e2e_fail "no box titled $title showed"
     read_box "$title"
-    wait_until --seconds 60 has_keyboard "$BOX" || e2e_fail "the box did not take the keyboard focus"
+    wait_until has_keyboard "$BOX" || e2e_fail "the box did not take the keyboard focus"
 }
 
 # Clicks the OK button of the box read last (read_box), at its bottom in
@@ -561,10 +561,10 @@ box_gone() {
     ! xwininfo -name Panic >/dev/null 2>&1
 }
 
-# Waits until the box titled Panic is gone (up to 60 s); the message says
-# what closed it.
+# Waits until the box titled Panic is gone (up to E2E_STEP_SECONDS); the
+# message says what closed it.
 wait_box_closed() {
-    wait_until --seconds 60 box_gone || e2e_fail "the box stayed open after $1"
+    wait_until box_gone || e2e_fail "the box stayed open after $1"
     echo "box closed by $1: ok"
 }
 
