@@ -484,7 +484,12 @@ wait_picture() {
 # As wait_picture, while the game is held on a frame (hold_frames): the
 # window is compared frame by frame, the game stepping on by one frame
 # after each picture that differs, until it shows the reference. The
-# pointer stays where it is.
+# pointer stays where it is. A held game moves only when stepped, so the
+# wait is limited by the frames it steps, E2E_HELD_FRAMES, not by time:
+# each look and each step take what the machine needs (a step waits for
+# its frame as step_frames does). A load takes a frame for each step of
+# its loader screen's bar.
+E2E_HELD_FRAMES="${E2E_HELD_FRAMES:-40}"
 wait_picture_held() {
     local name="$1"
     shift
@@ -493,17 +498,19 @@ wait_picture_held() {
     size="$(window_size)"
     cp "$ref" "$expected"
     mask_image "$expected" "$@"
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+    local stepped=0
+    while :; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
         if window_shows "$expected" "$size" "$@"; then
             echo "step $name (held frame $(game_frames)): ok"
             return 0
         fi
+        [ "$stepped" -lt "$E2E_HELD_FRAMES" ] || break
         step_frames 1
+        stepped=$((stepped + 1))
     done
     cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
-    e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
+    e2e_fail "step $name: the window differs from its reference in $diff pixels after $stepped held frames (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
 }
 
 # Gives the game folder a copy of the sample's assets whose application
