@@ -146,18 +146,27 @@ e2e_wait_client() {
     done
 }
 
-# Saves the client area of the window with the given title as a PNG without
-# alpha; it must be 1024x768, or the size given third (e.g. 1280x1024).
-e2e_capture_client() {
-    local title="$1" out="$2" size="${3:-1024x768}" info x y w h
+# Sets E2E_CLIENT_AREA to the client area of the window with the given
+# title on the screen, as a crop geometry (e.g. 1024x768+128+128); it must
+# be 1024x768, or the size given second (e.g. 1280x1024).
+e2e_client_area() {
+    local title="$1" size="${2:-1024x768}" info x y w h
     info="$(xwininfo -name "$title")" || e2e_fail "no window titled $title"
     x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
     y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
     w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
     [ "${w}x${h}" = "$size" ] || e2e_fail "client area is ${w}x${h}, not $size"
-    import -window root "$E2E_DIR/root.png"
-    convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$out"
+    E2E_CLIENT_AREA="${w}x${h}+${x}+${y}"
+}
+
+# Saves the client area of the window with the given title as a PNG without
+# alpha; it must be 1024x768, or the size given third (e.g. 1280x1024). The
+# screen is read, cut and written by one convert (x:root reads the screen
+# as import does).
+e2e_capture_client() {
+    e2e_client_area "$1" "${3:-1024x768}"
+    convert x:root -crop "$E2E_CLIENT_AREA" +repage -alpha off "$2"
 }
 
 # Runs the calling script again on an X server of its own, so that no other
@@ -419,26 +428,38 @@ type_and_return() {
     xdotool type --delay 60 --args 1 "$1" key Return
 }
 
+# Sets MASK_ARGS to the ImageMagick options that draw the given rectangles
+# ("x0,y0 x1,y1") black.
+mask_args() {
+    local rect
+    MASK_ARGS=(-fill black)
+    for rect in "$@"; do
+        MASK_ARGS+=(-draw "rectangle $rect")
+    done
+}
+
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.
 mask_image() {
     local image="$1"
     shift
-    local rect args=()
-    for rect in "$@"; do
-        args+=(-draw "rectangle $rect")
-    done
-    [ "${#args[@]}" -eq 0 ] || mogrify -fill black "${args[@]}" "$image"
+    [ "$#" -gt 0 ] || return 0
+    mask_args "$@"
+    mogrify "${MASK_ARGS[@]}" "$image"
 }
 
 # One look at the window for wait_picture and wait_picture_held: true when
 # it shows $expected (already masked) but for stray pixels, with the
-# rectangles given after the size masked; $diff holds the count.
+# rectangles given after the size masked; $diff holds the count. The
+# window's picture is taken, masked, kept in $E2E_DIR/shot.png and compared
+# by one convert: a look costs one start of ImageMagick, which a busy
+# machine makes slow.
 window_shows() {
     local expected="$1" size="$2" shot="$E2E_DIR/shot.png"
     shift 2
-    e2e_capture_client "$E2E_TITLE" "$shot" "$size"
-    mask_image "$shot" "$@"
-    diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
+    e2e_client_area "$E2E_TITLE" "$size"
+    mask_args "$@"
+    diff="$(convert x:root -crop "$E2E_CLIENT_AREA" +repage -alpha off "${MASK_ARGS[@]}" -write "$shot" \
+        "$expected" -fuzz "$E2E_FUZZ" -metric AE -compare -format "%[distortion]" info: 2>&1 || true)"
     diff="${diff%% *}"
     [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]
 }
