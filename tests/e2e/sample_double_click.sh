@@ -83,9 +83,10 @@ only_picture level "${LEVEL_MASKS[@]}"
 click_at "${CRATE[@]}"
 wait_picture crate_found "${LEVEL_MASKS[@]}"
 
-# The in-game menu's screens.
+# The in-game menu's screens (Escape, one key press, opens the menu: its
+# picture is waited for once).
 key Escape
-only_picture paused "${LEVEL_MASKS[@]}"
+wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_OPTIONS[@]}" options_paused "${LEVEL_MASKS[@]}"
 double_click_opens "${OPTIONS_BACK[@]}" paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_SAVE[@]}" save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
@@ -95,14 +96,14 @@ double_click_opens "${PAUSE_SAVE[@]}" save_slots "$MASK_SAVE_TIMES" "${LEVEL_MAS
 # moment).
 double_click_opens "${SAVES_FIRST[@]}" crate_found "${LEVEL_MASKS[@]}"
 key Escape
-only_picture paused "${LEVEL_MASKS[@]}"
+wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_LOAD[@]}" saves_load "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 double_click_opens "${SAVES_FIRST[@]}" crate_found "${LEVEL_MASKS[@]}"
 key Escape
-only_picture paused "${LEVEL_MASKS[@]}"
+wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_RESUME[@]}" crate_found "${LEVEL_MASKS[@]}"
 key Escape
-only_picture paused "${LEVEL_MASKS[@]}"
+wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_MAIN_MENU[@]}" menu
 
 # "Zed" again: "Start" asks (the answers lie elsewhere); "Continue as this
@@ -111,7 +112,7 @@ new_game_zed
 only_picture name_taken
 double_click_opens "${NAME_CONTINUE_AS[@]}" crate_found "${LEVEL_MASKS[@]}"
 key Escape
-only_picture paused "${LEVEL_MASKS[@]}"
+wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_MAIN_MENU[@]}" menu
 # "Start over": the crate is back.
 new_game_zed

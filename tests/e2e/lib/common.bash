@@ -146,18 +146,27 @@ e2e_wait_client() {
     done
 }
 
-# Saves the client area of the window with the given title as a PNG without
-# alpha; it must be 1024x768, or the size given third (e.g. 1280x1024).
-e2e_capture_client() {
-    local title="$1" out="$2" size="${3:-1024x768}" info x y w h
+# Sets E2E_CLIENT_AREA to the client area of the window with the given
+# title on the screen, as a crop geometry (e.g. 1024x768+128+128); it must
+# be 1024x768, or the size given second (e.g. 1280x1024).
+e2e_client_area() {
+    local title="$1" size="${2:-1024x768}" info x y w h
     info="$(xwininfo -name "$title")" || e2e_fail "no window titled $title"
     x="$(echo "$info" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\).*/\1/p')"
     y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
     w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
     [ "${w}x${h}" = "$size" ] || e2e_fail "client area is ${w}x${h}, not $size"
-    import -window root "$E2E_DIR/root.png"
-    convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$out"
+    E2E_CLIENT_AREA="${w}x${h}+${x}+${y}"
+}
+
+# Saves the client area of the window with the given title as a PNG without
+# alpha; it must be 1024x768, or the size given third (e.g. 1280x1024). The
+# screen is read, cut and written by one convert (x:root reads the screen
+# as import does).
+e2e_capture_client() {
+    e2e_client_area "$1" "${3:-1024x768}"
+    convert x:root -crop "$E2E_CLIENT_AREA" +repage -alpha off "$2"
 }
 
 # Runs the calling script again on an X server of its own, so that no other
@@ -426,26 +435,38 @@ type_and_return() {
     type_text "$1" key Return
 }
 
+# Sets MASK_ARGS to the ImageMagick options that draw the given rectangles
+# ("x0,y0 x1,y1") black.
+mask_args() {
+    local rect
+    MASK_ARGS=(-fill black)
+    for rect in "$@"; do
+        MASK_ARGS+=(-draw "rectangle $rect")
+    done
+}
+
 # Draws the given rectangles ("x0,y0 x1,y1") black into the image.
 mask_image() {
     local image="$1"
     shift
-    local rect args=()
-    for rect in "$@"; do
-        args+=(-draw "rectangle $rect")
-    done
-    [ "${#args[@]}" -eq 0 ] || mogrify -fill black "${args[@]}" "$image"
+    [ "$#" -gt 0 ] || return 0
+    mask_args "$@"
+    mogrify "${MASK_ARGS[@]}" "$image"
 }
 
 # One look at the window for wait_picture and wait_picture_held: true when
 # it shows $expected (already masked) but for stray pixels, with the
-# rectangles given after the size masked; $diff holds the count.
+# rectangles given after the size masked; $diff holds the count. The
+# window's picture is taken, masked, kept in $E2E_DIR/shot.png and compared
+# by one convert: a look costs one start of ImageMagick, which a busy
+# machine makes slow.
 window_shows() {
     local expected="$1" size="$2" shot="$E2E_DIR/shot.png"
     shift 2
-    e2e_capture_client "$E2E_TITLE" "$shot" "$size"
-    mask_image "$shot" "$@"
-    diff="$(compare -metric AE -fuzz "$E2E_FUZZ" "$shot" "$expected" null: 2>&1 || true)"
+    e2e_client_area "$E2E_TITLE" "$size"
+    mask_args "$@"
+    diff="$(convert x:root -crop "$E2E_CLIENT_AREA" +repage -alpha off "${MASK_ARGS[@]}" -write "$shot" \
+        "$expected" -fuzz "$E2E_FUZZ" -metric AE -compare -format "%[distortion]" info: 2>&1 || true)"
     diff="${diff%% *}"
     [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]
 }
@@ -486,7 +507,12 @@ wait_picture() {
 # As wait_picture, while the game is held on a frame (hold_frames): the
 # window is compared frame by frame, the game stepping on by one frame
 # after each picture that differs, until it shows the reference. The
-# pointer stays where it is.
+# pointer stays where it is. A held game moves only when stepped, so the
+# wait is limited by the frames it steps, E2E_HELD_FRAMES, not by time:
+# each look and each step take what the machine needs (a step waits for
+# its frame as step_frames does). A load takes a frame for each step of
+# its loader screen's bar.
+E2E_HELD_FRAMES="${E2E_HELD_FRAMES:-40}"
 wait_picture_held() {
     local name="$1"
     shift
@@ -495,17 +521,19 @@ wait_picture_held() {
     size="$(window_size)"
     cp "$ref" "$expected"
     mask_image "$expected" "$@"
-    local started=$SECONDS
-    while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
+    local stepped=0
+    while :; do
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended at step $name: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
         if window_shows "$expected" "$size" "$@"; then
             echo "step $name (held frame $(game_frames)): ok"
             return 0
         fi
+        [ "$stepped" -lt "$E2E_HELD_FRAMES" ] || break
         step_frames 1
+        stepped=$((stepped + 1))
     done
     cp "$shot" "$E2E_BUILD/$E2E_NAME-$name.png"
-    e2e_fail "step $name: the window differs from its reference in $diff pixels (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
+    e2e_fail "step $name: the window differs from its reference in $diff pixels after $stepped held frames (kept in $E2E_BUILD/$E2E_NAME-$name.png)"
 }
 
 # Gives the game folder a copy of the sample's assets whose application
