@@ -219,6 +219,34 @@ u32 CSoundChannel::FillBuffers(u32 first, u32 count)
     return done;
 }
 
+// A source that ran dry while a refill was decoded has stopped before the
+// refill was queued: it never plays the refill, and OpenAL counts every
+// buffer of a stopped source as processed, so the next update would take
+// the refill for heard and skip it. Everything queued before the refill was
+// heard: it leaves the queue, its buffer is refilled behind, and the source
+// plays again from the refill (playing a stopped source starts at the head
+// of its queue, so nothing heard is heard twice).
+void CSoundChannel::PlayOnIfRanDry()
+{
+    ALint queued = 0;
+    ALint processed = 0;
+    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    // A source that still plays has not yet processed the buffer it plays.
+    if (queued == 0 || processed < queued)
+        return;
+    // What was queued before the refill (one buffer at most) was heard.
+    if (queued > 1) {
+        ALuint heard = m_buffers[m_nextBuffer];
+        alSourceUnqueueBuffers(m_source, 1, &heard);
+        const u32 freed = heard == m_buffers[1] ? 1 : 0;
+        m_nextBuffer = freed ^ 1u;
+        if (FillBuffers(freed, 1) > 0)
+            QueueBuffers(freed, 1);
+    }
+    alSourcePlay(m_source);
+}
+
 bool CSoundChannel::Update()
 {
     if (!m_streaming || !m_playing || !m_initialised)
@@ -233,6 +261,7 @@ bool CSoundChannel::Update()
         if (FillBuffers(m_nextBuffer, 1) > 0) {
             QueueBuffers(m_nextBuffer, 1);
             m_nextBuffer ^= 1u;
+            PlayOnIfRanDry();
         } else {
             m_nextBuffer ^= 1u;
             // The data has ended: the buffer still queued plays out, and the

@@ -11,7 +11,8 @@ class CSoundData;
 // data of one sound at a time: data that fits one buffer is handed to
 // OpenAL whole; longer data streams through the two buffers, which are
 // refilled as OpenAL finishes them, and a looping stream wraps its reads
-// to the start of the data. Used by the sound manager only, on whichever
+// to the start of the data. A stream whose source runs dry plays on from the
+// first buffer it has not played. Used by the sound manager only, on whichever
 // thread runs its update.
 class CSoundChannel {
 public:
@@ -53,6 +54,7 @@ public:
 private:
     void ReleaseData();
     void QueueBuffers(u32 first, u32 count);
+    void PlayOnIfRanDry();
 
     u32 m_bufferSize;
     CSound* m_sound = nullptr;

@@ -1,13 +1,19 @@
 // Channels and the channel pool over OpenAL Soft's silent backend: whole and
 // streamed buffers, looping across the end of the data, damaged data that
-// yields no bytes, and allocation by priority with channel stealing.
+// yields no bytes, and allocation by priority with channel stealing. A
+// stream whose source runs dry is heard through a loopback device, which
+// mixes only when the test asks it to.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/win32/Simulation.h"
@@ -370,4 +376,206 @@ TEST_F(SoundChannelTest, SeekingWholeDataPlaysOnFromThePosition)
     channel.Play();
     EXPECT_GE(SourceInt(channel, AL_BYTE_OFFSET), 12000);
     channel.Stop();
+}
+
+namespace {
+
+// A rising staircase of loudness: mono 16-bit frames at 22050 Hz, each step
+// STEP_FRAMES long and a thousand louder than the one before, so what is
+// heard tells which frames were played and in what order. Before the read
+// that starts at a chosen byte the device mixes on, as a busy machine does
+// while the channel decodes a refill.
+class CStaircaseSoundData : public CSoundData {
+public:
+    static constexpr i32 RATE = 22050;
+    static constexpr u32 STEP_FRAMES = 200;
+
+    explicit CStaircaseSoundData(u32 frames) : CSoundData("staircase", SOUND_DATA_WAV)
+    {
+        m_totalBytes = frames * 2;
+        m_channels = 1;
+        m_bits = 16;
+        m_sampleRate = RATE;
+        m_blockAlign = 2;
+        m_loaded = true;
+    }
+    static i16 Level(u32 frame) { return static_cast<i16>((frame / STEP_FRAMES + 1) * 1000); }
+
+    void Seek(u32 offset) override { m_position = offset; }
+    u32 Read(void* buffer, u32 count) override
+    {
+        if (mixBeforeRead && m_position == mixAt) {
+            const std::function<void()> mix = std::move(mixBeforeRead);
+            mixBeforeRead = nullptr;
+            mix();
+        }
+        const u32 left = m_position < m_totalBytes ? m_totalBytes - m_position : 0;
+        const u32 n = (count < left ? count : left) & ~1u;
+        auto* out = static_cast<u8*>(buffer);
+        for (u32 i = 0; i < n; i += 2) {
+            const u16 value = static_cast<u16>(Level((m_position + i) / 2));
+            out[i] = static_cast<u8>(value);
+            out[i + 1] = static_cast<u8>(value >> 8);
+        }
+        m_position += n;
+        return n;
+    }
+
+    u32 mixAt = 0;
+    std::function<void()> mixBeforeRead;
+};
+
+// A run of heard frames of one step of the staircase.
+struct StepRun {
+    long step;
+    u32 frames;
+};
+
+std::string Describe(const std::vector<StepRun>& runs)
+{
+    std::string text;
+    for (const StepRun& run : runs)
+        text += " " + std::to_string(run.step) + "x" + std::to_string(run.frames);
+    return text;
+}
+
+class LoopbackChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::Reset();
+        ALCdevice* (*open)(const ALCchar*) = nullptr;
+        if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+            open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        ASSERT_NE(open, nullptr) << "no loopback device";
+        m_device = open(nullptr);
+        ASSERT_NE(m_device, nullptr);
+        m_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(m_device, "alcRenderSamplesSOFT"));
+        ASSERT_NE(m_render, nullptr);
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+            ALC_FREQUENCY, CStaircaseSoundData::RATE, 0};
+        m_context = alcCreateContext(m_device, attributes);
+        ASSERT_NE(m_context, nullptr);
+        alcMakeContextCurrent(m_context);
+    }
+    void TearDown() override
+    {
+        alcMakeContextCurrent(nullptr);
+        if (m_context)
+            alcDestroyContext(m_context);
+        if (m_device)
+            alcCloseDevice(m_device);
+    }
+
+    // Mixes the given frames and keeps them.
+    void Mix(u32 frames)
+    {
+        const size_t start = m_heard.size();
+        m_heard.resize(start + frames);
+        m_render(m_device, m_heard.data() + start, static_cast<ALCsizei>(frames));
+    }
+
+    // The heard frames as runs of steps: each loud frame's level against the
+    // first step's (the mix scales them all alike). Silence is left out, and
+    // the silent stretches between loud frames are counted.
+    std::vector<StepRun> HeardSteps(int& gaps) const
+    {
+        std::vector<StepRun> runs;
+        gaps = 0;
+        float first = 0.0f;
+        bool silent = false;
+        for (float value : m_heard) {
+            if (std::fabs(value) < 1e-4f) {
+                silent = true;
+                continue;
+            }
+            if (first == 0.0f)
+                first = value;
+            else if (silent)
+                ++gaps;
+            silent = false;
+            const long step = std::lround(value / first) - 1;
+            if (!runs.empty() && runs.back().step == step)
+                ++runs.back().frames;
+            else
+                runs.push_back({step, 1});
+        }
+        return runs;
+    }
+
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    std::vector<float> m_heard;
+};
+
+} // namespace
+
+// A stream's source that runs dry has played every buffer it held; one
+// that runs dry while a refill decodes must still play that refill. Either
+// way every frame of the data is heard once, in order.
+TEST_F(LoopbackChannelTest, AStreamThatRunsDryIsHeardWholeAndInOrder)
+{
+    // Buffers of 1000 frames over 4600 frames of data: four whole buffers
+    // and a short one.
+    const u32 bufferFrames = 1000;
+    const u32 dataFrames = 4600;
+    struct Case {
+        const char* name;
+        bool loop;
+        u32 mixAtFrame; // the refill that reads from here decodes while the device mixes on
+        u32 mixFrames;
+    };
+    const Case cases[] = {
+        {"refill decoded as the source runs dry", false, 2000, 1500},
+        {"last, short refill decoded as the source runs dry", false, 4000, 1500},
+        {"source runs dry between updates", false, 0, 0},
+        {"looping stream refilled as its source runs dry", true, 2000, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_heard.clear();
+        CStaircaseSoundData data(dataFrames);
+        CSound sound;
+        sound.SetData(&data);
+        sound.SetLoop(c.loop);
+        CSoundChannel channel(bufferFrames * 2);
+        ASSERT_TRUE(channel.Init());
+        channel.Attach(&sound);
+        ASSERT_TRUE(channel.IsStreaming());
+        data.mixAt = c.mixAtFrame * 2;
+        if (c.mixFrames > 0)
+            data.mixBeforeRead = [&] { Mix(c.mixFrames); };
+        channel.Play();
+
+        // Between updates the device mixes less than a third of a buffer,
+        // so a buffer ends between updates; once, it mixes two and a half,
+        // so that both queued buffers play out.
+        const u32 heardFrames = c.loop ? 2 * dataFrames : dataFrames;
+        for (int frame = 0; frame < 100 && channel.IsPlaying(); ++frame) {
+            Mix(c.mixFrames == 0 && frame == 4 ? 2500 : 300);
+            channel.Update();
+            if (c.loop && m_heard.size() > heardFrames + 3 * bufferFrames)
+                break;
+        }
+        EXPECT_EQ(channel.IsPlaying(), c.loop);
+        channel.Stop();
+        channel.Attach(nullptr);
+        sound.SetData(nullptr);
+
+        // The staircase, step by step, each step whole and once (twice
+        // over for the looping stream, whose mixing stops in its third pass),
+        // silent only where the source ran dry.
+        int gaps = 0;
+        std::vector<StepRun> heard = HeardSteps(gaps);
+        EXPECT_EQ(gaps, 1);
+        std::vector<StepRun> expected;
+        const u32 steps = dataFrames / CStaircaseSoundData::STEP_FRAMES;
+        for (u32 i = 0; i < (c.loop ? 2 * steps : steps); ++i)
+            expected.push_back({static_cast<long>(i % steps), CStaircaseSoundData::STEP_FRAMES});
+        if (c.loop && heard.size() > expected.size())
+            heard.resize(expected.size());
+        EXPECT_EQ(Describe(heard), Describe(expected));
+    }
 }
