@@ -13,7 +13,9 @@ export ENGINE_MESSAGEBOX=stderr
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export LIBGL_ALWAYS_SOFTWARE=1
 
-CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 300 "$@")
+# The limit on a unit test only catches a hang (an end-to-end test has its
+# own), so it leaves room for a busy machine.
+CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 1200 "$@")
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" "${CTEST[@]}"
 else

@@ -57,12 +57,15 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # The unit tests once more under the address and undefined-behaviour
 # sanitizers (GCC, a build of its own): the first report fails the run. On
 # the simulated platform only; the OpenGL tests run in the end-to-end tests.
+# The limit on each test only catches a hang: the sanitizers make the
+# sample's longest test several times slower, and beside other work it
+# took 270 to 300 s.
 cmake -S . -B "$SANITIZE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_SANITIZE=ON -DENGINE_BENCH=OFF
 cmake --build "$SANITIZE_BUILD" -j "$JOBS" --target unit_tests
 env -u DISPLAY \
     ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     LSAN_OPTIONS="suppressions=$ROOT/tests/fuzz/lsan.supp:print_suppressions=0" \
-    ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j "$JOBS" --timeout 300 -L unit
+    ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j "$JOBS" --timeout 1200 -L unit
 
 bash tools/run-ctest.sh "$BUILD"
