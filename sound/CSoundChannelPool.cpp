@@ -28,6 +28,11 @@ CSoundChannel* CSoundChannelPool::Allocate(u32 priority)
     if (priority >= PRIORITY_COUNT)
         priority = PRIORITY_COUNT - 1;
 
+    if (m_free.empty() && !m_playingOut.empty()) {
+        // An ended sound never keeps a new sound from playing.
+        if (!Free(m_playingOut.front()))
+            Panic("Error freeing sample");
+    }
     if (m_free.empty()) {
         // Take the oldest channel of the least important busy priority, but
         // never one more important than the request.
@@ -46,7 +51,7 @@ CSoundChannel* CSoundChannelPool::Allocate(u32 priority)
     m_free.erase(m_free.begin());
     PriorityList& list = m_byPriority[priority];
     list.push_back(channel);
-    m_busy.push_back({channel, priority, std::prev(list.end())});
+    m_busy.push_back({channel, priority, std::prev(list.end()), false});
     m_busyIndex[channel] = std::prev(m_busy.end());
     return channel;
 }
@@ -57,12 +62,34 @@ bool CSoundChannelPool::Free(CSoundChannel* channel)
     if (found == m_busyIndex.end())
         return false;
     BusyList::iterator record = found->second;
-    m_byPriority[record->priority].erase(record->position);
+    PriorityList& list = record->playingOut ? m_playingOut : m_byPriority[record->priority];
+    list.erase(record->position);
     m_busy.erase(record);
     m_busyIndex.erase(found);
     m_free.insert(channel);
     channel->Stop();
     return true;
+}
+
+bool CSoundChannelPool::SetPlayingOut(CSoundChannel* channel)
+{
+    auto found = m_busyIndex.find(channel);
+    if (found == m_busyIndex.end())
+        return false;
+    BusyRecord& record = *found->second;
+    if (!record.playingOut) {
+        m_byPriority[record.priority].erase(record.position);
+        m_playingOut.push_back(channel);
+        record.position = std::prev(m_playingOut.end());
+        record.playingOut = true;
+    }
+    return true;
+}
+
+bool CSoundChannelPool::IsPlayingOut(CSoundChannel* channel) const
+{
+    auto found = m_busyIndex.find(channel);
+    return found != m_busyIndex.end() && found->second->playingOut;
 }
 
 void CSoundChannelPool::FreeAll()

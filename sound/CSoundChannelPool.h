@@ -11,9 +11,11 @@
 class CSoundChannel;
 
 // The fixed set of channels, handed out by priority (0 music, 1 to 4
-// sounds; 5 and above count as 4). When none is free, the oldest channel
-// of the least important busy priority, never one more important than
-// the one asked for, is taken.
+// sounds; 5 and above count as 4). When none is free, a channel that plays
+// out an ended sound is taken first, the one that began playing out
+// earliest, whatever its priority; failing that, the oldest channel of the
+// least important busy priority, never one more important than the one
+// asked for.
 class CSoundChannelPool {
 public:
     static constexpr u32 PRIORITY_COUNT = 5;
@@ -27,6 +29,11 @@ public:
     bool IsValid() const { return m_ready; }
     CSoundChannel* Allocate(u32 priority);
     bool Free(CSoundChannel* channel);
+    // Marks a busy channel as playing out a sound that has ended: it stays
+    // busy until freed, but no longer holds its priority. False when the
+    // channel is not handed out.
+    bool SetPlayingOut(CSoundChannel* channel);
+    bool IsPlayingOut(CSoundChannel* channel) const;
     void FreeAll();
 
     u32 GetBufferSize() const { return m_bufferSize; }
@@ -43,7 +50,8 @@ private:
     struct BusyRecord {
         CSoundChannel* channel;
         u32 priority;
-        PriorityList::iterator position;
+        PriorityList::iterator position; // in its priority's list, or in the playing-out list
+        bool playingOut;
     };
     using BusyList = std::list<BusyRecord>;
 
@@ -53,5 +61,7 @@ private:
     BusyList m_busy;
     std::map<CSoundChannel*, BusyList::iterator> m_busyIndex;
     std::array<PriorityList, PRIORITY_COUNT> m_byPriority;
+    // Busy channels that play out an ended sound, in the order they began.
+    PriorityList m_playingOut;
     bool m_ready = false;
 };

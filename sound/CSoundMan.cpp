@@ -253,24 +253,35 @@ void CSoundMan::SetSystemVolume(float volume)
         alListenerf(AL_GAIN, m_systemVolume);
 }
 
+// Re-applies the gain of everything heard in one category: the playing
+// sounds and the channels that play out ended ones. The sound category
+// takes priorities above 0: one of a negative priority keeps the gain it
+// started with.
+void CSoundMan::RegainCategory(bool music)
+{
+    const auto inCategory = [music](i32 priority) { return music ? priority == SOUND_PRIORITY_MUSIC : priority > 0; };
+    for (const PlayingEntry& entry : m_playing) {
+        if (inCategory(entry.priority))
+            ApplyGain(entry);
+    }
+    for (const PlayingOutEntry& entry : m_playingOut) {
+        if (inCategory(entry.priority))
+            entry.channel->SetGain(entry.volume * CategoryVolume(entry.priority));
+    }
+}
+
 void CSoundMan::SetSoundVolume(float volume)
 {
     CSoundLock lock;
     m_soundVolume = ClampVolume(volume, 1.0f);
-    for (const PlayingEntry& entry : m_playing) {
-        if (entry.priority > 0)
-            ApplyGain(entry);
-    }
+    RegainCategory(false);
 }
 
 void CSoundMan::SetMusicVolume(float volume)
 {
     CSoundLock lock;
     m_musicVolume = ClampVolume(volume, MAX_MUSIC_VOLUME);
-    for (const PlayingEntry& entry : m_playing) {
-        if (entry.priority == SOUND_PRIORITY_MUSIC)
-            ApplyGain(entry);
-    }
+    RegainCategory(true);
 }
 
 float CSoundMan::GetSystemVolume() const
@@ -302,7 +313,7 @@ bool CSoundMan::StartOnChannel(CSound* sound, i32 priority)
         return false;
     // A channel taken while it played out an ended sound's audio now plays
     // this sound.
-    m_playingOut.erase(std::remove(m_playingOut.begin(), m_playingOut.end(), channel), m_playingOut.end());
+    std::erase_if(m_playingOut, [channel](const PlayingOutEntry& entry) { return entry.channel == channel; });
     PlayingEntry entry{sound, channel, priority};
     channel->Attach(sound);
     ApplyGain(entry);
@@ -349,8 +360,9 @@ bool CSoundMan::StopPlaying(CSound* sound, bool playOut)
     m_playingIndex.erase(found);
     const bool shared = std::any_of(m_playing.begin(), m_playing.end(),
         [&](const PlayingEntry& other) { return other.channel == entry.channel; });
-    if (playOut && !shared && entry.channel->GetState() == AL_PLAYING) {
-        m_playingOut.push_back(entry.channel);
+    if (playOut && !shared && entry.channel->GetState() == AL_PLAYING && m_channelPool) {
+        m_playingOut.push_back({entry.channel, entry.priority, sound->GetVolume()});
+        m_channelPool->SetPlayingOut(entry.channel);
     } else {
         entry.channel->Stop();
         if (m_channelPool)
@@ -563,12 +575,12 @@ void CSoundMan::Update()
 void CSoundMan::UpdatePlayingOut()
 {
     std::vector<CSoundChannel*> silent;
-    for (CSoundChannel* channel : m_playingOut) {
-        if (!channel->Update() || channel->GetState() != AL_PLAYING)
-            silent.push_back(channel);
+    for (const PlayingOutEntry& entry : m_playingOut) {
+        if (!entry.channel->Update() || entry.channel->GetState() != AL_PLAYING)
+            silent.push_back(entry.channel);
     }
     for (CSoundChannel* channel : silent) {
-        m_playingOut.erase(std::find(m_playingOut.begin(), m_playingOut.end(), channel));
+        std::erase_if(m_playingOut, [channel](const PlayingOutEntry& entry) { return entry.channel == channel; });
         if (m_channelPool)
             m_channelPool->Free(channel);
     }

@@ -136,9 +136,18 @@ private:
         i32 priority;
     };
     using PlayingList = std::list<PlayingEntry>;
+    // A channel left to play out an ended sound's audio: it keeps the
+    // sound's priority for its volume category, and the sound's own volume
+    // (the sound itself may be gone).
+    struct PlayingOutEntry {
+        CSoundChannel* channel;
+        i32 priority;
+        float volume;
+    };
 
     float CategoryVolume(i32 priority) const;
     void ApplyGain(const PlayingEntry& entry);
+    void RegainCategory(bool music);
     bool StartOnChannel(CSound* sound, i32 priority);
     bool StopPlaying(CSound* sound, bool playOut);
     void UpdatePlayingOut();
@@ -161,8 +170,9 @@ private:
     std::vector<CSound*> m_stoppedSounds;
     std::set<CSound*> m_pendingSounds;
     // Channels whose sound has reached its end by its clock while they still
-    // held audio: they play it out and go back to the pool once silent.
-    std::vector<CSoundChannel*> m_playingOut;
+    // held audio: they play it out at the volume settings and go back to the
+    // pool once silent, or sooner when a new sound needs a channel.
+    std::vector<PlayingOutEntry> m_playingOut;
     float m_systemVolume = 0.0f;
     float m_soundVolume = 0.0f;
     float m_musicVolume = 0.0f;

@@ -349,11 +349,25 @@ TEST_F(SoundChannelTest, PoolStealsOnlyFromTheLeastImportantPriorityNotAboveTheR
 TEST_F(SoundChannelTest, AllMusicChannelsRefuseASound)
 {
     CSoundChannelPool pool(2, 1000);
-    pool.Allocate(0);
-    pool.Allocate(0);
+    CSoundChannel* first = pool.Allocate(0);
+    CSoundChannel* second = pool.Allocate(0);
     EXPECT_EQ(pool.Allocate(4), nullptr);
     EXPECT_EQ(pool.Allocate(1), nullptr);
-    EXPECT_NE(pool.Allocate(0), nullptr);
+    EXPECT_EQ(pool.Allocate(0), first);
+
+    // Unless one plays out an ended sound: that one goes first, also
+    // before a less important channel.
+    EXPECT_TRUE(pool.SetPlayingOut(second));
+    EXPECT_TRUE(pool.IsPlayingOut(second));
+    EXPECT_EQ(pool.Allocate(4), second);
+    EXPECT_FALSE(pool.IsPlayingOut(second));
+    EXPECT_EQ(pool.GetBusyPriority(second), 4);
+    EXPECT_TRUE(pool.SetPlayingOut(first));
+    EXPECT_EQ(pool.Allocate(4), first);
+    EXPECT_EQ(pool.Allocate(4), second);
+    EXPECT_TRUE(pool.Free(first));
+    EXPECT_FALSE(pool.SetPlayingOut(first));
+    EXPECT_TRUE(sim::MessageBoxes().empty());
 }
 
 TEST_F(SoundChannelTest, SeekingWholeDataPlaysOnFromThePosition)

@@ -176,13 +176,24 @@ TEST_F(SoundManTest, FullPoolGivesTheOldestSoundsChannelAwayAndRefusesBelowMusic
     EXPECT_FALSE(late->IsPlaying());
 
     m_man->Clear();
+    PauseDevice(true);
     std::vector<CSound*> music;
     for (int i = 0; i < 10; ++i) {
         music.push_back(NewSound());
         ASSERT_TRUE(m_man->Play(music.back(), 0));
     }
     EXPECT_FALSE(m_man->Play(NewSound(), 4));
+    // Once the music has ended, its channels playing out what they hold
+    // keep no sound from playing.
+    CSoundChannel* first = m_man->GetChannel(music[0]);
+    Advance(5.0);
+    m_man->Update();
+    EXPECT_EQ(m_man->GetChannelPool()->GetBusyCount(), 10u);
+    CSound* effect = NewSound();
+    EXPECT_TRUE(m_man->Play(effect, 4));
+    EXPECT_EQ(m_man->GetChannel(effect), first);
     EXPECT_TRUE(sim::MessageBoxes().empty());
+    PauseDevice(false);
 }
 
 TEST_F(SoundManTest, ProgressRunsOnRealTimeAndEndsOrWraps)
@@ -437,7 +448,9 @@ TEST_F(SoundManTest, AnEndedSoundsChannelPlaysOutWhatItHolds)
     PauseDevice(true);
     CSound* whole = NewSound("tone4");
     whole->SetProgress(3.5f);
+    whole->SetVolume(0.5f);
     CSound* stream = NewSound("stream");
+    stream->SetVolume(0.5f);
     ASSERT_TRUE(m_man->Play(whole, 3));
     ASSERT_TRUE(m_man->Play(stream, 0));
     CSoundChannel* wholeChannel = m_man->GetChannel(whole);
@@ -462,34 +475,62 @@ TEST_F(SoundManTest, AnEndedSoundsChannelPlaysOutWhatItHolds)
         EXPECT_EQ(channel->GetState(), AL_PLAYING);
     }
 
+    // What still plays out is heard, so it follows the volume settings of
+    // the category it played in.
+    m_man->SetMusicVolume(0.2f);
+    EXPECT_FLOAT_EQ(streamChannel->GetGain(), 0.1f);
+    EXPECT_FLOAT_EQ(wholeChannel->GetGain(), 0.5f);
+    m_man->SetSoundVolume(0.4f);
+    EXPECT_FLOAT_EQ(wholeChannel->GetGain(), 0.2f);
+    EXPECT_FLOAT_EQ(streamChannel->GetGain(), 0.1f);
+
     // Once the device plays, the stream is refilled up to the end of its
-    // data, and each channel goes back to the pool when it falls silent.
+    // data, and each channel goes back to the pool when it falls silent:
+    // the device mixes in real time, so not before its audio has lasted
+    // (0.5 s left of the whole sound, 1.5 s of the stream).
+    const auto resumed = std::chrono::steady_clock::now();
     PauseDevice(false);
-    EXPECT_TRUE(UpdateUntil(*m_man, [&] { return m_man->GetChannelPool()->GetBusyCount() == 0; }));
+    double wholeBack = -1.0;
+    double streamBack = -1.0;
+    EXPECT_TRUE(UpdateUntil(*m_man, [&] {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
+        for (auto [channel, back] : {std::pair{wholeChannel, &wholeBack}, std::pair{streamChannel, &streamBack}}) {
+            if (*back < 0.0 && !m_man->GetChannelPool()->IsBusy(channel))
+                *back = now;
+        }
+        return m_man->GetChannelPool()->GetBusyCount() == 0;
+    }));
     EXPECT_EQ(streamChannel->GetDataPosition(), streamBytes);
-    EXPECT_NE(wholeChannel->GetState(), AL_PLAYING);
-    EXPECT_NE(streamChannel->GetState(), AL_PLAYING);
+    EXPECT_GE(wholeBack, 0.45);
+    EXPECT_GE(streamBack, 1.45);
 }
 
 TEST_F(SoundManTest, ATakenChannelServesItsNewSoundAlone)
 {
     PauseDevice(true);
 
-    // A channel playing out an ended sound is the oldest of a full pool:
-    // a new sound takes it and keeps it, also once its own audio is over.
+    // In a full pool, a channel playing out an ended sound is the first a
+    // new sound takes, before older sounds that still play and whatever the
+    // ended sound's priority; the new sound keeps it, also once its own
+    // audio is over.
+    std::vector<CSound*> older;
+    for (int i = 0; i < 9; ++i) {
+        older.push_back(NewSound());
+        ASSERT_TRUE(m_man->Play(older.back(), 4));
+    }
     CSound* ended = NewSound();
     ended->SetProgress(3.5f);
-    ASSERT_TRUE(m_man->Play(ended, 4));
+    ASSERT_TRUE(m_man->Play(ended, 0));
     CSoundChannel* channel = m_man->GetChannel(ended);
     Advance(1.0);
     m_man->Update();
     ASSERT_FALSE(ended->IsPlaying());
     ASSERT_TRUE(m_man->GetChannelPool()->IsBusy(channel));
-    for (int i = 0; i < 9; ++i)
-        ASSERT_TRUE(m_man->Play(NewSound(), 4));
     CSound* late = NewSound("short");
     ASSERT_TRUE(m_man->Play(late, 4));
     ASSERT_EQ(m_man->GetChannel(late), channel);
+    for (CSound* sound : older)
+        EXPECT_NE(m_man->GetChannel(sound), channel);
     PauseDevice(false);
     EXPECT_TRUE(UpdateUntil(*m_man, [&] { return channel->GetState() != AL_PLAYING; }));
     m_man->Update();
