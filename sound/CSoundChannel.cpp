@@ -165,8 +165,9 @@ void CSoundChannel::Stop()
             if (queued > 2)
                 queued = 2;
             if (queued > 0) {
-                // A stopped source has processed every queued buffer.
-                ALuint names[2] = {m_buffers[m_nextBuffer], m_buffers[m_nextBuffer ^ 1u]};
+                // A stopped source has processed every queued buffer; OpenAL
+                // writes the names of those it takes off.
+                ALuint names[2] = {0, 0};
                 alSourceUnqueueBuffers(m_source, queued, names);
             }
             m_nextBuffer = 0;
@@ -228,18 +229,18 @@ u32 CSoundChannel::FillBuffers(u32 first, u32 count)
 // of its queue, so nothing heard is heard twice).
 void CSoundChannel::PlayOnIfRanDry()
 {
-    ALint queued = 0;
-    ALint processed = 0;
-    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    // A source that still plays has not yet processed the buffer it plays.
-    if (queued == 0 || processed < queued)
+    // A source that still plays has the refill ahead of it.
+    if (GetState() != AL_STOPPED)
         return;
+    ALint queued = 0;
+    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
     // What was queued before the refill (one buffer at most) was heard.
     if (queued > 1) {
-        ALuint heard = m_buffers[m_nextBuffer];
+        // OpenAL takes off the head of the queue and writes its name.
+        ALuint heard = 0;
         alSourceUnqueueBuffers(m_source, 1, &heard);
         const u32 freed = heard == m_buffers[1] ? 1 : 0;
+        // The refill heads the queue now.
         m_nextBuffer = freed ^ 1u;
         if (FillBuffers(freed, 1) > 0)
             QueueBuffers(freed, 1);
@@ -255,15 +256,16 @@ bool CSoundChannel::Update()
     ALint processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     if (processed == 1) {
-        ALuint finished = m_buffers[m_nextBuffer];
+        // OpenAL takes off the finished buffer, the head of the queue, and
+        // writes its name; the other buffer heads the queue now.
+        ALuint finished = 0;
         alSourceUnqueueBuffers(m_source, 1, &finished);
-        m_nextBuffer = finished == m_buffers[1] ? 1 : 0;
-        if (FillBuffers(m_nextBuffer, 1) > 0) {
-            QueueBuffers(m_nextBuffer, 1);
-            m_nextBuffer ^= 1u;
+        const u32 freed = finished == m_buffers[1] ? 1 : 0;
+        m_nextBuffer = freed ^ 1u;
+        if (FillBuffers(freed, 1) > 0) {
+            QueueBuffers(freed, 1);
             PlayOnIfRanDry();
         } else {
-            m_nextBuffer ^= 1u;
             // The data has ended: the buffer still queued plays out, and the
             // channel stops once the source has nothing left.
             ALint queued = 0;
