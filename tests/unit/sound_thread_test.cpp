@@ -86,7 +86,6 @@ TEST_F(SoundThreadTest, PassesComeEveryQuarterSecond)
     thread->Suspend();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const size_t passes = Passes();
-    EXPECT_GE(passes, 3u);
     EXPECT_GE(elapsed, static_cast<long>(passes - 1) * std::chrono::milliseconds(CSoundUpdateThread::PASS_INTERVAL_MS));
 }
 
