@@ -329,7 +329,10 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 TEST_F(SampleGameTest, AFirstStartWhoseFolderCannotBeWrittenSaysSoAndStartsNoGame)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
-    auto notice = [] { return apptest::LuaValue("textControl.getTextID(screens.control('menu', 'notice'))"); };
+    auto notice = [] {
+        return apptest::LuaValue("gui.getVisible(screens.control('menu', 'notice'))"
+                                 " and textControl.getTextID(screens.control('menu', 'notice'))");
+    };
     m_app.reset();
     apptest::ForgetWindowClass();
     const fs::path profiles = m_game->DataFolder() / "Sample/Profiles";
