@@ -6,6 +6,12 @@
 # player, and no box shows. Once the list can be written the same name
 # starts the game, and after a restart that player is known: the name is
 # taken. Standard error stays quiet.
+# A first start whose personal folder cannot be written (an empty Profiles
+# folder made unchangeable with chattr +i) makes no player and runs no
+# script error: the engine's own two messages (the player's folder at start,
+# the list at exit: on standard error here) are all it reports; the main
+# menu says that no progress can be kept, and "New game" says it again
+# instead of opening the name screen.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -53,4 +59,26 @@ wait_picture name_taken
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT"
 [ ! -s "$E2E_DIR/game-2.err" ] || e2e_fail "the game reported: $(cat "$E2E_DIR/game-2.err")"
+
+# --- A first start whose personal folder cannot be written.
+rm -rf "$PERSONAL"
+mkdir -p "$PERSONAL/Profiles"
+chattr +i "$PERSONAL/Profiles" || e2e_fail "chattr +i is refused here"
+# The folder is made changeable again before the test's folder goes.
+trap 'status=$?; chattr -i "$PERSONAL/Profiles" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+export ENGINE_MESSAGEBOX=stderr
+start_game 3
+wait_picture menu_unwritable
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
+click_at "${MENU_NEW[@]}"
+wait_picture menu_unwritable
+E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT"
+told="$(cat "$E2E_DIR/game-3.err")"
+expected="Panic: Error creating profile directory
+Panic: Error saving profiles ($PERSONAL/Profiles/profiles.bin)"
+[ "$told" = "$expected" ] || e2e_fail "the game reported: $told"
+[ -z "$(ls -A "$PERSONAL/Profiles")" ] || e2e_fail "something was written: $(ls -A "$PERSONAL/Profiles")"
+chattr -i "$PERSONAL/Profiles"
 echo "sample players list: ok"

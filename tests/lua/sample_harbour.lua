@@ -114,3 +114,25 @@ test.advance(1)
 test.advance(harbour.WELL_DONE_DELAY + 0.1)
 test.advance(0)
 assert(screens.isOpen("welldone"), "well done again")
+
+-- A "Well done" asked for by the last find belongs to that game: a new
+-- game started from the main menu before its time (scheduled commands
+-- outlive the level) does not open it.
+wellDone.toMenu()
+level.load("harbour")
+test.advance(0)
+for _, name in ipairs(harbour.TO_FIND) do
+    harbour.found(find(name))
+end
+test.advance(0)
+test.advance(1)
+test.advance(0)
+assert(harbour.finished and not screens.isOpen("welldone"), "the last find asked for the window")
+level.unload()
+guiPack.load("menu")
+screens.close("menu")
+level.load("harbour")
+test.advance(0)
+test.advance(harbour.WELL_DONE_DELAY + 0.1)
+test.advance(0)
+assert(harbour.left == 5 and not screens.isOpen("welldone"), "no window over the new game")

@@ -127,6 +127,24 @@ continueScreen.close()
 -- A new player whose settings cannot be written is told over the level:
 -- the settings are kept once the main menu and the name screen have gone,
 -- so that the notice is not the menu's, going with it.
+-- A folder left empty by a player whose making was cut short (the game
+-- ended after the folder was made, before the list named the player) goes
+-- when the next player is made, who takes its number. The list names each
+-- new player before their folder holds anything (their settings come as
+-- they become current), so that no cut leaves a folder with data that no
+-- player names.
+local leftover = 0
+while test.personalFileExists("Profiles/prof_" .. leftover) do
+    leftover = leftover + 1
+end
+assert(test.makePersonalFolder("Profiles/prof_" .. leftover))
+local setCurrent, listedFirst = profile.setCurrent, nil
+profile.setCurrent = function(name)
+    if name == "Cleo" then
+        listedFirst = string.find(test.readPersonalFile("Profiles/profiles.bin"), "C\0l\0e\0o\0", 1, true) ~= nil
+    end
+    setCurrent(name)
+end
 guiPack.load("menu")
 guiPack.load("newgame")
 textControl.setText(screens.control("newgame", "name"), "Cleo")
@@ -136,8 +154,32 @@ system.saveSettings = function()
 end
 newGame.start()
 system.saveSettings = saveSettings
+profile.setCurrent = setCurrent
+assert(listedFirst, "the list named the new player before they became current")
+assert(saveTimes.folderName("Cleo") == "prof_" .. leftover, "the left folder's number: " .. saveTimes.folderName("Cleo"))
 test.advance(0.1)
 assert(profile.getCurrent() == "Cleo" and level.getCurrentName() == "harbour", "the game started")
 assert(not screens.isOpen("menu") and not screens.isOpen("newgame"))
 assert(screens.isOpen("notice") and textControl.getTextID(screens.control("notice", "text")) == "settings_failed",
     "told over the level")
+
+-- A player who exists and starts over while the list of players cannot be
+-- written plays: the list keeps the player before as the current one, and
+-- a notice over the level says so, also once the new game has replaced the
+-- autosave.
+level.unload()
+screens.clearNotice()
+guiPack.load("menu")
+guiPack.load("newgame")
+textControl.setText(screens.control("newgame", "name"), "Ann")
+newGame.start()
+assert(test.makePersonalFolder("Profiles/profiles.bin.tmp~"))
+newGame.startOver()
+assert(test.removePersonalFolder("Profiles/profiles.bin.tmp~"))
+advanceSaving(0.1)
+advanceSaving(0.1)
+assert(profile.getCurrent() == "Ann" and level.getCurrentName() == "harbour", "the game started")
+assert(game.isSaveExists("autosave"), "the autosave replaced")
+assert(screens.isOpen("notice") and textControl.getTextID(screens.control("notice", "text")) == "player_not_kept",
+    "told over the level")
+assert(players.choiceLost(), "the list names another player")

@@ -211,6 +211,21 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
         fs::copy_file(fixtures / save, folder / save);
     run("assert(saveVersion.ofSave('autosave') == 1 and saveVersion.ofSave('slot1') == 1)");
     run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.canContinue('slot2'))");
+    // A save cut short (its script state ends early) is of no version: the
+    // load tells that it is damaged.
+    const std::string whole = apptest::ReadBytes(fixtures / "slot1.sav");
+    ASSERT_GT(whole.size(), 4u);
+    const auto u32At = [&whole](size_t at) {
+        u32 value = 0;
+        for (size_t i = 0; i < 4 && at + i < whole.size(); ++i)
+            value |= static_cast<u32>(static_cast<unsigned char>(whole[at + i])) << (8 * i);
+        return value;
+    };
+    const size_t stateAt = 4 + u32At(0) + 16;
+    ASSERT_LT(stateAt + 4, whole.size());
+    apptest::WriteBytes(folder / "slot3.sav", whole.substr(0, stateAt + 4 + u32At(stateAt) / 2));
+    run("assert(saveVersion.ofSave('slot3') == nil and saveVersion.canContinue('slot3'))");
+    fs::remove(folder / "slot3.sav");
 
     // The main menu's "Continue": both rows say "other version"; picked, the
     // title says that it cannot be continued, and the menu stays.
@@ -230,16 +245,21 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
     run("continueScreen.close()");
 
-    // "Continue as this player" on the name screen: the question says so,
-    // and the screen stays.
-    run("menu.newGame()");
+    // "Continue as this player" on the name screen, while another player
+    // is current: the question says so, and the screen stays. Nothing else
+    // changes: the player before stays current, in the list of players too.
+    run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
+    const fs::path list = m_game->DataFolder() / "Sample/Profiles/profiles.bin";
+    const std::string listBefore = apptest::ReadBytes(list);
     advance(0.2);
     run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
     advance(0.5);
     EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_other_version");
     EXPECT_EQ(apptest::LuaValue("screens.isOpen('newgame')"), "true");
     EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-    run("newGame.close(); screens.close('menu')");
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+    EXPECT_EQ(apptest::ReadBytes(list), listBefore);
+    run("newGame.close(); screens.close('menu'); profile.setCurrent('Ann'); profile.save()");
 
     // In the level: Return (the autosave) tells it in a notice, the in-game
     // menu's "Load" in its title; the game plays on.
@@ -272,8 +292,86 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     advance(0.2);
     EXPECT_NE(apptest::LuaValue("textControl.getText(screens.control('continue', 'time1'))"), "other version");
     EXPECT_EQ(apptest::LuaValue("textControl.getText(screens.control('continue', 'time2'))"), "other version");
+    run("continueScreen.close(); inGame.close()");
+
+    // "Continue as this player" while the list of players cannot be written
+    // (a folder stands where its new file goes): the player's own autosave
+    // loads, and the loaded game says that the choice of player is not kept
+    // for the next start.
+    run("saveRequest.save('autosave', false)");
+    advance(0.5);
+    run("inGame.mainMenu()");
+    advance(0.2);
+    run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
+    advance(0.2);
+    fs::create_directory(list.string() + ".tmp~");
+    run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
+    advance(0.5);
+    fs::remove(list.string() + ".tmp~");
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('newgame') or screens.isOpen('menu')"), "false");
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "player_not_kept");
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
 
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(apptest::BoxTexts().empty());
     EXPECT_EQ(apptest::ReadBytes(folder / "slot1.sav"), apptest::ReadBytes(fixtures / "slot1.sav"));
+}
+
+// A first start whose personal folder cannot be written (a file stands
+// where the first player's folder goes, a folder where the list of players
+// is written first): no player is made, and no script fails. The engine
+// shows its own box about the folder; the main menu says in the game's
+// words that no progress can be kept, and "New game" says it again instead
+// of starting. "Continue" lists nothing, the options tell that their
+// settings are not kept, and quitting runs no script error either (the
+// engine tells at exit that it could not write the list).
+TEST_F(SampleGameTest, AFirstStartWhoseFolderCannotBeWrittenSaysSoAndStartsNoGame)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto notice = [] {
+        return apptest::LuaValue("gui.getVisible(screens.control('menu', 'notice'))"
+                                 " and textControl.getTextID(screens.control('menu', 'notice'))");
+    };
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    const fs::path profiles = m_game->DataFolder() / "Sample/Profiles";
+    fs::remove_all(profiles);
+    fs::create_directories(profiles / "profiles.bin.tmp~");
+    apptest::WriteBytes(profiles / "prof_0", "");
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    EXPECT_EQ(apptest::BoxTexts(), std::vector<std::string>{"Error creating profile directory"});
+    sim::ClearMessageBoxes();
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "nil");
+    EXPECT_EQ(apptest::LuaValue("profile.getCount()"), "0");
+
+    run("guiPack.load('menu')");
+    m_app->Tick();
+    EXPECT_EQ(notice(), "progress_not_kept");
+    run("screens.clearNotice(); menu.newGame()");
+    m_app->Tick();
+    EXPECT_EQ(notice(), "progress_not_kept");
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('newgame')"), "false");
+    run("menu.continue()");
+    m_app->Tick();
+    EXPECT_EQ(apptest::LuaValue("gui.getVisible(screens.control('continue', 'none'))"), "true");
+    run("continueScreen.close(); menu.options()");
+    m_app->Tick();
+    run("options.close()");
+    m_app->Tick();
+    EXPECT_EQ(notice(), "settings_failed");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+    run("screens.quit()");
+    m_app->Tick();
+    m_app.reset();
+    ASSERT_EQ(apptest::BoxTexts().size(), 1u);
+    EXPECT_EQ(apptest::BoxTexts()[0].rfind("Error saving profiles", 0), 0u) << apptest::BoxTexts()[0];
+    // Only the engine's two boxes are told: no script failed.
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("lua"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("nil value"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_FALSE(fs::exists(profiles / "profiles.bin"));
 }

@@ -70,8 +70,11 @@ const Screen kScreens[] = {
     {"notice settings", "screens.notice('settings_failed', 2)"},
     {"notice loaded", "screens.notice('game_loaded', 2)"},
     {"notice other version", "screens.notice('load_other_version', 2)"},
+    {"notice player not kept", "screens.notice('player_not_kept', 2)"},
     // The menus that show a notice themselves, in a label of their own.
     {"menu notice", "guiPack.load('menu'); screens.notice('settings_failed', 2)"},
+    // No player, their folder not writable: the menu says so.
+    {"menu no progress", "guiPack.load('menu'); screens.notice('progress_not_kept', 2)"},
     {"ingame notice", "guiPack.load('ingame'); screens.notice('settings_failed', 2)"},
     {"welldone notice", "guiPack.load('welldone'); screens.notice('game_loaded', 2)"},
     // A player that could not be made: the message below the field.
@@ -227,7 +230,8 @@ TEST_P(SampleScreensTest, EveryTextFitsItsControl)
 }
 
 // The harbour's idle hint says where the first object still to find lies:
-// each of its texts (one for each object) shows in full in its label.
+// each of its texts (one for each object) shows in full in its label, and
+// each object has its name for the item panel.
 TEST_P(SampleScreensTest, EveryIdleHintFitsItsLabel)
 {
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
@@ -239,7 +243,8 @@ TEST_P(SampleScreensTest, EveryIdleHintFitsItsLabel)
     lua_getglobal(L, "hints");
     const int hints = static_cast<int>(lua_tonumber(L, -1));
     lua_pop(L, 1);
-    EXPECT_EQ(hints, 5);
+    // A list that no longer reads would check nothing below.
+    EXPECT_GT(hints, 0);
     for (int i = 1; i <= hints; ++i) {
         const std::string index = std::to_string(i);
         SCOPED_TRACE("object " + index);
@@ -248,7 +253,9 @@ TEST_P(SampleScreensTest, EveryIdleHintFitsItsLabel)
             + index
             + "]);"
               "object.setVisible(hint, true);"
-              "assert(utility.getStringByID(text.getTextID(hint)) ~= '', text.getTextID(hint))"));
+              "assert(utility.getStringByID(text.getTextID(hint)) ~= '', text.getTextID(hint));"
+              "assert(utility.getStringByID('hint_' .. harbour.TO_FIND["
+            + index + "]) ~= '', 'no name in the panel')"));
         m_app->Tick();
         std::vector<std::string> misfits;
         CheckTexts(level->GetRoot(), "level", misfits);

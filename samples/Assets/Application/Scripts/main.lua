@@ -1,17 +1,21 @@
--- The sample game's application script: the first profile.
+-- The sample game's application script: the first player (after
+-- screens.lua, whose helpers it uses).
 
--- The player's profile: made on the first start, current from then on. Its
--- name is in the game's language ("Player", "Spieler").
+-- The player: made on the first start, current from then on. Its name is
+-- in the game's language ("Player", "Spieler"). When the player's folder
+-- or the list of players cannot be written, there is no player: the game
+-- cannot keep any progress, and says so in the main menu, where "New game"
+-- tells it again instead of starting (players.unwritable).
 if profile.getCurrent() == nil then
     local name = utility.getStringByID("default_player")
     if name == "" then
         name = "Player"
     end
-    if not profile.exists(name) then
-        profile.create(name)
+    if profile.exists(name) or players.make(name) then
+        -- A choice that the list cannot keep now is made again at the
+        -- next start.
+        players.choose(name)
+    else
+        players.unwritable = true
     end
-    profile.setCurrent(name)
-    -- A list that cannot be written now is tried again at exit, where the
-    -- engine tells of a failure.
-    pcall(profile.save)
 end

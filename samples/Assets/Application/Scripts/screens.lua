@@ -126,12 +126,14 @@ function screens.notice(textId, seconds)
         label = screens.control("notice", "text")
     end
     textControl.setTextID(label, textId)
+    screens.noticeShown = {textId = textId, seconds = seconds}
     screens.noticeRun = (screens.noticeRun or 0) + 1
     utility.scheduleCommand(0, "screens.timeNotice(" .. screens.noticeRun .. ", " .. seconds .. ")")
 end
 
 function screens.timeNotice(run, seconds)
     if run == screens.noticeRun then
+        screens.noticeTimed = run
         utility.scheduleCommand(seconds, "screens.endNotice(" .. run .. ")")
     end
 end
@@ -142,6 +144,20 @@ function screens.endNotice(run)
     end
 end
 
+-- The notice that shows now ({textId, seconds}); nil when none does (also
+-- when the menu that showed it has closed).
+function screens.shownNotice()
+    if screens.isOpen("notice") then
+        return screens.noticeShown
+    end
+    for _, name in ipairs(screens.NOTICE_HOSTS) do
+        if screens.isOpen(name) and gui.getVisible(screens.control(name, "notice")) then
+            return screens.noticeShown
+        end
+    end
+    return nil
+end
+
 -- Takes away whatever notice shows, in a menu or over the level.
 function screens.clearNotice()
     for _, name in ipairs(screens.NOTICE_HOSTS) do
@@ -150,6 +166,7 @@ function screens.clearNotice()
         end
     end
     screens.close("notice")
+    screens.noticeShown = nil
 end
 
 -- The on_enter of a screen over the level on which Return does nothing:
@@ -174,14 +191,10 @@ saveTimes.MARK = "Quorvane save made "
 saveTimes.PERSONAL_FOLDER = "QuorvaneSample"
 saveTimes.FILE = "savetimes.txt"
 
--- The current player's folder, with a slash at the end; nil without one.
--- The personal folder lies in $XDG_DATA_HOME (an absolute path), else in
--- ~/.local/share.
-function saveTimes.folder()
-    local current = profile.getCurrent()
-    if current == nil then
-        return nil
-    end
+-- The folder of the players (Profiles/ in the personal folder), with a
+-- slash at the end; nil when it cannot be found. The personal folder lies
+-- in $XDG_DATA_HOME (an absolute path), else in ~/.local/share.
+function saveTimes.profilesFolder()
     local data = os.getenv("XDG_DATA_HOME")
     if data == nil or string.sub(data, 1, 1) ~= "/" then
         local home = os.getenv("HOME")
@@ -190,12 +203,29 @@ function saveTimes.folder()
         end
         data = home .. "/.local/share"
     end
+    return data .. "/" .. saveTimes.PERSONAL_FOLDER .. "/Profiles/"
+end
+
+-- The folder name (prof_<number>) of the named player; nil for no player.
+function saveTimes.folderName(player)
     for index = 0, profile.getCount() - 1 do
-        if profile.getDisplayName(index) == current then
-            return data .. "/" .. saveTimes.PERSONAL_FOLDER .. "/Profiles/" .. profile.getDirectoryName(index) .. "/"
+        if profile.getDisplayName(index) == player then
+            return profile.getDirectoryName(index)
         end
     end
     return nil
+end
+
+-- The folder of the named player (by default the current one), with a
+-- slash at the end; nil without one.
+function saveTimes.folder(player)
+    player = player or profile.getCurrent()
+    local profiles = saveTimes.profilesFolder()
+    local name = player and saveTimes.folderName(player)
+    if profiles == nil or name == nil then
+        return nil
+    end
+    return profiles .. name .. "/"
 end
 
 -- The noted times by save name ("2026-03-14 18:05"); empty when there are
@@ -216,10 +246,10 @@ function saveTimes.read()
     return times
 end
 
--- The bytes of the current player's save of that name; nil when there is
--- no such save or it cannot be read.
-function saveTimes.bytesOfSave(name)
-    local folder = saveTimes.folder()
+-- The bytes of the save of that name of the named player (by default the
+-- current one); nil when there is no such save or it cannot be read.
+function saveTimes.bytesOfSave(name, player)
+    local folder = saveTimes.folder(player)
     local file = folder and io.open(folder .. name .. ".sav", "rb")
     if file == nil then
         return nil
@@ -326,11 +356,11 @@ function saveVersion.scriptState(bytes)
     return string.sub(bytes, stateAt + 4, stateAt + 3 + stateLength)
 end
 
--- The version of the current player's save of that name: 1 for a whole
--- save that holds no number; nil when there is no such save or it cannot
--- be read, whole.
-function saveVersion.ofSave(name)
-    local bytes = saveTimes.bytesOfSave(name)
+-- The version of the save of that name of the named player (by default
+-- the current one): 1 for a whole save that holds no number; nil when
+-- there is no such save or it cannot be read, whole.
+function saveVersion.ofSave(name, player)
+    local bytes = saveTimes.bytesOfSave(name, player)
     local state = bytes and saveVersion.scriptState(bytes)
     if state == nil then
         return nil
@@ -340,8 +370,8 @@ end
 
 -- Whether this version can continue the save: a save it cannot read is
 -- left to the load, which tells the player when it fails.
-function saveVersion.canContinue(name)
-    local version = saveVersion.ofSave(name)
+function saveVersion.canContinue(name, player)
+    local version = saveVersion.ofSave(name, player)
     return version == nil or saveVersion.CONTINUES[version] == true
 end
 
@@ -356,8 +386,18 @@ saveRequest.NOTICE_SECONDS = 4
 -- The notice that the game could not be saved shows at once; a save that
 -- is stored replaces it in the same frame, before it is ever drawn, with
 -- "Game saved" (when `told`) or closes it (the autosave), so it stays only
--- when the save failed.
+-- when the save failed; a notice it took the place of then shows again,
+-- for its whole time.
 function saveRequest.save(name, told)
+    -- The notice of the save before is none to show again: either that
+    -- save failed (its notice has shown, and a save stored ends it), or it
+    -- was asked for in this frame and this one takes its place (what it
+    -- took the place of shows again).
+    if saveRequest.asked == nil or screens.noticeRun ~= saveRequest.failedNotice then
+        saveRequest.replacedNotice = screens.shownNotice()
+    elseif screens.noticeTimed == screens.noticeRun then
+        saveRequest.replacedNotice = nil
+    end
     saveRequest.asked = name
     saveRequest.told = told
     saveTimes.stamp = saveTimes.MARK .. os.date("%Y-%m-%d %H:%M")
@@ -375,8 +415,13 @@ function saveRequest.stored()
         screens.notice("game_saved", 2)
     elseif screens.noticeRun == saveRequest.failedNotice then
         screens.clearNotice()
+        local replaced = saveRequest.replacedNotice
+        if replaced ~= nil then
+            screens.notice(replaced.textId, replaced.seconds)
+        end
     end
     saveRequest.asked = nil
+    saveRequest.replacedNotice = nil
 end
 
 -- Asks for a load. Nothing of the running game changes beforehand: a load
@@ -410,5 +455,84 @@ saveRequest.LOADED_SECONDS = 2
 
 function saveRequest.loaded()
     saveRequest.asked = nil
-    screens.notice("game_loaded", saveRequest.LOADED_SECONDS)
+    if players.choiceLost() then
+        screens.notice("player_not_kept", players.NOT_KEPT_SECONDS)
+    else
+        screens.notice("game_loaded", saveRequest.LOADED_SECONDS)
+    end
+end
+
+-- The players (profiles). Every profile call of the game goes through
+-- pcall: a folder or a list of players that cannot be written is an
+-- outcome that the game tells the player, never a script error.
+players = players or {}
+players.NOT_KEPT_SECONDS = 4
+players.UNWRITABLE_SECONDS = 6
+
+-- Makes a player of that name and keeps them in the list of players (not
+-- current yet: players.choose). The list is written before the player's
+-- folder holds anything (their settings come when they become current): a
+-- game ended in between leaves an empty folder that no player names, and
+-- the next writing of the list removes it. The list is written once more
+-- before the player is made, so that a folder left so removes itself first
+-- and the new player takes its number. A player whose folder or listing
+-- cannot be written is not made, and nothing is left of them. True when
+-- made.
+function players.make(name)
+    pcall(profile.save)
+    if not pcall(profile.create, name) then
+        return false
+    end
+    if not pcall(profile.save) then
+        pcall(profile.delete, name)
+        return false
+    end
+    return true
+end
+
+-- Makes the named player current. True when the list of players keeps the
+-- choice for the next start; when it cannot be written, the game goes on
+-- as that player, and the caller tells the player that the choice is not
+-- kept (player_not_kept).
+function players.choose(name)
+    pcall(profile.setCurrent, name)
+    return pcall(profile.save)
+end
+
+-- Whether the list of players kept on disk names another player than the
+-- current one as current: the choice of the player, made before a load,
+-- could not be written (players.choose). Nothing of the script state
+-- outlives a load, so the loaded game reads the list itself: "profiles.bin"
+-- in Profiles/, the number of players, then each player's folder name (its
+-- length, then its bytes) and name (its length in UTF-16 units, then the
+-- units), then the current player's name likewise. A list that is missing
+-- or cannot be read says nothing (false).
+function players.choiceLost()
+    local current = profile.getCurrent()
+    local profiles = saveTimes.profilesFolder()
+    local file = current and profiles and io.open(profiles .. "profiles.bin", "rb")
+    if not file then
+        return false
+    end
+    local bytes = file:read("*a")
+    file:close()
+    local count = u32At(bytes, 1)
+    local at = 5
+    local folders = {}
+    for _ = 1, count or 0 do
+        local folderLength = u32At(bytes, at)
+        local nameLength = folderLength and u32At(bytes, at + 4 + folderLength)
+        if nameLength == nil then
+            return false
+        end
+        local nameAt = at + 8 + folderLength
+        folders[string.sub(bytes, nameAt, nameAt + 2 * nameLength - 1)] = string.sub(bytes, at + 4, at + 3 + folderLength)
+        at = nameAt + 2 * nameLength
+    end
+    local currentLength = u32At(bytes, at)
+    if currentLength == nil or #bytes < at + 3 + 2 * currentLength then
+        return false
+    end
+    local listed = folders[string.sub(bytes, at + 4, at + 3 + 2 * currentLength)]
+    return listed ~= saveTimes.folderName(current)
 end

@@ -44,8 +44,10 @@ function continueScreen.fill()
     for index, name in ipairs(SLOTS) do
         table.insert(candidates, {name = name, text = string.format(utility.getStringByID("saves_slot"), index)})
     end
+    -- Without a player (main.lua) there are no saves to ask about.
+    local player = profile.getCurrent() ~= nil
     for _, save in ipairs(candidates) do
-        if saving or game.isSaveExists(save.name) then
+        if saving or (player and game.isSaveExists(save.name)) then
             listBox.addItem(saves, save.text)
             table.insert(continueScreen.shown, save.name)
         end

@@ -3,12 +3,22 @@
 menu = menu or {}
 
 -- The menu shows the arrow, also when a level left another cursor behind.
+-- Without a player (their folder could not be written on the first start:
+-- main.lua), it says that the game cannot keep any progress.
 function menu.open()
     cursor.reset()
     music.play("menu")
+    if players.unwritable then
+        screens.notice("progress_not_kept", players.UNWRITABLE_SECONDS)
+    end
 end
 
+-- Without a player no game starts: "New game" says why instead.
 function menu.newGame()
+    if players.unwritable then
+        screens.notice("progress_not_kept", players.UNWRITABLE_SECONDS)
+        return
+    end
     guiPack.load("newgame")
 end
 

@@ -76,36 +76,31 @@ end
 -- player that cannot be made is told below the field, which keeps the
 -- keys: neither the player's folder nor the list of players may fail to be
 -- written (a player missing from the list would be unknown after a
--- restart, their games left in a folder of no one). When the list cannot
--- be written, the player just made goes again with their folder, and the
--- player before is current again.
+-- restart, their games left in a folder of no one); the player before
+-- stays current (players.make). A player who exists plays also when the
+-- list cannot keep them as the current one: a notice over the level says
+-- that the choice is not kept (players.choose).
 local function play(name)
     local created = not profile.exists(name)
-    local before = profile.getCurrent()
     local soundVolume, musicVolume = sound.getSoundVolume(), sound.getMusicVolume()
-    if created and not pcall(profile.create, name) then
+    if created and not players.make(name) then
         tell("newgame_not_made")
         return
     end
-    profile.setCurrent(name)
+    local kept = players.choose(name)
     if created then
         sound.setSoundVolume(soundVolume)
         sound.setMusicVolume(musicVolume)
     end
-    if not pcall(profile.save) and created then
-        pcall(profile.delete, name)
-        if before ~= nil then
-            profile.setCurrent(before)
-        end
-        tell("newgame_not_made")
-        return
-    end
     screens.close("newgame")
     screens.close("menu")
-    -- Kept once the menu has gone: settings that cannot be written are
+    -- Told once the menu has gone: settings that cannot be written are
     -- told over the level, not by the menu on its way out.
     if created then
         screens.saveSettings()
+    end
+    if not kept then
+        screens.notice("player_not_kept", players.NOT_KEPT_SECONDS)
     end
     music.stop()
     level.load("harbour")
@@ -133,24 +128,29 @@ end
 
 -- Continues the player's game from its autosave; without one a new game
 -- starts. The loaded game brings its own screens and music, and runs
--- unpaused; a load that fails, or an autosave of another version of the
--- game, changes nothing but the question, which says so (saveRequest.load).
+-- unpaused; a load that fails changes nothing but the question, which says
+-- so (saveRequest.load). An autosave of another version of the game is
+-- refused before anything changes: the player before stays current, also
+-- in the list of players. When the list cannot keep the new choice, the
+-- loaded game says so (saveRequest.loaded).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
         return
     end
-    -- A list that cannot be written costs only the choice of this player
-    -- at the next start; the engine tells of it at exit.
-    profile.setCurrent(name)
-    pcall(profile.save)
-    if game.isSaveExists("autosave") then
-        saveRequest.load("autosave", function(textId)
-            textControl.setTextID(control("taken"), textId)
-        end)
-    else
-        play(name)
+    local function tellHere(textId)
+        textControl.setTextID(control("taken"), textId)
     end
+    if not saveVersion.canContinue("autosave", name) then
+        tellHere("load_other_version")
+        return
+    end
+    if saveTimes.bytesOfSave("autosave", name) == nil then
+        play(name)
+        return
+    end
+    players.choose(name)
+    saveRequest.load("autosave", tellHere)
 end
 
 -- A new game as the player, which replaces the player's autosave at once
