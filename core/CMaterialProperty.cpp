@@ -1,9 +1,11 @@
 #include "core/CMaterialProperty.h"
 
 #include <functional>
+#include <tinyxml.h>
 
 #include "core/CPropertySet.h"
 #include "core/CStream.h"
+#include "core/ReportMistake.h"
 #include "core/XmlAttributes.h"
 // Included from a higher floor: a material property creates and owns the material it names.
 #include "render/CMaterial.h"
@@ -19,6 +21,10 @@ CMaterial* CreateMaterialForName(const std::string& typeName)
     CMaterial* material = CreateMaterialByTypeName(typeName);
     return material != nullptr ? material : new CMaterial();
 }
+
+// The kinds CreateMaterialByTypeName makes, for a line that tells of a name
+// that is none of them.
+const char* const MaterialKinds = "MATERIAL, SMOOTHMATERIAL";
 
 } // namespace
 
@@ -75,8 +81,14 @@ void CMaterialProperty::CopyFrom(const CProperty* source)
 
 void CMaterialProperty::LoadXml(TiXmlElement* element)
 {
-    const std::string typeName = ReadStringAttribute(element, m_qualifiedName + "_type", std::string());
+    const std::string attribute = m_qualifiedName + "_type";
+    const std::string typeName = ReadStringAttribute(element, attribute, std::string());
     CMaterial* material = CreateMaterialForName(typeName);
+    if (!typeName.empty() && material->GetTypeName() != typeName)
+        ReportMistake(XmlPlace(element),
+            attribute + " \"" + typeName + "\" of " + XmlElementWithName(element) + " is not a material kind ("
+                + MaterialKinds + ")",
+            "MATERIAL used");
     SetMaterial(material, false);
     if (material != nullptr)
         material->LoadXml(element);

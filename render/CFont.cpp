@@ -6,6 +6,8 @@
 #include "core/CMemoryStream.h"
 #include "core/CStream.h"
 #include "core/RectF.h"
+#include "core/ReportMistake.h"
+#include "core/Utils.h"
 #include "render/CRenderer.h"
 #include "render/CTexture.h"
 
@@ -106,8 +108,10 @@ void CFont::Layout(const WString& text, const TextBox& box, bool wrap)
             continue;
         }
         const Glyph& glyph = m_glyphs[c];
-        if (!glyph.present)
+        if (!glyph.present) {
+            TellMissingGlyph(text, i);
             continue;
+        }
         if (wrap && c == u' ') {
             if (static_cast<float>(line.width) > box.width) {
                 m_lines.push_back(line);
@@ -131,6 +135,55 @@ void CFont::Layout(const WString& text, const TextBox& box, bool wrap)
         ++line.glyphCount;
     }
     m_lines.push_back(line);
+}
+
+void CFont::TellMissingGlyph(const WString& text, size_t index)
+{
+    // A font that did not load has been told of with its file.
+    const char16_t c = text[index];
+    if (!m_loaded || c < u' ')
+        return;
+    const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    // A character beyond the first plane is told by its first half.
+    if (isLow(c) && index > 0 && isHigh(text[index - 1]) && !m_glyphs[text[index - 1]].present)
+        return;
+    u32 code = c;
+    size_t units = 1;
+    if (isHigh(c) && index + 1 < text.size() && isLow(text[index + 1])) {
+        code = 0x10000 + ((static_cast<u32>(c) - 0xD800) << 10) + (static_cast<u32>(text[index + 1]) - 0xDC00);
+        units = 2;
+    }
+    if (m_toldMissing.empty())
+        m_toldMissing.resize(0x110000, false);
+    if (m_toldMissing[code])
+        return;
+    m_toldMissing[code] = true;
+
+    // The line of text it stands in, cut to some 60 units around it, without
+    // splitting a pair of halves; control characters shown as blanks.
+    constexpr size_t kAround = 30;
+    size_t lineStart = text.rfind(u'\n', index);
+    lineStart = lineStart == WString::npos ? 0 : lineStart + 1;
+    size_t lineEnd = text.find(u'\n', index);
+    lineEnd = lineEnd == WString::npos ? text.size() : lineEnd;
+    size_t from = index - std::min(index - lineStart, kAround);
+    size_t to = std::min(lineEnd, index + units + kAround);
+    if (from > lineStart && isLow(text[from]))
+        ++from;
+    if (to < lineEnd && isHigh(text[to - 1]))
+        --to;
+    WString excerpt = text.substr(from, to - from);
+    for (char16_t& unit : excerpt)
+        if (unit < u' ')
+            unit = u' ';
+    const std::string shown = WStringToString(text.substr(index, units), CODEPAGE_UTF8);
+    ReportMistake(GetPath(),
+        "font \"" + GetID() + "\" has no glyph for " + Format("U+%04X", static_cast<unsigned>(code))
+            + (shown.empty() ? std::string() : " \"" + shown + "\"") + ", first met in \""
+            + (from > lineStart ? "..." : "") + WStringToString(excerpt, CODEPAGE_UTF8) + (to < lineEnd ? "..." : "")
+            + "\"",
+        "left out of the text");
 }
 
 float CFont::GetLineX(const TextBox& box, u32 line, i32 alignment, bool snap) const

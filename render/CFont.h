@@ -68,6 +68,11 @@ public:
 
 private:
     void Reset();
+    // A character of the text at `index` that the font has no glyph for is
+    // left out of the layout; the author is told of it on standard error
+    // the first time this font meets it, with the line of text it is in.
+    // Control characters are left out without a word.
+    void TellMissingGlyph(const WString& text, size_t index);
     // Walks the glyphs along the lines of the last layout, calling place
     // for each placed glyph, and stops before the code unit at stopAt.
     template <typename Place>
@@ -77,4 +82,7 @@ private:
     i32 m_lineHeight = 0;
     std::array<Glyph, 65536> m_glyphs{};
     std::vector<Line> m_lines;
+    // The characters (code points) already told as missing; sized for all
+    // of Unicode the first time one is told.
+    std::vector<bool> m_toldMissing;
 };

@@ -157,6 +157,11 @@ const WString& CTextMan::FindText(const std::string& id) const
     return found != m_locale.end() ? found->second : m_noText;
 }
 
+bool CTextMan::HasText(const std::string& id) const
+{
+    return m_locale.find(NameHash(id)) != m_locale.end();
+}
+
 CTextStyle* CTextMan::FindTextStyle(const std::string& name) const
 {
     const auto found = m_styles.find(NameHash(name));

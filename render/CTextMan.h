@@ -34,6 +34,8 @@ public:
 
     // The text of the ID; the empty text when the table lacks it.
     const WString& FindText(const std::string& id) const;
+    // Whether the table has the ID (its text may be empty).
+    bool HasText(const std::string& id) const;
     CTextStyle* FindTextStyle(const std::string& name) const;
     // For a text ID or a style name that is not found: true when the whole
     // file is missing, told on standard error the first time only, naming

@@ -1,3 +1,5 @@
+#include "core/ReportMistake.h"
+#include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
@@ -69,9 +71,16 @@ int getCurrent(lua_State* L)
     return CScriptLib::PushWideText(L, profile->GetDisplayName());
 }
 
+// A name no player has leaves no player current; the author is told with
+// the script line, since a later save says only "Profile does not exists".
 int setCurrent(lua_State* L)
 {
-    g_pProfileMan->SetCurrentProfile(CScriptLib::ReadWideText(L, 1));
+    const WString name = CScriptLib::ReadWideText(L, 1);
+    g_pProfileMan->SetCurrentProfile(name);
+    if (g_pProfileMan->GetCurrentProfile() == nullptr)
+        ReportMistake(CLuaMan::ScriptPlace(L),
+            "player \"" + WStringToString(name, CODEPAGE_UTF8) + "\" given to profile.setCurrent names no player",
+            "no player current; a save or load then says \"Profile does not exists\"");
     return 0;
 }
 

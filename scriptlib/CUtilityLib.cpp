@@ -7,6 +7,7 @@
 #include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CTimeMan.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "game/CLuaMan.h"
 #include "gui/CGUIMan.h"
@@ -85,11 +86,17 @@ int scheduleCommand(lua_State* L)
     return 0;
 }
 
+// An ID the table lacks gives the empty text, and is told to the author
+// with the script line.
 int getStringByID(lua_State* L)
 {
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
-    return CScriptLib::PushWideText(L, g_pTextMan->FindText(CScriptLib::ReadText(L, 1)));
+    const std::string id = CScriptLib::ReadText(L, 1);
+    if (!g_pTextMan->HasText(id) && !g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\""))
+        ReportMistake(CLuaMan::ScriptPlace(L), "text ID \"" + id + "\" given to utility.getStringByID names no string",
+            "an empty text returned");
+    return CScriptLib::PushWideText(L, g_pTextMan->FindText(id));
 }
 
 int fillGUIControlByCredits(lua_State* L)

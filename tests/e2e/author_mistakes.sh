@@ -13,7 +13,8 @@
 # boat's animation naming no property and its composite naming no part, a
 # loader screen that the level names but the application does not have, a
 # script giving a text where a number is read and asking for a sound whose
-# file is no sound)
+# file is no sound, a text ID the table lacks and a level that is not there,
+# a material kind that is none)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -44,7 +45,7 @@ spoil() {
     cat >"$ASSETS/$1"
 }
 
-sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red"|' \
+sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red" default_type="SMOOTH"|' \
     -e 's|<FLOAT_KEY time="1" value=|<FLOAT_KEY time="1" valeu=|' \
     -e 's|<FLOAT_KEY time="2" |<FLOT_KEY time="2" |' \
     -e 's|^\( *\)<SPRITE name="sky" .*$|&\n\1<SPRITE name="sky" size="8;8"/>|' \
@@ -119,8 +120,10 @@ echo 'not a sound at all' | spoil Sounds/chime.wav
     cat "$E2E_SRC/samples/Assets/Application/Scripts/screens.lua"
     echo 'utility.round("abc")'
     echo 'pcall(sound.load, "chime")'
+    echo 'utility.getStringByID("hint_crat")'
+    echo 'level.load("harbor")'
 } | spoil Application/Scripts/screens.lua
-round_line=$(($(wc -l <"$ASSETS/Application/Scripts/screens.lua") - 1))
+round_line=$(($(wc -l <"$ASSETS/Application/Scripts/screens.lua") - 3))
 
 expected=(
     "Locations/harbour/location.xml:$crate_line: unknown attribute on_clik of <SPRITE> \"crate\" (ignored)"
@@ -151,6 +154,9 @@ expected=(
     "textures.xml:$twice_line: texture \"$texture_id\" listed twice, first at line $first_line (this entry used)"
     "Locale/credits.xml: text style \"credits_rol\" of row"
     "screens.lua:$round_line: utility.round argument 1 \"abc\" is not a number (0 used)"
+    "screens.lua:$((round_line + 2)): text ID \"hint_crat\" given to utility.getStringByID names no string (an empty text returned)"
+    "screens.lua:$((round_line + 3)): level \"harbor\" given to level.load has no folder Levels/harbor (nothing loaded)"
+    "Locations/harbour/location.xml:$crate_line: default_type \"SMOOTH\" of <SPRITE> \"crate\" is not a material kind (MATERIAL, SMOOTHMATERIAL) (MATERIAL used)"
     "Sounds/chime.wav: file of sound \"chime\" is not a sound of a known kind (not played)"
 )
 

@@ -24,8 +24,10 @@
 #include "gui/LoaderScreen.h"
 #include "particle_test_effects.h"
 #include "platform/win32/Simulation.h"
+#include "render/CFont.h"
 #include "render/CFontMan.h"
 #include "render/CMagicParticleSystemMan.h"
+#include "render/CMaterial.h"
 #include "render/CSoundDataMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -35,8 +37,10 @@
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
+#include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"
 #include "support/AppTestUtil.h"
+#include "support/GUITestUtil.h"
 #include "support/SoundTestUtil.h"
 
 namespace {
@@ -119,6 +123,9 @@ protected:
                 "<SPRITE name=\"wall\" default_texture=\"stone\"/>\n"
                 "<SPRITE name=\"floor\" default_texture=\"slate\"/>\n"));
         m_game->WriteAsset("Locations/look/location.xml", Location("look", "<SPRITE name=\"wall\"/>\n"));
+        m_game->WriteAsset("Locations/kinds/location.xml",
+            Location("kinds",
+                "<SPRITE name=\"door\" default_type=\"SMOOTH\"/>\n<SPRITE name=\"gate\" default_type=\"SMOOTHMATERIAL\"/>\n"));
         m_game->WriteAsset("Locations/emitter/location.xml",
             Location("emitter", "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\" emitter=\"smoke\"/>\n"));
         m_game->WriteAsset("Locations/typo/location.xml",
@@ -662,6 +669,84 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             },
             {"Levels/given/level.xml: start location \"nowhere\" given to level.load names no location of the level "
              "(no location shown)"}},
+        // Called from a script, each is told at the script line, and the
+        // call does what it did: no level loads, the text is empty, no
+        // player is current.
+        {"a level, a text ID and a player given to script calls that name none",
+            [this] {
+                m_game->WriteAsset("Levels/empty/notes.txt", "no level here\n");
+                EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/given", ""));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("calls.lua",
+                    "-- calls.lua\nlevel.load(\"harbor\")\nlevel.load(\"empty\")\nlevel.load(\"../Levels/given\")\n"
+                    "level.load(\"broken\")\nmissing = utility.getStringByID(\"dor\")\n"
+                    "found = utility.getStringByID(\"door\")\nprofile.create(\"Ann\")\nprofile.setCurrent(\"Ann\")\n"
+                    "profile.setCurrent(\"Nobody\")\n")}));
+            },
+            [] {
+                EXPECT_EQ(g_pLevelMan->GetLevelName(), "given");
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_TRUE(g_pLuaMan->ExecuteString(
+                    "assert(missing == '' and found == 'A door' and profile.getCurrent() == nil)"));
+            },
+            {"calls.lua:2: level \"harbor\" given to level.load has no folder Levels/harbor (nothing loaded)",
+                "calls.lua:3: level \"empty\" given to level.load has no file Levels/empty/level.xml (nothing loaded)",
+                "calls.lua:4: level \"../Levels/given\" given to level.load goes through \"..\", which the engine does "
+                "not follow (nothing loaded)",
+                "Levels/broken/level.xml:3: Error reading end tag. (file not read)",
+                "calls.lua:5: level \"broken\" given to level.load does not load from Levels/broken/level.xml (nothing "
+                "loaded)",
+                "calls.lua:6: text ID \"dor\" given to utility.getStringByID names no string (an empty text returned)",
+                "calls.lua:10: player \"Nobody\" given to profile.setCurrent names no player (no player current; a "
+                "save or load then says \"Profile does not exists\")"}},
+        // Each font tells each character it lacks once, however often the
+        // text is laid out, with the line of text it was first met in (cut
+        // to some 60 characters around it); a control character is left out
+        // without a word.
+        {"characters a font has no glyph for",
+            [this] {
+                std::vector<char16_t> ascii;
+                for (char16_t c = u' '; c <= u'~'; ++c)
+                    ascii.push_back(c);
+                m_game->WriteAsset("Fonts/ascii.fnt", guitest::BlockFontFile(ascii));
+                m_game->WriteAsset("fonts.xml",
+                    "<FONTS>\n<F ID=\"plain\" path=\"Fonts/ascii.fnt\"/>\n<F ID=\"title\" path=\"Fonts/ascii.fnt\"/>\n"
+                    "</FONTS>\n");
+                EXPECT_TRUE(g_pFontMan->LoadList("fonts.xml"));
+                auto* plain = dynamic_cast<CFont*>(g_pFontMan->GetResource("plain"));
+                auto* title = dynamic_cast<CFont*>(g_pFontMan->GetResource("title"));
+                ASSERT_NE(plain, nullptr);
+                ASSERT_NE(title, nullptr);
+                const TextBox box{0.0f, 0.0f, 1000.0f, 100.0f};
+                for (int frame = 0; frame < 3; ++frame)
+                    plain->DrawText(u"Der Schl\u00fcssel\tliegt \u00fcber der T\u00fcr\n\U0001F511 \u00e4", box,
+                        CFont::LeftTop, Color(255, 255, 255, 255), false, false);
+                plain->Layout(WString(40, u'a') + u"\u00e9" + WString(40, u'b'), box, false);
+                title->Layout(u"T\u00fcr", box, false);
+                ASSERT_EQ(title->GetLines().size(), 1u);
+                EXPECT_EQ(title->GetLines()[0].glyphCount, 2u);
+            },
+            [] {},
+            {"Fonts/ascii.fnt: font \"plain\" has no glyph for U+00FC \"\u00fc\", first met in \"Der Schl\u00fcssel "
+             "liegt \u00fcber der T\u00fcr\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"plain\" has no glyph for U+1F511 \"\U0001F511\", first met in \"\U0001F511 "
+                "\u00e4\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"plain\" has no glyph for U+00E4 \"\u00e4\", first met in \"\U0001F511 \u00e4\" "
+                "(left out of the text)",
+                "Fonts/ascii.fnt: font \"plain\" has no glyph for U+00E9 \"\u00e9\", first met in \"..."
+                    + std::string(30, 'a') + "\u00e9" + std::string(30, 'b') + "...\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"title\" has no glyph for U+00FC \"\u00fc\", first met in \"T\u00fcr\" (left "
+                "out of the text)"}},
+        {"a material kind that is none", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("kinds")); },
+            [] {
+                ASSERT_NE(Object("kinds", "layer/door"), nullptr);
+                ASSERT_NE(Object("kinds", "layer/gate"), nullptr);
+                EXPECT_EQ(static_cast<CSprite*>(Object("kinds", "layer/door"))->GetDefaultMaterial()->GetTypeName(),
+                    "MATERIAL");
+                EXPECT_EQ(static_cast<CSprite*>(Object("kinds", "layer/gate"))->GetDefaultMaterial()->GetTypeName(),
+                    "SMOOTHMATERIAL");
+            },
+            {"Locations/kinds/location.xml:4: default_type \"SMOOTH\" of <SPRITE> \"door\" is not a material kind "
+             "(MATERIAL, SMOOTHMATERIAL) (MATERIAL used)"}},
         // The root's attributes and every entry's other than ID and path,
         // in each of the four lists.
         {"attributes of resource lists that nothing reads",

@@ -235,7 +235,8 @@ int main(int argc, char** argv)
 
     std::printf(
         "## Materials\n\nA material is chosen by `<name>_type` on its object (`default_type=\"SMOOTHMATERIAL\"`) "
-        "and its attributes are then named `<name>_<attribute>` (`default_color`, `default_texture`).\n\n");
+        "and its attributes are then named `<name>_<attribute>` (`default_color`, `default_texture`). A kind that is "
+        "none of these (`default_type=\"SMOOTH\"`) gives a `MATERIAL`, told on standard error.\n\n");
     for (const char* tag : {"MATERIAL", "SMOOTHMATERIAL"}) {
         std::unique_ptr<CMaterial> material(CreateMaterialByTypeName(tag));
         if (material == nullptr) {
