@@ -105,8 +105,10 @@ void CApplication::LoadStartContent()
     const std::string& gui = g_pConfigMan->GetStartGUI();
     const std::string& location = g_pConfigMan->GetStartLocation();
     const std::string& level = g_pConfigMan->GetStartLevel();
-    const bool fromArgument = ApplyDebugArgument();
-    if (!fromArgument) {
+    // Any argument takes the place of the configured start, even one that
+    // names nothing to start.
+    const ArgumentStart argument = ApplyDebugArgument();
+    if (argument == ArgumentStart::None) {
         if (!gui.empty())
             LoadGUI(gui);
         else if (!location.empty())
@@ -114,13 +116,17 @@ void CApplication::LoadStartContent()
         else if (!level.empty())
             LoadLevel(level);
     }
-    const bool started = fromArgument || !gui.empty() || !location.empty() || !level.empty();
     // A config.xml that is missing or holds no CONFIG leaves a black
     // window unless the command line names what to start.
-    if (!g_pConfigMan->GetUnreadReason().empty())
-        ReportMistake(g_pConfigMan->GetUnreadPlace(), g_pConfigMan->GetUnreadReason(),
-            started ? "defaults used"
-                    : "defaults used; no start_GUI, start_location or start_level, so nothing started");
+    if (g_pConfigMan->GetUnreadReason().empty())
+        return;
+    std::string instead = "defaults used";
+    if (argument == ArgumentStart::Nothing)
+        instead += "; the first argument \"" + m_arguments[1]
+            + "\" is not level=, location= or gui= with a name, so nothing started";
+    else if (argument == ArgumentStart::None && gui.empty() && location.empty() && level.empty())
+        instead += "; no start_GUI, start_location or start_level, so nothing started";
+    ReportMistake(g_pConfigMan->GetUnreadPlace(), g_pConfigMan->GetUnreadReason(), instead);
 }
 
 CApplication::~CApplication()
@@ -195,14 +201,14 @@ bool CApplication::LoadApplicationData()
     return true;
 }
 
-bool CApplication::ApplyDebugArgument()
+CApplication::ArgumentStart CApplication::ApplyDebugArgument()
 {
     if (m_arguments.size() < 2)
-        return false;
+        return ArgumentStart::None;
     const std::string& argument = m_arguments[1];
     const size_t equals = argument.find('=');
     if (equals == std::string::npos)
-        return true;
+        return ArgumentStart::Nothing;
     const std::string kind = argument.substr(0, equals);
     const std::string name = argument.substr(equals + 1);
     if (kind == "level")
@@ -211,7 +217,9 @@ bool CApplication::ApplyDebugArgument()
         LoadLocation(name);
     else if (kind == "gui")
         LoadGUI(name);
-    return true;
+    else
+        return ArgumentStart::Nothing;
+    return ArgumentStart::Named;
 }
 
 void CApplication::LoadGUI(const std::string& name)

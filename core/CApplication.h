@@ -71,7 +71,13 @@ private:
 
     bool LoadApplicationData();
     void ClearApplicationData();
-    bool ApplyDebugArgument();
+    // What the command line's first argument did to the start.
+    enum class ArgumentStart {
+        None,    // no argument: the configured start applies
+        Nothing, // no "level=", "location=" or "gui=" kind: nothing starts
+        Named,   // the level, location or GUI pack named is loaded (or failed)
+    };
+    ArgumentStart ApplyDebugArgument();
     void CheckForeground();
     bool PumpMessages();
     void RunHandler(const CStringProperty& handler);

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include "core/CApplication.h"
-#include "core/CFileSystemSource.h"
 #include "core/CFloatProperty.h"
 #include "core/CGameMan.h"
 #include "core/CInput.h"
@@ -123,16 +122,7 @@ bool CLevelMan::LoadLevelFile(const std::string& folder, const std::string& star
         return false;
     }
 
-    const std::string scriptsFolder = folder + "/Scripts/";
-    const bool haveScripts = assets->DirectoryExists(scriptsFolder);
-    for (CScriptFile& script : m_levelScripts) {
-        std::unique_ptr<CMemoryStream> file(haveScripts ? assets->Open(scriptsFolder + script.GetFileName()) : nullptr);
-        if (file)
-            script.SetText(CScriptFile::TextOf(*file));
-        else
-            ReportMistake(scriptsFolder + script.GetFileName(), "listed script file not found", "skipped");
-        StepLoading();
-    }
+    CScriptFile::ReadTexts(assets, folder + "/Scripts/", m_levelScripts, [this] { StepLoading(); });
     m_loadingStep = m_loadingStepCount;
     DrawLoadingFrame();
 
@@ -253,22 +243,6 @@ bool CLevelMan::ParseLevel(TiXmlElement* root)
     return true;
 }
 
-void CLevelMan::ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& under,
-    const std::string& name)
-{
-    CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
-    const std::string named = std::string(kind) + " \"" + name + "\"";
-    const std::string folder = under + "/" + name;
-    // A file that does not parse has been reported with its own line.
-    if (assets == nullptr || assets->DirectoryExists(folder)) {
-        ReportMistake(XmlPlace(element), named + " does not load", "skipped");
-        return;
-    }
-    // A folder that the file store refuses to look in may well be there.
-    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
-    ReportMistake(XmlPlace(element), named + " " + (refusal.empty() ? "has no folder " + folder : refusal), "skipped");
-}
-
 void CLevelMan::ReportStartNotFound(const TiXmlElement* root, const std::string& folder) const
 {
     const std::string name = "\"" + m_startLocation + "\"";
@@ -295,9 +269,10 @@ void CLevelMan::ParseLocations(TiXmlElement* section)
         }
         auto pack = std::make_unique<CLocationPack>();
         if (!pack->LoadLocationPackXml(Locations + "/" + name)) {
-            ReportPackNotLoaded(child, "location", Locations, name);
+            CPack::ReportNotLoaded(child, "location \"" + name + "\"", Locations, name);
             continue;
         }
+        pack->SetListedAt(XmlPlace(child));
         m_levelLocationPacks.push_back(pack.release());
         StepLoading();
     }
@@ -315,9 +290,10 @@ void CLevelMan::ParseGUIs(TiXmlElement* section)
         if (pack == nullptr) {
             auto loaded = std::make_unique<CGUIPack>();
             if (!loaded->LoadGUIPackXml(GUI + "/" + name)) {
-                ReportPackNotLoaded(child, "GUI pack", GUI, name);
+                CPack::ReportNotLoaded(child, "GUI pack \"" + name + "\"", GUI, name);
                 continue;
             }
+            loaded->SetListedAt(XmlPlace(child));
             pack = loaded.get();
             m_ownedGUIPacks.push_back(std::move(loaded));
             StepLoading();
@@ -483,7 +459,7 @@ bool CLevelMan::AddLocationPack(CLocationPack* pack)
     // Both stay loaded, but the name (and every path through it) finds
     // only the later.
     if (m_packRegistry.GetByName(pack->GetName()) != nullptr)
-        ReportMistake(pack->GetFile(), "second location named \"" + pack->GetName() + "\" loaded",
+        ReportMistake(pack->GetMistakePlace(), "second location named \"" + pack->GetName() + "\" loaded",
             "both kept; \"" + pack->GetName() + "\" finds this one");
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;

@@ -116,11 +116,6 @@ private:
     // The objects of every registered pack's tree, pack by pack in ID order.
     std::vector<CGameObject*> CollectLevelObjects() const;
     void ParseLocations(TiXmlElement* section);
-    // Tells the author that a pack the level names, by its folder name in
-    // the folder `under` ("Locations"), did not load, and why when the file
-    // store refuses the name or its folder is missing.
-    static void ReportPackNotLoaded(const TiXmlElement* element, const char* kind, const std::string& under,
-        const std::string& name);
     // Tells the author that the start location names no location of the
     // level: the level file's start_location when root is given, else the
     // one a script gave with the level's folder.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CMistakePlace.h"
 #include "core/CStream.h"
 #include "core/CTimeMan.h"
-#include "core/CXmlPlaceScope.h"
 #include "core/Panic.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
@@ -204,7 +204,15 @@ T ReadOrDefault(lua_State* L, int index, T value)
 
 } // namespace
 
-CLuaMan::CLuaMan() : m_libraries(ScriptLibraries()) {}
+CLuaMan::CLuaMan() : m_libraries(ScriptLibraries())
+{
+    // A mistake found in a value or an object that a script set is told at
+    // the script line, which the floors below cannot see.
+    CMistakePlace::SetScriptLineProvider([] {
+        return g_pLuaMan != nullptr && g_pLuaMan->GetState() != nullptr ? ScriptPlace(g_pLuaMan->GetState())
+                                                                        : std::string();
+    });
+}
 
 CLuaMan::~CLuaMan()
 {
@@ -644,14 +652,6 @@ std::string CLuaMan::ScriptPlace(lua_State* L)
         return chunk + ":" + std::to_string(ar.currentline);
     }
     return std::string();
-}
-
-std::string CLuaMan::MistakePlace()
-{
-    const std::string element = CXmlPlaceScope::Current();
-    if (!element.empty() || g_pLuaMan == nullptr || g_pLuaMan->GetState() == nullptr)
-        return element;
-    return ScriptPlace(g_pLuaMan->GetState());
 }
 
 std::string CLuaMan::CalledFunction(lua_State* L)

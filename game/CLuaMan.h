@@ -117,10 +117,6 @@ public:
     // chunk as Lua names it when the line is in no script file), "" when
     // no script runs.
     static std::string ScriptPlace(lua_State* L);
-    // Where a value set on an object comes from, for a line that tells of a
-    // mistake in it: the XML element being read (CXmlPlaceScope), else the
-    // script line that set it (ScriptPlace of the main state), else "".
-    static std::string MistakePlace();
     // "<library>.<function>" of the running library call.
     static std::string CalledFunction(lua_State* L);
 

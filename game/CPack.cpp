@@ -3,6 +3,7 @@
 #include <memory>
 #include <tinyxml.h>
 
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CProperty.h"
 #include "core/CSource.h"
@@ -57,6 +58,20 @@ bool CPack::RunOnEscape()
 void CPack::ReadScriptList(const TiXmlElement* scripts)
 {
     CScriptFile::ReadList(scripts, m_scripts);
+}
+
+void CPack::ReportNotLoaded(const TiXmlElement* element, const std::string& named, const std::string& under,
+    const std::string& name)
+{
+    CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
+    const std::string folder = under + "/" + name;
+    if (assets == nullptr || assets->DirectoryExists(folder)) {
+        ReportMistake(XmlPlace(element), named + " does not load", "skipped");
+        return;
+    }
+    // A folder that the file store refuses to look in may well be there.
+    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
+    ReportMistake(XmlPlace(element), named + " " + (refusal.empty() ? "has no folder " + folder : refusal), "skipped");
 }
 
 void CPack::SetRoot(CGameObject* root)

@@ -47,6 +47,14 @@ public:
     bool RunOnEnter();
     bool RunOnEscape();
 
+    // Tells the author that a pack named by an element of a file did not
+    // load: `named` is how the line names it ("location \"hall\"") and
+    // `name` its folder's name in the folder `under` ("Locations"). Says
+    // why when the file store refuses the name or the folder is missing;
+    // a file that does not parse has been told with its own line.
+    static void ReportNotLoaded(const TiXmlElement* element, const std::string& named, const std::string& under,
+        const std::string& name);
+
     // De-initialises once: the listener hears of it.
     void DeInit();
 
@@ -57,6 +65,13 @@ public:
     // The file the pack was read from ("GUI/menu/gui.xml"); "" for a pack
     // read from a saved game or not read.
     const std::string& GetFile() const { return m_file; }
+    // XmlPlace of the level entry that lists the pack; "" for a pack no
+    // level lists. A second pack of one name is told there.
+    const std::string& GetListedAt() const { return m_listedAt; }
+    void SetListedAt(const std::string& place) { m_listedAt = place; }
+    // Where a second pack of this one's name is told: its level entry, else
+    // its file.
+    const std::string& GetMistakePlace() const { return m_listedAt.empty() ? m_file : m_listedAt; }
 
 protected:
     // The type id of the root this kind of pack holds.
@@ -86,4 +101,5 @@ private:
     bool m_deInitialised = false;
     std::vector<CScriptFile> m_scripts;
     std::string m_file;
+    std::string m_listedAt;
 };

@@ -9,6 +9,7 @@
 #include "core/CGameMan.h"
 #include "core/CInput.h"
 #include "core/CMemoryStream.h"
+#include "core/CMistakePlace.h"
 #include "core/CSource.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
@@ -58,7 +59,13 @@ void RunApplicationHandler(const std::string& text)
 
 } // namespace
 
-CSaveMan::CSaveMan() = default;
+CSaveMan::CSaveMan()
+{
+    // A mistake found in an object that a save adds is told at the save.
+    CMistakePlace::SetLoadingSaveProvider(
+        [] { return g_pSaveMan != nullptr ? g_pSaveMan->GetLoadingPath() : std::string(); });
+}
+
 CSaveMan::~CSaveMan() = default;
 
 bool CSaveMan::IsPlainSaveName(const std::string& name)

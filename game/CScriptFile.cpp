@@ -52,24 +52,32 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
     }
 }
 
-void CScriptFile::ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files)
+void CScriptFile::ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files,
+    const std::function<void()>& afterEach)
 {
     if (source == nullptr)
         return;
     const bool folderExists = source->DirectoryExists(folder);
     for (CScriptFile& file : files) {
-        std::unique_ptr<CMemoryStream> stream(folderExists ? source->Open(folder + file.GetFileName()) : nullptr);
-        if (stream) {
-            file.SetText(TextOf(*stream));
-            continue;
-        }
-        // A name that the file store refuses is told by its reason, at its
-        // entry: the file may well be there.
-        const std::string refusal = CFileSystemSource::NameRefusal(file.GetFileName(), folder);
-        if (refusal.empty())
-            ReportMistake(folder + file.GetFileName(), "listed script file not found", "skipped");
-        else
-            ReportMistake(file.m_listedAt.empty() ? folder + file.GetFileName() : file.m_listedAt,
-                "listed script \"" + file.GetFileName() + "\" (read from " + folder + ") " + refusal, "skipped");
+        file.ReadText(source, folder, folderExists);
+        if (afterEach)
+            afterEach();
     }
+}
+
+void CScriptFile::ReadText(CSource* source, const std::string& folder, bool folderExists)
+{
+    std::unique_ptr<CMemoryStream> stream(folderExists ? source->Open(folder + m_fileName) : nullptr);
+    if (stream) {
+        m_text = TextOf(*stream);
+        return;
+    }
+    // A name that the file store refuses is told by its reason, at its
+    // entry: the file may well be there.
+    const std::string refusal = CFileSystemSource::NameRefusal(m_fileName, folder);
+    if (refusal.empty())
+        ReportMistake(folder + m_fileName, "listed script file not found", "skipped");
+    else
+        ReportMistake(m_listedAt.empty() ? folder + m_fileName : m_listedAt,
+            "listed script \"" + m_fileName + "\" (read from " + folder + ") " + refusal, "skipped");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ public:
     // When the folder exists in the source, each script's text becomes the
     // content of folder + its name; a file that does not open leaves the
     // text empty, and is told on standard error: a name that the file store
-    // refuses (an absolute one, or one through "..") by its reason, at the
-    // element that lists it; any other as not found.
-    static void ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files);
+    // refuses (CFileSystemSource::NameRefusal: an absolute one, one through
+    // "..", one with a ":") by its reason, at the element that lists it;
+    // any other as not found. `afterEach`, when given, runs after each
+    // script, read or not (a level draws its loading progress).
+    static void ReadTexts(CSource* source, const std::string& folder, std::vector<CScriptFile>& files,
+        const std::function<void()>& afterEach = {});
 
 private:
+    void ReadText(CSource* source, const std::string& folder, bool folderExists);
+
     std::string m_fileName;
     std::string m_text;
     // XmlPlace of the element that lists the script; "" when none does.

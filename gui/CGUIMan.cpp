@@ -72,7 +72,7 @@ bool CGUIMan::AddGUIPack(CPack* pack)
     // Both stay open, but the name (and every path through it) finds only
     // the later.
     if (m_packRegistry.GetByName(pack->GetName()) != nullptr)
-        ReportMistake(pack->GetFile(), "second GUI pack named \"" + pack->GetName() + "\" open",
+        ReportMistake(pack->GetMistakePlace(), "second GUI pack named \"" + pack->GetName() + "\" open",
             "both kept; \"" + pack->GetName() + "\" finds this one");
     if (m_packRegistry.Add(pack) == CRegistry::NoId)
         return false;

@@ -1,7 +1,7 @@
 #include "gui/CGUITextControl.h"
 
+#include "core/CMistakePlace.h"
 #include "core/ReportMistake.h"
-#include "game/CLuaMan.h"
 #include "render/CFontMan.h"
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
@@ -92,8 +92,8 @@ void CGUITextControl::SetTextId(CProperty* /*property*/, const std::string& id)
     } else {
         // Where the ID comes from: the element being read, else the script
         // line that set it (textControl.setTextID).
-        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
-            ReportMistake(CLuaMan::MistakePlace(),
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->CoveredByMissingLocaleTable("\"" + id + "\"")))
+            ReportMistake(CMistakePlace::OfValue(),
                 "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_text.Get().empty() ? "left empty" : "its text shown");
         m_shownText = m_text.Get();

@@ -2,13 +2,13 @@
 
 #include <tinyxml.h>
 
-#include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CXmlAttributeWatch.h"
 #include "core/ReportMistake.h"
 #include "core/XmlAttributes.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIProgressBar.h"
+#include "scene/CGameObjectCollectVisitor.h"
 #include "scene/GameObjectTypes.h"
 
 LoaderScreen::LoaderScreen() = default;
@@ -43,15 +43,10 @@ bool LoaderScreen::Load(TiXmlElement* element)
 
     auto pack = std::make_unique<CGUIPack>();
     if (!pack->LoadGUIPackXml(GUI + "/" + packName) || pack->GetRoot() == nullptr) {
-        // A pack that does not parse has been told with its own line.
-        CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
         if (packName.empty())
             ReportMistake(XmlPlace(element), screen + " without guipack", "skipped");
-        else if (assets != nullptr && !assets->DirectoryExists(GUI + "/" + packName))
-            ReportMistake(XmlPlace(element),
-                "guipack \"" + packName + "\" of " + screen + " has no folder " + GUI + "/" + packName, "skipped");
         else
-            ReportMistake(XmlPlace(element), "guipack \"" + packName + "\" of " + screen + " does not load", "skipped");
+            CPack::ReportNotLoaded(element, "guipack \"" + packName + "\" of " + screen, GUI, packName);
         return false;
     }
     m_pack = std::move(pack);
@@ -64,7 +59,18 @@ bool LoaderScreen::Load(TiXmlElement* element)
     }
     if (!barPath.empty() && m_progressBar == nullptr)
         ReportMistake(XmlPlace(element),
-            "progressbar \"" + barPath + "\" of " + screen + " names no <PROGRESSBAR> of GUI pack \"" + packName + "\"",
+            "progressbar \"" + barPath + "\" of " + screen + " names no <PROGRESSBAR> of GUI pack \"" + packName + "\""
+                + (slash == std::string::npos ? ": its path starts with the desktop's name" : "") + "; "
+                + ProgressBarsOf(m_pack->GetRoot()),
             "the screen shown without progress");
     return true;
+}
+
+std::string LoaderScreen::ProgressBarsOf(CGameObject* root)
+{
+    std::string bars;
+    for (CGameObject* object : CGameObjectCollectVisitor::Collect(root))
+        if (object->IsKindOf(ClassMask::ProgressBar))
+            bars += (bars.empty() ? "" : ", ") + ("\"" + object->GetObjectPath() + "\"");
+    return bars.empty() ? "the pack has no <PROGRESSBAR>" : "the pack's bars: " + bars;
 }

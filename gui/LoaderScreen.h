@@ -4,6 +4,7 @@
 
 #include "gui/CGUIProgressBar.h"
 
+class CGameObject;
 class CGUIPack;
 class TiXmlElement;
 
@@ -33,6 +34,9 @@ public:
     CGUIProgressBar* GetProgressBar() const { return m_progressBar; }
 
 private:
+    // For a bar that is not found: the paths of the tree's progress bars.
+    static std::string ProgressBarsOf(CGameObject* root);
+
     std::string m_name;
     std::unique_ptr<CGUIPack> m_pack;
     CGUIProgressBar* m_progressBar = nullptr;

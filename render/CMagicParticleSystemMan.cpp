@@ -15,7 +15,7 @@ CResource* CMagicParticleSystemMan::CreateResource(const std::string& id, const 
     return new CMagicParticleSystem(id);
 }
 
-std::string CMagicParticleSystemMan::WrongFile(const std::string& named, const std::string& path) const
+std::string CMagicParticleSystemMan::FileKindRefusal(const std::string& named, const std::string& path) const
 {
     const size_t dot = path.rfind('.');
     std::string extension = dot != std::string::npos ? path.substr(dot) : std::string();

@@ -18,7 +18,7 @@ public:
     // is, with the file effecttool builds from it: "particle effect "x"
     // names a description (.txt), not a built effect: effecttool builds
     // Particles/x.ptc from it, and particles.xml lists that".
-    std::string WrongFile(const std::string& named, const std::string& path) const override;
+    std::string FileKindRefusal(const std::string& named, const std::string& path) const override;
 
     // Acquire cast to the effect kind: one reference for the caller, or null.
     CMagicParticleSystem* AcquireParticleSystem(const std::string& id);

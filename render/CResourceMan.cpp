@@ -129,7 +129,7 @@ void CResourceMan::ReadEntry(const TiXmlElement* entry, std::map<u32, int>& list
     const std::string refusal = CFileSystemSource::NameRefusal(path);
     if (!refusal.empty())
         ReportFailure(key, XmlPlace(entry), "path \"" + std::string(path) + "\" of " + named + " " + refusal);
-    else if (const std::string wrong = WrongFile(named, path); !wrong.empty())
+    else if (const std::string wrong = FileKindRefusal(named, path); !wrong.empty())
         ReportFailure(key, XmlPlace(entry), wrong);
 }
 
@@ -180,7 +180,7 @@ std::string CResourceMan::NotLoaded(const std::string& named, const std::string&
     return named + " does not load";
 }
 
-std::string CResourceMan::WrongFile(const std::string& /*named*/, const std::string& /*path*/) const
+std::string CResourceMan::FileKindRefusal(const std::string& /*named*/, const std::string& /*path*/) const
 {
     return std::string();
 }

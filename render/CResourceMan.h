@@ -78,10 +78,11 @@ protected:
     // resource ("named" is the kind and the quoted ID): "<named> does not
     // load".
     virtual std::string NotLoaded(const std::string& named, const std::string& path) const;
-    // What is wrong with a listed path that names a file of a kind the
-    // manager cannot load, seen from the path alone; "" when nothing is.
-    // Told at the list's entry as the list is read.
-    virtual std::string WrongFile(const std::string& named, const std::string& path) const;
+    // Why a listed path is refused as naming a file of a kind the manager
+    // cannot load, seen from the path alone; "" when it is not. Told at the
+    // list's entry as the list is read, as a name the file store refuses
+    // is (CFileSystemSource::NameRefusal).
+    virtual std::string FileKindRefusal(const std::string& named, const std::string& path) const;
     // Reports the failure of the ID with this key, the first time only.
     void ReportFailure(u32 key, const std::string& where, const std::string& what);
     // Reports an ID that the list lacks, naming the object that asks for

@@ -5,6 +5,7 @@
 #include <list>
 #include <tinyxml.h>
 
+#include "core/CMistakePlace.h"
 #include "core/CRegistry.h"
 #include "core/CStream.h"
 #include "core/CXmlAttributeWatch.h"
@@ -15,11 +16,7 @@
 // Included from a higher floor: objects find the cursor manager through the GUI
 // manager that owns it, and their hint texts in the text manager. Each is
 // reached from one function below; no owner on this floor or lower holds
-// either without a new global. The script manager names the script line
-// that set a hint text ID that names no string, or that added an object under
-// a name in use; the save manager the saved game that did.
-#include "game/CLuaMan.h"
-#include "game/CSaveMan.h"
+// either without a new global.
 #include "gui/CGUIMan.h"
 #include "render/CRenderer.h"
 #include "render/CTextMan.h"
@@ -355,8 +352,8 @@ void CGameObject::OnHintTextIdSet(CProperty* /*property*/, const std::string& id
     } else {
         // Named like a text control's text_id: by the element being read,
         // else by the script line that set it (object.setHintTextID).
-        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
-            ReportMistake(CLuaMan::MistakePlace(),
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->CoveredByMissingLocaleTable("\"" + id + "\"")))
+            ReportMistake(CMistakePlace::OfValue(),
                 "hint_text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_hintText.Get().empty() ? "no hint" : "its hint_text shown");
         m_shownHintText = m_hintText.Get();
@@ -403,9 +400,7 @@ bool CGameObject::AddChild(CGameObject* child, CGameObject* before)
         if (CXmlPlaceScope::CurrentElement() == nullptr) {
             const std::string name = child->GetObjectName();
             const std::string parent = PathOf(this);
-            const std::string save = g_pSaveMan != nullptr ? g_pSaveMan->GetLoadingPath() : std::string();
-            ReportMistake(save.empty() ? CLuaMan::MistakePlace() : save,
-                "second object named \"" + name + "\" in \"" + parent + "\"",
+            ReportMistake(CMistakePlace::OfAddedObject(), "second object named \"" + name + "\" in \"" + parent + "\"",
                 "both kept; \"" + parent + "/" + name + "\" finds this one");
         }
         Panic("Dict error");

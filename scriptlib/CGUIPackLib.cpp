@@ -16,6 +16,7 @@ struct GUIPackTraits {
     using Pack = CGUIPack;
     using Root = CGUIDesktop;
     static constexpr const char* LoadError = "Error loading GUI pack '%s'";
+    static const std::string& Folder() { return GUI; }
     static bool Load(const std::string& name) { return g_pGUIMan->LoadGUIPack(name); }
     static CRegistry& PackRegistry() { return g_pGUIMan->GetPackRegistry(); }
     static CRegistry& ObjectRegistry() { return g_pGUIMan->GetControlRegistry(); }

@@ -17,6 +17,7 @@ struct LocationTraits {
     using Pack = CLocationPack;
     using Root = CLocation;
     static constexpr const char* LoadError = "Error loading Location pack '%s'";
+    static const std::string& Folder() { return Locations; }
     static bool Load(const std::string& name) { return g_pLevelMan->LoadLocationPack(name); }
     static CRegistry& PackRegistry() { return g_pLevelMan->GetLocationRegistry(); }
     static CRegistry& ObjectRegistry() { return g_pLevelMan->GetObjectRegistry(); }

@@ -12,12 +12,17 @@
 //   using Pack;                                 the pack class
 //   using Root;                                 the pack's root class
 //   static constexpr const char* LoadError;     "...'%s'" with the pack's name
+//   static const std::string& Folder();         where the packs' folders stand
 //   static CRegistry& PackRegistry();
 //   static CRegistry& ObjectRegistry();
 //   static bool Load(const std::string& name);  loads and opens the pack
 #include <cstdio>
 
 #include "core/CRegistry.h"
+#include "core/CSource.h"
+#include "core/CStore.h"
+#include "core/ReportMistake.h"
+#include "game/CLuaMan.h"
 #include "game/CPack.h"
 #include "render/CFont.h"
 #include "scene/CGameObject.h"
@@ -57,11 +62,27 @@ public:
     {
         const std::string name = CScriptLib::ReadText(L, 1);
         if (!Traits::Load(name)) {
+            TellPathForName(L, name);
             char reason[1024] = {};
             std::snprintf(reason, sizeof reason, Traits::LoadError, name.c_str());
             CScriptLib::Fail(L, Traits::Library, __func__, reason);
         }
         return 0;
+    }
+
+    // A pack is named by its folder's name alone: a path ("GUI/menu")
+    // finds no folder, which is told with the name to give.
+    static void TellPathForName(lua_State* L, const std::string& name)
+    {
+        const size_t last = name.find_last_of("/\\");
+        CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
+        if (last == std::string::npos || last + 1 == name.size() || assets == nullptr
+            || assets->DirectoryExists(Traits::Folder() + "/" + name))
+            return;
+        ReportMistake(CLuaMan::ScriptPlace(L),
+            CLuaMan::CalledFunction(L) + " \"" + name + "\" names no folder " + Traits::Folder() + "/" + name
+                + ": a pack is named by its folder's name, as \"" + name.substr(last + 1) + "\"",
+            "not loaded");
     }
 
     static int getIDByName(lua_State* L)

@@ -438,6 +438,53 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Levels/climb/level.xml:5: location \"/Locations/good\" leaves the assets folder (skipped)",
                 "Levels/climb/level.xml:8: GUI pack \"../GUI/label\" goes through \"..\", which the engine does not "
                 "follow (skipped)"}},
+        // A level's script list is read as every other: the file is there.
+        {"a level's scripts listed through \"..\" or by an absolute path",
+            [this] {
+                m_game->WriteAsset("Levels/scriptclimb/level.xml",
+                    "<LEVEL name=\"scriptclimb\">\n<SCRIPTS>\n<SCRIPT name=\"../../../Application/shared.lua\"/>\n"
+                    "<SCRIPT name=\"/Application/shared.lua\"/>\n</SCRIPTS>\n</LEVEL>\n");
+                EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scriptclimb", ""));
+            },
+            [] {
+                EXPECT_EQ(g_pLevelMan->GetLevelName(), "scriptclimb");
+                EXPECT_EQ(apptest::LuaValue("shared"), "nil");
+            },
+            {"Levels/scriptclimb/level.xml:3: listed script \"../../../Application/shared.lua\" (read from "
+             "Levels/scriptclimb/Scripts/) goes through \"..\", which the engine does not follow (skipped)",
+                "Levels/scriptclimb/level.xml:4: listed script \"/Application/shared.lua\" (read from "
+                "Levels/scriptclimb/Scripts/) leaves the assets folder (skipped)"}},
+        // Told at the level's entry that repeats it, not at the pack's file.
+        {"a level listing a location and a GUI pack twice",
+            [this] {
+                m_game->WriteAsset("GUI/twin/gui.xml",
+                    "<PACK>\n<GUI>\n<DESKTOP name=\"twin\" size=\"1024;768\"/>\n</GUI>\n</PACK>\n");
+                m_game->WriteAsset("Levels/double/level.xml",
+                    "<LEVEL name=\"double\">\n<LOCATIONS>\n<LOCATION name=\"good\"/>\n<LOCATION name=\"good\"/>\n"
+                    "</LOCATIONS>\n<GUIS>\n<GUI name=\"twin\"/>\n<GUI name=\"twin\"/>\n</GUIS>\n</LEVEL>\n");
+                EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/double", ""));
+            },
+            [] {
+                EXPECT_NE(g_pLevelMan->FindLocationPack("good"), nullptr);
+                EXPECT_EQ(g_pLevelMan->GetLevelGUIPacks().size(), 2u);
+            },
+            {"Levels/double/level.xml:4: second location named \"good\" loaded (both kept; \"good\" finds this one)",
+                "Levels/double/level.xml:8: second GUI pack named \"twin\" open (both kept; \"twin\" finds this one)"}},
+        // The call fails as before; the line says what to give instead.
+        {"a GUI pack and a location loaded by their folders' paths",
+            [] {
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("path.lua",
+                    "-- path.lua\nguiByPath = pcall(guiPack.load, \"GUI/label\")\n"
+                    "locationByPath = pcall(location.load, \"Locations/good\")\n")}));
+            },
+            [] {
+                EXPECT_EQ(apptest::LuaValue("guiByPath"), "false");
+                EXPECT_EQ(apptest::LuaValue("locationByPath"), "false");
+            },
+            {"path.lua:2: guiPack.load \"GUI/label\" names no folder GUI/GUI/label: a pack is named by its folder's "
+             "name, as \"label\" (not loaded)",
+                "path.lua:3: location.load \"Locations/good\" names no folder Locations/Locations/good: a pack is "
+                "named by its folder's name, as \"good\" (not loaded)"}},
         // The fixture's application has no loader screens.
         {"a level's missing script file, and a loader_screen that names no loader screen",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scripted", "")); },
@@ -484,10 +531,18 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locations/bare/location.xml: file not found (location not loaded)",
                 "Locations/odd/location.xml:1: no <LOCATION> in <PACK>, which holds <LOCATOIN> (location not loaded)"}},
         // The location is found by the name in its file, not by its folder's.
-        {"a location named unlike its folder", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("named")); },
+        // Folders are found in any case: a name that differs from its
+        // folder's in case alone is no mistake.
+        {"a location named unlike its folder, and one whose name differs from its folder's in case",
+            [this] {
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("named"));
+                m_game->WriteAsset("Locations/Cased/location.xml", Location("cASED", ""));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("Cased"));
+            },
             [] {
                 EXPECT_NE(g_pLevelMan->FindLocationPack("nmaed"), nullptr);
                 EXPECT_EQ(g_pLevelMan->FindLocationPack("named"), nullptr);
+                EXPECT_NE(g_pLevelMan->FindLocationPack("cASED"), nullptr);
             },
             {"Locations/named/location.xml:2: <LOCATION> \"nmaed\" is named unlike its folder \"named\" (loaded as "
              "\"nmaed\"; \"named\" names no location)"}},
@@ -892,14 +947,24 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Panic: Dict error"}},
         // The parent's path leaves out the layer without a name, not the
         // location's name above it; no path reaches below that layer.
-        {"two objects of one name in a layer without a name",
-            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("unnamed")); },
+        {"two objects of one name in a layer without a name, or with an empty one",
+            [this] {
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("unnamed"));
+                m_game->WriteAsset("Locations/blank/location.xml",
+                    "<PACK>\n<LOCATION name=\"blank\">\n<LAYER name=\"\">\n<SPRITE name=\"door\"/>\n"
+                    "<SPRITE name=\"door\"/>\n</LAYER>\n</LOCATION>\n</PACK>\n");
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("blank"));
+            },
             [] {
                 EXPECT_NE(g_pLevelMan->FindLocationPack("unnamed"), nullptr);
                 EXPECT_EQ(Object("unnamed", "door"), nullptr);
+                EXPECT_NE(g_pLevelMan->FindLocationPack("blank"), nullptr);
             },
             {"Locations/unnamed/location.xml:5: second object named \"door\" in \"unnamed\" (both kept; no "
              "path reaches either, as an object above them has no name)",
+                "Panic: Dict error",
+                "Locations/blank/location.xml:5: second object named \"door\" in \"blank\" (both kept; no "
+                "path reaches either, as an object above them has no name)",
                 "Panic: Dict error"}},
         // Made by a script, the object is named by the script line, and its
         // parent by its path as the object itself knows it (a layout
@@ -920,7 +985,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
         {"a misspelt row or cell in the locale table",
             [this] {
                 m_game->WriteAsset("Locale/localeTable.xml",
-                    LocaleTable(Row("door", "A door")
+                    LocaleTable("<Column ss:Width=\"80\"/>" + Row("door", "A door")
                         + "<Rwo><Cell><Data>gate</Data></Cell><Cell><Data>A gate</Data>"
                           "</Cell></Rwo>\n<Row><Cel><Data>wall</Data></Cel><Cell><Data>wall"
                           "</Data></Cell><Cell><Data>A wall</Data></Cell></Row>\n"));
@@ -1035,6 +1100,17 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
         {"config.xml missing, a level given on the command line", nullptr, "", {"q", "level=given"},
             [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), "given"); },
             {"config.xml: not found in " + folder + " (defaults used)"}},
+        // Any argument takes the place of the configured start.
+        {"config.xml missing, a first argument that names nothing to start", nullptr, "", {"q", "windowed"},
+            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
+            {"config.xml: not found in " + folder
+                + " (defaults used; the first argument \"windowed\" is not level=, location= or gui= with a name, "
+                  "so nothing started)"}},
+        {"config.xml missing, a misspelt kind of start on the command line", nullptr, "", {"q", "levle=given"},
+            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
+            {"config.xml: not found in " + folder
+                + " (defaults used; the first argument \"levle=given\" is not level=, location= or gui= with a name, "
+                  "so nothing started)"}},
         {"config.xml without its root", "<CONFIG start_level=\"given\"/>\n<SETTINGS/>\n", "", {"q"},
             [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
             {"config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root element (" + nothing
@@ -1068,8 +1144,23 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
                 "Application/Application.xml:8: guipack \"nowhere\" of <SCREEN> \"b\" has no folder GUI/nowhere (skipped)",
                 "Application/Application.xml:9: unknown attribute progresbar of <SCREEN> \"c\" (ignored)",
                 "Application/Application.xml:10: progressbar \"loading/barr\" of <SCREEN> \"d\" names no <PROGRESSBAR> of "
-                "GUI pack \"loading\" (the screen shown without progress)",
+                "GUI pack \"loading\"; the pack's bars: \"loading/bar\" (the screen shown without progress)",
                 "Application/Application.xml:11: second loader screen named \"d\", the first at line 10 (ignored)"}},
+        {"a loader screen's guipack through \"..\", and a bar named without its desktop",
+            "<GAME><CONFIG/><SETTINGS fullscreen=\"0\"/></GAME>",
+            "<APPLICATION>\n<LOADER_SCREENS>\n<SCREEN name=\"e\" guipack=\"../GUI/loading\"/>\n"
+            "<SCREEN name=\"f\" guipack=\"loading\" progressbar=\"bar\"/>\n</LOADER_SCREENS>\n</APPLICATION>\n",
+            {"q"},
+            [] {
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("e"), nullptr);
+                ASSERT_NE(g_pApplication->FindLoaderScreen("f"), nullptr);
+                EXPECT_EQ(g_pApplication->FindLoaderScreen("f")->GetProgressBar(), nullptr);
+            },
+            {"Application/Application.xml:3: guipack \"../GUI/loading\" of <SCREEN> \"e\" goes through \"..\", which "
+             "the engine does not follow (skipped)",
+                "Application/Application.xml:4: progressbar \"bar\" of <SCREEN> \"f\" names no <PROGRESSBAR> of GUI pack "
+                "\"loading\": its path starts with the desktop's name; the pack's bars: \"loading/bar\" (the screen "
+                "shown without progress)"}},
     };
     // The fixture's list has an entry without an ID, told at every start.
     m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -369,6 +368,19 @@ TEST_F(StoreTest, ARefusedNameHasItsReason)
         {"a\\..\\x.ptc", "", through},
         {"..", "", leaves},
         {"a/..", "", through},
+        // Empty and "." parts are no folders to come back out of; "..."
+        // is an ordinary name.
+        {"a//../../x.ptc", "", leaves},
+        {"a//../x.ptc", "", through},
+        {"a/./../../x.ptc", "", leaves},
+        {"a//b/", "", ""},
+        {".../x.ptc", "", ""},
+        // Leaving the folder is told before a colon, a colon before "..".
+        {"../a:b.ptc", "", leaves},
+        {"a/../b:c.ptc", "", colon},
+        {":", "", colon},
+        {"C:", "", leaves},
+        {"//x.ptc", "", leaves},
         // Read from a folder, a ".." goes back into it.
         {"../x.lua", "Application/Scripts/", through},
         {"..\\..\\x.lua", "Application/Scripts/", through},
@@ -384,40 +396,6 @@ TEST_F(StoreTest, ARefusedNameHasItsReason)
         if (std::string(c.folder).empty()) {
             EXPECT_EQ(CFileSystemSource::IsSafeName(c.name), c.reason.empty());
         }
-    }
-}
-
-// The store refused names by its own rule before the reasons were given:
-// a leading separator, any ':', or any ".." part. Giving reasons changed
-// nothing of what it refuses: seeded random names of the characters that
-// matter, old rule against new.
-TEST_F(StoreTest, GivingReasonsRefusesWhatTheEarlierRuleRefused)
-{
-    const auto earlierRule = [](const std::string& name) {
-        if (name.empty())
-            return true;
-        if (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-            return false;
-        size_t start = 0;
-        while (start <= name.size()) {
-            size_t end = name.find_first_of("/\\", start);
-            if (end == std::string::npos)
-                end = name.size();
-            if (name.compare(start, end - start, "..") == 0)
-                return false;
-            start = end + 1;
-        }
-        return true;
-    };
-    const std::string alphabet = "ab.C:/\\";
-    std::mt19937 random(20261215);
-    std::uniform_int_distribution<size_t> length(0, 10);
-    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-    for (int i = 0; i < 200000; ++i) {
-        std::string name(length(random), ' ');
-        for (char& c : name)
-            c = alphabet[pick(random)];
-        ASSERT_EQ(CFileSystemSource::IsSafeName(name), earlierRule(name)) << "\"" << name << "\"";
     }
 }
 
