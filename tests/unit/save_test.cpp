@@ -209,18 +209,26 @@ TEST_F(SaveTest, ARequestFromAStateHandlerIsRefusedAndTheOneUnderWayGoesOn)
             EXPECT_TRUE(g_pSaveMan->SaveExists("later")) << label;
         }
     }
-    // A command a handler appends asks in the next frame, and is taken.
-    g_pLuaMan->ExecuteString("marker = 'appended'; function inside(at) if at == 'level.saving' then "
-                             "utility.appendCommand(\"game.saveState('backup')\") end end");
-    sim::ClearMessageBoxes();
-    g_pSaveMan->RequestSave("slot");
-    g_pSaveMan->ProcessRequest();
-    EXPECT_TRUE(ReadBytes(ProfileFolder() / "backup.sav") == backup);
-    g_pLuaMan->ExecuteString("inside = nil");
-    m_app->Tick();
-    // The new backup holds the game of this frame: marker is "appended".
-    EXPECT_NE(ReadBytes(ProfileFolder() / "backup.sav").find("appended"), std::string::npos);
-    EXPECT_TRUE(BoxTexts().empty());
+    // A command a handler appends asks in the next frame, and is taken;
+    // after a load too, from the loaded game's handler.
+    for (const std::string handler : {"level.saving", "app.loaded"}) {
+        const std::string before = ReadBytes(ProfileFolder() / "backup.sav");
+        g_pLuaMan->ExecuteString("marker = 'appended by " + handler + "'; function inside(at) if at == '" + handler
+            + "' then utility.appendCommand(\"game.saveState('backup')\") end end");
+        sim::ClearMessageBoxes();
+        g_pSaveMan->RequestSave("slot");
+        g_pSaveMan->ProcessRequest();
+        if (handler == "app.loaded") {
+            g_pSaveMan->RequestLoad("slot");
+            g_pSaveMan->ProcessRequest();
+        }
+        EXPECT_TRUE(ReadBytes(ProfileFolder() / "backup.sav") == before) << handler;
+        g_pLuaMan->ExecuteString("inside = nil");
+        m_app->Tick();
+        EXPECT_NE(ReadBytes(ProfileFolder() / "backup.sav").find("appended by " + handler), std::string::npos)
+            << handler;
+        EXPECT_TRUE(BoxTexts().empty()) << handler;
+    }
 }
 
 TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
