@@ -13,6 +13,8 @@
 #include "core/CSource.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
+#include "core/ReportMistake.h"
+#include "core/Utils.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
@@ -73,18 +75,60 @@ bool CSaveMan::IsPlainSaveName(const std::string& name)
     return CFileSystemSource::IsPlainName(name);
 }
 
-void CSaveMan::RequestSave(const std::string& name)
+std::string CSaveMan::SaveNameRefusal(const std::string& name)
 {
-    m_name = name;
-    m_isLoad = false;
-    m_pending = true;
+    if (IsPlainSaveName(name))
+        return std::string();
+    // The name as one line can show it: a control byte as \xNN.
+    std::string shown;
+    std::string fault;
+    for (unsigned char c : name) {
+        const bool control = c < 0x20 || c == 0x7F;
+        const std::string written = control ? Format("\\x%02X", c) : std::string(1, static_cast<char>(c));
+        shown += written;
+        if (fault.empty() && control)
+            fault = "holds a control character (" + written + ")";
+        else if (fault.empty() && (c == '/' || c == '\\' || c == ':'))
+            fault = "holds a \"" + written + "\"";
+    }
+    if (name.empty())
+        fault = "is empty";
+    else if (name == "." || name == "..")
+        fault = "names a folder";
+    return "the save name \"" + shown + "\" " + fault + ", and a save name is one plain file name";
 }
 
-void CSaveMan::RequestLoad(const std::string& name)
+bool CSaveMan::Request(const std::string& name, const std::string& place, bool isLoad)
 {
+    // The request under way has decided what it does and which file it
+    // uses: a handler of it that asks for another would change it halfway.
+    if (m_carryingOut)
+        return false;
     m_name = name;
-    m_isLoad = true;
+    m_place = place;
+    m_isLoad = isLoad;
     m_pending = true;
+    return true;
+}
+
+bool CSaveMan::RequestSave(const std::string& name, const std::string& place)
+{
+    return Request(name, place, false);
+}
+
+bool CSaveMan::RequestLoad(const std::string& name, const std::string& place)
+{
+    return Request(name, place, true);
+}
+
+std::string CSaveMan::RequestRefusal() const
+{
+    if (!m_carryingOut)
+        return std::string();
+    // A raised error quotes names in single quotes.
+    const std::string underWay = std::string(m_isLoad ? "the load of '" : "the save of '") + m_name + "'";
+    return "asked for while " + underWay
+        + " is carried out, and no other save or load is taken until it ends (refused; " + underWay + " goes on)";
 }
 
 CSource* CSaveMan::ProfileSource(const char* message) const
@@ -124,10 +168,16 @@ std::string CSaveMan::SavePath(CSource* source) const
     return source != nullptr && IsPlainSaveName(m_name) ? source->GetFullPath(FileName(m_name)) : std::string();
 }
 
+void CSaveMan::ReportNotPlain(const char* failure, const char* instead) const
+{
+    ReportMistake(m_place, std::string(failure) + ": " + SaveNameRefusal(m_name), instead);
+}
+
 void CSaveMan::ProcessRequest()
 {
     if (!m_pending)
         return;
+    m_carryingOut = true;
     CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
     CSource* source = profile ? profile->GetSource() : nullptr;
     const bool plain = IsPlainSaveName(m_name);
@@ -137,6 +187,8 @@ void CSaveMan::ProcessRequest()
         const std::string path = SavePath(source);
         std::unique_ptr<CMemoryStream> stream(source && plain ? source->Open(FileName(m_name)) : nullptr);
         if (!stream) {
+            if (!plain)
+                ReportNotPlain("Error loading state from file", "nothing loaded");
             Panic("Error loading state from file", path);
         } else {
             m_loadingPath = path;
@@ -148,16 +200,20 @@ void CSaveMan::ProcessRequest()
     } else {
         const std::string path = SavePath(source);
         CMemoryStream stream(nullptr, 0, kStateGrowStep);
-        if (!SaveState(&stream))
+        if (!SaveState(&stream)) {
             Panic("Error saving state", path);
-        else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream))
+        } else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream)) {
+            if (!plain)
+                ReportNotPlain("Error saving state to file", "nothing saved");
             Panic("Error saving state to file", path);
-        else if (g_pApplication)
+        } else if (g_pApplication) {
             // Only a save that is stored tells the game so: its scripts may
             // then say "saved" and note the save's time.
             RunApplicationHandler(g_pApplication->GetOnSaveState());
+        }
     }
     m_pending = false;
+    m_carryingOut = false;
 }
 
 bool CSaveMan::WriteParts(CStream* stream)

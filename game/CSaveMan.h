@@ -15,14 +15,22 @@ class LoaderScreen;
 //   input, script state, GUI, level, animations and sound, each exactly as
 //   its owner writes it.
 // Save names are one plain file name. A load that fails part-way puts the
-// game back as it stood before the load.
+// game back as it stood before the load. While a save or load is carried
+// out (its handlers run then) no other request is taken: it would change
+// the one under way.
 class CSaveMan : public CSingleton {
 public:
     CSaveMan();
     ~CSaveMan() override;
 
-    void RequestSave(const std::string& name);
-    void RequestLoad(const std::string& name);
+    // Note a save or load for the next save step, replacing one noted
+    // before; `place` is the script line that asks ("" from the engine),
+    // for the line that tells of a name that is no save name. False, with
+    // nothing noted, while a save or load is carried out (RequestRefusal).
+    bool RequestSave(const std::string& name, const std::string& place = std::string());
+    bool RequestLoad(const std::string& name, const std::string& place = std::string());
+    // Why a request is not taken now, "" when it is.
+    std::string RequestRefusal() const;
     bool SaveExists(const std::string& name);
     bool DeleteSave(const std::string& name);
     // Reads only the first field of the save, its loader-screen name.
@@ -51,6 +59,10 @@ public:
     // Whether a save name is one plain file name: not empty, not "." or
     // "..", no separator, drive colon or control byte.
     static bool IsPlainSaveName(const std::string& name);
+    // What is wrong with a name that is not plain, in the words of a line
+    // to the script's author ("the save name \"a/b\" holds a \"/\""); "" for
+    // a plain name.
+    static std::string SaveNameRefusal(const std::string& name);
 
 private:
     // The current profile's source, or null with the given box shown.
@@ -71,12 +83,18 @@ private:
     // The save file's path on disk, for the messages that name it; "" for
     // a name that is not plain.
     std::string SavePath(CSource* source) const;
+    // Tells the author why the name of the request is no save name.
+    void ReportNotPlain(const char* failure, const char* instead) const;
+    bool Request(const std::string& name, const std::string& place, bool isLoad);
 
     std::string m_prefix;
     std::string m_loadingPath;
     bool m_pending = false;
     bool m_isLoad = false;
+    // A request is being carried out: its handlers are running.
+    bool m_carryingOut = false;
     std::string m_name;
+    std::string m_place;
     LoaderScreen* m_loaderScreen = nullptr;
     u32 m_progressStep = 0;
     u32 m_stepCount = 1;

@@ -18,16 +18,19 @@ constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 constexpr CLibTarget<CSaveMan> Saves = GlobalTarget<g_pSaveMan>(Library);
 
 // A request is only noted; what goes wrong shows as a message at the end of
-// the frame, after the script has ended.
+// the frame, after the script has ended. Only a request made while a save or
+// load is carried out (from one of its handlers) is refused at the call.
 int saveState(lua_State* L)
 {
-    g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1));
+    if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
+        CScriptLib::Fail(L, Library, __func__, ("Error saving state: " + g_pSaveMan->RequestRefusal()).c_str());
     return 0;
 }
 
 int loadState(lua_State* L)
 {
-    g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1));
+    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
+        CScriptLib::Fail(L, Library, __func__, ("Error loading state: " + g_pSaveMan->RequestRefusal()).c_str());
     return 0;
 }
 

@@ -43,6 +43,23 @@ assert(game.isSaveExists("../escape") == false)
 assert(not t.personalFileExists("Profiles/escape.sav"))
 t.takeMessageBoxes()
 
+-- A save or load under way is not changed by its handlers: a request made
+-- from one fails at the call, and the one under way goes on as asked.
+test.writeAsset("GUI/saving/gui.xml", [[<PACK><GUI><DESKTOP name="saving" size="10;10"
+    on_savestate="insideSave()" on_loadstate="insideLoad()"/></GUI></PACK>]])
+function insideSave()
+    saveRefused = select(2, pcall(game.saveState, "backup"))
+end
+function insideLoad()
+    loadRefused = select(2, pcall(game.loadState, "backup"))
+end
+guiPack.load("saving")
+game.saveState("slot")
+frame()
+assert(game.isSaveExists("slot") and not game.isSaveExists("backup"))
+assert(string.find(saveRefused, "game.saveState failed: Error saving state: asked for while the save of 'slot' is carried out, and no other save or load is taken until it ends (refused; the save of 'slot' goes on)", 1, true), saveRefused)
+game.deleteSave("slot")
+
 -- Pause: the user pause, and the effective pause with the window inactive.
 game.setPaused(true)
 assert(game.isPaused() and game.isActualPaused())
@@ -69,6 +86,7 @@ function continueTest()
     assert(marker == "changed", "script globals restored: " .. tostring(marker))
     assertSame({object.getPosition(id("layer/sprite"))}, {1, 2}, 1e-4, "position restored")
     assert(game.isSaveExists("two") and not game.isSaveExists("never"))
+    assert(string.find(loadRefused, "game.loadState failed: Error loading state: asked for while the load of 'two' is carried out, and no other save or load is taken until it ends (refused; the load of 'two' goes on)", 1, true), loadRefused)
 end
 game.saveState("two")
 frame()

@@ -3,8 +3,11 @@
 -- Penlight, a load brings back the start's package.path and
 -- package.loaded, a module kept in a variable stays; a loaded save runs the
 -- functions it was saved with, and a GUI pack's scripts put fixed ones in
--- place.
+-- place; the guide's saveversion.lua finds the player's saves and reads
+-- their version, and loads only a save of its own version.
 local advance = advanceSaving
+-- Mo is the second player: the saves' folder is found by index.
+profile.create("Al")
 profile.create("Mo")
 profile.setCurrent("Mo")
 startPath = package.path
@@ -22,12 +25,30 @@ test.writeAsset("GUI/fixes/gui.xml", [[<PACK><GUI><DESKTOP name="fixes" pivot="-
 <SCRIPTS><SCRIPT name="fixes.lua"/></SCRIPTS></PACK>]])
 test.writeAsset("GUI/fixes/Scripts/fixes.lua", "-- fixes.lua\nfunction price() return 2 end\n")
 
+assert(loadstring(test.guideFile("Assets/Application/Scripts/saveversion.lua")))()
+-- This test's personal_folder_name.
+saveVersion.PERSONAL_FOLDER = "LibTest"
+assert(saveVersion.of("modules") == nil, "no save yet")
+-- A save of an older version, and one made before the saves held one.
+saveVersion.stamp = saveVersion.MARK .. 1 .. ";"
+game.saveState("older")
+advance(0)
+saveVersion.stamp = nil
+game.saveState("unmarked")
+advance(0)
+saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
+assert(saveVersion.of("older") == 1 and saveVersion.of("unmarked") == 1)
+assert(saveVersion.load("older") == false)
+advance(0)
+assert(saveVersion.stamp == "TinyGame save version 2;", "the older save was not loaded")
+
 game.saveState("modules")
 advance(0)
 assert(game.isSaveExists("modules"))
+assert(saveVersion.of("modules") == saveVersion.CURRENT)
 -- The fixed game: its script defines price anew.
 function price() return 2 end
-game.loadState("modules")
+assert(saveVersion.load("modules") == true)
 
 function continueTest()
     assert(price() == 1, "the save runs the function it was saved with")

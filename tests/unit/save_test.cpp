@@ -47,26 +47,35 @@ std::string Bytes(const CMemoryStream& stream)
 
 class SaveTest : public testing::Test {
 protected:
+    // A save or load handler's text: it logs its name, then calls the
+    // global function `inside` with it when a test has set one.
+    static std::string Handler(const std::string& name)
+    {
+        return "log = log .. ' " + name + "'; if inside then inside('" + name + "') end";
+    }
+
     void SetUp() override
     {
         sim::Reset();
         sim::SetInstantSleep(true);
         m_game = std::make_unique<apptest::GameFolder>("save_test", "", "fullscreen=\"0\"");
         m_game->WriteAsset("Application/Application.xml",
-            "<APPLICATION on_save_state=\"log = log .. ' app.saved'\" on_load_state=\"log = log .. ' app.loaded'\"/>");
+            "<APPLICATION on_save_state=\"" + Handler("app.saved") + "\" on_load_state=\"" + Handler("app.loaded")
+                + "\"/>");
         m_game->WriteAsset("Locations/hall/location.xml",
             "<PACK><LOCATION name=\"hall\"><LAYER name=\"l\">"
-            "<SPRITE name=\"lamp\" size=\"10;10\" on_savestate=\"log = log .. ' lamp.save'\" "
-            "on_loadstate=\"log = log .. ' lamp.load'\"/></LAYER></LOCATION></PACK>");
+            "<SPRITE name=\"lamp\" size=\"10;10\" on_savestate=\""
+                + Handler("lamp.save") + "\" on_loadstate=\"" + Handler("lamp.load")
+                + "\"/></LAYER></LOCATION></PACK>");
         // Handlers that leave the same state however often they run.
         m_game->WriteAsset("Locations/still/location.xml",
             "<PACK><LOCATION name=\"still\"><LAYER name=\"l\">"
             "<SPRITE name=\"lamp\" size=\"10;10\" on_savestate=\"mark = 'saved'\" "
             "on_loadstate=\"mark = 'loaded'\"/></LAYER></LOCATION></PACK>");
         m_game->WriteAsset("Levels/one/level.xml",
-            "<LEVEL name=\"one\" start_location=\"hall\" on_saving_state=\"log = log .. ' level.saving'\" "
-            "on_load_state=\"log = log .. ' level.loaded'\"><LOCATIONS><LOCATION name=\"hall\"/></LOCATIONS>"
-            "</LEVEL>");
+            "<LEVEL name=\"one\" start_location=\"hall\" on_saving_state=\"" + Handler("level.saving")
+                + "\" on_load_state=\"" + Handler("level.loaded")
+                + "\"><LOCATIONS><LOCATION name=\"hall\"/></LOCATIONS></LEVEL>");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q", "level=one"});
         ASSERT_TRUE(g_pProfileMan->CreateProfile(u"Ann"));
         g_pProfileMan->SetCurrentProfile(u"Ann");
@@ -136,6 +145,90 @@ TEST_F(SaveTest, HandlersRunAroundSaveAndLoadInOrder)
     // The saved log comes back first, then the load's handlers add theirs.
     EXPECT_EQ(TakeLog(), " lamp.save level.saving lamp.load level.loaded app.loaded");
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A handler of a save or load that asks for another is refused at its
+// script line; the save or load under way goes on as asked, and nothing is
+// left waiting for the next frame.
+TEST_F(SaveTest, ARequestFromAStateHandlerIsRefusedAndTheOneUnderWayGoesOn)
+{
+    g_pLuaMan->ExecuteString("marker = 'backup'");
+    g_pSaveMan->RequestSave("backup");
+    g_pSaveMan->ProcessRequest();
+    const std::string backup = ReadBytes(ProfileFolder() / "backup.sav");
+    ASSERT_FALSE(backup.empty());
+    struct Case {
+        const char* handler;
+        bool duringLoad;
+    };
+    const Case cases[] = {{"lamp.save", false}, {"level.saving", false}, {"app.saved", false}, {"lamp.load", true},
+        {"level.loaded", true}, {"app.loaded", true}};
+    for (const Case& c : cases) {
+        for (const std::string request : {"saveState", "loadState"}) {
+            const std::string label = std::string(c.handler) + " " + request;
+            fs::remove(ProfileFolder() / "slot.sav");
+            ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("inside.lua",
+                "-- inside.lua\nmarker, after = 'slot', nil\nfunction inside(at)\n    if at == '"
+                    + std::string(c.handler) + "' then\n        game." + request
+                    + "('backup')\n        after = true\n    end\nend\n")}));
+            if (c.duringLoad) {
+                g_pSaveMan->RequestSave("slot");
+                g_pSaveMan->ProcessRequest();
+                g_pLuaMan->ExecuteString("marker = 'running'");
+            }
+            TakeLog();
+            sim::ClearMessageBoxes();
+            if (c.duringLoad)
+                g_pSaveMan->RequestLoad("slot");
+            else
+                g_pSaveMan->RequestSave("slot");
+            g_pSaveMan->ProcessRequest();
+            const std::string underWay = c.duringLoad ? "the load of 'slot'" : "the save of 'slot'";
+            const std::string failure = request == "saveState" ? "Error saving state" : "Error loading state";
+            EXPECT_EQ(BoxTexts(),
+                std::vector<std::string>{"[string \"-- inside.lua...\"]:5: game." + request + " failed: " + failure
+                    + ": asked for while " + underWay
+                    + " is carried out, and no other save or load is taken until it ends (refused; " + underWay
+                    + " goes on)"})
+                << label;
+            EXPECT_EQ(LuaValue("after"), "nil") << label;
+            EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+            EXPECT_TRUE(ReadBytes(ProfileFolder() / "backup.sav") == backup) << label;
+            EXPECT_EQ(LuaValue("marker"), "slot") << label;
+            if (c.duringLoad) {
+                EXPECT_NE(TakeLog().find(" app.loaded"), std::string::npos) << label;
+            } else {
+                EXPECT_EQ(TakeLog(), " lamp.save level.saving app.saved") << label;
+                EXPECT_TRUE(g_pSaveMan->SaveExists("slot")) << label;
+            }
+            // Once it has ended, a request is taken again.
+            g_pLuaMan->ExecuteString("inside = nil");
+            EXPECT_EQ(LuaValue("game.saveState('later') == nil"), "true") << label;
+            EXPECT_TRUE(g_pSaveMan->IsPending()) << label;
+            g_pSaveMan->ProcessRequest();
+            EXPECT_TRUE(g_pSaveMan->SaveExists("later")) << label;
+        }
+    }
+    // A command a handler appends asks in the next frame, and is taken;
+    // after a load too, from the loaded game's handler.
+    for (const std::string handler : {"level.saving", "app.loaded"}) {
+        const std::string before = ReadBytes(ProfileFolder() / "backup.sav");
+        g_pLuaMan->ExecuteString("marker = 'appended by " + handler + "'; function inside(at) if at == '" + handler
+            + "' then utility.appendCommand(\"game.saveState('backup')\") end end");
+        sim::ClearMessageBoxes();
+        g_pSaveMan->RequestSave("slot");
+        g_pSaveMan->ProcessRequest();
+        if (handler == "app.loaded") {
+            g_pSaveMan->RequestLoad("slot");
+            g_pSaveMan->ProcessRequest();
+        }
+        EXPECT_TRUE(ReadBytes(ProfileFolder() / "backup.sav") == before) << handler;
+        g_pLuaMan->ExecuteString("inside = nil");
+        m_app->Tick();
+        EXPECT_NE(ReadBytes(ProfileFolder() / "backup.sav").find("appended by " + handler), std::string::npos)
+            << handler;
+        EXPECT_TRUE(BoxTexts().empty()) << handler;
+    }
 }
 
 TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
@@ -233,7 +326,7 @@ TEST_F(SaveTest, ASavedObjectUnderANameInUseIsNamedWithTheSave)
 {
     m_game->WriteAsset("Locations/twice/location.xml",
         "<PACK><LOCATION name=\"twice\"><LAYER name=\"l\"><SPRITE name=\"door\"/><SPRITE name=\"door\"/>"
-        "</LAYER></LOCATION></PACK>");
+        "</LAYER><LAYER name=\"m\"><SPRITE name=\"door\"/></LAYER></LOCATION></PACK>");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(g_pLevelMan->LoadLocationPack("twice"));
     testing::internal::GetCapturedStderr();
@@ -251,26 +344,82 @@ TEST_F(SaveTest, ASavedObjectUnderANameInUseIsNamedWithTheSave)
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Dict error"});
     ASSERT_NE(g_pLevelMan->FindLocationPack("twice"), nullptr);
     EXPECT_EQ(g_pLevelMan->FindLocationPack("twice")->GetRoot()->FindObjectByPath("l")->GetChildren().size(), 2u);
+    // Once the load is over, the same mistake made by a script is the
+    // script's: a third door moved in beside them.
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("move.lua",
+        "-- move.lua\nobject.link(object.getIDByPath('twice/m/door'), object.getIDByPath('twice/l'))\n")}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "move.lua:2: second object named \"door\" in \"twice/l\" (both kept; \"twice/l/door\" finds this one)\n"
+        "Panic: Dict error\n");
 }
 
+// A name that is not one plain file name reaches no file: the request is
+// carried out as a failure, told at the script line that asked, and no
+// other function of saves finds, reads or deletes a file under it.
 TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
 {
     WriteBytes(ProfileFolder().parent_path() / "up.sav", "outside");
-    const char* const names[] = {"", ".", "..", "../up", "a/b", "a\\b", "c:x", "tab\tname", "/abs"};
-    for (const char* name : names) {
+    // A whole save in a folder of the player's folder, where "a/b" and
+    // "a\b" would lead.
+    g_pSaveMan->RequestSave("slot");
+    g_pSaveMan->ProcessRequest();
+    fs::create_directories(ProfileFolder() / "a");
+    fs::rename(ProfileFolder() / "slot.sav", ProfileFolder() / "a" / "b.sav");
+    struct Case {
+        const char* name;
+        const char* fault; // how the line after the name goes on
+    };
+    const Case cases[] = {
+        {"", "\"\" is empty"},
+        {".", "\".\" names a folder"},
+        {"..", "\"..\" names a folder"},
+        {"../up", "\"../up\" holds a \"/\""},
+        {"a/b", "\"a/b\" holds a \"/\""},
+        {"a\\b", "\"a\\b\" holds a \"\\\""},
+        {"c:x", "\"c:x\" holds a \":\""},
+        {"tab\tname", "\"tab\\x09name\" holds a control character (\\x09)"},
+        {"/abs", "\"/abs\" holds a \"/\""},
+    };
+    lua_State* state = g_pLuaMan->GetState();
+    for (const Case& c : cases) {
+        lua_pushstring(state, c.name);
+        lua_setglobal(state, "name");
+        const std::string fault = std::string("the save name ") + c.fault + ", and a save name is one plain file name";
         sim::ClearMessageBoxes();
-        g_pSaveMan->RequestSave(name);
+        testing::internal::CaptureStderr();
+        g_pLuaMan->ExecuteString("game.saveState(name)");
         g_pSaveMan->ProcessRequest();
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file"})) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[string \"game.saveState(name)\"]:1: Error saving state to file: " + fault
+                + " (nothing saved)\nPanic: Error saving state to file\n")
+            << c.name;
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file"})) << c.name;
         sim::ClearMessageBoxes();
-        g_pSaveMan->RequestLoad(name);
+        testing::internal::CaptureStderr();
+        g_pLuaMan->ExecuteString("game.loadState(name)");
         g_pSaveMan->ProcessRequest();
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading state from file"})) << name;
-        EXPECT_FALSE(g_pSaveMan->SaveExists(name)) << name;
-        EXPECT_FALSE(g_pSaveMan->DeleteSave(name)) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[string \"game.loadState(name)\"]:1: Error loading state from file: " + fault
+                + " (nothing loaded)\nPanic: Error loading state from file\n")
+            << c.name;
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading state from file"})) << c.name;
+        EXPECT_EQ(LuaValue("game.isSaveExists(name)"), "false") << c.name;
+        std::string screen;
+        EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen(c.name, screen)) << c.name;
+        EXPECT_FALSE(g_pSaveMan->DeleteSave(c.name)) << c.name;
     }
     EXPECT_EQ(ReadBytes(ProfileFolder().parent_path() / "up.sav"), "outside");
-    EXPECT_TRUE(fs::is_empty(ProfileFolder()) || !fs::exists(ProfileFolder() / ".sav"));
+    EXPECT_TRUE(fs::exists(ProfileFolder() / "a" / "b.sav"));
+    EXPECT_FALSE(fs::exists(ProfileFolder() / ".sav"));
+    // The line names the request that was carried out, not one it replaced.
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("game.saveState('x/y')\ngame.saveState('z/w')");
+    g_pSaveMan->ProcessRequest();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"game.saveState('x/y')...\"]:2: Error saving state to file: the save name \"z/w\" holds a \"/\", "
+        "and a save name is one plain file name (nothing saved)\nPanic: Error saving state to file\n");
 }
 
 TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
