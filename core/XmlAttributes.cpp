@@ -26,17 +26,90 @@ void ReportUnparsed(const TiXmlElement* element, const std::string& name, const 
         "default used");
 }
 
+// How many characters of the text the value's numbers take (as the parser
+// reads them), or -1 when they do not read.
+int IntLength(const char* text)
+{
+    int used = -1;
+    std::sscanf(text, "%*d%n", &used);
+    return used;
+}
+
+int FloatLength(const char* text)
+{
+    int used = -1;
+    std::sscanf(text, "%*f%n", &used);
+    return used;
+}
+
+int Vector2Length(const char* text)
+{
+    int used = -1;
+    std::sscanf(text, "%*f;%*f%n", &used);
+    return used;
+}
+
+int RectFLength(const char* text)
+{
+    int used = -1;
+    std::sscanf(text, "%*f;%*f;%*f;%*f%n", &used);
+    return used;
+}
+
+int ColorLength(const char* text)
+{
+    int used = -1;
+    std::sscanf(text, "%*i;%*i;%*i;%*i%n", &used);
+    return used;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string TrimmedText(const std::string& text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Tells the author about text after the numbers that were read ("0,5" reads
+// as 0, with ",5" left over, as a decimal comma does); the value read is
+// kept, as before.
+void ReportLeftOver(const TiXmlElement* element, const std::string& name, const char* text, int (*length)(const char*))
+{
+    const int used = length(text);
+    if (used < 0)
+        return;
+    const std::string rest = TrimmedText(text + used);
+    if (rest.empty())
+        return;
+    ReportMistake(XmlPlace(element),
+        name + " \"" + text + "\" of " + XmlElementWithName(element) + " does not read whole: \"" + rest
+            + "\" is left over",
+        "read as \"" + TrimmedText(std::string(text, static_cast<size_t>(used))) + "\"");
+}
+
 // Parses the attribute into value; false when it is absent or does not
-// parse, which is reported (value is then untouched).
+// parse, which is reported (value is then untouched), as is text left over
+// after what was read.
 template <class T>
 bool ReadParsed(const TiXmlElement* element, const std::string& name, T& value, bool (*parse)(const char*, T&),
-    const char* needed)
+    int (*length)(const char*), const char* needed)
 {
     const char* text = AttributeText(element, name);
     if (text == nullptr)
         return false;
-    if (parse(text, value))
+    if (parse(text, value)) {
+        ReportLeftOver(element, name, text, length);
         return true;
+    }
     ReportUnparsed(element, name, text, needed);
     return false;
 }
@@ -124,7 +197,7 @@ std::string FormatColorText(const Color& value)
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue)
 {
     i32 value = 0;
-    if (!ReadParsed(element, name, value, ParseIntText, "a number (0 or 1)"))
+    if (!ReadParsed(element, name, value, ParseIntText, IntLength, "a number (0 or 1)"))
         return defaultValue;
     return value != 0;
 }
@@ -132,14 +205,14 @@ bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, boo
 i32 ReadIntAttribute(const TiXmlElement* element, const std::string& name, i32 defaultValue)
 {
     i32 value = defaultValue;
-    ReadParsed(element, name, value, ParseIntText, "a whole number");
+    ReadParsed(element, name, value, ParseIntText, IntLength, "a whole number");
     return value;
 }
 
 float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
     float value = defaultValue;
-    ReadParsed(element, name, value, ParseFloatText, "a number");
+    ReadParsed(element, name, value, ParseFloatText, FloatLength, "a number");
     return value;
 }
 
@@ -158,21 +231,21 @@ WString ReadWStringAttribute(const TiXmlElement* element, const std::string& nam
 Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue)
 {
     Vector2 value = defaultValue;
-    ReadParsed(element, name, value, ParseVector2Text, "two numbers x;y");
+    ReadParsed(element, name, value, ParseVector2Text, Vector2Length, "two numbers x;y");
     return value;
 }
 
 RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name, const RectF& defaultValue)
 {
     RectF value = defaultValue;
-    ReadParsed(element, name, value, ParseRectFText, "four numbers left;top;right;bottom");
+    ReadParsed(element, name, value, ParseRectFText, RectFLength, "four numbers left;top;right;bottom");
     return value;
 }
 
 Color ReadColorAttribute(const TiXmlElement* element, const std::string& name, const Color& defaultValue)
 {
     Color value = defaultValue;
-    ReadParsed(element, name, value, ParseColorText, "a colour alpha;red;green;blue");
+    ReadParsed(element, name, value, ParseColorText, ColorLength, "a colour alpha;red;green;blue");
     return value;
 }
 

@@ -6,8 +6,9 @@
 // is also told on standard error (ReportMistake), naming the element, and
 // every lookup is noted for CXmlAttributeWatch.
 // Numbers follow the C library's formatted input: leading blanks are skipped
-// and trailing text is ignored ("12px" reads as 12); colour fields also take
-// 0x hexadecimal and leading-0 octal. Writers write nothing when the value
+// and trailing text is ignored ("12px" reads as 12, "0,5" as 0), though told
+// on standard error as well; colour fields also take 0x hexadecimal and
+// leading-0 octal. Writers write nothing when the value
 // equals the default, so an absent attribute always means the default.
 #include <string>
 

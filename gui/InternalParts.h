@@ -37,7 +37,8 @@ enum class InternalLoadResult {
 
 // Loads every INTERNAL child element whose name matches a part into that
 // part (its own LoadXml); other names are skipped, and every part is tried
-// even after one fails.
+// even after one fails. A missing INTERNAL and a name of no part are told
+// to the author (ReportMistake).
 InternalLoadResult LoadInternalParts(TiXmlElement* element, const InternalPartList& parts);
 
 // Writes or reads the parts' records in order through Serialize or

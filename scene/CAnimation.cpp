@@ -97,15 +97,31 @@ void CAnimation::RunHandler(const std::string& handler)
 void CAnimation::ReportUnresolvedProperty(const TiXmlElement* element, const std::string& path,
     const std::string& wrongKind) const
 {
-    const std::string what = "property \"" + path + "\" of " + XmlElementWithName(element);
+    ReportUnresolvedAt(XmlPlace(element), XmlElementWithName(element), path, wrongKind);
+}
+
+void CAnimation::ReportUnresolvedCopiedProperty(const CAnimation* source, const std::string& path,
+    const std::string& wrongKind) const
+{
+    // A template has no target; an animation copied from one that has (a
+    // clone of an object) was told of when it was read.
+    if (source == nullptr || source->m_target != nullptr || source->m_xmlPlace.empty())
+        return;
+    ReportUnresolvedAt(source->m_xmlPlace, source->m_xmlElement, path, wrongKind);
+}
+
+void CAnimation::ReportUnresolvedAt(const std::string& place, const std::string& element, const std::string& path,
+    const std::string& wrongKind) const
+{
+    const std::string what = "property \"" + path + "\" of " + element;
     if (path.empty())
-        ReportMistake(XmlPlace(element), XmlElementWithName(element) + " without property", "nothing animated");
+        ReportMistake(place, element + " without property", "nothing animated");
     else if (m_target == nullptr || m_target->GetProperties().FindPropertyByPath(path) == nullptr)
-        ReportMistake(XmlPlace(element),
+        ReportMistake(place,
             what + " names no property of \"" + (m_target != nullptr ? m_target->GetObjectName() : "") + "\"",
             "nothing animated");
     else
-        ReportMistake(XmlPlace(element), what + wrongKind, "nothing animated");
+        ReportMistake(place, what + wrongKind, "nothing animated");
 }
 
 void CAnimation::OnStart()
@@ -140,6 +156,8 @@ void CAnimation::LoadXml(TiXmlElement* element)
 {
     // An attribute that no property reads is a mistake of the author's.
     CXmlAttributeWatch::ReadAndReportUnread(element, [&] { m_properties.LoadXml(element); });
+    m_xmlPlace = element != nullptr ? XmlPlace(element) : std::string();
+    m_xmlElement = element != nullptr ? XmlElementWithName(element) : std::string();
 }
 
 void CAnimation::CopyFrom(CAnimation* other)
@@ -150,6 +168,8 @@ void CAnimation::CopyFrom(CAnimation* other)
         m_properties.CopyPropertyValue(property->GetName(), property);
     m_startTime = other->m_startTime;
     m_progressAtStart = other->m_progressAtStart;
+    m_xmlPlace = other->m_xmlPlace;
+    m_xmlElement = other->m_xmlElement;
 }
 
 bool CAnimation::Save(CStream* stream)

@@ -152,6 +152,11 @@ protected:
     // one that `wrongKind` describes (" is not a material ...").
     void ReportUnresolvedProperty(const TiXmlElement* element, const std::string& path,
         const std::string& wrongKind) const;
+    // The same for an animation copied (CopyFrom) from a template of
+    // Animations/Animations.xml, which has no target of its own: the line
+    // names the template's element. Nothing is told for another source.
+    void ReportUnresolvedCopiedProperty(const CAnimation* source, const std::string& path,
+        const std::string& wrongKind) const;
 
     u32 m_typeId = AnimationTypeBase;
     u32 m_classMask = AnimationClass::Base;
@@ -174,8 +179,15 @@ protected:
     bool m_active = false;
     std::string m_serialName;
     IAnimationListener* m_listener = nullptr;
+    // Where the animation was read from (XmlPlace) and how a line names its
+    // element (XmlElementWithName); copies take them from their source.
+    // Empty for an animation not read from a file.
+    std::string m_xmlPlace;
+    std::string m_xmlElement;
 
 private:
+    void ReportUnresolvedAt(const std::string& place, const std::string& element, const std::string& path,
+        const std::string& wrongKind) const;
     void OnProgressSet(CProperty* property, float value);
     void OnDurationSet(CProperty* property, float value);
     void OnProgressChanged(CProperty* property) { OnPropertyChanged(property); }

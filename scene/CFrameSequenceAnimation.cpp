@@ -215,6 +215,9 @@ void CFrameSequenceAnimation::CopyFrom(CAnimation* other)
     for (CTexture* frame : static_cast<CFrameSequenceAnimation*>(other)->m_frames)
         AppendFrame(frame);
     ResolveMaterialProperty();
+    // A template of Animations.xml meets its object only now.
+    if (m_target != nullptr && m_materialProperty == nullptr)
+        ReportUnresolvedCopiedProperty(other, m_property.Get(), " is not a material (such as default)");
 }
 
 bool CFrameSequenceAnimation::Save(CStream* stream)

@@ -147,8 +147,12 @@ void CPropertyAnimation::CopyFrom(CAnimation* other)
     CAnimation::CopyFrom(other);
     if (other == nullptr || other == this)
         return;
-    if ((other->GetClassMask() & AnimationClass::Property) != 0 && m_target != nullptr)
+    if ((other->GetClassMask() & AnimationClass::Property) != 0 && m_target != nullptr) {
         ResolveTargetProperty();
+        // A template of Animations.xml meets its object only now.
+        if (m_targetProperty == nullptr)
+            ReportUnresolvedCopiedProperty(other, m_property.Get(), " is a property of another kind than its keys");
+    }
     // The keys come along only from an animation of this typed class (or a
     // class derived from it, as a move animation is of the Vector2 class).
     if ((other->GetClassMask() & m_typedClassBit) != 0) {

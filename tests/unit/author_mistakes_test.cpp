@@ -32,6 +32,7 @@
 #include "render/CTextMan.h"
 #include "render/CTextStyle.h"
 #include "render/CTextureMan.h"
+#include "scene/CAnimationMan.h"
 #include "scene/CAnimationSet.h"
 #include "scene/CCursorMan.h"
 #include "scene/CFloatPropertyKey.h"
@@ -241,6 +242,18 @@ protected:
             "<SCROLLBAR name=\"vscroll\"><INTERNAL/></SCROLLBAR><WINDOW name=\"content\"/></INTERNAL></LAYOUTWINDOW>\n"
             "<BUTTON name=\"source\" size=\"20;10\"/>\n<LABEL name=\"note\" size=\"50;10\"/>\n"
             "</DESKTOP>\n</GUI>\n</PACK>\n");
+        m_game->WriteAsset("Locations/times/location.xml",
+            Location("times",
+                "<SPRITE name=\"boat\" position=\"5;6;7\">\n<ANIMATIONS>\n"
+                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n"
+                "<FLOAT_KEY time=\"0,5\" value=\" 2px \"/>\n</KEYS>\n</FLOAT_PROPERTY>\n</ANIMATIONS>\n</SPRITE>\n"));
+        m_game->WriteAsset("GUI/parts/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"parts\" size=\"1024;768\">\n"
+            "<LISTBOX name=\"saves\" size=\"200;100\"/>\n"
+            "<SCROLLABLEWINDOW name=\"page\" size=\"300;200\">\n<INTERNAL>\n"
+            "<SCROLLBAR name=\"vscrol\"><INTERNAL/></SCROLLBAR>\n"
+            "<SCROLLBAR name=\"hscroll\"><INTERNAL><BUTTON name=\"btnslidr\"/></INTERNAL></SCROLLBAR>\n"
+            "<WINDOW name=\"content\"/>\n</INTERNAL>\n</SCROLLABLEWINDOW>\n</DESKTOP>\n</GUI>\n</PACK>\n");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
     }
@@ -519,6 +532,64 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "<COMPOSITE> \"trip\" (skipped)",
                 "Locations/anims/location.xml:20: property \"defualt\" of <FRAMESEQUENCE> \"flag\" names no property "
                 "of \"boat\" (nothing animated)"}},
+        // Animations.xml's templates have no object: each is told as a
+        // script plays it on one, at the template's own line (a part of a
+        // composite at its line inside).
+        {"animations of Animations.xml that name no property of the object they are played on",
+            [this] {
+                m_game->WriteAsset("Animations/Animations.xml",
+                    "<A>\n<ANIMATIONS>\n<FLOAT_PROPERTY name=\"shake\" property=\"anglee\"/>\n"
+                    "<FLOAT_PROPERTY name=\"turn\" property=\"angle\"/>\n"
+                    "<FRAMESEQUENCE name=\"wave\" property=\"defualt\"/>\n"
+                    "<COMPOSITE name=\"trip\">\n<INTERNAL>\n<ANIMATIONS>\n"
+                    "<MOVE name=\"go\" property=\"postion\"/>\n</ANIMATIONS>\n</INTERNAL>\n</COMPOSITE>\n"
+                    "</ANIMATIONS>\n</A>\n");
+                EXPECT_TRUE(g_pAnimationMan->Init());
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("look"));
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("global.lua",
+                    "-- global.lua\nlocal wall = object.getIDByPath(\"look/layer/wall\")\n"
+                    "shake = object.playGlobalAnimation(wall, \"shake\")\nobject.playGlobalAnimation(wall, \"turn\")\n"
+                    "object.playGlobalAnimation(wall, \"wave\")\nobject.playGlobalAnimation(wall, \"trip\")\n")}));
+            },
+            [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(shake ~= 4294967295)")); },
+            {"Animations/Animations.xml:3: property \"anglee\" of <FLOAT_PROPERTY> \"shake\" names no property of "
+             "\"wall\" (nothing animated)",
+                "Animations/Animations.xml:5: property \"defualt\" of <FRAMESEQUENCE> \"wave\" names no property of "
+                "\"wall\" (nothing animated)",
+                "Animations/Animations.xml:9: property \"postion\" of <MOVE> \"go\" names no property of \"wall\" "
+                "(nothing animated)"}},
+        // A decimal comma reads as the whole number before it, as before.
+        {"numbers that do not read whole", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("times")); },
+            [] {
+                ASSERT_NE(Object("times", "layer/boat"), nullptr);
+                EXPECT_EQ(Object("times", "layer/boat")->GetPosition(), Vector2(5.0f, 6.0f));
+                const auto* rock = dynamic_cast<CPropertyAnimation*>(
+                    Object("times", "layer/boat")->GetAnimationSet().Find("rock"));
+                ASSERT_NE(rock, nullptr);
+                ASSERT_EQ(rock->GetKeys().size(), 2u);
+                EXPECT_EQ(rock->GetKeys()[0]->GetTime(), 0.0f);
+                EXPECT_EQ(static_cast<const CFloatPropertyKey*>(rock->GetKeys()[0].get())->GetValue(), 2.0f);
+            },
+            {"Locations/times/location.xml:4: position \"5;6;7\" of <SPRITE> \"boat\" does not read whole: \";7\" is "
+             "left over (read as \"5;6\")",
+                "Locations/times/location.xml:9: time \"0,5\" of <FLOAT_KEY> does not read whole: \",5\" is left over "
+                "(read as \"0\")",
+                "Locations/times/location.xml:9: value \" 2px \" of <FLOAT_KEY> does not read whole: \"px\" is left "
+                "over (read as \"2\")"}},
+        // The list box is left out; the misspelt parts leave the parts they
+        // meant as the controls make them.
+        {"a list box without <INTERNAL>, and misspelt parts of a scroll bar and a scrollable window",
+            [] { EXPECT_TRUE(g_pGUIMan->LoadGUIPack("parts")); },
+            [] {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getIDByPath('parts/saves') == 4294967295)"));
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getIDByPath('parts/page') ~= 4294967295)"));
+            },
+            {"GUI/parts/gui.xml:4: <LISTBOX> \"saves\" without <INTERNAL>, which holds its parts content, scroll "
+             "(skipped)",
+                "GUI/parts/gui.xml:7: <SCROLLBAR> \"vscrol\" in the <INTERNAL> of <SCROLLABLEWINDOW> \"page\" names no "
+                "part of it, which are hscroll, vscroll, content (skipped)",
+                "GUI/parts/gui.xml:8: <BUTTON> \"btnslidr\" in the <INTERNAL> of <SCROLLBAR> \"hscroll\" names no part "
+                "of it, which are btnleft, btnright, btnslider (skipped)"}},
         {"a location folder without its location.xml, or whose <LOCATION> is misspelt",
             [] {
                 EXPECT_FALSE(g_pLevelMan->LoadLocationPack("bare"));

@@ -203,7 +203,8 @@ int main(int argc, char** argv)
                 "`0` or `1` (`true` does not read), `int` a whole number (of `2.5` only the `2` is read), "
                 "`float` a number with `.` as its decimal point (`0.5`; `0,5` reads as 0), `text` is UTF-8, "
                 "`x;y` and `left;top;right;bottom` are numbers separated by `;`, `a;r;g;b` is a colour as "
-                "alpha;red;green;blue, each 0..255 (all four needed).\n\n"
+                "alpha;red;green;blue, each 0..255 (all four needed). A value that does not read, and text left "
+                "over after the numbers that do (`12px`, `0,5`), are told on standard error.\n\n"
                 "## Scene objects and GUI controls\n\n");
     const char* objects[] = {"LAYER", "LOCATION", "SPRITE", "POLYGON", "POLYLINE", "SOUNDOBJECT", "PARTICLE_SYSTEM",
         "CONTROL", "DESKTOP", "IMAGE", "LABEL", "BUTTON", "CHECKBOX", "INPUT", "WINDOW", "SCROLLBAR", "PROGRESSBAR",
