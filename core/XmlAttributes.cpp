@@ -26,42 +26,22 @@ void ReportUnparsed(const TiXmlElement* element, const std::string& name, const 
         "default used");
 }
 
-// How many characters of the text the value's numbers take (as the parser
-// reads them), or -1 when they do not read.
-int IntLength(const char* text)
+// How many characters of the text the value's numbers take, as the parser
+// reads them with the given pattern (skipped conversions ending in %n), or
+// -1 when they do not read.
+int ReadLength(const char* text, const char* pattern)
 {
     int used = -1;
-    std::sscanf(text, "%*d%n", &used);
+    std::sscanf(text, pattern, &used);
     return used;
 }
 
-int FloatLength(const char* text)
-{
-    int used = -1;
-    std::sscanf(text, "%*f%n", &used);
-    return used;
-}
-
-int Vector2Length(const char* text)
-{
-    int used = -1;
-    std::sscanf(text, "%*f;%*f%n", &used);
-    return used;
-}
-
-int RectFLength(const char* text)
-{
-    int used = -1;
-    std::sscanf(text, "%*f;%*f;%*f;%*f%n", &used);
-    return used;
-}
-
-int ColorLength(const char* text)
-{
-    int used = -1;
-    std::sscanf(text, "%*i;%*i;%*i;%*i%n", &used);
-    return used;
-}
+// The patterns of the readers below.
+constexpr const char* INT_LENGTH = "%*d%n";
+constexpr const char* FLOAT_LENGTH = "%*f%n";
+constexpr const char* VECTOR2_LENGTH = "%*f;%*f%n";
+constexpr const char* RECTF_LENGTH = "%*f;%*f;%*f;%*f%n";
+constexpr const char* COLOR_LENGTH = "%*i;%*i;%*i;%*i%n";
 
 bool IsBlank(char c)
 {
@@ -82,9 +62,9 @@ std::string TrimmedText(const std::string& text)
 // Tells the author about text after the numbers that were read ("0,5" reads
 // as 0, with ",5" left over, as a decimal comma does); the value read is
 // kept, as before.
-void ReportLeftOver(const TiXmlElement* element, const std::string& name, const char* text, int (*length)(const char*))
+void ReportLeftOver(const TiXmlElement* element, const std::string& name, const char* text, const char* lengthPattern)
 {
-    const int used = length(text);
+    const int used = ReadLength(text, lengthPattern);
     if (used < 0)
         return;
     const std::string rest = TrimmedText(text + used);
@@ -101,13 +81,13 @@ void ReportLeftOver(const TiXmlElement* element, const std::string& name, const 
 // after what was read.
 template <class T>
 bool ReadParsed(const TiXmlElement* element, const std::string& name, T& value, bool (*parse)(const char*, T&),
-    int (*length)(const char*), const char* needed)
+    const char* lengthPattern, const char* needed)
 {
     const char* text = AttributeText(element, name);
     if (text == nullptr)
         return false;
     if (parse(text, value)) {
-        ReportLeftOver(element, name, text, length);
+        ReportLeftOver(element, name, text, lengthPattern);
         return true;
     }
     ReportUnparsed(element, name, text, needed);
@@ -197,7 +177,7 @@ std::string FormatColorText(const Color& value)
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue)
 {
     i32 value = 0;
-    if (!ReadParsed(element, name, value, ParseIntText, IntLength, "a number (0 or 1)"))
+    if (!ReadParsed(element, name, value, ParseIntText, INT_LENGTH, "a number (0 or 1)"))
         return defaultValue;
     return value != 0;
 }
@@ -205,14 +185,14 @@ bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, boo
 i32 ReadIntAttribute(const TiXmlElement* element, const std::string& name, i32 defaultValue)
 {
     i32 value = defaultValue;
-    ReadParsed(element, name, value, ParseIntText, IntLength, "a whole number");
+    ReadParsed(element, name, value, ParseIntText, INT_LENGTH, "a whole number");
     return value;
 }
 
 float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
     float value = defaultValue;
-    ReadParsed(element, name, value, ParseFloatText, FloatLength, "a number");
+    ReadParsed(element, name, value, ParseFloatText, FLOAT_LENGTH, "a number");
     return value;
 }
 
@@ -231,21 +211,21 @@ WString ReadWStringAttribute(const TiXmlElement* element, const std::string& nam
 Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue)
 {
     Vector2 value = defaultValue;
-    ReadParsed(element, name, value, ParseVector2Text, Vector2Length, "two numbers x;y");
+    ReadParsed(element, name, value, ParseVector2Text, VECTOR2_LENGTH, "two numbers x;y");
     return value;
 }
 
 RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name, const RectF& defaultValue)
 {
     RectF value = defaultValue;
-    ReadParsed(element, name, value, ParseRectFText, RectFLength, "four numbers left;top;right;bottom");
+    ReadParsed(element, name, value, ParseRectFText, RECTF_LENGTH, "four numbers left;top;right;bottom");
     return value;
 }
 
 Color ReadColorAttribute(const TiXmlElement* element, const std::string& name, const Color& defaultValue)
 {
     Color value = defaultValue;
-    ReadParsed(element, name, value, ParseColorText, ColorLength, "a colour alpha;red;green;blue");
+    ReadParsed(element, name, value, ParseColorText, COLOR_LENGTH, "a colour alpha;red;green;blue");
     return value;
 }
 
