@@ -67,11 +67,19 @@ chattr +i "$PERSONAL/Profiles" || e2e_fail "chattr +i is refused here"
 # The folder is made changeable again before the test's folder goes.
 trap 'status=$?; chattr -i "$PERSONAL/Profiles" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
 export ENGINE_MESSAGEBOX=stderr
-start_game 3
-wait_picture menu_unwritable
+# The notice lasts a few seconds: the game is held from its first frame,
+# and again from the click on "New game", until the test has seen it.
+HOLD_FROM_START=1 start_game 3
+xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
+wait_picture_held menu_unwritable
+release_frames
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
+wait_click_taken
+hold_frames
 click_at "${MENU_NEW[@]}"
-wait_picture menu_unwritable
+xdotool mousemove --window "$WINDOW" "${POINTER[@]}"
+wait_picture_held menu_unwritable
+release_frames
 E2E_REFS="$PLAYTHROUGH_REFS" wait_picture menu
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT"
