@@ -42,3 +42,12 @@ std::string XmlChildTags(const TiXmlElement* element)
             tags += (tags.empty() ? "<" : ", <") + child->ValueStr() + ">";
     return tags.empty() ? "nothing" : tags;
 }
+
+std::string XmlAttributesText(const TiXmlElement* element)
+{
+    std::string text;
+    if (element != nullptr)
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+            text += (text.empty() ? "" : " ") + std::string(attribute->Name()) + "=\"" + attribute->Value() + "\"";
+    return text;
+}

@@ -28,3 +28,8 @@ std::string XmlElementWithName(const TiXmlElement* element);
 // an element was looked for ("<LOCATOIN>, <SCRIPTS>"); "nothing" when it
 // has none.
 std::string XmlChildTags(const TiXmlElement* element);
+
+// The attributes of an element as a line quotes them ("nmae=\"main.lua\"
+// tpe=\"lua\""), for a line that says what stands where an attribute was
+// looked for; "" when it has none.
+std::string XmlAttributesText(const TiXmlElement* element);

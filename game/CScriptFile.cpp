@@ -45,10 +45,9 @@ void CScriptFile::ReadList(const TiXmlElement* scripts, std::vector<CScriptFile>
         }
         // A script without a name never runs: what it has instead is
         // most likely the name misspelt (nmae="main.lua").
-        std::string has;
-        for (const TiXmlAttribute* attribute = script->FirstAttribute(); attribute; attribute = attribute->Next())
-            has += std::string(has.empty() ? ", only " : " ") + attribute->Name() + "=\"" + attribute->Value() + "\"";
-        ReportMistake(XmlPlace(script), "<" + script->ValueStr() + "> without name" + has, "skipped");
+        const std::string has = XmlAttributesText(script);
+        ReportMistake(XmlPlace(script),
+            "<" + script->ValueStr() + "> without name" + (has.empty() ? "" : ", only " + has), "skipped");
     }
 }
 

@@ -37,8 +37,10 @@ enum class InternalLoadResult {
 
 // Loads every INTERNAL child element whose name matches a part into that
 // part (its own LoadXml); other names are skipped, and every part is tried
-// even after one fails. A missing INTERNAL and a name of no part are told
-// to the author (ReportMistake).
+// even after one fails. An element of another kind than its part fails
+// without being read. A missing INTERNAL, a name of no part, an element
+// of another kind and parts left out of an INTERNAL that describes others
+// are told to the author (ReportMistake).
 InternalLoadResult LoadInternalParts(TiXmlElement* element, const InternalPartList& parts);
 
 // Writes or reads the parts' records in order through Serialize or

@@ -4,6 +4,7 @@
 
 #include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
+#include "core/CMistakePlace.h"
 #include "core/CStore.h"
 #include "core/CXmlAttributeWatch.h"
 #include "core/CXmlPlaceScope.h"
@@ -38,9 +39,12 @@ void CResourceMan::ReportUnlisted(u32 key, const std::string& named)
     }
     // An object that asks while it is read from its file is named, at its
     // line, so that the author finds the request as well as the list.
+    // Asked for by a script, the script line is named.
     const TiXmlElement* asking = CXmlPlaceScope::CurrentElement();
     if (asking != nullptr)
         ReportFailure(key, XmlPlace(asking), named + " of " + XmlElementWithName(asking) + " is not in " + m_listFile);
+    else if (const std::string line = CMistakePlace::OfValue(); !line.empty())
+        ReportFailure(key, line, named + " is not in " + m_listFile);
     else
         ReportFailure(key, m_listFile, "no " + named);
 }

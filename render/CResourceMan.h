@@ -86,7 +86,8 @@ protected:
     // Reports the failure of the ID with this key, the first time only.
     void ReportFailure(u32 key, const std::string& where, const std::string& what);
     // Reports an ID that the list lacks, naming the object that asks for
-    // it when one is being read from its file.
+    // it when one is being read from its file, else the script line that
+    // asks (CMistakePlace).
     void ReportUnlisted(u32 key, const std::string& named);
 
     std::string m_listFile;

@@ -1,6 +1,9 @@
 #include "render/CTextStyle.h"
 
+#include <tinyxml.h>
+
 #include "core/CXmlAttributeWatch.h"
+#include "core/CXmlPlaceScope.h"
 #include "core/Panic.h"
 #include "render/CFont.h"
 #include "render/CFontMan.h"
@@ -23,6 +26,8 @@ CTextStyle::~CTextStyle()
 
 bool CTextStyle::LoadXml(TiXmlElement* element)
 {
+    // A font that is not listed is told at the style's line.
+    const CXmlPlaceScope place(element);
     // A misspelt attribute (colour for color) leaves its default.
     CXmlAttributeWatch::ReadAndReportUnread(element, [&] { m_properties.LoadXml(element); });
     HoldFontById(m_font.Get());

@@ -192,12 +192,24 @@ void CCompositeAnimation::LoadXml(TiXmlElement* element)
     CAnimation::LoadXml(element);
     ClearTracks();
     m_inner->Clear();
-    TiXmlElement* internal = element != nullptr ? element->FirstChildElement("INTERNAL") : nullptr;
+    if (element == nullptr)
+        return;
+    // Without its animations or their offsets the composite plays nothing.
+    TiXmlElement* internal = element->FirstChildElement("INTERNAL");
     TiXmlElement* animations = internal != nullptr ? internal->FirstChildElement("ANIMATIONS") : nullptr;
+    TiXmlElement* offsets = internal != nullptr ? internal->FirstChildElement("ANIM_OFFSETS") : nullptr;
+    if (internal == nullptr)
+        ReportMistake(XmlPlace(element),
+            XmlElementWithName(element) + " without <INTERNAL>, which holds its <ANIMATIONS> and <ANIM_OFFSETS>",
+            "nothing animated");
+    else if (animations == nullptr || offsets == nullptr)
+        ReportMistake(XmlPlace(internal),
+            std::string("no <") + (animations == nullptr ? "ANIMATIONS" : "ANIM_OFFSETS") + "> in the <INTERNAL> of "
+                + XmlElementWithName(element) + ", which holds " + XmlChildTags(internal),
+            "nothing animated");
     if (animations == nullptr)
         return;
     m_inner->LoadXml(animations);
-    TiXmlElement* offsets = internal->FirstChildElement("ANIM_OFFSETS");
     if (offsets == nullptr)
         return;
     for (TiXmlElement* child = offsets->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {

@@ -4,6 +4,9 @@
 
 #include "core/CMaterialProperty.h"
 #include "core/CStream.h"
+#include "core/CXmlAttributeWatch.h"
+#include "core/CXmlPlaceScope.h"
+#include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "render/CSmoothMaterial.h"
 #include "render/CTexture.h"
@@ -196,7 +199,20 @@ void CFrameSequenceAnimation::LoadXml(TiXmlElement* element)
          frame = frame->NextSiblingElement()) {
         const char* id = frame->Attribute("texture");
         // A texture that cannot be had leaves an empty frame in its place,
-        // so the timing of the others stays as written.
+        // so the timing of the others stays as written. A frame without
+        // one most likely has it misspelt (textur="lantern_1"); beside
+        // it, nothing reads another attribute of a frame.
+        if (id == nullptr) {
+            const std::string has = XmlAttributesText(frame);
+            ReportMistake(XmlPlace(frame),
+                "<" + frame->ValueStr() + "> of " + XmlElementWithName(element) + " without texture"
+                    + (has.empty() ? "" : ", only " + has),
+                "an empty frame, drawn without a texture");
+        } else {
+            CXmlAttributeWatch::ReadAndReportUnread(frame, [&] { CXmlAttributeWatch::Note(frame, "texture"); });
+        }
+        // A texture that is not listed is told at the frame's own line.
+        const CXmlPlaceScope place(frame);
         m_frames.push_back(AcquireFrameTexture(id != nullptr ? id : ""));
     }
     ResolveMaterialProperty();

@@ -14,7 +14,9 @@
 # loader screen that the level names but the application does not have, a
 # script giving a text where a number is read and asking for a sound whose
 # file is no sound, a text ID the table lacks and a level that is not there,
-# a material kind that is none)
+# a material kind that is none, a frame of the lantern whose texture is
+# misspelt, a text style naming a font that is not listed, and a shared
+# animation whose frame names a texture that is not listed)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -51,6 +53,7 @@ sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik=
     -e 's|^\( *\)<SPRITE name="sky" .*$|&\n\1<SPRITE name="sky" size="8;8"/>|' \
     -e 's|<FLOAT_PROPERTY name="rock" property="angle"|<FLOAT_PROPERTY name="rock" property="anglee"|' \
     -e 's|<E animation="flag"|<E animation="flga"|' \
+    -e 's|<F texture="lantern_1"/>|<F textur="lantern_1"/>|' \
     "$E2E_SRC/samples/Assets/Locations/harbour/location.xml" | spoil Locations/harbour/location.xml
 crate_line="$(grep -n '<SPRITE name="crate"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$crate_line" ] || e2e_fail "the sample's harbour has no crate"
@@ -62,6 +65,8 @@ sky_line="$(grep -n '<SPRITE name="sky" size="8;8"' "$ASSETS/Locations/harbour/l
 rock_line="$(grep -n 'property="anglee"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 flga_line="$(grep -n '<E animation="flga"' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$rock_line" ] && [ -n "$flga_line" ] || e2e_fail "the sample's boat has no sailing animation"
+textur_line="$(grep -n '<F textur="lantern_1"/>' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+[ -n "$textur_line" ] || e2e_fail "the sample's lantern has no frame lantern_1"
 
 spoil Levels/harbour/level.xml <<'XML'
 <LEVEL name="harbour" start_location="harbor" loader_screen="loadng" on_load_state="harbour.resume()"
@@ -110,10 +115,19 @@ hand_again_line="$(grep -n '<SPRITE name="hand"/>' "$ASSETS/Cursors/Cursors.xml"
 layer_line="$(grep -n 'name="wait"' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
 [ -n "$layer_line" ] || e2e_fail "the sample's cursors do not end in </CURSORS>"
 
-sed 's|<STYLE name="credits_gap" font="main" color=|<STYLE name="credits_gap" font="main" colour=|' \
+sed -e 's|<STYLE name="credits_gap" font="main" color=|<STYLE name="credits_gap" font="main" colour=|' \
+    -e 's|<STYLE name="credits_heading" font="title"|<STYLE name="credits_heading" font="titel"|' \
     "$E2E_SRC/samples/Assets/Text/TextStyles.xml" | spoil Text/TextStyles.xml
 colour_line="$(grep -n 'colour=' "$ASSETS/Text/TextStyles.xml" | cut -d: -f1)"
 [ -n "$colour_line" ] || e2e_fail "the sample's text styles have no credits_gap"
+titel_line="$(grep -n 'font="titel"' "$ASSETS/Text/TextStyles.xml" | cut -d: -f1)"
+[ -n "$titel_line" ] || e2e_fail "the sample's text styles have no credits_heading in the title font"
+
+# A shared animation whose frame names a texture that is not listed.
+sed 's|^\( *\)</ANIMATIONS>|\1  <FRAMESEQUENCE name="shine" property="default"><FRAMES><F texture="shine_1"/></FRAMES></FRAMESEQUENCE>\n&|' \
+    "$E2E_SRC/samples/Assets/Animations/Animations.xml" | spoil Animations/Animations.xml
+shine_line="$(grep -n 'texture="shine_1"' "$ASSETS/Animations/Animations.xml" | cut -d: -f1)"
+[ -n "$shine_line" ] || e2e_fail "the sample's Animations.xml does not end its <ANIMATIONS>"
 
 echo 'not a sound at all' | spoil Sounds/chime.wav
 {
@@ -158,6 +172,9 @@ expected=(
     "screens.lua:$((round_line + 3)): level \"harbor\" given to level.load has no folder Levels/harbor (nothing loaded)"
     "Locations/harbour/location.xml:$crate_line: default_type \"SMOOTH\" of <SPRITE> \"crate\" is not a material kind (MATERIAL, SMOOTHMATERIAL) (MATERIAL used)"
     "Sounds/chime.wav: file of sound \"chime\" is not a sound of a known kind (not played)"
+    "Locations/harbour/location.xml:$textur_line: <F> of <FRAMESEQUENCE> \"flicker\" without texture, only textur=\"lantern_1\" (an empty frame, drawn without a texture)"
+    "Text/TextStyles.xml:$titel_line: font \"titel\" of <STYLE> \"credits_heading\" is not in fonts.xml (text not drawn)"
+    "Animations/Animations.xml:$shine_line: texture \"shine_1\" of <F> is not in textures.xml (drawn without a texture)"
 )
 
 # Each line shows once the part of the game that reads the file has loaded.

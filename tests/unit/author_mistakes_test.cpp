@@ -34,8 +34,10 @@
 #include "render/CTextureMan.h"
 #include "scene/CAnimationMan.h"
 #include "scene/CAnimationSet.h"
+#include "scene/CCompositeAnimation.h"
 #include "scene/CCursorMan.h"
 #include "scene/CFloatPropertyKey.h"
+#include "scene/CFrameSequenceAnimation.h"
 #include "scene/CGameObject.h"
 #include "scene/CPropertyAnimation.h"
 #include "scene/CSprite.h"
@@ -254,6 +256,30 @@ protected:
             "<SCROLLBAR name=\"vscrol\"><INTERNAL/></SCROLLBAR>\n"
             "<SCROLLBAR name=\"hscroll\"><INTERNAL><BUTTON name=\"btnslidr\"/></INTERNAL></SCROLLBAR>\n"
             "<WINDOW name=\"content\"/>\n</INTERNAL>\n</SCROLLABLEWINDOW>\n</DESKTOP>\n</GUI>\n</PACK>\n");
+        // Frames whose texture is misspelt, not listed, or beside an
+        // attribute that nothing reads.
+        m_game->WriteAsset("Locations/frames/location.xml",
+            Location("frames",
+                "<SPRITE name=\"lamp\">\n<ANIMATIONS>\n<FRAMESEQUENCE name=\"glow\" property=\"default\">\n<FRAMES>\n"
+                "<F textur=\"lantern_1\"/>\n<F texture=\"lantern_2\" time=\"2\"/>\n<F/>\n</FRAMES>\n</FRAMESEQUENCE>\n"
+                "</ANIMATIONS>\n</SPRITE>\n"));
+        // Composites without the animations they play.
+        m_game->WriteAsset("Locations/still/location.xml",
+            Location("still",
+                "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<COMPOSITE name=\"trip\"/>\n"
+                "<COMPOSITE name=\"half\">\n<INTERNAL>\n<ANIMATIONS>\n"
+                "<FLOAT_PROPERTY name=\"turn\" property=\"angle\"/>\n</ANIMATIONS>\n</INTERNAL>\n</COMPOSITE>\n"
+                "</ANIMATIONS>\n</SPRITE>\n"));
+        // A part of another kind, and parts left out of an <INTERNAL>
+        // that describes others (an empty one is no mistake).
+        m_game->WriteAsset("GUI/kinds/gui.xml",
+            "<PACK>\n<GUI>\n<DESKTOP name=\"kinds\" size=\"1024;768\">\n"
+            "<LISTBOX name=\"saves\" size=\"200;100\">\n<INTERNAL>\n<WINDOW name=\"scroll\"/>\n"
+            "<WINDOW name=\"content\"/>\n</INTERNAL>\n</LISTBOX>\n"
+            "<SCROLLABLEWINDOW name=\"page\" size=\"300;200\">\n<INTERNAL>\n"
+            "<SCROLLBAR name=\"hscroll\"><INTERNAL/></SCROLLBAR>\n"
+            "<SCROLLBAR name=\"vscroll\"><INTERNAL><BUTTON name=\"btnleft\"/><BUTTON name=\"btnright\"/></INTERNAL>"
+            "</SCROLLBAR>\n</INTERNAL>\n</SCROLLABLEWINDOW>\n</DESKTOP>\n</GUI>\n</PACK>\n");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
     }
@@ -312,7 +338,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("look.lua",
                     "-- look.lua\nsprite.setTexture(object.getIDByPath(\"look/layer/wall\"), \"marble\")\n")}));
             },
-            [] {}, {"textures.xml: no texture \"marble\" (drawn without a texture)"}},
+            [] {}, {"look.lua:2: texture \"marble\" is not in textures.xml (drawn without a texture)"}},
         // The game has no fonts.xml: the file is told once, not each ID.
         {"a resource list that is missing",
             [] {
@@ -534,7 +560,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "of \"boat\" (nothing animated)"}},
         // Animations.xml's templates have no object: each is told as a
         // script plays it on one, at the template's own line (a part of a
-        // composite at its line inside).
+        // composite at its line inside). A frame's texture is told as the
+        // file is read, at the frame's line.
         {"animations of Animations.xml that name no property of the object they are played on",
             [this] {
                 m_game->WriteAsset("Animations/Animations.xml",
@@ -542,8 +569,10 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "<FLOAT_PROPERTY name=\"turn\" property=\"angle\"/>\n"
                     "<FRAMESEQUENCE name=\"wave\" property=\"defualt\"/>\n"
                     "<COMPOSITE name=\"trip\">\n<INTERNAL>\n<ANIMATIONS>\n"
-                    "<MOVE name=\"go\" property=\"postion\"/>\n</ANIMATIONS>\n</INTERNAL>\n</COMPOSITE>\n"
-                    "</ANIMATIONS>\n</A>\n");
+                    "<MOVE name=\"go\" property=\"postion\"/>\n</ANIMATIONS>"
+                    "<ANIM_OFFSETS><E animation=\"go\" offset=\"0\"/></ANIM_OFFSETS>\n</INTERNAL>\n</COMPOSITE>\n"
+                    "<FRAMESEQUENCE name=\"ripple\" property=\"default\">\n<FRAMES><F texture=\"ripple_1\"/></FRAMES>\n"
+                    "</FRAMESEQUENCE>\n</ANIMATIONS>\n</A>\n");
                 EXPECT_TRUE(g_pAnimationMan->Init());
                 EXPECT_TRUE(g_pLevelMan->LoadLocationPack("look"));
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("global.lua",
@@ -552,8 +581,10 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "object.playGlobalAnimation(wall, \"wave\")\nobject.playGlobalAnimation(wall, \"trip\")\n")}));
             },
             [] { EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(shake ~= 4294967295)")); },
-            {"Animations/Animations.xml:3: property \"anglee\" of <FLOAT_PROPERTY> \"shake\" names no property of "
-             "\"wall\" (nothing animated)",
+            {"Animations/Animations.xml:14: texture \"ripple_1\" of <F> is not in textures.xml (drawn without a "
+             "texture)",
+                "Animations/Animations.xml:3: property \"anglee\" of <FLOAT_PROPERTY> \"shake\" names no property of "
+                "\"wall\" (nothing animated)",
                 "Animations/Animations.xml:5: property \"defualt\" of <FRAMESEQUENCE> \"wave\" names no property of "
                 "\"wall\" (nothing animated)",
                 "Animations/Animations.xml:9: property \"postion\" of <MOVE> \"go\" names no property of \"wall\" "
@@ -590,6 +621,64 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "part of it, which are hscroll, vscroll, content (skipped)",
                 "GUI/parts/gui.xml:8: <BUTTON> \"btnslidr\" in the <INTERNAL> of <SCROLLBAR> \"hscroll\" names no part "
                 "of it, which are btnleft, btnright, btnslider (skipped)"}},
+        // The list box is left out; the parts left out are plain white.
+        {"a part of another kind in a list box, and parts left out of a scrollable window and a scroll bar",
+            [] { EXPECT_TRUE(g_pGUIMan->LoadGUIPack("kinds")); },
+            [] {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getIDByPath('kinds/saves') == 4294967295)"));
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getIDByPath('kinds/page') ~= 4294967295)"));
+            },
+            {"GUI/kinds/gui.xml:6: <WINDOW> \"scroll\" in the <INTERNAL> of <LISTBOX> \"saves\" is not a <SCROLLBAR>, "
+             "the kind of its part scroll (<LISTBOX> \"saves\" skipped)",
+                "GUI/kinds/gui.xml:13: <SCROLLBAR> \"vscroll\" without its part btnslider in <INTERNAL>, which holds its "
+                "parts btnleft, btnright, btnslider (left plain, drawn white)",
+                "GUI/kinds/gui.xml:11: <SCROLLABLEWINDOW> \"page\" without its part content in <INTERNAL>, which holds "
+                "its parts hscroll, vscroll, content (left plain, drawn white)"}},
+        // Each frame stays, empty where its texture cannot be had, so the
+        // timing of the others stays as written.
+        {"frames whose texture is misspelt, not listed or missing",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("frames")); },
+            [] {
+                ASSERT_NE(Object("frames", "layer/lamp"), nullptr);
+                const auto* glow = dynamic_cast<CFrameSequenceAnimation*>(
+                    Object("frames", "layer/lamp")->GetAnimationSet().Find("glow"));
+                ASSERT_NE(glow, nullptr);
+                EXPECT_EQ(glow->GetFrames(), (std::vector<CTexture*>{nullptr, nullptr, nullptr}));
+            },
+            {"Locations/frames/location.xml:8: <F> of <FRAMESEQUENCE> \"glow\" without texture, only "
+             "textur=\"lantern_1\" (an empty frame, drawn without a texture)",
+                "Locations/frames/location.xml:9: unknown attribute time of <F> (ignored)",
+                "Locations/frames/location.xml:9: texture \"lantern_2\" of <F> is not in textures.xml (drawn without a "
+                "texture)",
+                "Locations/frames/location.xml:10: <F> of <FRAMESEQUENCE> \"glow\" without texture (an empty frame, "
+                "drawn without a texture)"}},
+        {"composites without <INTERNAL> or without <ANIM_OFFSETS>",
+            [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("still")); },
+            [] {
+                ASSERT_NE(Object("still", "layer/boat"), nullptr);
+                const auto* half = dynamic_cast<CCompositeAnimation*>(
+                    Object("still", "layer/boat")->GetAnimationSet().Find("half"));
+                ASSERT_NE(half, nullptr);
+                EXPECT_TRUE(half->GetEntries().empty());
+            },
+            {"Locations/still/location.xml:6: <COMPOSITE> \"trip\" without <INTERNAL>, which holds its <ANIMATIONS> "
+             "and <ANIM_OFFSETS> (nothing animated)",
+                "Locations/still/location.xml:8: no <ANIM_OFFSETS> in the <INTERNAL> of <COMPOSITE> \"half\", which "
+                "holds <ANIMATIONS> (nothing animated)"}},
+        // The style is kept, without a font.
+        {"a text style naming a font that fonts.xml does not list",
+            [this] {
+                m_game->WriteAsset("fonts.xml", "<FONTS>\n<F ID=\"title\" path=\"Fonts/title.fnt\"/>\n</FONTS>\n");
+                EXPECT_TRUE(g_pFontMan->LoadList("fonts.xml"));
+                m_game->WriteAsset("Text/TextStyles.xml",
+                    "<STYLES>\n<STYLE name=\"plain\"/>\n<STYLE name=\"title\" font=\"titel\"/>\n</STYLES>\n");
+                EXPECT_TRUE(ReloadTextStyles());
+            },
+            [] {
+                ASSERT_NE(g_pTextMan->FindTextStyle("title"), nullptr);
+                EXPECT_EQ(g_pTextMan->FindTextStyle("title")->GetFont(), nullptr);
+            },
+            {"Text/TextStyles.xml:3: font \"titel\" of <STYLE> \"title\" is not in fonts.xml (text not drawn)"}},
         {"a location folder without its location.xml, or whose <LOCATION> is misspelt",
             [] {
                 EXPECT_FALSE(g_pLevelMan->LoadLocationPack("bare"));
