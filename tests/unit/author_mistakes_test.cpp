@@ -1192,6 +1192,30 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
     }
 }
 
+// An object's animations are told once, as its file is read: a copy of
+// the object (a LAYOUTWINDOW's items are such copies) takes them over
+// without a word, however often it is made, and a copy of a copy too.
+TEST_F(AuthorMistakesTest, ACopyOfAnObjectDoesNotTellItsAnimationsAgain)
+{
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(g_pLevelMan->LoadLocationPack("anims"));
+    const std::string read = testing::internal::GetCapturedStderr();
+    EXPECT_NE(read.find("property \"anglee\" of <FLOAT_PROPERTY> \"rock\" names no property of \"boat\""),
+        std::string::npos)
+        << read;
+    CGameObject* boat = Object("anims", "layer/boat");
+    ASSERT_NE(boat, nullptr);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<CGameObject> first = boat->Clone();
+    std::unique_ptr<CGameObject> second = boat->Clone();
+    ASSERT_NE(first, nullptr);
+    std::unique_ptr<CGameObject> third = first->Clone();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third->GetAnimationSet().Find("rock"), nullptr);
+    EXPECT_NE(third->GetAnimationSet().Find("flag"), nullptr);
+}
+
 // Scripts of the application file listed by a name through ".." or an
 // absolute one are told at their entries as the application starts, and
 // not read, though the file is there.
