@@ -485,19 +485,24 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Levels/double/level.xml:8: second GUI pack named \"twin\" open (both kept; \"twin\" finds this one)"}},
         // The call fails as before; the line says what to give instead.
         {"a GUI pack and a location loaded by their folders' paths",
-            [] {
+            [this] {
+                m_game->WriteAsset("GUI/deep/menu/notes.txt", "no pack here\n");
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("path.lua",
                     "-- path.lua\nguiByPath = pcall(guiPack.load, \"GUI/label\")\n"
-                    "locationByPath = pcall(location.load, \"Locations/good\")\n")}));
+                    "locationByPath = pcall(location.load, \"Locations/good\")\n"
+                    "plainMissing = pcall(guiPack.load, \"nothere\")\ndeepFolder = pcall(guiPack.load, \"deep/menu\")\n")}));
             },
             [] {
                 EXPECT_EQ(apptest::LuaValue("guiByPath"), "false");
                 EXPECT_EQ(apptest::LuaValue("locationByPath"), "false");
+                EXPECT_EQ(apptest::LuaValue("plainMissing"), "false");
+                EXPECT_EQ(apptest::LuaValue("deepFolder"), "false");
             },
             {"path.lua:2: guiPack.load \"GUI/label\" names no folder GUI/GUI/label: a pack is named by its folder's "
              "name, as \"label\" (not loaded)",
                 "path.lua:3: location.load \"Locations/good\" names no folder Locations/Locations/good: a pack is "
-                "named by its folder's name, as \"good\" (not loaded)"}},
+                "named by its folder's name, as \"good\" (not loaded)",
+                "GUI/deep/menu/gui.xml: file not found (GUI pack not loaded)"}},
         // The fixture's application has no loader screens.
         {"a level's missing script file, and a loader_screen that names no loader screen",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scripted", "")); },
@@ -806,7 +811,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "-- calls.lua\nlevel.load(\"harbor\")\nlevel.load(\"empty\")\nlevel.load(\"../Levels/given\")\n"
                     "level.load(\"broken\")\nmissing = utility.getStringByID(\"dor\")\n"
                     "found = utility.getStringByID(\"door\")\nprofile.create(\"Ann\")\nprofile.setCurrent(\"Ann\")\n"
-                    "profile.setCurrent(\"Nobody\")\n")}));
+                    "profile.setCurrent(\"Nobody\")\nlevel.load(\"\")\n")}));
             },
             [] {
                 EXPECT_EQ(g_pLevelMan->GetLevelName(), "given");
@@ -823,7 +828,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "loaded)",
                 "calls.lua:6: text ID \"dor\" given to utility.getStringByID names no string (an empty text returned)",
                 "calls.lua:10: player \"Nobody\" given to profile.setCurrent names no player (no player current; a "
-                "save or load then says \"Profile does not exists\")"}},
+                "save or load then says \"Profile does not exists\")",
+                "calls.lua:11: level \"\" given to level.load names no level (nothing loaded)"}},
         // Each font tells each character it lacks once, however often the
         // text is laid out, with the line of text it was first met in (cut
         // to some 60 characters around it); a control character is left out
@@ -836,7 +842,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 m_game->WriteAsset("Fonts/ascii.fnt", guitest::BlockFontFile(ascii));
                 m_game->WriteAsset("fonts.xml",
                     "<FONTS>\n<F ID=\"plain\" path=\"Fonts/ascii.fnt\"/>\n<F ID=\"title\" path=\"Fonts/ascii.fnt\"/>\n"
-                    "</FONTS>\n");
+                    "<F ID=\"edge\" path=\"Fonts/ascii.fnt\"/>\n</FONTS>\n");
                 EXPECT_TRUE(g_pFontMan->LoadList("fonts.xml"));
                 auto* plain = dynamic_cast<CFont*>(g_pFontMan->GetResource("plain"));
                 auto* title = dynamic_cast<CFont*>(g_pFontMan->GetResource("title"));
@@ -848,6 +854,16 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                         CFont::LeftTop, Color(255, 255, 255, 255), false, false);
                 plain->Layout(WString(40, u'a') + u"\u00e9" + WString(40, u'b'), box, false);
                 title->Layout(u"T\u00fcr", box, false);
+                // The line is cut beside a pair of halves, never inside it.
+                auto* edge = dynamic_cast<CFont*>(g_pFontMan->GetResource("edge"));
+                ASSERT_NE(edge, nullptr);
+                edge->Layout(u"x\U0001F600" + WString(29, u'a') + u"\u00f6\n\u00fc" + WString(29, u'b')
+                        + u"\U0001F600c",
+                    box, false);
+                // A font that did not load has been told with its file: it
+                // tells no character as missing.
+                CFont gone("gone");
+                gone.Layout(u"T\u00fcr", box, false);
                 ASSERT_EQ(title->GetLines().size(), 1u);
                 EXPECT_EQ(title->GetLines()[0].glyphCount, 2u);
             },
@@ -861,7 +877,13 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Fonts/ascii.fnt: font \"plain\" has no glyph for U+00E9 \"\u00e9\", first met in \"..."
                     + std::string(30, 'a') + "\u00e9" + std::string(30, 'b') + "...\" (left out of the text)",
                 "Fonts/ascii.fnt: font \"title\" has no glyph for U+00FC \"\u00fc\", first met in \"T\u00fcr\" (left "
-                "out of the text)"}},
+                "out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+1F600 \"\U0001F600\", first met in \"x\U0001F600"
+                    + std::string(29, 'a') + "\u00f6\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+00F6 \"\u00f6\", first met in \"..."
+                    + std::string(29, 'a') + "\u00f6\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+00FC \"\u00fc\", first met in \"\u00fc"
+                    + std::string(29, 'b') + "...\" (left out of the text)"}},
         {"a material kind that is none", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("kinds")); },
             [] {
                 ASSERT_NE(Object("kinds", "layer/door"), nullptr);
@@ -1301,7 +1323,8 @@ TEST_F(AuthorMistakesTest, AMissingLocaleTableOrTextStylesFileIsToldOnce)
     EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("label.lua",
         "-- label.lua\nlocal lab = gui.getIDByPath(\"label/lab\")\ntextControl.setTextID(lab, \"nothing\")\n"
         "gui.setHintTextID(lab, \"hint\")\ntextControl.applyStyle(lab, \"title\")\n"
-        "textControl.applyStyle(lab, \"plain\")\n")}));
+        "textControl.applyStyle(lab, \"plain\")\nutility.getStringByID(\"one\")\n"
+        "utility.getStringByID(\"two\")\n")}));
     const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(printed,
         (std::vector<std::string>{

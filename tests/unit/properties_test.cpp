@@ -434,6 +434,35 @@ TEST_F(PropertiesTest, NumberAttributesFollowCFormattedInput)
     EXPECT_EQ(ReadFloatAttribute(&e, "f", 2.0f), 2.0f);
 }
 
+// Text after the numbers read is told, with what was read; blanks around
+// the numbers are not ("12\t" reads whole), nor is a reader's own text.
+TEST_F(PropertiesTest, TextLeftOverAfterTheNumbersIsTold)
+{
+    struct Case {
+        const char* text;
+        bool whole; // read by ReadIntAttribute, else by ReadFloatAttribute
+        const char* told;
+    };
+    const Case cases[] = {
+        {"12\t", true, ""},
+        {"12\n", true, ""},
+        {" 12 \r\n\v\f", true, ""},
+        {"2.5", true, "v \"2.5\" of <E> does not read whole: \".5\" is left over (read as \"2\")\n"},
+        {"2.5\t", false, ""},
+        {"2.5\n;", false, "v \"2.5\n;\" of <E> does not read whole: \";\" is left over (read as \"2.5\")\n"},
+    };
+    for (const Case& c : cases) {
+        TiXmlElement e("E");
+        e.SetAttribute("v", c.text);
+        testing::internal::CaptureStderr();
+        if (c.whole)
+            ReadIntAttribute(&e, "v", 0);
+        else
+            ReadFloatAttribute(&e, "v", 0.0f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.text;
+    }
+}
+
 TEST_F(PropertiesTest, CompoundAttributesNeedAllTheirFields)
 {
     TiXmlElement e("E");
