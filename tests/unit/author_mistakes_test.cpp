@@ -7,19 +7,23 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CApplication.h"
 #include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
+#include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CStringProperty.h"
 #include "game/CGUIPack.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
+#include "game/CPack.h"
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "particle_test_effects.h"
@@ -1332,4 +1336,120 @@ TEST_F(AuthorMistakesTest, AMissingLocaleTableOrTextStylesFileIsToldOnce)
             "asked for) (no style applied)",
             "Locale/localeTable.xml: file not found, so no text ID names a string (\"titel\" the first asked for) "
             "(every text ID left unused)"}));
+}
+
+namespace earlier {
+
+// The three ways of telling why a folder did not load, as each stood on its
+// own: the reference for the test below. Each gives the line it printed,
+// "" for none.
+std::string PackLine(CSource* assets, const std::string& named, const std::string& under, const std::string& name)
+{
+    const std::string folder = under + "/" + name;
+    if (assets == nullptr || assets->DirectoryExists(folder))
+        return named + " does not load (skipped)";
+    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
+    return named + " " + (refusal.empty() ? "has no folder " + folder : refusal) + " (skipped)";
+}
+
+std::string LevelLine(CSource* assets, const std::string& place, const std::string& name)
+{
+    if (assets == nullptr)
+        return std::string();
+    const std::string folder = "Levels/" + name;
+    const std::string refusal = CFileSystemSource::NameRefusal(name, "Levels/");
+    std::string why;
+    if (name.empty())
+        why = "names no level";
+    else if (!refusal.empty())
+        why = refusal;
+    else if (!assets->DirectoryExists(folder))
+        why = "has no folder " + folder;
+    else if (!assets->FileExists(folder + "/level.xml"))
+        why = "has no file " + folder + "/level.xml";
+    else
+        why = "does not load from " + folder + "/level.xml";
+    return place + ": level \"" + name + "\" given to level.load " + why + " (nothing loaded)";
+}
+
+std::string PathHint(CSource* assets, const std::string& place, const std::string& call, const std::string& under,
+    const std::string& name)
+{
+    const size_t last = name.find_last_of("/\\");
+    if (last == std::string::npos || last + 1 == name.size() || assets == nullptr
+        || assets->DirectoryExists(under + "/" + name))
+        return std::string();
+    return place + ": " + call + " \"" + name + "\" names no folder " + under + "/" + name
+        + ": a pack is named by its folder's name, as \"" + name.substr(last + 1) + "\" (not loaded)";
+}
+
+} // namespace earlier
+
+// Why a folder did not load is one rule for a level's entries, level.load
+// and the pack libraries: over many seeded random names each tells what it
+// told before. The one change: a name that the file store refuses on its
+// own, but whose joined path finds the level's folder (a leading "/"), is
+// told by what the loader met there.
+TEST_F(AuthorMistakesTest, WhyAFolderDidNotLoadIsToldAsBefore)
+{
+    m_game->WriteAsset("Levels/empty/notes.txt", "no level here\n");
+    m_game->WriteAsset("GUI/deep/menu/notes.txt", "no pack here\n");
+    m_game->WriteAsset("Locations/deep/notes.txt", "no location here\n");
+    const char* const parts[] = {"empty", "harbor", "deep", "menu", "good", "label", "Levels", "GUI", "Locations", "..",
+        ".", "", "C:", "a:b"};
+    const char* const joins[] = {"/", "/", "\\"};
+    const char* const starts[] = {"", "", "", "/", "\\"};
+    std::mt19937 random(73);
+    const auto pick = [&random](const auto& list) {
+        return std::string(list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]);
+    };
+    std::uniform_int_distribution<int> partCount(0, 3);
+    CSource* assets = g_pStore->GetAssetsSource();
+    int changed = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string name = pick(starts);
+        for (int n = partCount(random); n > 0; --n)
+            name += (n > 1 ? pick(parts) + pick(joins) : pick(parts));
+        SCOPED_TRACE("name \"" + name + "\"");
+
+        for (const char* under : {"Locations", "GUI"}) {
+            testing::internal::CaptureStderr();
+            CPack::ReportNotLoaded(nullptr, "pack", under, name);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), earlier::PackLine(assets, "pack", under, name) + "\n");
+        }
+
+        // The level's line is the last: a level.xml that does not parse is
+        // told before it.
+        std::string expected = earlier::LevelLine(assets, "calls.lua:2", name);
+        const bool refusedButThere = !name.empty() && !CFileSystemSource::NameRefusal(name, "Levels/").empty()
+            && assets->DirectoryExists("Levels/" + name);
+        if (refusedButThere) {
+            ++changed;
+            expected = "calls.lua:2: level \"" + name + "\" given to level.load has no file Levels/" + name
+                + "/level.xml (nothing loaded)";
+        }
+        const std::string quoted = "[==[" + name + "]==]";
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("calls.lua",
+            "-- calls.lua\nlevel.load(" + quoted + ")\npcall(guiPack.load, " + quoted + ")\npcall(location.load, "
+                + quoted + ")\n")}));
+        const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+        std::vector<std::string> levelLines, hints;
+        for (const std::string& line : printed) {
+            if (line.starts_with("calls.lua:2: "))
+                levelLines.push_back(line);
+            if (line.find(": a pack is named by its folder's name") != std::string::npos)
+                hints.push_back(line);
+        }
+        EXPECT_EQ(levelLines, std::vector<std::string>{expected});
+        std::vector<std::string> expectedHints;
+        for (const std::string& hint : {earlier::PathHint(assets, "calls.lua:3", "guiPack.load", "GUI", name),
+                 earlier::PathHint(assets, "calls.lua:4", "location.load", "Locations", name)})
+            if (!hint.empty())
+                expectedHints.push_back(hint);
+        EXPECT_EQ(hints, expectedHints);
+    }
+    // The corner came up, and not everywhere.
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 100);
 }
