@@ -26,23 +26,6 @@ void ReportUnparsed(const TiXmlElement* element, const std::string& name, const 
         "default used");
 }
 
-// How many characters of the text the value's numbers take, as the parser
-// reads them with the given pattern (skipped conversions ending in %n), or
-// -1 when they do not read.
-int ReadLength(const char* text, const char* pattern)
-{
-    int used = -1;
-    std::sscanf(text, pattern, &used);
-    return used;
-}
-
-// The patterns of the readers below.
-constexpr const char* INT_LENGTH = "%*d%n";
-constexpr const char* FLOAT_LENGTH = "%*f%n";
-constexpr const char* VECTOR2_LENGTH = "%*f;%*f%n";
-constexpr const char* RECTF_LENGTH = "%*f;%*f;%*f;%*f%n";
-constexpr const char* COLOR_LENGTH = "%*i;%*i;%*i;%*i%n";
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -59,14 +42,11 @@ std::string TrimmedText(const std::string& text)
     return text.substr(first, last - first);
 }
 
-// Tells the author about text after the numbers that were read ("0,5" reads
-// as 0, with ",5" left over, as a decimal comma does); the value read is
-// kept, as before.
-void ReportLeftOver(const TiXmlElement* element, const std::string& name, const char* text, const char* lengthPattern)
+// Tells the author about text after the numbers that were read, the first
+// `used` characters ("0,5" reads as 0, with ",5" left over, as a decimal
+// comma does); the value read is kept, as before.
+void ReportLeftOver(const TiXmlElement* element, const std::string& name, const char* text, int used)
 {
-    const int used = ReadLength(text, lengthPattern);
-    if (used < 0)
-        return;
     const std::string rest = TrimmedText(text + used);
     if (rest.empty())
         return;
@@ -76,18 +56,19 @@ void ReportLeftOver(const TiXmlElement* element, const std::string& name, const 
         "read as \"" + TrimmedText(std::string(text, static_cast<size_t>(used))) + "\"");
 }
 
-// Parses the attribute into value; false when it is absent or does not
-// parse, which is reported (value is then untouched), as is text left over
-// after what was read.
+// Parses the attribute into value with `scan` (one of the Scan readers
+// below); false when it is absent or does not parse, which is reported
+// (value is then untouched), as is text left over after what was read.
 template <class T>
-bool ReadParsed(const TiXmlElement* element, const std::string& name, T& value, bool (*parse)(const char*, T&),
-    const char* lengthPattern, const char* needed)
+bool ReadParsed(const TiXmlElement* element, const std::string& name, T& value, int (*scan)(const char*, T&),
+    const char* needed)
 {
     const char* text = AttributeText(element, name);
     if (text == nullptr)
         return false;
-    if (parse(text, value)) {
-        ReportLeftOver(element, name, text, lengthPattern);
+    const int used = scan(text, value);
+    if (used >= 0) {
+        ReportLeftOver(element, name, text, used);
         return true;
     }
     ReportUnparsed(element, name, text, needed);
@@ -109,52 +90,94 @@ void SetText(TiXmlElement* element, const std::string& name, const std::string& 
         element->SetAttribute(name.c_str(), text.c_str());
 }
 
+// Reads the text by the pattern's conversions into the values; how many
+// characters of the text they took (a %n after the pattern), or -1 when
+// not all of them read.
+template <class... Values>
+int Scan(const char* text, const char* pattern, Values*... values)
+{
+    if (text == nullptr)
+        return -1;
+    int used = -1;
+    const std::string measured = std::string(pattern) + "%n";
+    if (std::sscanf(text, measured.c_str(), values..., &used) != static_cast<int>(sizeof...(Values)))
+        return -1;
+    return used;
+}
+
+// The readers, each by its own pattern: they set value and answer how many
+// characters of the text its numbers took, or -1 (value untouched).
+int ScanInt(const char* text, i32& value)
+{
+    int parsed = 0;
+    const int used = Scan(text, "%d", &parsed);
+    if (used >= 0)
+        value = parsed;
+    return used;
+}
+
+int ScanFloat(const char* text, float& value)
+{
+    double parsed = 0.0;
+    const int used = Scan(text, "%lf", &parsed);
+    if (used >= 0)
+        value = static_cast<float>(parsed);
+    return used;
+}
+
+int ScanVector2(const char* text, Vector2& value)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    const int used = Scan(text, "%f;%f", &x, &y);
+    if (used >= 0)
+        value = Vector2(x, y);
+    return used;
+}
+
+int ScanRectF(const char* text, RectF& value)
+{
+    float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
+    const int used = Scan(text, "%f;%f;%f;%f", &l, &t, &r, &b);
+    if (used >= 0)
+        value = RectF(l, t, r, b);
+    return used;
+}
+
+int ScanColor(const char* text, Color& value)
+{
+    int a = 0, r = 0, g = 0, b = 0;
+    const int used = Scan(text, "%i;%i;%i;%i", &a, &r, &g, &b);
+    if (used >= 0)
+        value = Color(ClampColorByte(r), ClampColorByte(g), ClampColorByte(b), ClampColorByte(a));
+    return used;
+}
+
 } // namespace
 
 bool ParseIntText(const char* text, i32& value)
 {
-    int parsed = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &parsed) != 1)
-        return false;
-    value = parsed;
-    return true;
+    return ScanInt(text, value) >= 0;
 }
 
 bool ParseFloatText(const char* text, float& value)
 {
-    double parsed = 0.0;
-    if (text == nullptr || std::sscanf(text, "%lf", &parsed) != 1)
-        return false;
-    value = static_cast<float>(parsed);
-    return true;
+    return ScanFloat(text, value) >= 0;
 }
 
 bool ParseVector2Text(const char* text, Vector2& value)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f;%f", &x, &y) != 2)
-        return false;
-    value = Vector2(x, y);
-    return true;
+    return ScanVector2(text, value) >= 0;
 }
 
 bool ParseRectFText(const char* text, RectF& value)
 {
-    float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f;%f;%f;%f", &l, &t, &r, &b) != 4)
-        return false;
-    value = RectF(l, t, r, b);
-    return true;
+    return ScanRectF(text, value) >= 0;
 }
 
 bool ParseColorText(const char* text, Color& value)
 {
-    int a = 0, r = 0, g = 0, b = 0;
-    if (text == nullptr || std::sscanf(text, "%i;%i;%i;%i", &a, &r, &g, &b) != 4)
-        return false;
-    value = Color(ClampColorByte(r), ClampColorByte(g), ClampColorByte(b), ClampColorByte(a));
-    return true;
+    return ScanColor(text, value) >= 0;
 }
 
 std::string FormatVector2Text(const Vector2& value)
@@ -177,7 +200,7 @@ std::string FormatColorText(const Color& value)
 bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, bool defaultValue)
 {
     i32 value = 0;
-    if (!ReadParsed(element, name, value, ParseIntText, INT_LENGTH, "a number (0 or 1)"))
+    if (!ReadParsed(element, name, value, ScanInt, "a number (0 or 1)"))
         return defaultValue;
     return value != 0;
 }
@@ -185,14 +208,14 @@ bool ReadBoolAttribute(const TiXmlElement* element, const std::string& name, boo
 i32 ReadIntAttribute(const TiXmlElement* element, const std::string& name, i32 defaultValue)
 {
     i32 value = defaultValue;
-    ReadParsed(element, name, value, ParseIntText, INT_LENGTH, "a whole number");
+    ReadParsed(element, name, value, ScanInt, "a whole number");
     return value;
 }
 
 float ReadFloatAttribute(const TiXmlElement* element, const std::string& name, float defaultValue)
 {
     float value = defaultValue;
-    ReadParsed(element, name, value, ParseFloatText, FLOAT_LENGTH, "a number");
+    ReadParsed(element, name, value, ScanFloat, "a number");
     return value;
 }
 
@@ -211,21 +234,21 @@ WString ReadWStringAttribute(const TiXmlElement* element, const std::string& nam
 Vector2 ReadVector2Attribute(const TiXmlElement* element, const std::string& name, const Vector2& defaultValue)
 {
     Vector2 value = defaultValue;
-    ReadParsed(element, name, value, ParseVector2Text, VECTOR2_LENGTH, "two numbers x;y");
+    ReadParsed(element, name, value, ScanVector2, "two numbers x;y");
     return value;
 }
 
 RectF ReadRectFAttribute(const TiXmlElement* element, const std::string& name, const RectF& defaultValue)
 {
     RectF value = defaultValue;
-    ReadParsed(element, name, value, ParseRectFText, RECTF_LENGTH, "four numbers left;top;right;bottom");
+    ReadParsed(element, name, value, ScanRectF, "four numbers left;top;right;bottom");
     return value;
 }
 
 Color ReadColorAttribute(const TiXmlElement* element, const std::string& name, const Color& defaultValue)
 {
     Color value = defaultValue;
-    ReadParsed(element, name, value, ParseColorText, COLOR_LENGTH, "a colour alpha;red;green;blue");
+    ReadParsed(element, name, value, ScanColor, "a colour alpha;red;green;blue");
     return value;
 }
 

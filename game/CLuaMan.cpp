@@ -16,6 +16,7 @@
 #include "core/Utils.h"
 #include "game/LuaPersist.h"
 #include "scene/GameObjectTypes.h"
+#include "scene/ScriptHandler.h"
 // Included from a higher floor: the script manager registers the script libraries, whose functions act on every
 // floor up to the GUI's, so they are built above it; their list is reached through this one function.
 #include "scriptlib/ScriptLibraries.h"
@@ -211,6 +212,11 @@ CLuaMan::CLuaMan() : m_libraries(ScriptLibraries())
     CMistakePlace::SetScriptLineProvider([] {
         return g_pLuaMan != nullptr && g_pLuaMan->GetState() != nullptr ? ScriptPlace(g_pLuaMan->GetState())
                                                                         : std::string();
+    });
+    // The handlers of objects and animations run here.
+    SetHandlerRunner([](const std::string& text) {
+        if (g_pLuaMan != nullptr)
+            g_pLuaMan->ExecuteString(text);
     });
 }
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <tinyxml.h>
 
-#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
 #include "core/CProperty.h"
 #include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CStringProperty.h"
+#include "core/NotLoadedReason.h"
 #include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
@@ -63,15 +63,8 @@ void CPack::ReadScriptList(const TiXmlElement* scripts)
 void CPack::ReportNotLoaded(const TiXmlElement* element, const std::string& named, const std::string& under,
     const std::string& name)
 {
-    CSource* assets = g_pStore ? g_pStore->GetAssetsSource() : nullptr;
-    const std::string folder = under + "/" + name;
-    if (assets == nullptr || assets->DirectoryExists(folder)) {
-        ReportMistake(XmlPlace(element), named + " does not load", "skipped");
-        return;
-    }
-    // A folder that the file store refuses to look in may well be there.
-    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
-    ReportMistake(XmlPlace(element), named + " " + (refusal.empty() ? "has no folder " + folder : refusal), "skipped");
+    const std::string why = NotLoadedReason(under, name);
+    ReportMistake(XmlPlace(element), named + " " + (why.empty() ? "does not load" : why), "skipped");
 }
 
 void CPack::SetRoot(CGameObject* root)

@@ -50,8 +50,9 @@ public:
     // Tells the author that a pack named by an element of a file did not
     // load: `named` is how the line names it ("location \"hall\"") and
     // `name` its folder's name in the folder `under` ("Locations"). Says
-    // why when the file store refuses the name or the folder is missing;
-    // a file that does not parse has been told with its own line.
+    // why (NotLoadedReason) when the folder is missing or the file store
+    // refuses its name; a file that does not parse has been told with its
+    // own line.
     static void ReportNotLoaded(const TiXmlElement* element, const std::string& named, const std::string& under,
         const std::string& name);
 

@@ -92,7 +92,7 @@ void CGUITextControl::SetTextId(CProperty* /*property*/, const std::string& id)
     } else {
         // Where the ID comes from: the element being read, else the script
         // line that set it (textControl.setTextID).
-        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->CoveredByMissingLocaleTable("\"" + id + "\"")))
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
             ReportMistake(CMistakePlace::OfValue(),
                 "text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_text.Get().empty() ? "left empty" : "its text shown");

@@ -121,7 +121,7 @@ CTextMan::CTextMan()
     ReadAsset("Locale/credits.xml", [this](CStream* stream) { LoadCredits(stream); });
 }
 
-bool CTextMan::CoveredByMissingLocaleTable(const std::string& asked)
+bool CTextMan::TellIfLocaleTableMissing(const std::string& asked)
 {
     if (!m_localeTableMissing)
         return false;
@@ -133,7 +133,7 @@ bool CTextMan::CoveredByMissingLocaleTable(const std::string& asked)
     return true;
 }
 
-bool CTextMan::CoveredByMissingTextStyles(const std::string& asked)
+bool CTextMan::TellIfTextStylesMissing(const std::string& asked)
 {
     if (!m_textStylesMissing)
         return false;
@@ -233,7 +233,7 @@ bool CTextMan::LoadCredits(CStream* stream)
         if (entry.style.empty())
             continue;
         if (FindTextStyle(entry.style) == nullptr
-            && !CoveredByMissingTextStyles(Format("\"%s\" of Locale/credits.xml", entry.style.c_str())))
+            && !TellIfTextStylesMissing(Format("\"%s\" of Locale/credits.xml", entry.style.c_str())))
             ReportMistake("Locale/credits.xml",
                 Format("text style \"%s\" of row %u is not in Text/TextStyles.xml", entry.style.c_str(), row + 1),
                 "its line shown without a style");

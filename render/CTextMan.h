@@ -37,12 +37,12 @@ public:
     // Whether the table has the ID (its text may be empty).
     bool HasText(const std::string& id) const;
     CTextStyle* FindTextStyle(const std::string& name) const;
-    // Whether a text ID or a style name that is not found is covered by its
-    // whole file missing: then the missing file is told on standard error,
-    // the first time only, naming what was asked for (`asked`), and the
-    // caller tells nothing of its own; else nothing is told.
-    bool CoveredByMissingLocaleTable(const std::string& asked);
-    bool CoveredByMissingTextStyles(const std::string& asked);
+    // For a text ID or a style name that is not found: when its whole file
+    // is missing, tells that on standard error (the first time only, naming
+    // what was asked for, `asked`) and answers true, and the caller tells
+    // nothing of its own; else tells nothing and answers false.
+    bool TellIfLocaleTableMissing(const std::string& asked);
+    bool TellIfTextStylesMissing(const std::string& asked);
     // Replaces the window's children with one label per credits line,
     // stacked downward, and sizes the window to hold them. Without a
     // credits file the window is emptied and that is told on standard error.

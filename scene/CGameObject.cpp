@@ -352,7 +352,7 @@ void CGameObject::OnHintTextIdSet(CProperty* /*property*/, const std::string& id
     } else {
         // Named like a text control's text_id: by the element being read,
         // else by the script line that set it (object.setHintTextID).
-        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->CoveredByMissingLocaleTable("\"" + id + "\"")))
+        if (!id.empty() && !(g_pTextMan != nullptr && g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\"")))
             ReportMistake(CMistakePlace::OfValue(),
                 "hint_text_id \"" + id + "\" of \"" + GetObjectName() + "\" names no string",
                 m_hintText.Get().empty() ? "no hint" : "its hint_text shown");

@@ -1,8 +1,10 @@
 #include "scene/ScriptHandler.h"
 
 #include "core/Utils.h"
-// Included from a higher floor: a handler's script runs in the script manager.
-#include "game/CLuaMan.h"
+
+namespace {
+HandlerRunner s_runner = nullptr;
+} // namespace
 
 std::string FormatHandlerText(const std::string& handler, i32 id)
 {
@@ -13,9 +15,14 @@ std::string FormatHandlerText(const std::string& handler, i32 id)
     return text;
 }
 
+void SetHandlerRunner(HandlerRunner runner)
+{
+    s_runner = runner;
+}
+
 void RunHandlerText(const std::string& text)
 {
-    if (text.empty() || g_pLuaMan == nullptr)
+    if (text.empty() || s_runner == nullptr)
         return;
-    g_pLuaMan->ExecuteString(text);
+    s_runner(text);
 }

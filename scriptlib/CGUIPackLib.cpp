@@ -1,3 +1,4 @@
+#include "core/CStore.h"
 #include "game/CGUIPack.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIMan.h"

@@ -1,6 +1,5 @@
-#include "core/CFileSystemSource.h"
-#include "core/CSource.h"
 #include "core/CStore.h"
+#include "core/NotLoadedReason.h"
 #include "core/ReportMistake.h"
 #include "game/CLevelMan.h"
 #include "game/CLuaMan.h"
@@ -14,27 +13,15 @@ namespace {
 // Without the level manager these do nothing.
 constexpr CLibTarget<CLevelMan> Level = GlobalTarget<g_pLevelMan>("level");
 
-// Why the level of that name did not load, for its author: the folder or
-// its level.xml is not there (or the file store refuses the name), else the
-// file did not parse, which its own line has told already.
+// Why the level of that name did not load, for its author (NotLoadedReason);
+// a file that did not parse has been told with its own line already.
 void ReportLevelNotLoaded(lua_State* L, const std::string& name)
 {
-    CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
-    if (assets == nullptr)
+    if (g_pStore == nullptr || g_pStore->GetAssetsSource() == nullptr)
         return;
-    const std::string folder = "Levels/" + name;
-    const std::string refusal = CFileSystemSource::NameRefusal(name, "Levels/");
-    std::string why;
-    if (name.empty())
-        why = "names no level";
-    else if (!refusal.empty())
-        why = refusal;
-    else if (!assets->DirectoryExists(folder))
-        why = "has no folder " + folder;
-    else if (!assets->FileExists(folder + "/level.xml"))
-        why = "has no file " + folder + "/level.xml";
-    else
-        why = "does not load from " + folder + "/level.xml";
+    std::string why = name.empty() ? "names no level" : NotLoadedReason("Levels", name, "level.xml");
+    if (why.empty())
+        why = "does not load from Levels/" + name + "/level.xml";
     ReportMistake(CLuaMan::ScriptPlace(L), "level \"" + name + "\" given to level.load " + why, "nothing loaded");
 }
 

@@ -1,3 +1,4 @@
+#include "core/CStore.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "scene/CLocation.h"

@@ -19,8 +19,7 @@
 #include <cstdio>
 
 #include "core/CRegistry.h"
-#include "core/CSource.h"
-#include "core/CStore.h"
+#include "core/NotLoadedReason.h"
 #include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "game/CPack.h"
@@ -75,9 +74,7 @@ public:
     static void TellPathForName(lua_State* L, const std::string& name)
     {
         const size_t last = name.find_last_of("/\\");
-        CSource* assets = g_pStore != nullptr ? g_pStore->GetAssetsSource() : nullptr;
-        if (last == std::string::npos || last + 1 == name.size() || assets == nullptr
-            || assets->DirectoryExists(Traits::Folder() + "/" + name))
+        if (last == std::string::npos || last + 1 == name.size() || NotLoadedReason(Traits::Folder(), name).empty())
             return;
         ReportMistake(CLuaMan::ScriptPlace(L),
             CLuaMan::CalledFunction(L) + " \"" + name + "\" names no folder " + Traits::Folder() + "/" + name

@@ -89,7 +89,7 @@ int CTextControlLibImpl::applyStyle(lua_State* L, const char*, CGUITextControl* 
     const std::string name = CScriptLib::ReadText(L, handles + 1);
     const CTextStyle* style = g_pTextMan != nullptr ? g_pTextMan->FindTextStyle(name) : nullptr;
     if (style == nullptr) {
-        if (g_pTextMan != nullptr && !g_pTextMan->CoveredByMissingTextStyles("\"" + name + "\""))
+        if (g_pTextMan != nullptr && !g_pTextMan->TellIfTextStylesMissing("\"" + name + "\""))
             ReportMistake(CLuaMan::ScriptPlace(L), "text style \"" + name + "\" is not in Text/TextStyles.xml",
                 "no style applied");
         return 0;

@@ -93,7 +93,7 @@ int getStringByID(lua_State* L)
     if (g_pTextMan == nullptr)
         return CScriptLib::PushString(L, std::string());
     const std::string id = CScriptLib::ReadText(L, 1);
-    if (!g_pTextMan->HasText(id) && !g_pTextMan->CoveredByMissingLocaleTable("\"" + id + "\""))
+    if (!g_pTextMan->HasText(id) && !g_pTextMan->TellIfLocaleTableMissing("\"" + id + "\""))
         ReportMistake(CLuaMan::ScriptPlace(L), "text ID \"" + id + "\" given to utility.getStringByID names no string",
             "an empty text returned");
     return CScriptLib::PushWideText(L, g_pTextMan->FindText(id));

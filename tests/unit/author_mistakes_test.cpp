@@ -7,19 +7,23 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CApplication.h"
 #include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
 #include "core/CMemoryStream.h"
+#include "core/CSource.h"
 #include "core/CStore.h"
 #include "core/CStringProperty.h"
 #include "game/CGUIPack.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
+#include "game/CPack.h"
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "particle_test_effects.h"
@@ -511,19 +515,24 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Levels/double/level.xml:8: second GUI pack named \"twin\" open (both kept; \"twin\" finds this one)"}},
         // The call fails as before; the line says what to give instead.
         {"a GUI pack and a location loaded by their folders' paths",
-            [] {
+            [this] {
+                m_game->WriteAsset("GUI/deep/menu/notes.txt", "no pack here\n");
                 EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("path.lua",
                     "-- path.lua\nguiByPath = pcall(guiPack.load, \"GUI/label\")\n"
-                    "locationByPath = pcall(location.load, \"Locations/good\")\n")}));
+                    "locationByPath = pcall(location.load, \"Locations/good\")\n"
+                    "plainMissing = pcall(guiPack.load, \"nothere\")\ndeepFolder = pcall(guiPack.load, \"deep/menu\")\n")}));
             },
             [] {
                 EXPECT_EQ(apptest::LuaValue("guiByPath"), "false");
                 EXPECT_EQ(apptest::LuaValue("locationByPath"), "false");
+                EXPECT_EQ(apptest::LuaValue("plainMissing"), "false");
+                EXPECT_EQ(apptest::LuaValue("deepFolder"), "false");
             },
             {"path.lua:2: guiPack.load \"GUI/label\" names no folder GUI/GUI/label: a pack is named by its folder's "
              "name, as \"label\" (not loaded)",
                 "path.lua:3: location.load \"Locations/good\" names no folder Locations/Locations/good: a pack is "
-                "named by its folder's name, as \"good\" (not loaded)"}},
+                "named by its folder's name, as \"good\" (not loaded)",
+                "GUI/deep/menu/gui.xml: file not found (GUI pack not loaded)"}},
         // The fixture's application has no loader screens.
         {"a level's missing script file, and a loader_screen that names no loader screen",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scripted", "")); },
@@ -895,7 +904,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     "-- calls.lua\nlevel.load(\"harbor\")\nlevel.load(\"empty\")\nlevel.load(\"../Levels/given\")\n"
                     "level.load(\"broken\")\nmissing = utility.getStringByID(\"dor\")\n"
                     "found = utility.getStringByID(\"door\")\nprofile.create(\"Ann\")\nprofile.setCurrent(\"Ann\")\n"
-                    "profile.setCurrent(\"Nobody\")\n")}));
+                    "profile.setCurrent(\"Nobody\")\nlevel.load(\"\")\n")}));
             },
             [] {
                 EXPECT_EQ(g_pLevelMan->GetLevelName(), "given");
@@ -912,7 +921,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "loaded)",
                 "calls.lua:6: text ID \"dor\" given to utility.getStringByID names no string (an empty text returned)",
                 "calls.lua:10: player \"Nobody\" given to profile.setCurrent names no player (no player current; a "
-                "save or load then says \"Profile does not exists\")"}},
+                "save or load then says \"Profile does not exists\")",
+                "calls.lua:11: level \"\" given to level.load names no level (nothing loaded)"}},
         // Each font tells each character it lacks once, however often the
         // text is laid out, with the line of text it was first met in (cut
         // to some 60 characters around it); a control character is left out
@@ -925,7 +935,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 m_game->WriteAsset("Fonts/ascii.fnt", guitest::BlockFontFile(ascii));
                 m_game->WriteAsset("fonts.xml",
                     "<FONTS>\n<F ID=\"plain\" path=\"Fonts/ascii.fnt\"/>\n<F ID=\"title\" path=\"Fonts/ascii.fnt\"/>\n"
-                    "</FONTS>\n");
+                    "<F ID=\"edge\" path=\"Fonts/ascii.fnt\"/>\n</FONTS>\n");
                 EXPECT_TRUE(g_pFontMan->LoadList("fonts.xml"));
                 auto* plain = dynamic_cast<CFont*>(g_pFontMan->GetResource("plain"));
                 auto* title = dynamic_cast<CFont*>(g_pFontMan->GetResource("title"));
@@ -937,6 +947,16 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                         CFont::LeftTop, Color(255, 255, 255, 255), false, false);
                 plain->Layout(WString(40, u'a') + u"\u00e9" + WString(40, u'b'), box, false);
                 title->Layout(u"T\u00fcr", box, false);
+                // The line is cut beside a pair of halves, never inside it.
+                auto* edge = dynamic_cast<CFont*>(g_pFontMan->GetResource("edge"));
+                ASSERT_NE(edge, nullptr);
+                edge->Layout(u"x\U0001F600" + WString(29, u'a') + u"\u00f6\n\u00fc" + WString(29, u'b')
+                        + u"\U0001F600c",
+                    box, false);
+                // A font that did not load has been told with its file: it
+                // tells no character as missing.
+                CFont gone("gone");
+                gone.Layout(u"T\u00fcr", box, false);
                 ASSERT_EQ(title->GetLines().size(), 1u);
                 EXPECT_EQ(title->GetLines()[0].glyphCount, 2u);
             },
@@ -950,7 +970,13 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Fonts/ascii.fnt: font \"plain\" has no glyph for U+00E9 \"\u00e9\", first met in \"..."
                     + std::string(30, 'a') + "\u00e9" + std::string(30, 'b') + "...\" (left out of the text)",
                 "Fonts/ascii.fnt: font \"title\" has no glyph for U+00FC \"\u00fc\", first met in \"T\u00fcr\" (left "
-                "out of the text)"}},
+                "out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+1F600 \"\U0001F600\", first met in \"x\U0001F600"
+                    + std::string(29, 'a') + "\u00f6\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+00F6 \"\u00f6\", first met in \"..."
+                    + std::string(29, 'a') + "\u00f6\" (left out of the text)",
+                "Fonts/ascii.fnt: font \"edge\" has no glyph for U+00FC \"\u00fc\", first met in \"\u00fc"
+                    + std::string(29, 'b') + "...\" (left out of the text)"}},
         {"a material kind that is none", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("kinds")); },
             [] {
                 ASSERT_NE(Object("kinds", "layer/door"), nullptr);
@@ -1414,7 +1440,8 @@ TEST_F(AuthorMistakesTest, AMissingLocaleTableOrTextStylesFileIsToldOnce)
     EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("label.lua",
         "-- label.lua\nlocal lab = gui.getIDByPath(\"label/lab\")\ntextControl.setTextID(lab, \"nothing\")\n"
         "gui.setHintTextID(lab, \"hint\")\ntextControl.applyStyle(lab, \"title\")\n"
-        "textControl.applyStyle(lab, \"plain\")\n")}));
+        "textControl.applyStyle(lab, \"plain\")\nutility.getStringByID(\"one\")\n"
+        "utility.getStringByID(\"two\")\n")}));
     const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
     EXPECT_EQ(printed,
         (std::vector<std::string>{
@@ -1422,4 +1449,120 @@ TEST_F(AuthorMistakesTest, AMissingLocaleTableOrTextStylesFileIsToldOnce)
             "asked for) (no style applied)",
             "Locale/localeTable.xml: file not found, so no text ID names a string (\"titel\" the first asked for) "
             "(every text ID left unused)"}));
+}
+
+namespace earlier {
+
+// The three ways of telling why a folder did not load, as each stood on its
+// own: the reference for the test below. Each gives the line it printed,
+// "" for none.
+std::string PackLine(CSource* assets, const std::string& named, const std::string& under, const std::string& name)
+{
+    const std::string folder = under + "/" + name;
+    if (assets == nullptr || assets->DirectoryExists(folder))
+        return named + " does not load (skipped)";
+    const std::string refusal = CFileSystemSource::NameRefusal(name, under + "/");
+    return named + " " + (refusal.empty() ? "has no folder " + folder : refusal) + " (skipped)";
+}
+
+std::string LevelLine(CSource* assets, const std::string& place, const std::string& name)
+{
+    if (assets == nullptr)
+        return std::string();
+    const std::string folder = "Levels/" + name;
+    const std::string refusal = CFileSystemSource::NameRefusal(name, "Levels/");
+    std::string why;
+    if (name.empty())
+        why = "names no level";
+    else if (!refusal.empty())
+        why = refusal;
+    else if (!assets->DirectoryExists(folder))
+        why = "has no folder " + folder;
+    else if (!assets->FileExists(folder + "/level.xml"))
+        why = "has no file " + folder + "/level.xml";
+    else
+        why = "does not load from " + folder + "/level.xml";
+    return place + ": level \"" + name + "\" given to level.load " + why + " (nothing loaded)";
+}
+
+std::string PathHint(CSource* assets, const std::string& place, const std::string& call, const std::string& under,
+    const std::string& name)
+{
+    const size_t last = name.find_last_of("/\\");
+    if (last == std::string::npos || last + 1 == name.size() || assets == nullptr
+        || assets->DirectoryExists(under + "/" + name))
+        return std::string();
+    return place + ": " + call + " \"" + name + "\" names no folder " + under + "/" + name
+        + ": a pack is named by its folder's name, as \"" + name.substr(last + 1) + "\" (not loaded)";
+}
+
+} // namespace earlier
+
+// Why a folder did not load is one rule for a level's entries, level.load
+// and the pack libraries: over many seeded random names each tells what it
+// told before. The one change: a name that the file store refuses on its
+// own, but whose joined path finds the level's folder (a leading "/"), is
+// told by what the loader met there.
+TEST_F(AuthorMistakesTest, WhyAFolderDidNotLoadIsToldAsBefore)
+{
+    m_game->WriteAsset("Levels/empty/notes.txt", "no level here\n");
+    m_game->WriteAsset("GUI/deep/menu/notes.txt", "no pack here\n");
+    m_game->WriteAsset("Locations/deep/notes.txt", "no location here\n");
+    const char* const parts[] = {"empty", "harbor", "deep", "menu", "good", "label", "Levels", "GUI", "Locations", "..",
+        ".", "", "C:", "a:b"};
+    const char* const joins[] = {"/", "/", "\\"};
+    const char* const starts[] = {"", "", "", "/", "\\"};
+    std::mt19937 random(73);
+    const auto pick = [&random](const auto& list) {
+        return std::string(list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]);
+    };
+    std::uniform_int_distribution<int> partCount(0, 3);
+    CSource* assets = g_pStore->GetAssetsSource();
+    int changed = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string name = pick(starts);
+        for (int n = partCount(random); n > 0; --n)
+            name += (n > 1 ? pick(parts) + pick(joins) : pick(parts));
+        SCOPED_TRACE("name \"" + name + "\"");
+
+        for (const char* under : {"Locations", "GUI"}) {
+            testing::internal::CaptureStderr();
+            CPack::ReportNotLoaded(nullptr, "pack", under, name);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), earlier::PackLine(assets, "pack", under, name) + "\n");
+        }
+
+        // The level's line is the last: a level.xml that does not parse is
+        // told before it.
+        std::string expected = earlier::LevelLine(assets, "calls.lua:2", name);
+        const bool refusedButThere = !name.empty() && !CFileSystemSource::NameRefusal(name, "Levels/").empty()
+            && assets->DirectoryExists("Levels/" + name);
+        if (refusedButThere) {
+            ++changed;
+            expected = "calls.lua:2: level \"" + name + "\" given to level.load has no file Levels/" + name
+                + "/level.xml (nothing loaded)";
+        }
+        const std::string quoted = "[==[" + name + "]==]";
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("calls.lua",
+            "-- calls.lua\nlevel.load(" + quoted + ")\npcall(guiPack.load, " + quoted + ")\npcall(location.load, "
+                + quoted + ")\n")}));
+        const std::vector<std::string> printed = Lines(testing::internal::GetCapturedStderr());
+        std::vector<std::string> levelLines, hints;
+        for (const std::string& line : printed) {
+            if (line.starts_with("calls.lua:2: "))
+                levelLines.push_back(line);
+            if (line.find(": a pack is named by its folder's name") != std::string::npos)
+                hints.push_back(line);
+        }
+        EXPECT_EQ(levelLines, std::vector<std::string>{expected});
+        std::vector<std::string> expectedHints;
+        for (const std::string& hint : {earlier::PathHint(assets, "calls.lua:3", "guiPack.load", "GUI", name),
+                 earlier::PathHint(assets, "calls.lua:4", "location.load", "Locations", name)})
+            if (!hint.empty())
+                expectedHints.push_back(hint);
+        EXPECT_EQ(hints, expectedHints);
+    }
+    // The corner came up, and not everywhere.
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 100);
 }

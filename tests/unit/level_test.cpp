@@ -11,9 +11,11 @@
 #include "core/CGameMan.h"
 #include "core/CInput.h"
 #include "core/CMemoryStream.h"
+#include "core/CStore.h"
 #include "game/CLevelMan.h"
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
+#include "game/CScriptFile.h"
 #include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "render/CGameWindow.h"
@@ -118,6 +120,25 @@ protected:
 };
 
 } // namespace
+
+// A level steps its loading bar once for each script it lists, after that
+// script is read, a missing one too.
+TEST_F(LevelTest, EachScriptReadIsOneLoadingStep)
+{
+    std::vector<CScriptFile> files{CScriptFile("level.lua", ""), CScriptFile("none.lua", ""),
+        CScriptFile("level.lua", "")};
+    std::vector<std::string> steps;
+    testing::internal::CaptureStderr();
+    CScriptFile::ReadTexts(g_pStore->GetAssetsSource(), "Levels/one/Scripts/", files, [&] {
+        std::string read;
+        for (const CScriptFile& file : files)
+            read += file.GetText().empty() ? '-' : '+';
+        steps.push_back(read);
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "Levels/one/Scripts/none.lua: listed script file not found (skipped)\n");
+    EXPECT_EQ(steps, (std::vector<std::string>{"+--", "+--", "+-+"}));
+}
 
 TEST_F(LevelTest, LoadRunsScriptsHandlersAndPacksInOrder)
 {

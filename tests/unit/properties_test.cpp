@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "core/CStringProperty.h"
 #include "core/CVector2Property.h"
 #include "core/CWStringProperty.h"
+#include "core/Utils.h"
 #include "core/XmlAttributes.h"
 #include "platform/win32/Simulation.h"
 #include "render/CMaterial.h"
@@ -434,6 +438,35 @@ TEST_F(PropertiesTest, NumberAttributesFollowCFormattedInput)
     EXPECT_EQ(ReadFloatAttribute(&e, "f", 2.0f), 2.0f);
 }
 
+// Text after the numbers read is told, with what was read; blanks around
+// the numbers are not ("12\t" reads whole), nor is a reader's own text.
+TEST_F(PropertiesTest, TextLeftOverAfterTheNumbersIsTold)
+{
+    struct Case {
+        const char* text;
+        bool whole; // read by ReadIntAttribute, else by ReadFloatAttribute
+        const char* told;
+    };
+    const Case cases[] = {
+        {"12\t", true, ""},
+        {"12\n", true, ""},
+        {" 12 \r\n\v\f", true, ""},
+        {"2.5", true, "v \"2.5\" of <E> does not read whole: \".5\" is left over (read as \"2\")\n"},
+        {"2.5\t", false, ""},
+        {"2.5\n;", false, "v \"2.5\n;\" of <E> does not read whole: \";\" is left over (read as \"2.5\")\n"},
+    };
+    for (const Case& c : cases) {
+        TiXmlElement e("E");
+        e.SetAttribute("v", c.text);
+        testing::internal::CaptureStderr();
+        if (c.whole)
+            ReadIntAttribute(&e, "v", 0);
+        else
+            ReadFloatAttribute(&e, "v", 0.0f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told) << c.text;
+    }
+}
+
 TEST_F(PropertiesTest, CompoundAttributesNeedAllTheirFields)
 {
     TiXmlElement e("E");
@@ -456,6 +489,173 @@ TEST_F(PropertiesTest, CompoundAttributesNeedAllTheirFields)
     EXPECT_EQ(ReadRectFAttribute(&e, "r", RectF()), RectF(0, 0, 0.5f, 1));
     e.SetAttribute("r", "0;0;0.5");
     EXPECT_EQ(ReadRectFAttribute(&e, "r", RectF(1, 1, 1, 1)), RectF(1, 1, 1, 1));
+}
+
+namespace {
+
+// The readers as they stood when each measured its numbers with a second
+// pattern of its own: the reference for the test below.
+namespace earlier {
+
+    bool ParseInt(const char* text, i32& value)
+    {
+        int parsed = 0;
+        if (std::sscanf(text, "%d", &parsed) != 1)
+            return false;
+        value = parsed;
+        return true;
+    }
+
+    bool ParseFloat(const char* text, float& value)
+    {
+        double parsed = 0.0;
+        if (std::sscanf(text, "%lf", &parsed) != 1)
+            return false;
+        value = static_cast<float>(parsed);
+        return true;
+    }
+
+    bool ParseVector2(const char* text, Vector2& value)
+    {
+        float x = 0.0f, y = 0.0f;
+        if (std::sscanf(text, "%f;%f", &x, &y) != 2)
+            return false;
+        value = Vector2(x, y);
+        return true;
+    }
+
+    bool ParseRectF(const char* text, RectF& value)
+    {
+        float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
+        if (std::sscanf(text, "%f;%f;%f;%f", &l, &t, &r, &b) != 4)
+            return false;
+        value = RectF(l, t, r, b);
+        return true;
+    }
+
+    u8 ClampColorByte(int value)
+    {
+        return static_cast<u8>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    }
+
+    bool ParseColor(const char* text, Color& value)
+    {
+        int a = 0, r = 0, g = 0, b = 0;
+        if (std::sscanf(text, "%i;%i;%i;%i", &a, &r, &g, &b) != 4)
+            return false;
+        value = Color(ClampColorByte(r), ClampColorByte(g), ClampColorByte(b), ClampColorByte(a));
+        return true;
+    }
+
+    std::string Trimmed(const std::string& text)
+    {
+        const char* blanks = " \t\n\r\v\f";
+        const size_t first = text.find_first_not_of(blanks);
+        if (first == std::string::npos)
+            return std::string();
+        return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    }
+
+    // What the reader returned and printed for the text of attribute "v" of <E>.
+    template <class T>
+    std::string Read(const char* text, T& value, bool (*parse)(const char*, T&), const char* lengthPattern,
+        const char* needed)
+    {
+        if (!parse(text, value))
+            return std::string("v \"") + text + "\" of <E> is not " + needed + " (default used)\n";
+        int used = -1;
+        std::sscanf(text, lengthPattern, &used);
+        if (used < 0)
+            return std::string();
+        const std::string rest = Trimmed(text + used);
+        if (rest.empty())
+            return std::string();
+        return std::string("v \"") + text + "\" of <E> does not read whole: \"" + rest + "\" is left over (read as \""
+            + Trimmed(std::string(text, static_cast<size_t>(used))) + "\")\n";
+    }
+
+} // namespace earlier
+
+// The bits of each number, so that NaNs and -0 compare as they are.
+std::string Bits(float f)
+{
+    return std::to_string(std::bit_cast<u32>(f));
+}
+std::string Bits(i32 i)
+{
+    return std::to_string(i);
+}
+std::string Bits(const Vector2& v)
+{
+    return Bits(v.x) + "," + Bits(v.y);
+}
+std::string Bits(const RectF& r)
+{
+    return Bits(r.left) + "," + Bits(r.top) + "," + Bits(r.right) + "," + Bits(r.bottom);
+}
+std::string Bits(const Color& c)
+{
+    return Format("%d,%d,%d,%d", c.a, c.r, c.g, c.b);
+}
+
+} // namespace
+
+// Each reader measures what its numbers take by its own pattern: over many
+// seeded random texts it reads and tells exactly what the readers did that
+// measured with a second pattern each.
+TEST_F(PropertiesTest, ReadersReadAndTellAsTheirEarlierForm)
+{
+    // Texts of up to five fields, mostly between semicolons, each field
+    // one or two pieces of numbers, then perhaps something after them.
+    const char* const numbers[] = {"0", "7", "42", "-3", "+1", "2.5", ".5", "1e2", "1e", "1e40", "0x1f", "010", "08",
+        "99999999999", "inf", "nan", "-", ".", "", " 4", "\t5"};
+    const char* const separators[] = {";", ";", ";", ";", " ;", "; ", ",", "", "x"};
+    const char* const tails[] = {"", "", "", " ", "\t", "\n", "\r\n", "px", ";", ",5", "abc", " 1", "\xc3\xbc"};
+    std::mt19937 random(20261215);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)];
+    };
+    std::uniform_int_distribution<int> fieldCount(0, 5);
+    std::uniform_int_distribution<int> pieceCount(1, 2);
+    std::string expected, got, expectedValues, gotValues;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (int field = fieldCount(random); field > 0; --field) {
+            for (int n = pieceCount(random); n > 0; --n)
+                text += pick(numbers);
+            if (field > 1)
+                text += pick(separators);
+        }
+        text += pick(tails);
+        TiXmlElement e("E");
+        e.SetAttribute("v", text.c_str());
+        const char* t = text.c_str();
+
+        i32 i = 42;
+        expected += earlier::Read(t, i, earlier::ParseInt, "%*d%n", "a whole number");
+        expectedValues += Bits(i) + " ";
+        gotValues += Bits(ReadIntAttribute(&e, "v", 42)) + " ";
+        float f = 2.0f;
+        expected += earlier::Read(t, f, earlier::ParseFloat, "%*f%n", "a number");
+        expectedValues += Bits(f) + " ";
+        gotValues += Bits(ReadFloatAttribute(&e, "v", 2.0f)) + " ";
+        Vector2 v(9, 9);
+        expected += earlier::Read(t, v, earlier::ParseVector2, "%*f;%*f%n", "two numbers x;y");
+        expectedValues += Bits(v) + " ";
+        gotValues += Bits(ReadVector2Attribute(&e, "v", Vector2(9, 9))) + " ";
+        RectF r(1, 2, 3, 4);
+        expected += earlier::Read(t, r, earlier::ParseRectF, "%*f;%*f;%*f;%*f%n", "four numbers left;top;right;bottom");
+        expectedValues += Bits(r) + " ";
+        gotValues += Bits(ReadRectFAttribute(&e, "v", RectF(1, 2, 3, 4))) + " ";
+        Color c(1, 2, 3, 4);
+        expected += earlier::Read(t, c, earlier::ParseColor, "%*i;%*i;%*i;%*i%n", "a colour alpha;red;green;blue");
+        expectedValues += Bits(c) + "\n";
+        gotValues += Bits(ReadColorAttribute(&e, "v", Color(1, 2, 3, 4))) + "\n";
+    }
+    got = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(gotValues, expectedValues);
 }
 
 TEST_F(PropertiesTest, WritersWriteOnlyWhatDiffersInTheirFormats)
