@@ -2,6 +2,17 @@
 # Usage in a test: source "$(dirname "$0")/lib/common.bash" "$@"
 set -euo pipefail
 
+# A command that fails where the test does not look at its status ends the
+# test (set -e); this line says which one did, so that no failure goes
+# unexplained. (set -E carries the trap into functions.)
+e2e_failed_command() {
+    local status="$1" line="$2" command="$3"
+    [[ $- == *e* ]] || return 0
+    echo "FAIL: '$command' ended with status $status (${BASH_SOURCE[1]##*/} line $line)" >&2
+}
+set -E
+trap 'e2e_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
+
 E2E_EXE="$(realpath "$1")"
 E2E_SRC="$(cd "$2" && pwd)"
 E2E_BUILD="$(cd "$3" && pwd)"
@@ -663,9 +674,9 @@ wait_box() {
 # Clicks the OK button of the box read last (read_box), at its bottom in
 # the middle, with the mouse resting on it a moment first.
 click_box_ok() {
-    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
+    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29)) || e2e_fail "could not move the pointer onto the box"
     sleep 0.3
-    xdotool click 1
+    xdotool click 1 || e2e_fail "could not click the box's OK button"
 }
 
 # Whether no box titled Panic is left, shown or not.
