@@ -147,7 +147,6 @@ void CSoundChannel::Play()
     if (!m_initialised)
         return;
     if (!m_playing && m_streaming) {
-        m_nextBuffer = 0;
         const u32 filled = FillBuffers(0, 2);
         QueueBuffers(0, filled);
     }
@@ -170,7 +169,6 @@ void CSoundChannel::Stop()
                 ALuint names[2] = {0, 0};
                 alSourceUnqueueBuffers(m_source, queued, names);
             }
-            m_nextBuffer = 0;
         }
     }
     m_playing = false;
@@ -236,12 +234,12 @@ void CSoundChannel::PlayOnIfRanDry()
     alGetSourcei(m_source, AL_BUFFERS_QUEUED, &queued);
     // What was queued before the refill (one buffer at most) was heard.
     if (queued > 1) {
-        // OpenAL takes off the head of the queue and writes its name.
+        // OpenAL takes off the head of the queue and writes its name; the
+        // refill heads the queue now, and the buffer heard is refilled
+        // behind it.
         ALuint heard = 0;
         alSourceUnqueueBuffers(m_source, 1, &heard);
         const u32 freed = heard == m_buffers[1] ? 1 : 0;
-        // The refill heads the queue now.
-        m_nextBuffer = freed ^ 1u;
         if (FillBuffers(freed, 1) > 0)
             QueueBuffers(freed, 1);
     }
@@ -257,11 +255,10 @@ bool CSoundChannel::Update()
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     if (processed == 1) {
         // OpenAL takes off the finished buffer, the head of the queue, and
-        // writes its name; the other buffer heads the queue now.
+        // writes its name: that buffer is refilled.
         ALuint finished = 0;
         alSourceUnqueueBuffers(m_source, 1, &finished);
         const u32 freed = finished == m_buffers[1] ? 1 : 0;
-        m_nextBuffer = freed ^ 1u;
         if (FillBuffers(freed, 1) > 0) {
             QueueBuffers(freed, 1);
             PlayOnIfRanDry();
@@ -288,7 +285,6 @@ bool CSoundChannel::Update()
         // The source ran dry.
         ALuint finished[2] = {0, 0};
         alSourceUnqueueBuffers(m_source, 2, finished);
-        m_nextBuffer = 0;
         const u32 filled = FillBuffers(0, 2);
         if (filled > 0) {
             QueueBuffers(0, filled);

@@ -12,8 +12,10 @@ class CSoundData;
 // OpenAL whole; longer data streams through the two buffers, which are
 // refilled as OpenAL finishes them, and a looping stream wraps its reads
 // to the start of the data. A stream whose source runs dry plays on from the
-// first buffer it has not played. Used by the sound manager only, on whichever
-// thread runs its update.
+// first buffer it has not played. The buffer refilled next is the one OpenAL
+// names as it takes it off the head of the queue: the channel keeps no note of
+// its own of which buffer that is. Used by the sound manager only, on
+// whichever thread runs its update.
 class CSoundChannel {
 public:
     explicit CSoundChannel(u32 bufferSize);
@@ -44,7 +46,6 @@ public:
     float GetGain() const { return m_gain; }
     bool GetLoop() const { return m_loop; }
     bool IsStreaming() const { return m_streaming; }
-    u32 GetNextBuffer() const { return m_nextBuffer; }
     u32 GetDataPosition() const { return m_dataPosition; }
     u32 GetBufferSize() const { return m_bufferSize; }
     ALuint GetBuffer(u32 index) const { return m_buffers[index]; }
@@ -68,7 +69,6 @@ private:
     bool m_loop = false;
     CMemoryStream m_staging;
     ALuint m_buffers[2] = {0, 0};
-    u32 m_nextBuffer = 0;
     bool m_streaming = false;
     u32 m_dataPosition = 0;
 };

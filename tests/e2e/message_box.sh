@@ -33,13 +33,16 @@ while :; do
     y="$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *\(-\?[0-9]*\).*/\1/p')"
     w="$(echo "$info" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')"
     h="$(echo "$info" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')"
-    import -window root "$E2E_DIR/root.png"
-    convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$shot"
+    [ -n "$x" ] && [ -n "$y" ] && [ -n "$w" ] && [ -n "$h" ] || e2e_fail "xwininfo gives no place for the box: $info"
+    import -window root "$E2E_DIR/root.png" || e2e_fail "could not take a picture of the screen"
+    convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$shot" \
+        || e2e_fail "could not cut the box (${w}x${h}+${x}+${y}) out of the screen's picture"
     if [ ! -f "$ref" ] && [ "${E2E_UPDATE_REFERENCES:-}" = 1 ]; then
         sleep 2
-        import -window root "$E2E_DIR/root.png"
+        import -window root "$E2E_DIR/root.png" || e2e_fail "could not take a picture of the screen"
         mkdir -p "$E2E_REFS"
-        convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$ref"
+        convert "$E2E_DIR/root.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off "$ref" \
+            || e2e_fail "could not write the reference $ref"
         echo "wrote reference $ref"
     fi
     [ -f "$ref" ] || e2e_fail "no reference picture $ref"
@@ -66,8 +69,12 @@ wait_frames 3
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT: $(cat "$E2E_DIR/game-box.err")"
 # The credits have no column for the language either, which is told on
-# standard error at their header row.
-header_line="$(grep -n '<Row>' "$E2E_SRC/samples/Assets/Locale/credits.xml" | head -n 1 | cut -d: -f1)"
+# standard error at their header row. (grep stops at the first row itself:
+# a head that cut it short could kill it by a broken pipe, which pipefail
+# would turn into the end of the test.)
+credits="$E2E_SRC/samples/Assets/Locale/credits.xml"
+header_line="$(grep -m 1 -n '<Row>' "$credits" | cut -d: -f1)" || e2e_fail "could not read $credits"
+[ -n "$header_line" ] || e2e_fail "$credits has no row"
 expected="Panic: $MESSAGE
 Locale/credits.xml:$header_line: header row names no column for language \"fr\" of config.xml (the first language's texts shown)"
 [ "$(cat "$E2E_DIR/game-box.err")" = "$expected" ] \

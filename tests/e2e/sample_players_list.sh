@@ -7,7 +7,7 @@
 # starts the game, and after a restart that player is known: the name is
 # taken. Standard error stays quiet.
 # A first start whose personal folder cannot be written (an empty Profiles
-# folder made unchangeable with chattr +i) makes no player and runs no
+# folder made unwritable: e2e_unwritable_folder) makes no player and runs no
 # script error: the engine's own two messages (the player's folder at start,
 # the list at exit: on standard error here) are all it reports; the main
 # menu says that no progress can be kept, and "New game" says it again
@@ -63,9 +63,8 @@ e2e_close_and_wait "$E2E_TITLE"
 # --- A first start whose personal folder cannot be written.
 rm -rf "$PERSONAL"
 mkdir -p "$PERSONAL/Profiles"
-chattr +i "$PERSONAL/Profiles" || e2e_fail "chattr +i is refused here"
-# The folder is made changeable again before the test's folder goes.
-trap 'status=$?; chattr -i "$PERSONAL/Profiles" 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+e2e_unwritable_folder "$PERSONAL/Profiles"
+echo "the Profiles folder cannot be written ($E2E_UNWRITABLE_WAY)"
 export ENGINE_MESSAGEBOX=stderr
 # The notice lasts a few seconds: the game is held from its first frame,
 # and again from the click on "New game", until the test has seen it.
@@ -88,5 +87,5 @@ expected="Panic: Error creating profile directory
 Panic: Error saving profiles ($PERSONAL/Profiles/profiles.bin)"
 [ "$told" = "$expected" ] || e2e_fail "the game reported: $told"
 [ -z "$(ls -A "$PERSONAL/Profiles")" ] || e2e_fail "something was written: $(ls -A "$PERSONAL/Profiles")"
-chattr -i "$PERSONAL/Profiles"
+e2e_writable_again
 echo "sample players list: ok"

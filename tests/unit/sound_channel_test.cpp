@@ -370,6 +370,38 @@ TEST_F(SoundChannelTest, AllMusicChannelsRefuseASound)
     EXPECT_TRUE(sim::MessageBoxes().empty());
 }
 
+// A channel that plays out leaves its priority's line: a later steal takes
+// the oldest channel that still holds the priority, never the one that
+// played out (taken again since, or freed).
+TEST_F(SoundChannelTest, AChannelThatPlaysOutNoLongerHoldsItsPlaceInItsPriority)
+{
+    {
+        // Music: the one that played out is taken again, so it is the
+        // newest; the next steal takes the oldest music.
+        CSoundChannelPool pool(2, 1000);
+        CSoundChannel* older = pool.Allocate(0);
+        CSoundChannel* newer = pool.Allocate(0);
+        ASSERT_TRUE(older && newer);
+        ASSERT_TRUE(pool.SetPlayingOut(older));
+        EXPECT_EQ(pool.Allocate(0), older);
+        EXPECT_EQ(pool.Allocate(0), newer);
+        EXPECT_EQ(pool.Allocate(0), older);
+    }
+    {
+        // A played-out channel that is freed is never chosen to be stolen.
+        CSoundChannelPool pool(2, 1000);
+        CSoundChannel* first = pool.Allocate(4);
+        CSoundChannel* second = pool.Allocate(4);
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(pool.SetPlayingOut(first));
+        EXPECT_TRUE(pool.Free(first));
+        EXPECT_EQ(pool.Allocate(3), first);
+        EXPECT_EQ(pool.Allocate(2), second);
+        EXPECT_EQ(pool.GetBusyPriority(second), 2);
+    }
+    EXPECT_TRUE(sim::MessageBoxes().empty());
+}
+
 TEST_F(SoundChannelTest, SeekingWholeDataPlaysOnFromThePosition)
 {
     CSoundChannel channel(0x18000);

@@ -2,6 +2,17 @@
 # Usage in a test: source "$(dirname "$0")/lib/common.bash" "$@"
 set -euo pipefail
 
+# A command that fails where the test does not look at its status ends the
+# test (set -e); this line says which one did, so that no failure goes
+# unexplained. (set -E carries the trap into functions.)
+e2e_failed_command() {
+    local status="$1" line="$2" command="$3"
+    [[ $- == *e* ]] || return 0
+    echo "FAIL: '$command' ended with status $status (${BASH_SOURCE[1]##*/} line $line)" >&2
+}
+set -E
+trap 'e2e_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
+
 E2E_EXE="$(realpath "$1")"
 E2E_SRC="$(cd "$2" && pwd)"
 E2E_BUILD="$(cd "$3" && pwd)"
@@ -80,6 +91,7 @@ e2e_cleanup() {
             echo "--- the game had ended" >&2
         fi
     fi
+    e2e_writable_again || true
     if [ -n "${E2E_PID:-}" ]; then
         # A game held on a frame (hold_frames) runs again, so that it can end.
         rm -f "$E2E_DIR"/gate-*
@@ -100,6 +112,89 @@ e2e_cleanup() {
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Makes the folder given one that the game cannot write into, for every
+# game started after it (start_game), by the first way that holds here:
+#   chattr +i (root, on a file system that keeps the flag);
+#   chmod a-w (a user whom file modes stop);
+#   a read-only bind mount of the folder in a mount namespace of the game's
+#   own (unshare -m; unshare -rm in a user namespace of its own where the
+#   user may not mount), which ends with the game: E2E_LAUNCHER starts it.
+# Each way counts only once a file cannot be made in the folder the way the
+# game would make it. Where no way holds, the test is skipped (77) and says
+# why. e2e_writable_again undoes it; e2e_cleanup does too.
+E2E_UNWRITABLE=""
+E2E_UNWRITABLE_WAY=""
+e2e_unwritable_folder() {
+    local dir="$1" probe="$1/.e2e-probe" tried=""
+    [ -d "$dir" ] || e2e_fail "no folder $dir to make unwritable"
+    [ -z "$E2E_UNWRITABLE" ] || e2e_fail "$E2E_UNWRITABLE is unwritable already"
+    E2E_UNWRITABLE="$dir"
+    E2E_UNWRITABLE_LAUNCHER=(${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"})
+    E2E_UNWRITABLE_MODE="$(stat -c %a "$dir")"
+
+    if chattr +i "$dir" 2>/dev/null; then
+        E2E_UNWRITABLE_WAY=chattr
+        e2e_refuses_files "$probe" && return 0
+        e2e_writable_again
+        E2E_UNWRITABLE="$dir"
+        tried+=" chattr +i is kept but does not stop this user;"
+    else
+        tried+=" chattr +i is refused;"
+    fi
+
+    chmod a-w "$dir"
+    E2E_UNWRITABLE_WAY=chmod
+    e2e_refuses_files "$probe" && return 0
+    e2e_writable_again
+    E2E_UNWRITABLE="$dir"
+    tried+=" file modes do not stop this user;"
+
+    # The mount is made in the namespace by the shell that then becomes the
+    # game; any launcher given before runs the game in it.
+    local unshare
+    for unshare in "unshare -m" "unshare -rm"; do
+        # shellcheck disable=SC2016 # expanded by the shell in the namespace
+        E2E_LAUNCHER=($unshare --propagation private sh -c \
+            'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && shift && exec "$@"' \
+            e2e-read-only "$dir" ${E2E_UNWRITABLE_LAUNCHER[@]+"${E2E_UNWRITABLE_LAUNCHER[@]}"})
+        E2E_UNWRITABLE_WAY=mount
+        if "${E2E_LAUNCHER[@]}" true 2>/dev/null; then
+            e2e_refuses_files "$probe" && return 0
+            tried+=" a read-only mount by $unshare does not stop this user;"
+        else
+            tried+=" $unshare cannot mount the folder read-only;"
+        fi
+        e2e_writable_again
+        E2E_UNWRITABLE="$dir"
+    done
+    E2E_UNWRITABLE=""
+    echo "SKIPPED: no way to make a folder unwritable here:${tried%;}." >&2
+    exit 77
+}
+
+# Whether the game cannot make the file given (left out when it could).
+e2e_refuses_files() {
+    local probe="$1"
+    if ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} sh -c ': >"$1"' e2e-probe "$probe" 2>/dev/null \
+        || [ -e "$probe" ]; then
+        rm -f "$probe" 2>/dev/null || true
+        return 1
+    fi
+    return 0
+}
+
+# Lets the game write into the folder of e2e_unwritable_folder again.
+e2e_writable_again() {
+    [ -n "${E2E_UNWRITABLE:-}" ] || return 0
+    case "$E2E_UNWRITABLE_WAY" in
+    chattr) chattr -i "$E2E_UNWRITABLE" ;;
+    chmod) chmod "$E2E_UNWRITABLE_MODE" "$E2E_UNWRITABLE" ;;
+    mount) E2E_LAUNCHER=(${E2E_UNWRITABLE_LAUNCHER[@]+"${E2E_UNWRITABLE_LAUNCHER[@]}"}) ;;
+    esac
+    E2E_UNWRITABLE=""
+    E2E_UNWRITABLE_WAY=""
 }
 
 # Waits until a window titled like the argument is mapped (up to the
@@ -579,9 +674,9 @@ wait_box() {
 # Clicks the OK button of the box read last (read_box), at its bottom in
 # the middle, with the mouse resting on it a moment first.
 click_box_ok() {
-    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29))
+    xdotool mousemove --window "$BOX" $((BOX_W / 2)) $((BOX_H - 29)) || e2e_fail "could not move the pointer onto the box"
     sleep 0.3
-    xdotool click 1
+    xdotool click 1 || e2e_fail "could not click the box's OK button"
 }
 
 # Whether no box titled Panic is left, shown or not.
