@@ -566,6 +566,19 @@ window_shows() {
     [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -le "$E2E_STRAY_PIXELS" ]
 }
 
+# As window_shows, with the pointer put at the point of the game's frame
+# given first before each look: a window that has just gone full screen can
+# still be moving when the pointer is first put, which leaves it elsewhere.
+# A move to where the pointer already is makes no event, so the game sees
+# one move at most.
+window_shows_pointer_at() {
+    local x y
+    read -r x y <<<"$(frame_point "$1" "$2")"
+    shift 2
+    xdotool mousemove --window "$WINDOW" "$x" "$y"
+    window_shows "$@"
+}
+
 # Where the pointer rests while a picture is compared: POINTER=(x y) in the
 # game's frame, by default its top-left corner.
 # Waits until the window shows the reference picture $E2E_REFS/$1.png, the
@@ -576,11 +589,9 @@ wait_picture() {
     local name="$1"
     shift
     local ref="$E2E_REFS/$name.png" shot="$E2E_DIR/shot.png" expected="$E2E_DIR/expected.png" size diff=""
-    if [ -n "${POINTER[*]:-}" ]; then
-        point_at "${POINTER[@]}"
-    else
-        point_at 1 1
-    fi
+    local -a rest=(1 1)
+    [ -z "${POINTER[*]:-}" ] || rest=("${POINTER[@]}")
+    point_at "${rest[@]}"
     size="$(window_size)"
     if [ ! -f "$ref" ]; then
         [ "${E2E_UPDATE_REFERENCES:-}" = 1 ] || e2e_fail "no reference picture $ref"
@@ -591,7 +602,7 @@ wait_picture() {
     fi
     cp "$ref" "$expected"
     mask_image "$expected" "$@"
-    if wait_until --step "$name" window_shows "$expected" "$size" "$@"; then
+    if wait_until --step "$name" window_shows_pointer_at "${rest[@]}" "$expected" "$size" "$@"; then
         echo "step $name: ok"
         return 0
     fi
