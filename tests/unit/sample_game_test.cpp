@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -207,6 +208,11 @@ struct EarlierSaves {
     const char* folder; // under tests/data/saves
     int version;
 };
+
+void PrintTo(const EarlierSaves& saves, std::ostream* out)
+{
+    *out << saves.folder << " (version " << saves.version << ")";
+}
 
 class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamInterface<EarlierSaves> {};
 
