@@ -220,7 +220,8 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 
 // Saves made by earlier versions of the sample: before the saves held a
 // version (earlier_version), and those of the last release (last_release,
-// version 2), whose scripts this version's changed. A save holds the code
+// version 2, made by commit 267d39b: "Player" started over, found the boat
+// and saved to slot 1), whose scripts this version's changed. A save holds the code
 // of its version, which this version's application handlers cannot run
 // with: such a save is told as one of another version in every list and is
 // never loaded. The game goes on as it was, its own saves load, standard
