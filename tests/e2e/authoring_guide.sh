@@ -7,10 +7,11 @@
 # hides it, plays its tone (OpenAL Soft's wave output holds the tone's band
 # after the click and not before) and writes the save of the current
 # profile, that the Quit button ends the program with status 0, and that
-# nothing was reported on standard error. The click is placed in the wave
-# output by the output's own length when it was given (the writer adds to
-# the file as it mixes, falling behind the clock on a busy machine), never
-# by the clock.
+# nothing was reported on standard error; and that the guide's save-version
+# example, run at a second start, finds the save of the first. The click is
+# placed in the wave output by the output's own length when it was given
+# (the writer adds to the file as it mixes, falling behind the clock on a
+# busy machine), never by the clock.
 source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -196,3 +197,48 @@ after="$(tone_level "$CLICK_IN_WAVE" "$(wave_fact -D)")"
 echo "tone band: before the click (the first $CLICK_IN_WAVE s of the wave output) $before, after $after"
 awk -v b="$before" 'BEGIN { exit !(b < 0.004) }' || e2e_fail "the tone's band is not quiet before the click ($before)"
 awk -v a="$after" 'BEGIN { exit !(a > 0.01) }' || e2e_fail "no tone after the click ($after)"
+
+# --- the save-version example (saveversion.lua), run as printed
+# A second start, from another working folder, with saveversion.lua and a
+# check of the test's own among the application's scripts: the example
+# finds config.xml beside the program, reads the personal folder's name
+# from it, and finds the player's save (made by the click above, before the
+# saves held a version: version 1).
+CHECK="$E2E_DIR/saveversion-check.txt"
+cat >"$GAME/Assets/Application/Scripts/guidecheck.lua" <<LUA
+local out = io.open("$CHECK", "w")
+out:write(tostring(saveVersion.personalFolder()), "\n", tostring(saveVersion.playerFolder()), "\n",
+    tostring(saveVersion.of("autosave")), "\n")
+out:close()
+LUA
+sed -i 's|</SCRIPTS>|<SCRIPT name="saveversion.lua"/><SCRIPT name="guidecheck.lua"/></SCRIPTS>|' \
+    "$GAME/Assets/Application/Application.xml"
+grep -q guidecheck.lua "$GAME/Assets/Application/Application.xml" || e2e_fail "Application.xml lists no SCRIPTS"
+export ALSOFT_DRIVERS=null
+export XDG_RUNTIME_DIR="$E2E_DIR/run-second"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+(cd / && exec "$GAME/quorvane") 2>"$E2E_DIR/game.err" &
+E2E_PID=$!
+started=$SECONDS
+until [ -s "$CHECK" ]; do
+    [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "saveversion.lua was not run: $(cat "$E2E_DIR/game.err")"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended: $(cat "$E2E_DIR/game.err")"
+    sleep 0.2
+done
+e2e_wait_window "$TITLE" "$WAIT_SECONDS" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
+kill -TERM "$E2E_PID"
+set +e
+wait "$E2E_PID"
+status=$?
+set -e
+E2E_PID=""
+mapfile -t seen <"$CHECK"
+echo "saveversion.lua: personal folder ${seen[0]}, player's folder ${seen[1]}, version of the save ${seen[2]}"
+[ "${seen[0]}" = TinyGame ] || e2e_fail "saveversion.lua read the personal folder '${seen[0]}', not TinyGame"
+[[ "${seen[1]}" == "$XDG_DATA_HOME/TinyGame/Profiles/prof_"*/ ]] \
+    || e2e_fail "saveversion.lua found the player's folder '${seen[1]}'"
+[ "${seen[2]}" = 1 ] || e2e_fail "saveversion.lua read the version '${seen[2]}' of the save, not 1"
+[ "$status" -eq 0 ] || e2e_fail "the second start exited with $status: $(cat "$E2E_DIR/game.err")"
+[ ! -s "$E2E_DIR/game.err" ] || e2e_fail "the second start reported: $(cat "$E2E_DIR/game.err")"
+echo "the save-version example ran"

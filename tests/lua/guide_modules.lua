@@ -26,8 +26,11 @@ test.writeAsset("GUI/fixes/gui.xml", [[<PACK><GUI><DESKTOP name="fixes" pivot="-
 test.writeAsset("GUI/fixes/Scripts/fixes.lua", "-- fixes.lua\nfunction price() return 2 end\n")
 
 assert(loadstring(test.guideFile("Assets/Application/Scripts/saveversion.lua")))()
--- This test's personal_folder_name.
-saveVersion.PERSONAL_FOLDER = "LibTest"
+-- config.xml (personal_folder_name="LibTest") lies beside the simulated
+-- program, not among the files the test maps.
+local programFolder = test.programFolder
+saveVersion.programFolder = function() return programFolder end
+assert(saveVersion.personalFolder() == "LibTest")
 assert(saveVersion.of("modules") == nil, "no save yet")
 -- A save of an older version, and one made before the saves held one.
 saveVersion.stamp = saveVersion.MARK .. 1 .. ";"

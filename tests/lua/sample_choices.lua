@@ -2,7 +2,10 @@
 -- with a name some player has, the three save slots, and the "Game saved"
 -- notice under the in-game menu.
 -- (The notes of save times go to the test's personal folder.)
-saveTimes.PERSONAL_FOLDER = "LibTest"
+-- config.xml lies beside the simulated program, not among the files mapped
+-- (a load takes `test` away, so the function keeps the folder itself).
+local programFolder = test.programFolder
+saveTimes.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 system.saveSettings()

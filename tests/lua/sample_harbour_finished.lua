@@ -4,7 +4,10 @@
 -- still. (Opened at once, the window would show the notice itself, and the
 -- notice's time would stand still with the game.)
 -- (The notes of save times go to the test's personal folder.)
-saveTimes.PERSONAL_FOLDER = "LibTest"
+-- config.xml lies beside the simulated program, not among the files mapped
+-- (a load takes `test` away, so the function keeps the folder itself).
+local programFolder = test.programFolder
+saveTimes.programFolder = function() return programFolder end
 
 -- Frames that may save keep the test's own table aside.
 local advance = advanceSaving

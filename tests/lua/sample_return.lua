@@ -6,7 +6,10 @@
 -- do: the options close, "Well done" goes to the main menu, the quit
 -- question quits.
 -- (The notes of save times go to the test's personal folder.)
-saveTimes.PERSONAL_FOLDER = "LibTest"
+-- config.xml lies beside the simulated program, not among the files mapped
+-- (a load takes `test` away, so the function keeps the folder itself).
+local programFolder = test.programFolder
+saveTimes.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 

@@ -2,7 +2,10 @@
 -- of the screen: settings that cannot be written, a name not typed, a
 -- player that cannot be made; and the time shown for a save.
 -- (The notes of save times go to the test's personal folder.)
-saveTimes.PERSONAL_FOLDER = "LibTest"
+-- config.xml lies beside the simulated program, not among the files mapped
+-- (a load takes `test` away, so the function keeps the folder itself).
+local programFolder = test.programFolder
+saveTimes.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 local folder = "Profiles/" .. profile.getDirectoryName(0) .. "/"

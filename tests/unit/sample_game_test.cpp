@@ -3,10 +3,15 @@
 // file of it reads without a mistake told on standard error.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +58,16 @@ protected:
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         m_startErrors = testing::internal::GetCapturedStderr();
         sim::ClearMessageBoxes();
+        PointScriptsAtProgramFolder();
+    }
+
+    // The scripts find config.xml beside the program among the files the
+    // process maps, where the simulated program is not: they are pointed at
+    // its folder.
+    void PointScriptsAtProgramFolder() const
+    {
+        ASSERT_TRUE(g_pLuaMan->ExecuteString(
+            "saveTimes.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
     }
 
     void TearDown() override
@@ -185,16 +200,36 @@ TEST_F(SampleGameTest, ANoticeShowsInTheOpenMenuElseAsAScreenOfItsOwn)
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }
 
-// Saves made by the version of the sample before the saves held a version
-// (tests/data/saves/earlier_version: its autosave and a save to slot 1,
-// made by playing it). A save holds the code of its version, which this
-// version's application handlers cannot run with: such a save is told as
-// one of another version in every list and is never loaded. The game goes
-// on as it was, its own saves load, standard error stays quiet, and the
-// files are kept.
-TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
+namespace {
+
+// Saves of an earlier version of the sample, each its autosave and a save
+// to slot 1, made by playing it, and the version they hold.
+struct EarlierSaves {
+    const char* folder; // under tests/data/saves
+    int version;
+};
+
+void PrintTo(const EarlierSaves& saves, std::ostream* out)
 {
-    const fs::path fixtures = fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/earlier_version";
+    *out << saves.folder << " (version " << saves.version << ")";
+}
+
+class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamInterface<EarlierSaves> {};
+
+} // namespace
+
+// Saves made by earlier versions of the sample: before the saves held a
+// version (earlier_version), and those of the last release (last_release,
+// version 2, made by commit 267d39b: "Player" started over, found the boat
+// and saved to slot 1), whose scripts this version's changed. A save holds the code
+// of its version, which this version's application handlers cannot run
+// with: such a save is told as one of another version in every list and is
+// never loaded. The game goes on as it was, its own saves load, standard
+// error stays quiet, no box shows, and the files are kept.
+TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
+{
+    const fs::path fixtures = fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves" / GetParam().folder;
+    const std::string version = std::to_string(GetParam().version);
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
     auto advance = [this](double seconds) {
         for (int i = 0; i < 10; ++i) {
@@ -203,13 +238,13 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
         }
     };
     testing::internal::CaptureStderr();
-    run("saveTimes.PERSONAL_FOLDER = 'Sample'; profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
     const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     const char* const saves[] = {"autosave.sav", "slot1.sav"};
     for (const char* save : saves)
         fs::copy_file(fixtures / save, folder / save);
-    run("assert(saveVersion.ofSave('autosave') == 1 and saveVersion.ofSave('slot1') == 1)");
+    run("assert(saveVersion.ofSave('autosave') == " + version + " and saveVersion.ofSave('slot1') == " + version + ")");
     run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.canContinue('slot2'))");
     // A save cut short (its script state ends early) is of no version: the
     // load tells that it is damaged.
@@ -318,6 +353,315 @@ TEST_F(SampleGameTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     EXPECT_EQ(apptest::ReadBytes(folder / "slot1.sav"), apptest::ReadBytes(fixtures / "slot1.sav"));
 }
 
+INSTANTIATE_TEST_SUITE_P(Saves, SampleEarlierSaveTest,
+    testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}),
+    [](const testing::TestParamInfo<EarlierSaves>& info) { return std::string(info.param.folder); });
+
+namespace {
+
+// What a save of the sample carries of its code, file by file (paths from
+// the source folder): every Lua script of its assets (the application's,
+// the GUI packs' and the locations'), and the handler texts (on_…
+// attributes) of every XML file whose elements a save holds: the level,
+// its locations and the GUI packs. Application.xml is left out: its
+// handlers are read from the game's files at each start, never from a
+// save. Each is recorded as the CRC-32 of its text in hexadecimal.
+std::map<std::string, std::string> CarriedScripts()
+{
+    const fs::path source(ENGINE_SOURCE_DIR);
+    const fs::path assets = source / "samples/Assets";
+    std::map<std::string, std::string> digests;
+    const auto add = [&digests](const fs::path& file, const std::string& text) {
+        char hex[9];
+        std::snprintf(hex, sizeof(hex), "%08lx",
+            crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+        digests[fs::relative(file, fs::path(ENGINE_SOURCE_DIR)).generic_string()] = hex;
+    };
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        const fs::path& file = entry.path();
+        if (file.extension() == ".lua") {
+            add(file, apptest::ReadBytes(file));
+        } else if (file.extension() == ".xml" && file != assets / "Application/Application.xml") {
+            TiXmlDocument document;
+            if (!document.LoadFile(file.string()))
+                continue;
+            std::string handlers;
+            std::vector<const TiXmlElement*> pending{document.RootElement()};
+            while (!pending.empty()) {
+                const TiXmlElement* element = pending.back();
+                pending.pop_back();
+                if (element == nullptr)
+                    continue;
+                for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+                    if (std::string(a->Name()).rfind("on_", 0) == 0)
+                        handlers += std::string(element->Value()) + " " + a->Name() + "=" + a->Value() + "\n";
+                }
+                std::vector<const TiXmlElement*> children;
+                for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
+                     child = child->NextSiblingElement())
+                    children.push_back(child);
+                pending.insert(pending.end(), children.rbegin(), children.rend());
+            }
+            if (!handlers.empty())
+                add(file, handlers);
+        }
+    }
+    return digests;
+}
+
+} // namespace
+
+// A save carries the code of the version that made it (the whole Lua state,
+// and the handler texts of the level, its locations and the open GUI
+// packs), and a loaded save runs that code. So when any of it changes, the
+// save version must decide about the saves made before: either they are of
+// another version (saveVersion.CURRENT in screens.lua goes up), or a test
+// shows that the new scripts carry them on. tests/data/saves/
+// carried_scripts.txt records the digests of what the saves of the current
+// version carry; this test fails until the list is written anew with the
+// version that decided.
+TEST(SampleSaveVersion, TheScriptsASaveCarriesChangeOnlyWithTheSaveVersionDeciding)
+{
+    const fs::path source(ENGINE_SOURCE_DIR);
+    std::smatch match;
+    const std::string screens = apptest::ReadBytes(source / "samples/Assets/Application/Scripts/screens.lua");
+    ASSERT_TRUE(std::regex_search(screens, match, std::regex(R"(\nsaveVersion\.CURRENT = (\d+)\n)")))
+        << "screens.lua sets no saveVersion.CURRENT";
+    const std::string current = match[1];
+
+    const fs::path listPath = source / "tests/data/saves/carried_scripts.txt";
+    std::string recordedVersion;
+    std::map<std::string, std::string> recorded;
+    std::istringstream list(apptest::ReadBytes(listPath));
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.rfind("version ", 0) == 0)
+            recordedVersion = line.substr(8);
+        else if (line.size() > 9)
+            recorded[line.substr(9)] = line.substr(0, 8);
+    }
+
+    const std::map<std::string, std::string> now = CarriedScripts();
+    std::string changed;
+    for (const auto& [file, digest] : now) {
+        const auto before = recorded.find(file);
+        if (before == recorded.end())
+            changed += "  new: " + file + "\n";
+        else if (before->second != digest)
+            changed += "  changed: " + file + "\n";
+    }
+    for (const auto& [file, digest] : recorded) {
+        if (now.count(file) == 0)
+            changed += "  gone: " + file + "\n";
+    }
+    std::string newList = "version " + current + "\n";
+    for (const auto& [file, digest] : now)
+        newList += digest + " " + file + "\n";
+
+    if (recordedVersion == current) {
+        EXPECT_EQ(changed, "")
+            << "What a save carries changed while saveVersion.CURRENT stayed " << current
+            << ", so the saves of version " << current << " would bring back the old code:\n"
+            << changed
+            << "Decide about those saves: raise saveVersion.CURRENT in samples/Assets/Application/Scripts/screens.lua "
+               "(CONTINUES lists only the versions this code carries on), or show by a test with a save of version "
+            << current
+            << " (as tests/data/saves/last_release) that the new scripts carry it on, on every screen. "
+               "Then record the decision: replace the lines after the comments of "
+            << listPath.string() << " with\n"
+            << newList;
+    } else {
+        ADD_FAILURE() << listPath.string() << " records the saves of version " << recordedVersion
+                      << ", and saveVersion.CURRENT is " << current
+                      << ": record what the saves of this version carry, replacing the lines after its comments with\n"
+                      << newList;
+    }
+}
+
+namespace {
+
+// The bytes of a list of players as the engine writes it
+// (Profiles/profiles.bin): the count, each player's folder name and name,
+// then the current player's name (empty for none), little-endian, the names
+// in UTF-16 (here ASCII).
+std::string ProfileList(const std::vector<std::pair<std::string, std::string>>& players, const std::string& current)
+{
+    std::string bytes;
+    const auto u32 = [&bytes](size_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto utf16 = [&bytes, &u32](const std::string& text) {
+        u32(text.size());
+        for (char c : text) {
+            bytes += c;
+            bytes += '\0';
+        }
+    };
+    u32(players.size());
+    for (const auto& [folder, name] : players) {
+        u32(folder.size());
+        bytes += folder;
+        utf16(name);
+    }
+    utf16(current);
+    return bytes;
+}
+
+} // namespace
+
+// A start whose list names the default player without a current one (the
+// list of a game that ended with no player current): the default player
+// is not made again but chosen, and the game plays; nothing says that no
+// progress can be kept.
+TEST_F(SampleGameTest, ADefaultPlayerListedButNotCurrentIsChosenAndPlays)
+{
+    const std::string name = apptest::LuaValue("utility.getStringByID('default_player')");
+    ASSERT_FALSE(name.empty());
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    const fs::path profiles = m_game->DataFolder() / "Sample/Profiles";
+    fs::remove_all(profiles);
+    fs::create_directories(profiles / "prof_0");
+    apptest::WriteBytes(profiles / "profiles.bin", ProfileList({{"prof_0", name}}, ""));
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    PointScriptsAtProgramFolder();
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), name);
+    EXPECT_EQ(apptest::LuaValue("profile.getCount()"), "1");
+    EXPECT_EQ(apptest::LuaValue("players.unwritable"), "nil");
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("guiPack.load('menu')"));
+    m_app->Tick();
+    EXPECT_EQ(apptest::LuaValue("gui.getVisible(screens.control('menu', 'notice'))"), "false");
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("menu.newGame()"));
+    m_app->Tick();
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('newgame')"), "true");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
+
+// Whether the list of players on disk lost the choice of the current
+// player (players.choiceLost, read by a loaded game): only a whole list
+// that names another player as current says so; a list cut short anywhere,
+// also inside the current player's name, or one that is not there, says
+// nothing.
+TEST_F(SampleGameTest, OnlyAWholeListNamingAnotherPlayerTellsAChoiceLost)
+{
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
+    const std::string first = apptest::LuaValue("profile.getDisplayName(0)");
+    const std::string firstFolder = apptest::LuaValue("profile.getDirectoryName(0)");
+    const std::string annFolder = apptest::LuaValue("profile.getDirectoryName(1)");
+    const fs::path list = m_game->DataFolder() / "Sample/Profiles/profiles.bin";
+    const std::vector<std::pair<std::string, std::string>> players{{firstFolder, first}, {annFolder, "Ann"}};
+    const std::string namingAnn = ProfileList(players, "Ann");
+    const std::string namingFirst = ProfileList(players, first);
+    ASSERT_EQ(apptest::ReadBytes(list), namingAnn) << "the layout written differs from the one read";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool lost;
+    } cases[] = {
+        {"naming Ann", namingAnn, false},
+        {"naming the other player", namingFirst, true},
+        {"cut short in the current name", namingFirst.substr(0, namingFirst.size() - 2), false},
+        {"cut short in the current name's length", namingFirst.substr(0, namingFirst.size() - 2 * first.size() - 2),
+            false},
+        {"cut short in a player's name", namingFirst.substr(0, 4 + 4 + firstFolder.size() + 4 + 3), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        apptest::WriteBytes(list, c.bytes);
+        EXPECT_EQ(apptest::LuaValue("players.choiceLost()"), c.lost ? "true" : "false") << c.what;
+    }
+    fs::remove(list);
+    EXPECT_EQ(apptest::LuaValue("players.choiceLost()"), "false") << "no list";
+}
+
+// A save puts "could not save" in place of the notice that shows, and once
+// stored brings that notice back; only that one. Two saves asked for in one
+// frame bring back the notice before the first, not the first's "could not
+// save"; a save stored after a failed one whose notice has shown brings
+// back nothing (the failed save's notice ended, and what it replaced is
+// old); a notice shown after the failed save comes back.
+TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceClockSeconds(0.05);
+            m_app->Tick();
+        }
+    };
+    auto shown = [] { return apptest::LuaValue("screens.shownNotice() and screens.shownNotice().textId"); };
+    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    frames(3);
+
+    // Two saves in one frame.
+    run("screens.notice('settings_failed', 30)");
+    frames(3);
+    run("saveRequest.save('autosave', false); saveRequest.save('autosave', false)");
+    frames(3);
+    EXPECT_EQ(shown(), "settings_failed") << "after two saves in one frame";
+
+    // A failed save, its notice shown, then a save that is stored.
+    fs::create_directory(folder / "slot2.sav");
+    run("screens.notice('settings_failed', 30); saveRequest.save('slot2', true)");
+    frames(3);
+    EXPECT_EQ(shown(), "save_failed");
+    sim::ClearMessageBoxes();
+    run("saveRequest.save('autosave', false)");
+    frames(3);
+    EXPECT_EQ(shown(), "nil") << "after a save stored once a failed one's notice showed";
+
+    // A failed save, then another notice, then a save that is stored.
+    run("saveRequest.save('slot2', true)");
+    frames(3);
+    EXPECT_EQ(shown(), "save_failed");
+    sim::ClearMessageBoxes();
+    run("screens.notice('player_not_kept', 30)");
+    frames(3);
+    run("saveRequest.save('autosave', false)");
+    frames(3);
+    EXPECT_EQ(shown(), "player_not_kept") << "after a notice that came after a failed save";
+    fs::remove(folder / "slot2.sav");
+}
+
+// The personal folder's name comes from config.xml alone: with a
+// personal_folder_name other than the sample's own (here "Sample"), the
+// scripts find the player's saves there, and "Continue as this player"
+// loads the player's autosave.
+TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheConfiguredFolder)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto advance = [this](double seconds) {
+        for (int i = 0; i < 10; ++i) {
+            sim::AdvanceClockSeconds(seconds / 10);
+            m_app->Tick();
+        }
+    };
+    EXPECT_EQ(apptest::LuaValue("saveTimes.personalFolderName()"), "Sample");
+    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    EXPECT_EQ(apptest::LuaValue("saveTimes.folder()"),
+        (m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)")).generic_string()
+            + "/");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    advance(0.5);
+    run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
+    advance(4);
+    ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
+    run("harbour.menu(); inGame.mainMenu()");
+    advance(0.5);
+    run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
+    advance(0.2);
+    run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
+    advance(0.5);
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
+
 // A first start whose personal folder cannot be written (a file stands
 // where the first player's folder goes, a folder where the list of players
 // is written first): no player is made, and no script fails. The engine
@@ -342,6 +686,7 @@ TEST_F(SampleGameTest, AFirstStartWhoseFolderCannotBeWrittenSaysSoAndStartsNoGam
     sim::ClearMessageBoxes();
     testing::internal::CaptureStderr();
     m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    PointScriptsAtProgramFolder();
     EXPECT_EQ(apptest::BoxTexts(), std::vector<std::string>{"Error creating profile directory"});
     sim::ClearMessageBoxes();
     EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "nil");

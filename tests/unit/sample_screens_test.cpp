@@ -193,6 +193,10 @@ protected:
         fs::remove_all(m_game->ProgramFolder() / "Assets/Logos");
         // An argument keeps the configured start (the menu) from loading.
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        // The scripts find config.xml beside the program among the files
+        // the process maps, where the simulated program is not.
+        ASSERT_TRUE(g_pLuaMan->ExecuteString(
+            "saveTimes.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
         m_app->Tick();
         sim::ClearMessageBoxes();
     }

@@ -414,6 +414,9 @@ protected:
         lua_pushstring(L, m_game->ProgramFolder().string().c_str());
         lua_pushcclosure(L, WriteProgramFile, 1);
         lua_setfield(L, -2, "writeProgramFile");
+        // The program folder, with a "/" at the end: where config.xml lies.
+        lua_pushstring(L, (m_game->ProgramFolder().generic_string() + "/").c_str());
+        lua_setfield(L, -2, "programFolder");
         lua_setglobal(L, "test");
     }
 

@@ -187,9 +187,46 @@ end
 -- the save wins.
 saveTimes = saveTimes or {}
 saveTimes.MARK = "Quorvane save made "
--- The personal_folder_name of config.xml.
-saveTimes.PERSONAL_FOLDER = "QuorvaneSample"
 saveTimes.FILE = "savetimes.txt"
+
+-- The program's folder, where config.xml lies, with a slash at the end;
+-- nil when it cannot be found. The working folder may be any other, so
+-- the program is found among the files the game has mapped
+-- (/proc/self/maps): the first whose folder holds a config.xml.
+function saveTimes.programFolder()
+    local maps = io.open("/proc/self/maps", "r")
+    if maps == nil then
+        return nil
+    end
+    local text = maps:read("*a")
+    maps:close()
+    for line in string.gmatch(text, "[^\n]+") do
+        local folder = string.match(line, "^%S+%s+%S+%s+%S+%s+%S+%s+%S+%s+(/.*/)[^/]*$")
+        local config = folder and io.open(folder .. "config.xml", "r")
+        if config then
+            config:close()
+            return folder
+        end
+    end
+    return nil
+end
+
+-- The name of the personal folder: config.xml's personal_folder_name (the
+-- engine's "Kelm" when config.xml names none); nil when config.xml cannot
+-- be read. config.xml is its only source: a game made from the sample
+-- changes it there alone.
+function saveTimes.personalFolderName()
+    local folder = saveTimes.programFolder()
+    local file = folder and io.open(folder .. "config.xml", "r")
+    if file == nil then
+        return nil
+    end
+    local text = file:read("*a")
+    file:close()
+    local config = string.match(text, "<CONFIG%s[^>]*>") or ""
+    local _, name = string.match(config, "%spersonal_folder_name%s*=%s*([\"'])(.-)%1")
+    return name or "Kelm"
+end
 
 -- The folder of the players (Profiles/ in the personal folder), with a
 -- slash at the end; nil when it cannot be found. The personal folder lies
@@ -203,7 +240,11 @@ function saveTimes.profilesFolder()
         end
         data = home .. "/.local/share"
     end
-    return data .. "/" .. saveTimes.PERSONAL_FOLDER .. "/Profiles/"
+    local name = saveTimes.personalFolderName()
+    if name == nil then
+        return nil
+    end
+    return data .. "/" .. name .. "/Profiles/"
 end
 
 -- The folder name (prof_<number>) of the named player; nil for no player.
@@ -322,10 +363,15 @@ end
 -- version 1. A version whose saves differ from those before it (its
 -- scripts or its levels changed) takes the next number; a later version
 -- that can continue some earlier saves lists their numbers in CONTINUES.
+-- Version 2's saves hold the code of the game before its players and its
+-- notices were kept as they are now: this version cannot continue them.
+-- tests/data/saves/carried_scripts.txt records what the saves of this
+-- version carry, and a test fails when a carried script changes while the
+-- number stays.
 saveVersion = saveVersion or {}
 saveVersion.MARK = "Quorvane sample save version "
-saveVersion.CURRENT = 2
-saveVersion.CONTINUES = {[2] = true}
+saveVersion.CURRENT = 3
+saveVersion.CONTINUES = {[3] = true}
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
 
 -- The unsigned 32-bit number (little-endian) at that place of the bytes;
@@ -502,11 +548,21 @@ end
 -- Whether the list of players kept on disk names another player than the
 -- current one as current: the choice of the player, made before a load,
 -- could not be written (players.choose). Nothing of the script state
--- outlives a load, so the loaded game reads the list itself: "profiles.bin"
--- in Profiles/, the number of players, then each player's folder name (its
--- length, then its bytes) and name (its length in UTF-16 units, then the
--- units), then the current player's name likewise. A list that is missing
--- or cannot be read says nothing (false).
+-- outlives a load, so the loaded game reads the list itself. The profile
+-- library tells only the list in memory: profile.load would read the one
+-- on disk, but in place of the players in memory, and would apply the
+-- settings of the player it names. The list is the engine's file
+-- "profiles.bin" in Profiles/, every number an unsigned 32-bit one,
+-- little-endian:
+--   the number of players;
+--   for each player, its folder name (the length in bytes, then the
+--   bytes: prof_<n>) and its name (the length in UTF-16 units, then the
+--   units, UTF-16LE);
+--   the current player's name, as a name above (length 0: none).
+-- The current name is matched with the listed names, and the folder of the
+-- one it matches with the current player's folder (profile.getDirectoryName),
+-- so no name is converted. A list that is missing or cut short anywhere
+-- says nothing (false).
 function players.choiceLost()
     local current = profile.getCurrent()
     local profiles = saveTimes.profilesFolder()
