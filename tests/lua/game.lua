@@ -32,6 +32,14 @@ frame()
 assert(game.isSaveExists("slot") == true)
 assert(game.getLoaderScreen("slot") == "", "saved without a loader screen")
 
+-- Two saves asked for in one frame: both are written, in the order asked.
+game.saveState("first")
+game.saveState("second")
+frame()
+assert(game.isSaveExists("first") and game.isSaveExists("second"), "both saves of a frame are written")
+game.deleteSave("first")
+game.deleteSave("second")
+
 game.deleteSave("slot")
 assert(game.isSaveExists("slot") == false)
 expectError("game.getLoaderScreen failed: Save does not exists", game.getLoaderScreen, "slot")
