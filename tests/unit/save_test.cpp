@@ -423,6 +423,21 @@ TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
     EXPECT_FALSE(g_pSaveMan->IsPending());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exists"}));
     sim::ClearMessageBoxes();
+    // The questions about saves: each line names its call.
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('slot')\n"
+                             "told = pcall(game.getLoaderScreen, 'slot')");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"-- ask.lua...\"]:2: game.isSaveExists(\"slot\") asked for with no current profile (false)\n"
+        "Panic: Profile does not exist\n"
+        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"slot\") asked for with no current profile (nothing deleted)\n"
+        "Panic: Profile does not exist\n"
+        "[string \"-- ask.lua...\"]:4: game.getLoaderScreen(\"slot\") asked for with no current profile (the call "
+        "fails)\n"
+        "Panic: Profile does not exist\n");
+    EXPECT_EQ(LuaValue("exists"), "false");
+    EXPECT_EQ(LuaValue("told"), "false");
+    sim::ClearMessageBoxes();
     std::string screen;
     EXPECT_FALSE(g_pSaveMan->SaveExists("slot"));
     EXPECT_FALSE(g_pSaveMan->DeleteSave("slot"));
