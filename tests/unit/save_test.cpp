@@ -315,6 +315,22 @@ TEST_F(SaveTest, TheGuidesBackupFromAnyHandlerIsWrittenOnceBesideALoad)
                     more += fs::exists(backup) ? 1 : 0;
                 }
                 EXPECT_EQ(more, otherAsks && (c.ofLoad || loadFirst) ? 1 : 0) << label;
+                // The running game asks again, with no load between: each
+                // time one backup, in the next frame.
+                g_pLuaMan->ExecuteString(wire);
+                for (int round = 0; round < 2; ++round) {
+                    if (c.ofLoad)
+                        g_pSaveMan->RequestLoad("slot");
+                    else
+                        g_pSaveMan->RequestSave("slot");
+                    int written = 0;
+                    for (int frame = 0; frame < 4; ++frame) {
+                        fs::remove(backup);
+                        m_app->Tick();
+                        written += fs::exists(backup) ? 1 : 0;
+                    }
+                    EXPECT_EQ(written, 1) << label << ", asked again " << round + 1;
+                }
                 EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
                 EXPECT_TRUE(BoxTexts().empty()) << label;
             }
