@@ -101,14 +101,46 @@ bool CFileSystemSource::IsSafeName(const std::string& name)
 
 CFileSystemSource::CFileSystemSource(const std::string& root) : m_root(NormalizePath(root, true)) {}
 
+namespace {
+
+bool IsControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+std::string ControlByte(unsigned char c)
+{
+    return Format("\\x%02X", c);
+}
+
+} // namespace
+
+std::string CFileSystemSource::PlainNameFault(const std::string& name)
+{
+    if (name.empty())
+        return "is empty";
+    if (name == "." || name == "..")
+        return "names a folder";
+    for (unsigned char c : name) {
+        if (IsControlByte(c))
+            return "holds a control character (" + ControlByte(c) + ")";
+        if (c == '/' || c == '\\' || c == ':')
+            return "holds a \"" + std::string(1, static_cast<char>(c)) + "\"";
+    }
+    return std::string();
+}
+
 bool CFileSystemSource::IsPlainName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    return PlainNameFault(name).empty();
+}
+
+std::string CFileSystemSource::OneLineName(const std::string& name)
+{
+    std::string shown;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-            return false;
-    return true;
+        shown += IsControlByte(c) ? ControlByte(c) : std::string(1, static_cast<char>(c));
+    return shown;
 }
 
 std::string CFileSystemSource::GetFullPath(const std::string& name)

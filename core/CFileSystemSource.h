@@ -29,6 +29,11 @@ public:
 
     const std::string& GetRoot() const { return m_root; }
 
+    // The longest file name, in bytes, that Write can store: one name on
+    // disk holds at most 255 bytes, and the temporary file written first
+    // adds ".tmp~" to it.
+    static constexpr size_t kLongestWrittenName = 255 - 5;
+
     // Whether a name stays under a root when appended to it: not absolute,
     // no drive or other colon, no ".." component. An empty name is allowed
     // (the root). True exactly when NameRefusal(name) is "".
@@ -45,9 +50,17 @@ public:
     // safe name ending in '/'): a ".." of the name may go back into it.
     // Both '/' and '\' separate the parts.
     static std::string NameRefusal(const std::string& name, const std::string& folder = std::string());
-    // Whether a name is one plain file or folder name: not empty, not "."
-    // or "..", no separator, drive colon or control byte.
+    // What keeps a name from being one plain file or folder name, in the
+    // words that follow the name in a line to an author: "is empty", "names
+    // a folder" ("." and ".."), "holds a \"/\"" (or "\\" or ":"), "holds a
+    // control character (\x09)" (bytes below 0x20 and 0x7F), the first
+    // such byte from the left; "" for a plain name.
+    static std::string PlainNameFault(const std::string& name);
+    // Whether a name is one plain file or folder name: PlainNameFault
+    // finds nothing.
     static bool IsPlainName(const std::string& name);
+    // A name as one line shows it: a control byte as \xNN.
+    static std::string OneLineName(const std::string& name);
 
 private:
     std::string m_root;

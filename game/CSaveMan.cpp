@@ -77,25 +77,11 @@ bool CSaveMan::IsPlainSaveName(const std::string& name)
 
 std::string CSaveMan::SaveNameRefusal(const std::string& name)
 {
-    if (IsPlainSaveName(name))
+    const std::string fault = CFileSystemSource::PlainNameFault(name);
+    if (fault.empty())
         return std::string();
-    // The name as one line can show it: a control byte as \xNN.
-    std::string shown;
-    std::string fault;
-    for (unsigned char c : name) {
-        const bool control = c < 0x20 || c == 0x7F;
-        const std::string written = control ? Format("\\x%02X", c) : std::string(1, static_cast<char>(c));
-        shown += written;
-        if (fault.empty() && control)
-            fault = "holds a control character (" + written + ")";
-        else if (fault.empty() && (c == '/' || c == '\\' || c == ':'))
-            fault = "holds a \"" + written + "\"";
-    }
-    if (name.empty())
-        fault = "is empty";
-    else if (name == "." || name == "..")
-        fault = "names a folder";
-    return "the save name \"" + shown + "\" " + fault + ", and a save name is one plain file name";
+    return "the save name \"" + CFileSystemSource::OneLineName(name) + "\" " + fault
+        + ", and a save name is one plain file name";
 }
 
 bool CSaveMan::Request(const std::string& name, const std::string& place, bool isLoad)
@@ -104,10 +90,7 @@ bool CSaveMan::Request(const std::string& name, const std::string& place, bool i
     // uses: a handler of it that asks for another would change it halfway.
     if (m_carryingOut)
         return false;
-    m_name = name;
-    m_place = place;
-    m_isLoad = isLoad;
-    m_pending = true;
+    m_requests.push_back({name, place, isLoad});
     return true;
 }
 
@@ -175,13 +158,30 @@ void CSaveMan::ReportNotPlain(const char* failure, const char* instead) const
 
 void CSaveMan::ProcessRequest()
 {
-    if (!m_pending)
-        return;
+    // No request is taken while one is carried out, so the list only
+    // shortens here.
+    while (!m_requests.empty()) {
+        WaitingRequest next = std::move(m_requests.front());
+        m_requests.pop_front();
+        m_name = std::move(next.name);
+        m_place = std::move(next.place);
+        m_isLoad = next.isLoad;
+        CarryOut();
+    }
+}
+
+void CSaveMan::CarryOut()
+{
     m_carryingOut = true;
     CProfile* profile = g_pProfileMan ? g_pProfileMan->GetCurrentProfile() : nullptr;
     CSource* source = profile ? profile->GetSource() : nullptr;
     const bool plain = IsPlainSaveName(m_name);
     if (profile == nullptr) {
+        // The box is the profile manager's word; the line names the call.
+        ReportMistake(m_place,
+            std::string(m_isLoad ? "game.loadState" : "game.saveState") + "(\"" + CFileSystemSource::OneLineName(m_name)
+                + "\") asked for with no current profile",
+            m_isLoad ? "nothing loaded" : "nothing saved");
         Panic("Profile does not exists");
     } else if (m_isLoad) {
         const std::string path = SavePath(source);
@@ -205,6 +205,12 @@ void CSaveMan::ProcessRequest()
         } else if (source == nullptr || !plain || !source->Write("", FileName(m_name), &stream)) {
             if (!plain)
                 ReportNotPlain("Error saving state to file", "nothing saved");
+            else if (source != nullptr && FileName(m_name).size() > CFileSystemSource::kLongestWrittenName)
+                ReportMistake(m_place,
+                    Format("Error saving state to file: the save name \"%s\" is too long for a file name (%zu bytes "
+                           "with \".sav\", at most %zu)",
+                        m_name.c_str(), FileName(m_name).size(), CFileSystemSource::kLongestWrittenName),
+                    "nothing saved");
             Panic("Error saving state to file", path);
         } else if (g_pApplication) {
             // Only a save that is stored tells the game so: its scripts may
@@ -212,7 +218,6 @@ void CSaveMan::ProcessRequest()
             RunApplicationHandler(g_pApplication->GetOnSaveState());
         }
     }
-    m_pending = false;
     m_carryingOut = false;
 }
 

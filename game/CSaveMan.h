@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 
 #include "core/CSingleton.h"
@@ -14,19 +15,22 @@ class LoaderScreen;
 //   the loader-screen name (counted string), then the parts of the clock,
 //   input, script state, GUI, level, animations and sound, each exactly as
 //   its owner writes it.
-// Save names are one plain file name. A load that fails part-way puts the
-// game back as it stood before the load. While a save or load is carried
-// out (its handlers run then) no other request is taken: it would change
-// the one under way.
+// Save names are one plain file name. Every request taken is carried out,
+// in the order asked, one after the other at the save step: two saves asked
+// for in one frame both write their file, and a load asked for after a save
+// loads once the save is stored. A load that fails part-way puts the game
+// back as it stood before the load. While a save or load is carried out
+// (its handlers run then) no other request is taken: it would change the
+// one under way.
 class CSaveMan : public CSingleton {
 public:
     CSaveMan();
     ~CSaveMan() override;
 
-    // Note a save or load for the next save step, replacing one noted
-    // before; `place` is the script line that asks ("" from the engine),
-    // for the line that tells of a name that is no save name. False, with
-    // nothing noted, while a save or load is carried out (RequestRefusal).
+    // Note a save or load for the next save step, after those noted before;
+    // `place` is the script line that asks ("" from the engine), for the
+    // lines that tell of a mistake in the request. False, with nothing
+    // noted, while a save or load is carried out (RequestRefusal).
     bool RequestSave(const std::string& name, const std::string& place = std::string());
     bool RequestLoad(const std::string& name, const std::string& place = std::string());
     // Why a request is not taken now, "" when it is.
@@ -35,7 +39,7 @@ public:
     bool DeleteSave(const std::string& name);
     // Reads only the first field of the save, its loader-screen name.
     bool GetSaveLoaderScreen(const std::string& name, std::string& out);
-    // Carries out a pending save or load request.
+    // Carries out the waiting requests in the order asked.
     void ProcessRequest();
 
     // Runs the objects' on_savestate handlers and writes the state file;
@@ -46,8 +50,9 @@ public:
     // Draws one loading frame of the load's loader screen.
     void ShowLoadProgress();
 
-    bool IsPending() const { return m_pending; }
-    bool IsLoadRequest() const { return m_isLoad; }
+    // Whether a request waits for the save step.
+    bool IsPending() const { return !m_requests.empty(); }
+    // The save name of the request carried out now or last.
     const std::string& GetName() const { return m_name; }
     LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
     // The path of the save file being read while a requested load is
@@ -86,10 +91,19 @@ private:
     // Tells the author why the name of the request is no save name.
     void ReportNotPlain(const char* failure, const char* instead) const;
     bool Request(const std::string& name, const std::string& place, bool isLoad);
+    // Carries out the request of m_name, m_place and m_isLoad.
+    void CarryOut();
 
     std::string m_prefix;
     std::string m_loadingPath;
-    bool m_pending = false;
+    struct WaitingRequest {
+        std::string name;
+        std::string place;
+        bool isLoad = false;
+    };
+    // The requests taken since the last save step, in the order asked.
+    std::deque<WaitingRequest> m_requests;
+    // The request carried out now or last.
     bool m_isLoad = false;
     // A request is being carried out: its handlers are running.
     bool m_carryingOut = false;

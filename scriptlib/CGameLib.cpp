@@ -1,7 +1,10 @@
 #include "core/CApplication.h"
+#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
+#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
+#include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
 #include "scriptlib/CPropertyLibImpl.h"
 #include "scriptlib/ScriptLibraries.h"
@@ -15,11 +18,12 @@ constexpr char Library[] = "game";
 constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Library);
 constexpr CLibTarget<CGameMan> Resources = GlobalTarget<g_pGameMan>(Library);
 constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
-constexpr CLibTarget<CSaveMan> Saves = GlobalTarget<g_pSaveMan>(Library);
 
-// A request is only noted; what goes wrong shows as a message at the end of
-// the frame, after the script has ended. Only a request made while a save or
-// load is carried out (from one of its handlers) is refused at the call.
+// A request is only noted, after those of the frame before it; each is
+// carried out in turn at the end of the frame, after the script has ended,
+// and what goes wrong shows as a message then. Only a request made while a
+// save or load is carried out (from one of its handlers) is refused at the
+// call.
 int saveState(lua_State* L)
 {
     if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
@@ -34,16 +38,40 @@ int loadState(lua_State* L)
     return 0;
 }
 
+// Without a current profile the save manager's box names no call: a line
+// names the call and its script line first.
+void TellWithoutProfile(lua_State* L, const char* function, const std::string& name, const char* instead)
+{
+    if (g_pProfileMan == nullptr || g_pProfileMan->GetCurrentProfile() != nullptr)
+        return;
+    ReportMistake(CLuaMan::ScriptPlace(L),
+        std::string("game.") + function + "(\"" + CFileSystemSource::OneLineName(name)
+            + "\") asked for with no current profile",
+        instead);
+}
+
 int isSaveExists(lua_State* L)
 {
-    lua_pushboolean(L, g_pSaveMan->SaveExists(CScriptLib::ReadText(L, 1)));
+    const std::string name = CScriptLib::ReadText(L, 1);
+    TellWithoutProfile(L, __func__, name, "false");
+    lua_pushboolean(L, g_pSaveMan->SaveExists(name));
     return 1;
+}
+
+int deleteSave(lua_State* L)
+{
+    const std::string name = CScriptLib::ReadText(L, 1);
+    TellWithoutProfile(L, __func__, name, "nothing deleted");
+    g_pSaveMan->DeleteSave(name);
+    return 0;
 }
 
 int getLoaderScreen(lua_State* L)
 {
     std::string screen;
-    if (!g_pSaveMan->GetSaveLoaderScreen(CScriptLib::ReadText(L, 1), screen))
+    const std::string name = CScriptLib::ReadText(L, 1);
+    TellWithoutProfile(L, __func__, name, "the call fails");
+    if (!g_pSaveMan->GetSaveLoaderScreen(name, screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");
     return CScriptLib::PushString(L, screen);
 }
@@ -52,7 +80,7 @@ constexpr auto Table = LibTable(std::array{
     Bind<"saveState", NoTarget, saveState, 1>,
     Bind<"loadState", NoTarget, loadState, 1>,
     Bind<"isSaveExists", NoTarget, isSaveExists, 1>,
-    Bind<"deleteSave", Saves, CallWithValue<&CSaveMan::DeleteSave>, 1>,
+    Bind<"deleteSave", NoTarget, deleteSave, 1>,
     Bind<"getLoaderScreen", NoTarget, getLoaderScreen, 1>,
     Bind<"unloadUnusedResources", Resources, CallMember<&CGameMan::RequestResourceSweep>, 0>,
     Bind<"isPaused", Application, GetValue<&CApplication::IsUserPaused>, 0>,

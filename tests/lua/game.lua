@@ -32,6 +32,14 @@ frame()
 assert(game.isSaveExists("slot") == true)
 assert(game.getLoaderScreen("slot") == "", "saved without a loader screen")
 
+-- Two saves asked for in one frame: both are written, in the order asked.
+game.saveState("first")
+game.saveState("second")
+frame()
+assert(game.isSaveExists("first") and game.isSaveExists("second"), "both saves of a frame are written")
+game.deleteSave("first")
+game.deleteSave("second")
+
 game.deleteSave("slot")
 assert(game.isSaveExists("slot") == false)
 expectError("game.getLoaderScreen failed: Save does not exists", game.getLoaderScreen, "slot")
@@ -85,7 +93,7 @@ marker = "changed"
 function continueTest()
     assert(marker == "changed", "script globals restored: " .. tostring(marker))
     assertSame({object.getPosition(id("layer/sprite"))}, {1, 2}, 1e-4, "position restored")
-    assert(game.isSaveExists("two") and not game.isSaveExists("never"))
+    assert(game.isSaveExists("two") and game.isSaveExists("before"), "the save asked for before the load is written")
     assert(string.find(loadRefused, "game.loadState failed: Error loading state: asked for while the load of 'two' is carried out, and no other save or load is taken until it ends (refused; the load of 'two' goes on)", 1, true), loadRefused)
 end
 game.saveState("two")
@@ -93,8 +101,8 @@ frame()
 continueTest = nil
 object.setPosition(sprite, 30, 40)
 marker = "after"
--- A save followed by a load before the save step: only the load happens.
-game.saveState("never")
+-- A save followed by a load before the save step: both happen, in that order.
+game.saveState("before")
 game.loadState("two")
 -- Loading first keeps the running state aside, so the test's table leaves
 -- it too; the runner brings it back after the load.

@@ -231,6 +231,113 @@ TEST_F(SaveTest, ARequestFromAStateHandlerIsRefusedAndTheOneUnderWayGoesOn)
     }
 }
 
+// The guide's example under "File: `name`": the lines between the fences
+// that follow it.
+std::string GuideExample(const std::string& name)
+{
+    const std::string label = "File: `" + name + "`";
+    std::istringstream guide(ReadBytes(fs::path(ENGINE_SOURCE_DIR) / "docs" / "authoring.md"));
+    std::string line;
+    while (std::getline(guide, line) && line != label) {
+    }
+    while (std::getline(guide, line) && line.empty()) {
+    }
+    if (!guide || line != "```lua")
+        return std::string();
+    std::string text;
+    while (std::getline(guide, line) && line != "```")
+        text += line + "\n";
+    return guide ? text : std::string();
+}
+
+// The guide's backup, as printed, called from each of the six handlers of a
+// save or load: the backup is written once, in the next frame, a load the
+// player asks for meanwhile is carried out, and the saves stop.
+TEST_F(SaveTest, TheGuidesBackupFromAnyHandlerIsWrittenOnceBesideALoad)
+{
+    const std::string script = GuideExample("Assets/Application/Scripts/backup.lua");
+    ASSERT_FALSE(script.empty()) << "docs/authoring.md has no example backup.lua";
+    ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("backup.lua", script)}));
+    const fs::path backup = ProfileFolder() / "backup.sav";
+    struct Case {
+        const char* handler;
+        bool ofLoad;
+    };
+    const Case cases[] = {{"lamp.save", false}, {"level.saving", false}, {"app.saved", false}, {"lamp.load", true},
+        {"level.loaded", true}, {"app.loaded", true}};
+    for (const Case& c : cases) {
+        // The player's load comes before the command that asks for the
+        // backup (a click) or after it; the game it loads asks for backups
+        // from the same handler or not at all.
+        for (const bool loadFirst : {false, true}) {
+            for (const bool otherAsks : {false, true}) {
+                const std::string label = std::string(c.handler) + (loadFirst ? " load first" : " backup first")
+                    + (otherAsks ? ", the loaded game asks too" : "");
+                const std::string wire = "function inside(at) if at == '" + std::string(c.handler)
+                    + "' then backup.ask() end end";
+                g_pLuaMan->ExecuteString("marker = 'other'; " + (otherAsks ? wire : std::string("inside = nil")));
+                g_pSaveMan->RequestSave("other");
+                g_pSaveMan->ProcessRequest();
+                // The backup that save asked for is none of this case's.
+                g_pLuaMan->ClearCommandQueues();
+                g_pLuaMan->ExecuteString("utility.backupMark = nil; marker = 'slot'; " + wire);
+                if (c.ofLoad) {
+                    g_pSaveMan->RequestSave("slot");
+                    g_pSaveMan->ProcessRequest();
+                    g_pLuaMan->ExecuteString("marker = 'running'");
+                }
+                fs::remove(backup);
+                sim::ClearMessageBoxes();
+                if (c.ofLoad)
+                    g_pSaveMan->RequestLoad("slot");
+                else
+                    g_pSaveMan->RequestSave("slot");
+                m_app->Tick();
+                EXPECT_FALSE(fs::exists(backup)) << label;
+                if (loadFirst)
+                    g_pSaveMan->RequestLoad("other");
+                else
+                    g_pLuaMan->ExecuteString("utility.appendCommand(\"game.loadState('other')\")");
+                m_app->Tick();
+                EXPECT_EQ(LuaValue("marker"), "other") << label;
+                ASSERT_TRUE(fs::exists(backup)) << label;
+                // The game the backup holds: the one just saved or loaded,
+                // or the loaded one when the load went first.
+                const std::string held = ReadBytes(backup);
+                EXPECT_NE(held.find(loadFirst ? "other" : "slot"), std::string::npos) << label;
+                // A loaded game that asks asks once more for its own backup:
+                // from a load's handler after its load, from a save's handler
+                // when it is the game the backup saves. Then no save is written.
+                int more = 0;
+                for (int frame = 0; frame < 5; ++frame) {
+                    fs::remove(backup);
+                    m_app->Tick();
+                    more += fs::exists(backup) ? 1 : 0;
+                }
+                EXPECT_EQ(more, otherAsks && (c.ofLoad || loadFirst) ? 1 : 0) << label;
+                // The running game asks again, with no load between: each
+                // time one backup, in the next frame.
+                g_pLuaMan->ExecuteString(wire);
+                for (int round = 0; round < 2; ++round) {
+                    if (c.ofLoad)
+                        g_pSaveMan->RequestLoad("slot");
+                    else
+                        g_pSaveMan->RequestSave("slot");
+                    int written = 0;
+                    for (int frame = 0; frame < 4; ++frame) {
+                        fs::remove(backup);
+                        m_app->Tick();
+                        written += fs::exists(backup) ? 1 : 0;
+                    }
+                    EXPECT_EQ(written, 1) << label << ", asked again " << round + 1;
+                }
+                EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+                EXPECT_TRUE(BoxTexts().empty()) << label;
+            }
+        }
+    }
+}
+
 TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
 {
     ASSERT_TRUE(g_pLevelMan->LoadLocationPack("still"));
@@ -281,42 +388,78 @@ TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
     EXPECT_TRUE(SoundThreadSuspended());
 }
 
-TEST_F(SaveTest, OnlyTheLastRequestOfAFrameIsCarriedOut)
+// Every request taken is carried out, in the order asked, at the one save
+// step: none takes the place of another.
+TEST_F(SaveTest, EveryRequestOfAFrameIsCarriedOutInTheOrderAsked)
 {
     g_pSaveMan->RequestSave("first");
     g_pSaveMan->ProcessRequest();
-    g_pLuaMan->ExecuteString("marker = 1");
-    g_pSaveMan->RequestSave("second");
-    g_pSaveMan->RequestLoad("first");
-    m_app->Tick();
-    EXPECT_FALSE(fs::exists(ProfileFolder() / "second.sav"));
-    EXPECT_EQ(LuaValue("marker"), "nil");
-    EXPECT_TRUE(g_pSaveMan->SaveExists("first"));
-    EXPECT_FALSE(g_pSaveMan->SaveExists("second"));
     std::string screen = "x";
     EXPECT_TRUE(g_pSaveMan->GetSaveLoaderScreen("first", screen));
     EXPECT_EQ(screen, "");
     // A level without a loader screen heads the file with an empty name.
     EXPECT_EQ(ReadBytes(ProfileFolder() / "first.sav").substr(0, 4), std::string(4, '\0'));
+
+    // Two saves of one frame write both files; a load asked for after them
+    // loads once they are stored; a save after the load writes the loaded game.
+    g_pLuaMan->ExecuteString("saves = 0; function inside(at) if at == 'lamp.save' then saves = saves + 1; "
+                             "marker = 'save number ' .. saves end end");
+    TakeLog();
+    g_pLuaMan->ExecuteString(
+        "game.saveState('second'); game.saveState('third'); game.loadState('first'); game.saveState('fourth')");
+    m_app->Tick();
+    EXPECT_FALSE(g_pSaveMan->IsPending());
+    EXPECT_EQ(LuaValue("marker"), "nil");
+    EXPECT_NE(ReadBytes(ProfileFolder() / "second.sav").find("save number 1"), std::string::npos);
+    EXPECT_NE(ReadBytes(ProfileFolder() / "third.sav").find("save number 2"), std::string::npos);
+    EXPECT_EQ(ReadBytes(ProfileFolder() / "fourth.sav").find("save number"), std::string::npos);
+    // Each one ran its handlers; the load brought back the log of "first".
+    EXPECT_EQ(TakeLog(), " lamp.save level.saving lamp.load level.loaded app.loaded lamp.save level.saving app.saved");
+    EXPECT_TRUE(BoxTexts().empty());
+
     EXPECT_TRUE(g_pSaveMan->DeleteSave("first"));
     EXPECT_FALSE(g_pSaveMan->SaveExists("first"));
     EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen("first", screen));
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// Without a current profile the box is the profile manager's; a line names
+// the call and the script line that asked.
 TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
 {
     g_pProfileMan->SetCurrentProfile(u"nobody");
-    g_pSaveMan->RequestSave("slot");
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("-- quit.lua\n\ngame.saveState('slot')\ngame.loadState('slot')");
     g_pSaveMan->ProcessRequest();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"-- quit.lua...\"]:3: game.saveState(\"slot\") asked for with no current profile (nothing saved)\n"
+        "Panic: Profile does not exists\n"
+        "[string \"-- quit.lua...\"]:4: game.loadState(\"slot\") asked for with no current profile (nothing loaded)\n"
+        "Panic: Profile does not exists\n");
     EXPECT_FALSE(g_pSaveMan->IsPending());
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exists"}));
+    sim::ClearMessageBoxes();
+    // The questions about saves: each line names its call.
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('slot')\n"
+                             "told = pcall(game.getLoaderScreen, 'slot')");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"-- ask.lua...\"]:2: game.isSaveExists(\"slot\") asked for with no current profile (false)\n"
+        "Panic: Profile does not exist\n"
+        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"slot\") asked for with no current profile (nothing deleted)\n"
+        "Panic: Profile does not exist\n"
+        "[string \"-- ask.lua...\"]:4: game.getLoaderScreen(\"slot\") asked for with no current profile (the call "
+        "fails)\n"
+        "Panic: Profile does not exist\n");
+    EXPECT_EQ(LuaValue("exists"), "false");
+    EXPECT_EQ(LuaValue("told"), "false");
+    sim::ClearMessageBoxes();
     std::string screen;
     EXPECT_FALSE(g_pSaveMan->SaveExists("slot"));
     EXPECT_FALSE(g_pSaveMan->DeleteSave("slot"));
     EXPECT_FALSE(g_pSaveMan->GetSaveLoaderScreen("slot", screen));
     EXPECT_EQ(BoxTexts(),
-        (std::vector<std::string>{"Profile does not exists", "Profile does not exist", "Profile does not exist",
-            "Profile does not exist"}));
+        (std::vector<std::string>{"Profile does not exist", "Profile does not exist", "Profile does not exist"}));
 }
 
 // A save that carries two objects of one name under one parent: the load
@@ -413,13 +556,81 @@ TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
     EXPECT_EQ(ReadBytes(ProfileFolder().parent_path() / "up.sav"), "outside");
     EXPECT_TRUE(fs::exists(ProfileFolder() / "a" / "b.sav"));
     EXPECT_FALSE(fs::exists(ProfileFolder() / ".sav"));
-    // The line names the request that was carried out, not one it replaced.
+    // Each request of a frame is told at its own line.
     testing::internal::CaptureStderr();
     g_pLuaMan->ExecuteString("game.saveState('x/y')\ngame.saveState('z/w')");
     g_pSaveMan->ProcessRequest();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"game.saveState('x/y')...\"]:1: Error saving state to file: the save name \"x/y\" holds a \"/\", "
+        "and a save name is one plain file name (nothing saved)\nPanic: Error saving state to file\n"
         "[string \"game.saveState('x/y')...\"]:2: Error saving state to file: the save name \"z/w\" holds a \"/\", "
         "and a save name is one plain file name (nothing saved)\nPanic: Error saving state to file\n");
+
+    // A plain name too long for a file: the write is tried and fails as
+    // ever, and the line says why. One byte shorter is stored.
+    const std::string longest(CFileSystemSource::kLongestWrittenName - 4, 'n');
+    lua_pushstring(state, (longest + "n").c_str());
+    lua_setglobal(state, "name");
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("-- long.lua\ngame.saveState(name)");
+    g_pSaveMan->ProcessRequest();
+    const std::string path = (ProfileFolder() / (longest + "n.sav")).string();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[string \"-- long.lua...\"]:2: Error saving state to file: the save name \"" + longest
+            + "n\" is too long for a file name (251 bytes with \".sav\", at most 250) (nothing saved)\n"
+              "Panic: Error saving state to file ("
+            + path + ")\n");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file (" + path + ")"}));
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    g_pSaveMan->RequestSave(longest);
+    g_pSaveMan->ProcessRequest();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(g_pSaveMan->SaveExists(longest));
+    EXPECT_TRUE(BoxTexts().empty());
+
+    // An ordinary name whose save is missing: the box and its path only.
+    sim::ClearMessageBoxes();
+    testing::internal::CaptureStderr();
+    g_pLuaMan->ExecuteString("game.loadState('missing')");
+    g_pSaveMan->ProcessRequest();
+    const std::string missing = "Error loading state from file (" + (ProfileFolder() / "missing.sav").string() + ")";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Panic: " + missing + "\n");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{missing}));
+}
+
+// What a line says of a name that is no save name: the first fault from the
+// left; a plain name (a space and any other printable byte included) has none.
+TEST_F(SaveTest, TheRefusalOfASaveNameNamesItsFirstFault)
+{
+    struct Case {
+        std::string name;
+        const char* reason; // "" for a plain name
+    };
+    const Case cases[] = {
+        {"my save 2", ""},
+        {"~!@#$%^&*()_+=-`'\"<>?,;{}[]|", ""},
+        {"caf\xC3\xA9", ""},
+        {"...", ""},
+        {"del\x7F"
+         "ete",
+            "the save name \"del\\x7Fete\" holds a control character (\\x7F)"},
+        {"a b/c", "the save name \"a b/c\" holds a \"/\""},
+        {"a b\x01", "the save name \"a b\\x01\" holds a control character (\\x01)"},
+        {"x/y\\z:w", "the save name \"x/y\\z:w\" holds a \"/\""},
+        {"x:y/z", "the save name \"x:y/z\" holds a \":\""},
+        {"new\nline/", "the save name \"new\\x0Aline/\" holds a control character (\\x0A)"},
+        {"c\\\x1F", "the save name \"c\\\\x1F\" holds a \"\\\""},
+        {std::string("nul\0", 4), "the save name \"nul\\x00\" holds a control character (\\x00)"},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = *c.reason == '\0'
+            ? std::string()
+            : std::string(c.reason) + ", and a save name is one plain file name";
+        EXPECT_EQ(CSaveMan::SaveNameRefusal(c.name), expected) << c.name;
+        EXPECT_EQ(CSaveMan::IsPlainSaveName(c.name), *c.reason == '\0') << c.name;
+    }
 }
 
 TEST_F(SaveTest, DamagedSaveLeavesTheRunningGameAsItWas)
