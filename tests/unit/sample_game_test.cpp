@@ -603,6 +603,20 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
     run("saveRequest.save('autosave', false); saveRequest.save('autosave', false)");
     frames(3);
     EXPECT_EQ(shown(), "settings_failed") << "after two saves in one frame";
+    // Both are stored and noted, and the player's own save is told.
+    run("saveRequest.save('slot3', true); saveRequest.save('slot4', false)");
+    frames(3);
+    EXPECT_TRUE(fs::exists(folder / "slot3.sav") && fs::exists(folder / "slot4.sav"));
+    EXPECT_EQ(apptest::LuaValue("saveTimes.read().slot3 ~= nil and saveTimes.read().slot4 ~= nil"), "true");
+    EXPECT_EQ(shown(), "game_saved") << "after a told save and another in one frame";
+    // When the last of them fails, the notice says so.
+    fs::create_directory(folder / "slot5.sav");
+    run("saveRequest.save('slot3', true); saveRequest.save('slot5', false)");
+    frames(3);
+    EXPECT_EQ(shown(), "save_failed") << "after a stored save and a failed one in one frame";
+    sim::ClearMessageBoxes();
+    fs::remove(folder / "slot5.sav");
+    run("screens.clearNotice()");
 
     // A failed save, its notice shown, then a save that is stored.
     fs::create_directory(folder / "slot2.sav");

@@ -435,28 +435,44 @@ saveRequest.NOTICE_SECONDS = 4
 -- when the save failed; a notice it took the place of then shows again,
 -- for its whole time.
 function saveRequest.save(name, told)
-    -- The notice of the save before is none to show again: either that
-    -- save failed (its notice has shown, and a save stored ends it), or it
-    -- was asked for in this frame and this one takes its place (what it
-    -- took the place of shows again).
-    if saveRequest.asked == nil or screens.noticeRun ~= saveRequest.failedNotice then
+    -- The saves asked for in this frame wait for their on_save_state, in
+    -- the order asked: the engine carries out each of them, one after the
+    -- other. What stands in the list from an earlier frame failed, and the
+    -- notice of such a save is none to show again: either its notice has
+    -- shown (a save stored ends it), or another notice came since.
+    -- (The engine runs on_save_state only for a save that is stored, so
+    -- when the first of two saves of one frame fails, the second's time is
+    -- noted under the first's name; the failure's box tells the player.)
+    local waiting = saveRequest.waiting or {}
+    if #waiting == 0 or screens.noticeRun ~= saveRequest.failedNotice then
         saveRequest.replacedNotice = screens.shownNotice()
+        saveRequest.told = false
+        waiting = {}
     elseif screens.noticeTimed == screens.noticeRun then
         saveRequest.replacedNotice = nil
+        saveRequest.told = false
+        waiting = {}
     end
-    saveRequest.asked = name
-    saveRequest.told = told
+    table.insert(waiting, name)
+    saveRequest.waiting = waiting
+    saveRequest.told = saveRequest.told or told
     saveTimes.stamp = saveTimes.MARK .. os.date("%Y-%m-%d %H:%M")
     screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
     saveRequest.failedNotice = screens.noticeRun
     game.saveState(name)
 end
 
+-- A save is stored (the application's on_save_state): its time is noted,
+-- and once the last save asked for is stored, the notice says so.
 function saveRequest.stored()
-    if saveRequest.asked == nil then
+    local waiting = saveRequest.waiting
+    if waiting == nil or #waiting == 0 then
         return
     end
-    saveTimes.note(saveRequest.asked)
+    saveTimes.note(table.remove(waiting, 1))
+    if #waiting > 0 then
+        return
+    end
     if saveRequest.told then
         screens.notice("game_saved", 2)
     elseif screens.noticeRun == saveRequest.failedNotice then
@@ -466,7 +482,6 @@ function saveRequest.stored()
             screens.notice(replaced.textId, replaced.seconds)
         end
     end
-    saveRequest.asked = nil
     saveRequest.replacedNotice = nil
 end
 
@@ -500,7 +515,7 @@ end
 saveRequest.LOADED_SECONDS = 2
 
 function saveRequest.loaded()
-    saveRequest.asked = nil
+    saveRequest.waiting = nil
     if players.choiceLost() then
         screens.notice("player_not_kept", players.NOT_KEPT_SECONDS)
     else
