@@ -62,7 +62,8 @@ int deleteSave(lua_State* L)
 {
     const std::string name = CScriptLib::ReadText(L, 1);
     TellWithoutProfile(L, __func__, name, "nothing deleted");
-    g_pSaveMan->DeleteSave(name);
+    if (g_pSaveMan != nullptr)
+        g_pSaveMan->DeleteSave(name);
     return 0;
 }
 
