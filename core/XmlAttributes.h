@@ -5,10 +5,13 @@
 // a text that does not parse ("abc;620" for a position, "red" for a colour)
 // is also told on standard error (ReportMistake), naming the element, and
 // every lookup is noted for CXmlAttributeWatch.
-// Numbers follow the C library's formatted input: leading blanks are skipped
-// and trailing text is ignored ("12px" reads as 12, "0,5" as 0), though told
-// on standard error as well; colour fields also take 0x hexadecimal and
-// leading-0 octal. Writers write nothing when the value
+// Numbers follow the C library's formatted input: leading blanks are skipped,
+// and text after the last number is left over: the value reads as what
+// comes before it ("12px" as 12, "0,5" as 0) and the rest is told on
+// standard error; trailing blanks are not. Text after an earlier number,
+// before its ";" ("-250px;-150"), leaves the value unread: the default, told
+// as not parsing. Colour fields also take 0x hexadecimal and leading-0
+// octal. Writers write nothing when the value
 // equals the default, so an absent attribute always means the default.
 #include <string>
 
