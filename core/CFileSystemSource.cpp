@@ -173,7 +173,7 @@ bool CFileSystemSource::Write(const std::string& folder, const std::string& name
         return false;
 
     const std::string path = NormalizePath(m_root + folder, true) + name;
-    const std::string temporary = path + ".tmp~";
+    const std::string temporary = path + kTemporarySuffix;
 
     // A temporary file left by an interrupted write (or a link of that name)
     // goes first; the new one must not open anything that already exists.

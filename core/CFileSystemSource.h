@@ -29,10 +29,12 @@ public:
 
     const std::string& GetRoot() const { return m_root; }
 
+    // What Write adds to a file's name for the temporary file it writes
+    // first and then puts in the file's place.
+    static constexpr char kTemporarySuffix[] = ".tmp~";
     // The longest file name, in bytes, that Write can store: one name on
-    // disk holds at most 255 bytes, and the temporary file written first
-    // adds ".tmp~" to it.
-    static constexpr size_t kLongestWrittenName = 255 - 5;
+    // disk holds at most 255 bytes, and the temporary file's name is longer.
+    static constexpr size_t kLongestWrittenName = 255 - (sizeof(kTemporarySuffix) - 1);
 
     // Whether a name stays under a root when appended to it: not absolute,
     // no drive or other colon, no ".." component. An empty name is allowed

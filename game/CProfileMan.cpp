@@ -21,7 +21,7 @@ const char* const kSettingsFile = "settings.xml";
 constexpr u32 kListGrowStep = 512;
 const char* const kSavePattern = "*.sav";
 // The temporary file of a write that has not replaced its file yet.
-const char* const kUnfinishedWritePattern = "*.tmp~";
+const std::string kUnfinishedWritePattern = std::string("*") + CFileSystemSource::kTemporarySuffix;
 
 // Folder names as the store resolves them: without regard to case.
 std::string FolderKey(const std::string& name)
