@@ -34,6 +34,18 @@ struct Glyph {
     std::int32_t height = 0;
 };
 
+// The character sets a font can be built with, as the command line names
+// them.
+const char* const CharacterSetNames[] = {"ascii", "1252"};
+
+bool IsCharacterSet(const std::string& name)
+{
+    for (const char* known : CharacterSetNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
 // The printable characters of ASCII, or of Windows-1252 as the platform
 // layer decodes it. The code page's five unassigned bytes decode to C1
 // controls, which a font has no glyph for.
@@ -66,6 +78,16 @@ void PngToVector(void* context, void* data, int size)
 
 int Build(const char* fontPath, int pixelSize, const std::string& charset, const char* outPath)
 {
+    // A set it does not know builds nothing: a font of another set than the
+    // one asked for would lose the game's characters without a word.
+    if (!IsCharacterSet(charset)) {
+        std::string known;
+        for (const char* name : CharacterSetNames)
+            known += (known.empty() ? "" : ", ") + std::string(name);
+        std::fprintf(stderr, "fonttool: unknown character set \"%s\": the sets are %s (no font written)\n",
+            charset.c_str(), known.c_str());
+        return 2;
+    }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0) {
