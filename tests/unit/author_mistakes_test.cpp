@@ -273,16 +273,18 @@ protected:
                 "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<COMPOSITE name=\"trip\"/>\n"
                 "<COMPOSITE name=\"half\">\n<INTERNAL>\n<ANIMATIONS>\n"
                 "<FLOAT_PROPERTY name=\"turn\" property=\"angle\"/>\n</ANIMATIONS>\n</INTERNAL>\n</COMPOSITE>\n"
+                "<COMPOSITE name=\"rest\">\n<INTERNAL>\n<ANIM_OFFSETS>\n<E animation=\"turn\" offset=\"0\"/>\n"
+                "</ANIM_OFFSETS>\n</INTERNAL>\n</COMPOSITE>\n"
                 "</ANIMATIONS>\n</SPRITE>\n"));
-        // A part of another kind, and parts left out of an <INTERNAL>
-        // that describes others (an empty one is no mistake).
+        // A part of another kind, and one part and two parts left out of
+        // an <INTERNAL> that describes others (an empty one is no mistake).
         m_game->WriteAsset("GUI/kinds/gui.xml",
             "<PACK>\n<GUI>\n<DESKTOP name=\"kinds\" size=\"1024;768\">\n"
             "<LISTBOX name=\"saves\" size=\"200;100\">\n<INTERNAL>\n<WINDOW name=\"scroll\"/>\n"
             "<WINDOW name=\"content\"/>\n</INTERNAL>\n</LISTBOX>\n"
             "<SCROLLABLEWINDOW name=\"page\" size=\"300;200\">\n<INTERNAL>\n"
             "<SCROLLBAR name=\"hscroll\"><INTERNAL/></SCROLLBAR>\n"
-            "<SCROLLBAR name=\"vscroll\"><INTERNAL><BUTTON name=\"btnleft\"/><BUTTON name=\"btnright\"/></INTERNAL>"
+            "<SCROLLBAR name=\"vscroll\"><INTERNAL><BUTTON name=\"btnleft\"/></INTERNAL>"
             "</SCROLLBAR>\n</INTERNAL>\n</SCROLLABLEWINDOW>\n</DESKTOP>\n</GUI>\n</PACK>\n");
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         sim::ClearMessageBoxes();
@@ -631,7 +633,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "GUI/parts/gui.xml:8: <BUTTON> \"btnslidr\" in the <INTERNAL> of <SCROLLBAR> \"hscroll\" names no part "
                 "of it, which are btnleft, btnright, btnslider (skipped)"}},
         // The list box is left out; the parts left out are plain white.
-        {"a part of another kind in a list box, and parts left out of a scrollable window and a scroll bar",
+        {"a part of another kind in a list box, a part left out of a scrollable window and two of a scroll bar",
             [] { EXPECT_TRUE(g_pGUIMan->LoadGUIPack("kinds")); },
             [] {
                 EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(gui.getIDByPath('kinds/saves') == 4294967295)"));
@@ -639,8 +641,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             },
             {"GUI/kinds/gui.xml:6: <WINDOW> \"scroll\" in the <INTERNAL> of <LISTBOX> \"saves\" is not a <SCROLLBAR>, "
              "the kind of its part scroll (<LISTBOX> \"saves\" skipped)",
-                "GUI/kinds/gui.xml:13: <SCROLLBAR> \"vscroll\" without its part btnslider in <INTERNAL>, which holds its "
-                "parts btnleft, btnright, btnslider (left plain, drawn white)",
+                "GUI/kinds/gui.xml:13: <SCROLLBAR> \"vscroll\" without its parts btnright, btnslider in <INTERNAL>, which "
+                "holds its parts btnleft, btnright, btnslider (left plain, drawn white)",
                 "GUI/kinds/gui.xml:11: <SCROLLABLEWINDOW> \"page\" without its part content in <INTERNAL>, which holds "
                 "its parts hscroll, vscroll, content (left plain, drawn white)"}},
         // Each frame stays, empty where its texture cannot be had, so the
@@ -661,7 +663,7 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "texture)",
                 "Locations/frames/location.xml:10: <F> of <FRAMESEQUENCE> \"glow\" without texture (an empty frame, "
                 "drawn without a texture)"}},
-        {"composites without <INTERNAL> or without <ANIM_OFFSETS>",
+        {"composites without <INTERNAL>, without <ANIM_OFFSETS> or without <ANIMATIONS>",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("still")); },
             [] {
                 ASSERT_NE(Object("still", "layer/boat"), nullptr);
@@ -669,11 +671,17 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                     Object("still", "layer/boat")->GetAnimationSet().Find("half"));
                 ASSERT_NE(half, nullptr);
                 EXPECT_TRUE(half->GetEntries().empty());
+                const auto* rest = dynamic_cast<CCompositeAnimation*>(
+                    Object("still", "layer/boat")->GetAnimationSet().Find("rest"));
+                ASSERT_NE(rest, nullptr);
+                EXPECT_TRUE(rest->GetEntries().empty());
             },
             {"Locations/still/location.xml:6: <COMPOSITE> \"trip\" without <INTERNAL>, which holds its <ANIMATIONS> "
              "and <ANIM_OFFSETS> (nothing animated)",
                 "Locations/still/location.xml:8: no <ANIM_OFFSETS> in the <INTERNAL> of <COMPOSITE> \"half\", which "
-                "holds <ANIMATIONS> (nothing animated)"}},
+                "holds <ANIMATIONS> (nothing animated)",
+                "Locations/still/location.xml:15: no <ANIMATIONS> in the <INTERNAL> of <COMPOSITE> \"rest\", which "
+                "holds <ANIM_OFFSETS> (nothing animated)"}},
         // The style is kept, without a font.
         {"a text style naming a font that fonts.xml does not list",
             [this] {
