@@ -76,6 +76,7 @@ void CConfigMan::Reset()
 void CConfigMan::LoadConfig()
 {
     Reset();
+    m_configPlace = "config.xml";
     m_unreadPlace.clear();
     m_unreadReason.clear();
 
@@ -123,8 +124,10 @@ void CConfigMan::LoadConfig()
 
     // An attribute that no key reads (logo_duraton, start_gui) is a mistake
     // of the author's.
-    if (config != nullptr)
+    if (config != nullptr) {
+        m_configPlace = XmlPlace(config);
         CXmlAttributeWatch::ReadAndReportUnread(config, [&] { m_properties.LoadXml(config); });
+    }
     m_assetsPath->SetValue(NormalizePath(m_assetsPath->Get(), true));
 
     if (settings != nullptr)

@@ -56,6 +56,10 @@ public:
 
     CPropertySet& GetProperties() { return m_properties; }
 
+    // Where the CONFIG keys were read ("config.xml:3"), for a line about a
+    // key's value that is told later; "config.xml" when no CONFIG was read.
+    const std::string& GetConfigPlace() const { return m_configPlace; }
+
     // Why the CONFIG keys were not read ("not found in /games/tiny/"), and
     // where ("config.xml", "config.xml:2"); both empty when they were read
     // or the file did not parse (which is told as it is parsed).
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<CFloatProperty> m_logoFadeDuration;
     std::unique_ptr<CStringProperty> m_language;
     CSettings m_defaultSettings;
+    std::string m_configPlace = "config.xml";
     std::string m_unreadPlace;
     std::string m_unreadReason;
 };

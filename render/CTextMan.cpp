@@ -64,17 +64,24 @@ WString CellWString(const ExcelXmlTable& table, u32 column, u32 row)
 // first cell is empty, so it is never a text) names the languages of the
 // columns after the first; without a language, or when no header names it,
 // the texts are in column 1. A table that must name the language (the
-// locale table) says so when it does not.
+// locale table) says so when it does not: a line at config.xml's CONFIG,
+// then the box.
 u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language, bool required)
 {
     if (language.empty())
         return 1;
+    std::string named; // the header's languages ("en, de"), as the line gives them
+    bool hasHeader = false;
     for (u32 row = 0; row < table.GetRowCount(); ++row) {
         if (table.GetCellCount(row) < 2 || !CellString(table, 0, row).empty())
             continue;
-        for (u32 column = 1; column < table.GetCellCount(row); ++column)
-            if (CellString(table, column, row) == language)
+        hasHeader = true;
+        for (u32 column = 1; column < table.GetCellCount(row); ++column) {
+            const std::string cell = CellString(table, column, row);
+            if (cell == language)
                 return column;
+            named += (named.empty() ? "\"" : ", \"") + cell + "\"";
+        }
         // A table that may go without the language tells that its header
         // lacks it.
         if (!required)
@@ -83,8 +90,13 @@ u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language, 
                 "the first language's texts shown");
         break;
     }
-    if (required)
+    if (required) {
+        ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
+            "language \"" + language + "\" of <CONFIG> names no column of " + CTextMan::LocaleTableFile
+                + (hasHeader ? ", whose header row names " + named : ", which has no header row"),
+            "the first language's texts shown");
         Panic(Format("Language '%s' not found in locale table", language.c_str()));
+    }
     return 1;
 }
 

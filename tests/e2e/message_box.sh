@@ -68,14 +68,18 @@ wait_frames 3
 [ "$(game_frames)" -gt "$frames_before" ] || e2e_fail "the game presents no frames after the box"
 e2e_close_and_wait "$E2E_TITLE"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT: $(cat "$E2E_DIR/game-box.err")"
-# The credits have no column for the language either, which is told on
-# standard error at their header row. (grep stops at the first row itself:
+# Before the box, standard error names the language at config.xml's
+# CONFIG and the languages the table has. The credits have no column for
+# the language either, which is told on standard error at their header row. (grep stops at the first row itself:
 # a head that cut it short could kill it by a broken pipe, which pipefail
 # would turn into the end of the test.)
 credits="$E2E_SRC/samples/Assets/Locale/credits.xml"
 header_line="$(grep -m 1 -n '<Row>' "$credits" | cut -d: -f1)" || e2e_fail "could not read $credits"
 [ -n "$header_line" ] || e2e_fail "$credits has no row"
-expected="Panic: $MESSAGE
+config_line="$(grep -n '<CONFIG' "$E2E_DIR/game/config.xml" | cut -d: -f1)"
+[ -n "$config_line" ] || e2e_fail "the sample's config.xml has no CONFIG"
+expected="config.xml:$config_line: language \"fr\" of <CONFIG> names no column of Locale/localeTable.xml, whose header row names \"en\", \"de\" (the first language's texts shown)
+Panic: $MESSAGE
 Locale/credits.xml:$header_line: header row names no column for language \"fr\" of config.xml (the first language's texts shown)"
 [ "$(cat "$E2E_DIR/game-box.err")" = "$expected" ] \
     || e2e_fail "the game said '$(cat "$E2E_DIR/game-box.err")', not '$expected'"

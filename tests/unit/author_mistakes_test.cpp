@@ -432,6 +432,19 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locale/credits.xml: file not found, so the credits have no lines (the window left empty)",
                 "Locale/credits.xml:4: header row names no column for language \"fr\" of config.xml (the first "
                 "language's texts shown)"}},
+        // Told at config.xml's CONFIG, then the box as before.
+        {"config.xml's language in a locale table without a header row",
+            [] {
+                auto* language = static_cast<CStringProperty*>(g_pConfigMan->GetProperties().FindProperty("language"));
+                ASSERT_NE(language, nullptr);
+                language->SetValue("en");
+                EXPECT_TRUE(ReloadLocaleTable());
+                language->SetValue("");
+            },
+            [] { EXPECT_EQ(g_pTextMan->FindText("door"), WString(u"A door")); },
+            {"config.xml:1: language \"en\" of <CONFIG> names no column of Locale/localeTable.xml, which has no "
+             "header row (the first language's texts shown)",
+                "Panic: Language 'en' not found in locale table"}},
         // A hint text ID likewise.
         {"a hint text ID set by a script that names no string",
             [] {
@@ -1379,9 +1392,20 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
                 "Application/Application.xml:4: progressbar \"bar\" of <SCREEN> \"f\" names no <PROGRESSBAR> of GUI pack "
                 "\"loading\": its path starts with the desktop's name; the pack's bars: \"loading/bar\" (the screen "
                 "shown without progress)"}},
+        // The column's name is taken as written, letter case too.
+        {"config.xml's language that the locale table's header row does not name",
+            "<GAME>\n<CONFIG language=\"EN\"/>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n", "", {"q"},
+            [] { EXPECT_EQ(g_pTextMan->FindText("door"), WString(u"A door")); },
+            {"config.xml:2: language \"EN\" of <CONFIG> names no column of Locale/localeTable.xml, whose header row "
+             "names \"en\", \"de\" (the first language's texts shown)",
+                "Panic: Language 'EN' not found in locale table"}},
     };
     // The fixture's list has an entry without an ID, told at every start.
     m_game->WriteAsset("textures.xml", "<TEXTURES/>\n");
+    m_game->WriteAsset("Locale/localeTable.xml",
+        LocaleTable("<Row><Cell/><Cell><Data ss:Type=\"String\">en</Data></Cell><Cell><Data ss:Type=\"String\">de"
+                    "</Data></Cell></Row>\n"
+            + Row("door", "A door")));
     m_game->WriteAsset("GUI/loading/gui.xml",
         "<PACK>\n<GUI>\n<DESKTOP name=\"loading\" size=\"1024;768\">\n<PROGRESSBAR name=\"bar\"/>\n</DESKTOP>\n"
         "</GUI>\n</PACK>\n");
