@@ -203,6 +203,13 @@ T ReadOrDefault(lua_State* L, int index, T value)
     return value;
 }
 
+// A script's text past the UTF-8 byte order mark that some editors put at
+// the start of a file, which Lua would take for a symbol.
+const char* PastByteOrderMark(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.c_str() + 3 : text.c_str();
+}
+
 } // namespace
 
 CLuaMan::CLuaMan() : m_libraries(ScriptLibraries())
@@ -431,7 +438,7 @@ bool CLuaMan::ExecuteString(const std::string& text)
     // values on the main stack.
     const int top = lua_gettop(L);
     bool ok = false;
-    if (luaL_loadstring(L, text.c_str()) != 0)
+    if (luaL_loadstring(L, PastByteOrderMark(text)) != 0)
         ReportLuaError();
     else
         ok = Call(0, LUA_MULTRET);
@@ -446,10 +453,11 @@ bool CLuaMan::RunScriptFiles(const std::vector<CScriptFile>& files, const std::f
     for (const CScriptFile& file : snapshot) {
         if (keepGoing && !keepGoing())
             return true;
-        // Lua knows the file's functions by the text they were made from;
-        // a mistake found in one names the file by it.
+        // Lua knows the file's functions by the text they were made from
+        // (past a byte order mark, as it is run); a mistake found in one
+        // names the file by it.
         if (!file.GetText().empty())
-            m_scriptFileNames[file.GetText()] = file.GetFileName();
+            m_scriptFileNames[PastByteOrderMark(file.GetText())] = file.GetFileName();
         if (!ExecuteString(file.GetText())) {
             Panic(Format("Error in %s file", file.GetFileName().c_str()));
             return false;

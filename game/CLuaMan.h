@@ -51,6 +51,8 @@ public:
     bool InitLuaState();
     bool CloseLuaState();
 
+    // Runs the text as a chunk (read past a UTF-8 byte order mark at its
+    // start); an error is shown in a box and gives false.
     bool ExecuteString(const std::string& text);
     bool Call(int nargs, int nresults);
     void ReportLuaError();

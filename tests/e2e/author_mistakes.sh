@@ -12,8 +12,9 @@
 # misspelt attribute, an element of config.xml that is not read, the
 # boat's animation naming no property and its composite naming no part, a
 # loader screen that the level names but the application does not have, a
-# script giving a text where a number is read and asking for a sound whose
-# file is no sound, a text ID the table lacks and a level that is not there,
+# script that starts with a byte order mark giving a text where a number is
+# read and asking for a sound whose file is no sound, a text ID the table
+# lacks and a level that is not there,
 # a material kind that is none, a frame of the lantern whose texture is
 # misspelt, a text style naming a font that is not listed, and a shared
 # animation whose frame names a texture that is not listed)
@@ -130,7 +131,9 @@ shine_line="$(grep -n 'texture="shine_1"' "$ASSETS/Animations/Animations.xml" | 
 [ -n "$shine_line" ] || e2e_fail "the sample's Animations.xml does not end its <ANIMATIONS>"
 
 echo 'not a sound at all' | spoil Sounds/chime.wav
+# The script saved with a UTF-8 byte order mark, which is read past.
 {
+    printf '\357\273\277'
     cat "$E2E_SRC/samples/Assets/Application/Scripts/screens.lua"
     echo 'utility.round("abc")'
     echo 'pcall(sound.load, "chime")'

@@ -549,6 +549,22 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "named by its folder's name, as \"good\" (not loaded)",
                 "GUI/deep/menu/gui.xml: file not found (GUI pack not loaded)"}},
         // The fixture's application has no loader screens.
+        // A UTF-8 byte order mark before a script file's text or a handler's
+        // is read past: each runs, and a mistake in the file is named by it.
+        {"a script file and a handler that start with a byte order mark",
+            [this] {
+                m_game->WriteAsset("Locations/marked/location.xml",
+                    "<PACK>\n<LOCATION name=\"marked\"/>\n<SCRIPTS><S name=\"marked.lua\"/></SCRIPTS>\n</PACK>\n");
+                m_game->WriteAsset(
+                    "Locations/marked/Scripts/marked.lua", "\xEF\xBB\xBF-- marked.lua\nmarked = utility.round(\"abc\")\n");
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("marked"));
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("\xEF\xBB\xBFhandled = true"));
+            },
+            [] {
+                EXPECT_EQ(apptest::LuaValue("marked"), "0");
+                EXPECT_EQ(apptest::LuaValue("handled"), "true");
+            },
+            {"marked.lua:2: utility.round argument 1 \"abc\" is not a number (0 used)"}},
         {"a level's missing script file, and a loader_screen that names no loader screen",
             [] { EXPECT_TRUE(g_pLevelMan->LoadLevelFile("Levels/scripted", "")); },
             [] {
