@@ -555,8 +555,8 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [this] {
                 m_game->WriteAsset("Locations/marked/location.xml",
                     "<PACK>\n<LOCATION name=\"marked\"/>\n<SCRIPTS><S name=\"marked.lua\"/></SCRIPTS>\n</PACK>\n");
-                m_game->WriteAsset(
-                    "Locations/marked/Scripts/marked.lua", "\xEF\xBB\xBF-- marked.lua\nmarked = utility.round(\"abc\")\n");
+                m_game->WriteAsset("Locations/marked/Scripts/marked.lua",
+                    "\xEF\xBB\xBF-- marked.lua\nmarked = utility.round(\"abc\")\n");
                 EXPECT_TRUE(g_pLevelMan->LoadLocationPack("marked"));
                 EXPECT_TRUE(g_pLuaMan->ExecuteString("\xEF\xBB\xBFhandled = true"));
             },
