@@ -70,7 +70,7 @@ u32 FindLanguageColumn(const ExcelXmlTable& table, const std::string& language, 
 {
     if (language.empty())
         return 1;
-    std::string named; // the header's languages ("en, de"), as the line gives them
+    std::string named; // the header's languages, each quoted: "en", "de"
     bool hasHeader = false;
     for (u32 row = 0; row < table.GetRowCount(); ++row) {
         if (table.GetCellCount(row) < 2 || !CellString(table, 0, row).empty())
