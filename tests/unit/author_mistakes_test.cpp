@@ -43,6 +43,7 @@
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CFrameSequenceAnimation.h"
 #include "scene/CGameObject.h"
+#include "scene/CParticleSystem.h"
 #include "scene/CPropertyAnimation.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"
@@ -442,6 +443,26 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
              "(no particles)"}},
+        {"particle systems without emitter",
+            [this] {
+                m_game->WriteAsset("Locations/sparks/location.xml",
+                    Location("sparks",
+                        "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\"/>\n<PARTICLE_SYSTEM name=\"lamp\" "
+                        "particle_system=\"fire\" emitter=\"\"/>\n<PARTICLE_SYSTEM name=\"fire\" particle_system=\"fire\" "
+                        "emitter=\"flame\"/>\n"));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("sparks"));
+            },
+            [] {
+                for (const char* path : {"layer/torch", "layer/lamp", "layer/fire"}) {
+                    const auto* system = dynamic_cast<CParticleSystem*>(Object("sparks", path));
+                    ASSERT_NE(system, nullptr) << path;
+                    EXPECT_EQ(system->GetEmitter() != nullptr, path == std::string("layer/fire")) << path;
+                }
+            },
+            {"Locations/sparks/location.xml:4: <PARTICLE_SYSTEM> \"torch\" without emitter; the emitters of particle "
+             "effect \"fire\": \"flame\" (no particles)",
+                "Locations/sparks/location.xml:5: <PARTICLE_SYSTEM> \"lamp\" without emitter; the emitters of particle "
+                "effect \"fire\": \"flame\" (no particles)"}},
         {"an element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("typo")); },
             [] {
                 EXPECT_NE(Object("typo", "layer/a"), nullptr);
