@@ -835,6 +835,28 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Locations/keys/location.xml:10: unknown element <FLOT_KEY> in <KEYS> (skipped)",
                 "Locations/keys/location.xml:11: <COLOR_KEY> in the keys of <FLOAT_PROPERTY> \"rock\", which takes "
                 "only <FLOAT_KEY> (skipped)"}},
+        {"keys without time",
+            [this] {
+                m_game->WriteAsset("Locations/untimed/location.xml",
+                    Location("untimed",
+                        "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n"
+                        "<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n<FLOAT_KEY value=\"2\"/>\n</KEYS>\n"
+                        "</FLOAT_PROPERTY>\n<MOVE name=\"sail\" property=\"position\">\n<KEYS>\n"
+                        "<VECTOR2_KEY tme=\"1\" value=\"1;2\"/>\n</KEYS>\n</MOVE>\n</ANIMATIONS>\n</SPRITE>\n"));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("untimed"));
+            },
+            [] {
+                ASSERT_NE(Object("untimed", "layer/boat"), nullptr);
+                const auto* rock = dynamic_cast<CPropertyAnimation*>(
+                    Object("untimed", "layer/boat")->GetAnimationSet().Find("rock"));
+                ASSERT_NE(rock, nullptr);
+                ASSERT_EQ(rock->GetKeys().size(), 2u);
+                EXPECT_EQ(rock->GetKeys()[0]->GetTime(), 0.0f);
+                EXPECT_EQ(static_cast<const CFloatPropertyKey*>(rock->GetKeys()[0].get())->GetValue(), 2.0f);
+            },
+            {"Locations/untimed/location.xml:9: <FLOAT_KEY> of <FLOAT_PROPERTY> \"rock\" without time (time 0 used)",
+                "Locations/untimed/location.xml:14: unknown attribute tme of <VECTOR2_KEY> (ignored)",
+                "Locations/untimed/location.xml:14: <VECTOR2_KEY> of <MOVE> \"sail\" without time (time 0 used)"}},
         // Each repeat names the first entry, not the one before it.
         {"an ID listed three times",
             [this] {
