@@ -1150,7 +1150,30 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 ASSERT_NE(g_pGUIMan->GetCursorMan().FindCursor("hand"), nullptr);
                 EXPECT_EQ(g_pGUIMan->GetCursorMan().FindCursor("hand")->GetSize(), Vector2(16.0f, 16.0f));
             },
-            {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)"}},
+            {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)",
+                "Cursors/Cursors.xml:4: default cursor <SPRITE> \"hand\" without default_texture (drawn as a white "
+                "rectangle)"}},
+        // A colour of its own, or animations that may give it textures, make
+        // a default cursor of a sprite without a texture.
+        {"a default cursor without default_texture",
+            [] {
+                CCursorMan& cursors = g_pGUIMan->GetCursorMan();
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"dot\">\n<LAYER>\n<SPRITE name=\"dot\" "
+                    "size=\"4;4\" default_color=\"255;255;0;0\"/>\n</LAYER>\n</CURSORS>\n"));
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"wait\">\n<LAYER>\n<SPRITE name=\"wait\" size=\"32;32\">\n<ANIMATIONS>\n"
+                    "<FRAMESEQUENCE name=\"spin\" property=\"default\"/>\n</ANIMATIONS>\n</SPRITE>\n</LAYER>\n</CURSORS>\n"));
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"arrow\">\n<LAYER>\n<SPRITE name=\"hand\" size=\"32;32\"/>\n"
+                    "<SPRITE name=\"arrow\" size=\"32;32\" default_texture=\"\"/>\n</LAYER>\n</CURSORS>\n"));
+            },
+            [] {
+                ASSERT_NE(g_pGUIMan->GetCursorMan().FindCursor("arrow"), nullptr);
+                EXPECT_EQ(g_pGUIMan->GetCursorMan().GetStandardCursor(), g_pGUIMan->GetCursorMan().FindCursor("arrow"));
+            },
+            {"Cursors/Cursors.xml:4: default cursor <SPRITE> \"arrow\" without default_texture (drawn as a white "
+             "rectangle)"}},
         {"a second <LAYER> in Cursors.xml",
             [] {
                 EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
