@@ -1251,6 +1251,39 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locale/localeTable.xml:5: unknown element <Rwo> in <Table> (skipped with everything in it)",
                 "Locale/localeTable.xml:6: unknown element <Cel> in <Row> (skipped; the cells after it move one column "
                 "left)"}},
+        // The reader leaves out an "&" that begins no entity; written as an
+        // entity, in a CDATA section or outside the cells it is no mistake.
+        // The line quotes some 60 bytes around it, on whole characters.
+        {"an \"&\" in the locale table that begins no entity",
+            [this] {
+                m_game->WriteAsset("Locale/localeTable.xml",
+                    LocaleTable(Row("tom", "Tom & Jerry") + Row("nbsp", "a&nbsp;b&")
+                        + Row("fine", "R&amp;D &lt;&#38;&#x26;&quot;&apos;&gt;")
+                        + Row("salt", "<![CDATA[Salt & pepper]]>") + Row("two", "one\r\n& two")
+                        + "<!-- Tom & Jerry -->\n"
+                        + Row("long",
+                            "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+                            "\u00fc\u00fc\u00fc\u00fc & "
+                                + std::string(40, 'b'))));
+                EXPECT_TRUE(ReloadLocaleTable());
+            },
+            [] {
+                EXPECT_EQ(g_pTextMan->FindText("tom"), WString(u"Tom  Jerry"));
+                EXPECT_EQ(g_pTextMan->FindText("nbsp"), WString(u"anbsp;b"));
+                EXPECT_EQ(g_pTextMan->FindText("fine"), WString(u"R&D <&&\"'>"));
+                EXPECT_EQ(g_pTextMan->FindText("salt"), WString(u"Salt & pepper"));
+                EXPECT_EQ(g_pTextMan->FindText("two"), WString(u"one  two"));
+            },
+            {"Locale/localeTable.xml:4: \"&\" in the text \"Tom & Jerry\" of a <Cell> begins no entity: an \"&\" of a "
+             "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:5: \"&\" in the text \"a&nbsp;b&\" of a <Cell> begins no entity: an \"&\" of a "
+                "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:9: \"&\" in the text \"one & two\" of a <Cell> begins no entity: an \"&\" of a "
+                "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:11: \"&\" in the text \"...\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+                "\u00fc\u00fc & "
+                    + std::string(28, 'b')
+                    + "...\" of a <Cell> begins no entity: an \"&\" of a text is written &amp; (left out of the text)"}},
         {"two text styles of one name",
             [this] {
                 m_game->WriteAsset("Text/TextStyles.xml",
