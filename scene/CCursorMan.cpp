@@ -16,10 +16,14 @@
 #include "core/Utils.h"
 #include "core/XmlAttributes.h"
 #include "platform/win32/windows.h"
+#include "render/CMaterial.h"
 #include "render/CRenderer.h"
+#include "scene/CAnimationSet.h"
 #include "scene/CCamera.h"
 #include "scene/CGameObject.h"
+#include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"
+#include "scene/GameObjectTypes.h"
 
 CCursorMan::CCursorMan()
     : m_watch([this](CGameObject* object) { LetGo(object, true); },
@@ -74,6 +78,8 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
     // The line of each cursor's first entry, for a later one of its name,
     // which replaces it.
     std::map<u32, int> firstAt;
+    // The entry of the default cursor, the last of its name.
+    const TiXmlElement* defaultEntry = nullptr;
     for (TiXmlElement* element = layer->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         std::unique_ptr<CGameObject> object = CreateGameObjectByTag(element->ValueStr());
@@ -91,6 +97,8 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
                     + std::to_string(first.first->second),
                 "this one used");
         }
+        if (!defaultCursor.empty() && object->GetObjectName() == defaultCursor)
+            defaultEntry = element;
         KeepCursor(std::move(object));
     }
     // Only the first layer is read: a cursor of a later one is not there
@@ -108,8 +116,24 @@ bool CCursorMan::LoadCursorsFromText(const std::string& text)
     if (standard == nullptr && !defaultCursor.empty())
         ReportMistake(XmlPlace(root), "default_cursor \"" + defaultCursor + "\" names no cursor of the <LAYER>",
             "the system pointer shown");
+    ReportPlainStandardCursor(standard, defaultEntry);
     SetStandardCursor(standard);
     return true;
+}
+
+void CCursorMan::ReportPlainStandardCursor(CGameObject* standard, const TiXmlElement* entry)
+{
+    // A sprite that names no texture, in the plain white, is a white
+    // rectangle; one with animations may take its textures from them.
+    if (standard == nullptr || entry == nullptr || standard->GetTypeId() != TypeIdSprite
+        || standard->GetAnimationSet().GetCount() != 0)
+        return;
+    CMaterial* material = static_cast<CSprite*>(standard)->GetDefaultMaterial();
+    if (material == nullptr || !material->GetTextureProperty().Get().empty()
+        || material->GetColor() != Color(255, 255, 255, 255))
+        return;
+    ReportMistake(XmlPlace(entry), "default cursor " + XmlElementWithName(entry) + " without default_texture",
+        "drawn as a white rectangle");
 }
 
 void CCursorMan::KeepCursor(std::unique_ptr<CGameObject> object)

@@ -9,6 +9,7 @@
 #include "scene/CObjectWatch.h"
 
 class CGameObject;
+class TiXmlElement;
 
 // The game's own mouse cursor: the cursor objects of "Cursors/Cursors.xml",
 // the standard cursor and the object cursor (which wins while set), the
@@ -90,6 +91,9 @@ private:
     void LetGo(CGameObject* object, bool ended);
     // Stores the cursor object under its name, replacing one of that name.
     void KeepCursor(std::unique_ptr<CGameObject> object);
+    // Tells the author when the default cursor, read from the entry, is a
+    // sprite drawn as a plain white rectangle for want of a texture.
+    static void ReportPlainStandardCursor(CGameObject* standard, const TiXmlElement* entry);
     bool ShowsCursorObject() const;
 
     std::map<u32, std::unique_ptr<CGameObject>> m_cursors;

@@ -181,6 +181,15 @@ void CParticleSystem::ReportMissingEmitter(const std::string& name) const
         "no particles");
 }
 
+std::string CParticleSystem::EmitterNames() const
+{
+    std::string names;
+    if (m_resource != nullptr)
+        for (const CMagicEmitter* emitter : m_resource->GetEmitters())
+            names += (names.empty() ? "\"" : ", \"") + std::string(emitter->GetName()) + "\"";
+    return names.empty() ? "none" : names;
+}
+
 void CParticleSystem::OnEmitterSet(CProperty* /*property*/, const std::string& name)
 {
     OnEmitterChanged(name);
@@ -489,6 +498,14 @@ bool CParticleSystem::LoadXml(TiXmlElement* element)
     const CXmlPlaceScope place(element);
     OnParticleSystemChanged(m_particleSystem.Get());
     OnEmitterChanged(m_emitterName.Get());
+    // An effect without an emitter named shows nothing; a named one that
+    // the effect lacks has been told above.
+    const char* emitter = element->Attribute("emitter");
+    if (m_resource != nullptr && (emitter == nullptr || *emitter == '\0'))
+        ReportMistake(XmlPlace(element),
+            XmlElementWithName(element) + " without emitter; the emitters of particle effect \""
+                + m_particleSystem.Get() + "\": " + EmitterNames(),
+            "no particles");
     SyncEmitterPropertiesTo();
     // Loaded objects start at once; the random delay is for scripted starts.
     if (m_startPlaying.Get())

@@ -105,6 +105,9 @@ private:
     void OnEmitterChanged(const std::string& name);
     // Tells the author that the effect has no emitter of this name.
     void ReportMissingEmitter(const std::string& name) const;
+    // The names of the effect's emitters, quoted ("\"flame\", \"smoke\""),
+    // "none" when it has none.
+    std::string EmitterNames() const;
     void OnSpacePathChanged(const std::string& path);
     // Reads every emitter setting into the properties (no callbacks).
     void SyncEmitterProperties();

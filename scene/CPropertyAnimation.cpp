@@ -131,6 +131,11 @@ void CPropertyAnimation::LoadXml(TiXmlElement* element)
                 continue;
             }
             CXmlAttributeWatch::ReadAndReportUnread(child, [&] { key->LoadXml(child); });
+            // A key without its time stands at the start, so the value
+            // jumps there at once.
+            if (child->Attribute("time") == nullptr)
+                ReportMistake(XmlPlace(child),
+                    "<" + child->ValueStr() + "> of " + XmlElementWithName(element) + " without time", "time 0 used");
             m_keys.push_back(std::move(key));
         }
     }

@@ -17,7 +17,9 @@
 # lacks and a level that is not there,
 # a material kind that is none, a frame of the lantern whose texture is
 # misspelt, a text style naming a font that is not listed, and a shared
-# animation whose frame names a texture that is not listed)
+# animation whose frame names a texture that is not listed, a key without
+# its time, a particle system without its emitter and an "&" of the locale
+# table that begins no entity)
 # starts its harbour level, prints each mistake's line and, closed, ends
 # with status 0.
 source "$(dirname "$0")/lib/common.bash" "$@"
@@ -51,6 +53,8 @@ spoil() {
 sed -e 's|<SPRITE name="crate" position="150;-158"|<SPRITE name="crate" on_clik="x" position="abc;620" default_color="red" default_type="SMOOTH"|' \
     -e 's|<FLOAT_KEY time="1" value=|<FLOAT_KEY time="1" valeu=|' \
     -e 's|<FLOAT_KEY time="2" |<FLOT_KEY time="2" |' \
+    -e 's|<FLOAT_KEY time="0" value=|<FLOAT_KEY value=|' \
+    -e 's|<PARTICLE_SYSTEM name="sparkle" particle_system="sparkle" emitter="sparkle"|<PARTICLE_SYSTEM name="sparkle" particle_system="sparkle"|' \
     -e 's|^\( *\)<SPRITE name="sky" .*$|&\n\1<SPRITE name="sky" size="8;8"/>|' \
     -e 's|<FLOAT_PROPERTY name="rock" property="angle"|<FLOAT_PROPERTY name="rock" property="anglee"|' \
     -e 's|<E animation="flag"|<E animation="flga"|' \
@@ -68,6 +72,10 @@ flga_line="$(grep -n '<E animation="flga"' "$ASSETS/Locations/harbour/location.x
 [ -n "$rock_line" ] && [ -n "$flga_line" ] || e2e_fail "the sample's boat has no sailing animation"
 textur_line="$(grep -n '<F textur="lantern_1"/>' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
 [ -n "$textur_line" ] || e2e_fail "the sample's lantern has no frame lantern_1"
+untimed_line="$(grep -n '<FLOAT_KEY value=' "$ASSETS/Locations/harbour/location.xml" | cut -d: -f1)"
+sparkle_line="$(grep -n '<PARTICLE_SYSTEM name="sparkle" particle_system="sparkle"$' "$ASSETS/Locations/harbour/location.xml" \
+    | cut -d: -f1)"
+[ -n "$untimed_line" ] && [ -n "$sparkle_line" ] || e2e_fail "the sample's harbour has no first key or no sparkle"
 
 spoil Levels/harbour/level.xml <<'XML'
 <LEVEL name="harbour" start_location="harbor" loader_screen="loadng" on_load_state="harbour.resume()"
@@ -92,6 +100,10 @@ first_line="$(grep -n "ID=\"$texture_id\"" "$E2E_DIR/textures.xml" | cut -d: -f1
 twice_line="$(grep -n "Textures/elsewhere.png" "$ASSETS/textures.xml" | cut -d: -f1)"
 
 sed 's|>credits_role<|>credits_rol<|' "$E2E_SRC/samples/Assets/Locale/credits.xml" | spoil Locale/credits.xml
+
+sed 's|>Fishing boat<|>Fishing \& boat<|' "$E2E_SRC/samples/Assets/Locale/localeTable.xml" | spoil Locale/localeTable.xml
+ampersand_line="$(grep -n '>Fishing & boat<' "$ASSETS/Locale/localeTable.xml" | cut -d: -f1)"
+[ -n "$ampersand_line" ] || e2e_fail "the sample's locale table has no fishing boat"
 
 sed -e 's|on_load_state=|on_loadstate="saveRequest.loaded()" on_load_state=|' \
     -e 's|^</APPLICATION>|    <SCRIPTZ><SCRIPT name="extra.lua"/></SCRIPTZ>\n&|' \
@@ -178,6 +190,9 @@ expected=(
     "Locations/harbour/location.xml:$textur_line: <F> of <FRAMESEQUENCE> \"flicker\" without texture, only textur=\"lantern_1\" (an empty frame, drawn without a texture)"
     "Text/TextStyles.xml:$titel_line: font \"titel\" of <STYLE> \"credits_heading\" is not in fonts.xml (text not drawn)"
     "Animations/Animations.xml:$shine_line: texture \"shine_1\" of <F> is not in textures.xml (drawn without a texture)"
+    "Locations/harbour/location.xml:$untimed_line: <FLOAT_KEY> of <FLOAT_PROPERTY> \"rock\" without time (time 0 used)"
+    "Locations/harbour/location.xml:$sparkle_line: <PARTICLE_SYSTEM> \"sparkle\" without emitter; the emitters of particle effect \"sparkle\": \"sparkle\" (no particles)"
+    "Locale/localeTable.xml:$ampersand_line: \"&\" in the text \"Fishing & boat\" of a <Cell> begins no entity: an \"&\" of a text is written &amp; (left out of the text)"
 )
 
 # Each line shows once the part of the game that reads the file has loaded.
@@ -200,4 +215,32 @@ e2e_close_and_wait "$E2E_TITLE"
 if grep -vE '^[^ ]+: .* \([^()]+\)$' "$ERR" | grep -vx 'Panic: Dict error'; then
     e2e_fail "the game reported more than the mistakes"
 fi
+
+# Started again with the default cursor named right, but without its
+# texture: told at its entry, and drawn as a white rectangle below and to
+# the right of the pointer (its pivot is its upper-left corner).
+sed 's|\(<SPRITE name="arrow" .*\) default_texture="cursor_arrow"|\1|' "$E2E_SRC/samples/Assets/Cursors/Cursors.xml" \
+    | spoil Cursors/Cursors.xml
+arrow_line="$(grep -n '<SPRITE name="arrow" ' "$ASSETS/Cursors/Cursors.xml" | cut -d: -f1)"
+grep '<SPRITE name="arrow" ' "$ASSETS/Cursors/Cursors.xml" | grep -qv default_texture \
+    || e2e_fail "the sample's arrow cursor has no texture to leave out"
+# The colour of a point of the game's frame, as RRGGBB.
+colour_at() {
+    local x y
+    read -r x y <<<"$(frame_point "$1" "$2")"
+    e2e_client_area "$E2E_TITLE" "$(window_size)"
+    convert x:root -crop "$E2E_CLIENT_AREA" +repage -crop "1x1+$x+$y" -depth 8 -format '%[hex:u.p{0,0}]' info:
+}
+white_at() { [ "$(colour_at "$@")" = FFFFFF ]; }
+not_white_at() { ! white_at "$@"; }
+start_game cursor level=harbour
+line="Cursors/Cursors.xml:$arrow_line: default cursor <SPRITE> \"arrow\" without default_texture (drawn as a white rectangle)"
+wait_until grep -qF -- "$line" "$E2E_DIR/game-cursor.err" || e2e_fail "the game did not tell: $line"
+echo "told: $line"
+point_at 500 600
+wait_until white_at 516 616 || e2e_fail "no white cursor at the pointer: $(colour_at 516 616)"
+point_at 300 600
+wait_until not_white_at 516 616 || e2e_fail "the point stays white with the pointer elsewhere"
+e2e_close_and_wait "$E2E_TITLE"
+[ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with $E2E_EXIT"
 echo "author mistakes: ok"

@@ -43,6 +43,7 @@
 #include "scene/CFloatPropertyKey.h"
 #include "scene/CFrameSequenceAnimation.h"
 #include "scene/CGameObject.h"
+#include "scene/CParticleSystem.h"
 #include "scene/CPropertyAnimation.h"
 #include "scene/CSprite.h"
 #include "scene/GameObjectFactory.h"
@@ -457,6 +458,26 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
              "(no particles)"}},
+        {"particle systems without emitter",
+            [this] {
+                m_game->WriteAsset("Locations/sparks/location.xml",
+                    Location("sparks",
+                        "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\"/>\n<PARTICLE_SYSTEM name=\"lamp\" "
+                        "particle_system=\"fire\" emitter=\"\"/>\n<PARTICLE_SYSTEM name=\"fire\" particle_system=\"fire\" "
+                        "emitter=\"flame\"/>\n"));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("sparks"));
+            },
+            [] {
+                for (const char* path : {"layer/torch", "layer/lamp", "layer/fire"}) {
+                    const auto* system = dynamic_cast<CParticleSystem*>(Object("sparks", path));
+                    ASSERT_NE(system, nullptr) << path;
+                    EXPECT_EQ(system->GetEmitter() != nullptr, path == std::string("layer/fire")) << path;
+                }
+            },
+            {"Locations/sparks/location.xml:4: <PARTICLE_SYSTEM> \"torch\" without emitter; the emitters of particle "
+             "effect \"fire\": \"flame\" (no particles)",
+                "Locations/sparks/location.xml:5: <PARTICLE_SYSTEM> \"lamp\" without emitter; the emitters of particle "
+                "effect \"fire\": \"flame\" (no particles)"}},
         {"an element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("typo")); },
             [] {
                 EXPECT_NE(Object("typo", "layer/a"), nullptr);
@@ -851,6 +872,28 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Locations/keys/location.xml:10: unknown element <FLOT_KEY> in <KEYS> (skipped)",
                 "Locations/keys/location.xml:11: <COLOR_KEY> in the keys of <FLOAT_PROPERTY> \"rock\", which takes "
                 "only <FLOAT_KEY> (skipped)"}},
+        {"keys without time",
+            [this] {
+                m_game->WriteAsset("Locations/untimed/location.xml",
+                    Location("untimed",
+                        "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n"
+                        "<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n<FLOAT_KEY value=\"2\"/>\n</KEYS>\n"
+                        "</FLOAT_PROPERTY>\n<MOVE name=\"sail\" property=\"position\">\n<KEYS>\n"
+                        "<VECTOR2_KEY tme=\"1\" value=\"1;2\"/>\n</KEYS>\n</MOVE>\n</ANIMATIONS>\n</SPRITE>\n"));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("untimed"));
+            },
+            [] {
+                ASSERT_NE(Object("untimed", "layer/boat"), nullptr);
+                const auto* rock = dynamic_cast<CPropertyAnimation*>(
+                    Object("untimed", "layer/boat")->GetAnimationSet().Find("rock"));
+                ASSERT_NE(rock, nullptr);
+                ASSERT_EQ(rock->GetKeys().size(), 2u);
+                EXPECT_EQ(rock->GetKeys()[0]->GetTime(), 0.0f);
+                EXPECT_EQ(static_cast<const CFloatPropertyKey*>(rock->GetKeys()[0].get())->GetValue(), 2.0f);
+            },
+            {"Locations/untimed/location.xml:9: <FLOAT_KEY> of <FLOAT_PROPERTY> \"rock\" without time (time 0 used)",
+                "Locations/untimed/location.xml:14: unknown attribute tme of <VECTOR2_KEY> (ignored)",
+                "Locations/untimed/location.xml:14: <VECTOR2_KEY> of <MOVE> \"sail\" without time (time 0 used)"}},
         // Each repeat names the first entry, not the one before it.
         {"an ID listed three times",
             [this] {
@@ -1144,7 +1187,30 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 ASSERT_NE(g_pGUIMan->GetCursorMan().FindCursor("hand"), nullptr);
                 EXPECT_EQ(g_pGUIMan->GetCursorMan().FindCursor("hand")->GetSize(), Vector2(16.0f, 16.0f));
             },
-            {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)"}},
+            {"Cursors/Cursors.xml:4: second cursor named \"hand\", first at line 3 (this one used)",
+                "Cursors/Cursors.xml:4: default cursor <SPRITE> \"hand\" without default_texture (drawn as a white "
+                "rectangle)"}},
+        // A colour of its own, or animations that may give it textures, make
+        // a default cursor of a sprite without a texture.
+        {"a default cursor without default_texture",
+            [] {
+                CCursorMan& cursors = g_pGUIMan->GetCursorMan();
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"dot\">\n<LAYER>\n<SPRITE name=\"dot\" "
+                    "size=\"4;4\" default_color=\"255;255;0;0\"/>\n</LAYER>\n</CURSORS>\n"));
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"wait\">\n<LAYER>\n<SPRITE name=\"wait\" size=\"32;32\">\n<ANIMATIONS>\n"
+                    "<FRAMESEQUENCE name=\"spin\" property=\"default\"/>\n</ANIMATIONS>\n</SPRITE>\n</LAYER>\n</CURSORS>\n"));
+                EXPECT_TRUE(cursors.LoadCursorsFromText(
+                    "<CURSORS default_cursor=\"arrow\">\n<LAYER>\n<SPRITE name=\"hand\" size=\"32;32\"/>\n"
+                    "<SPRITE name=\"arrow\" size=\"32;32\" default_texture=\"\"/>\n</LAYER>\n</CURSORS>\n"));
+            },
+            [] {
+                ASSERT_NE(g_pGUIMan->GetCursorMan().FindCursor("arrow"), nullptr);
+                EXPECT_EQ(g_pGUIMan->GetCursorMan().GetStandardCursor(), g_pGUIMan->GetCursorMan().FindCursor("arrow"));
+            },
+            {"Cursors/Cursors.xml:4: default cursor <SPRITE> \"arrow\" without default_texture (drawn as a white "
+             "rectangle)"}},
         {"a second <LAYER> in Cursors.xml",
             [] {
                 EXPECT_TRUE(g_pGUIMan->GetCursorMan().LoadCursorsFromText(
@@ -1222,6 +1288,39 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locale/localeTable.xml:5: unknown element <Rwo> in <Table> (skipped with everything in it)",
                 "Locale/localeTable.xml:6: unknown element <Cel> in <Row> (skipped; the cells after it move one column "
                 "left)"}},
+        // The reader leaves out an "&" that begins no entity; written as an
+        // entity, in a CDATA section or outside the cells it is no mistake.
+        // The line quotes some 60 bytes around it, on whole characters.
+        {"an \"&\" in the locale table that begins no entity",
+            [this] {
+                m_game->WriteAsset("Locale/localeTable.xml",
+                    LocaleTable(Row("tom", "Tom & Jerry") + Row("nbsp", "a&nbsp;b&")
+                        + Row("fine", "R&amp;D &lt;&#38;&#x26;&quot;&apos;&gt;")
+                        + Row("salt", "<![CDATA[Salt & pepper]]>") + Row("two", "one\r\n& two")
+                        + "<!-- Tom & Jerry -->\n"
+                        + Row("long",
+                            "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+                            "\u00fc\u00fc\u00fc\u00fc & "
+                                + std::string(40, 'b'))));
+                EXPECT_TRUE(ReloadLocaleTable());
+            },
+            [] {
+                EXPECT_EQ(g_pTextMan->FindText("tom"), WString(u"Tom  Jerry"));
+                EXPECT_EQ(g_pTextMan->FindText("nbsp"), WString(u"anbsp;b"));
+                EXPECT_EQ(g_pTextMan->FindText("fine"), WString(u"R&D <&&\"'>"));
+                EXPECT_EQ(g_pTextMan->FindText("salt"), WString(u"Salt & pepper"));
+                EXPECT_EQ(g_pTextMan->FindText("two"), WString(u"one  two"));
+            },
+            {"Locale/localeTable.xml:4: \"&\" in the text \"Tom & Jerry\" of a <Cell> begins no entity: an \"&\" of a "
+             "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:5: \"&\" in the text \"a&nbsp;b&\" of a <Cell> begins no entity: an \"&\" of a "
+                "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:9: \"&\" in the text \"one & two\" of a <Cell> begins no entity: an \"&\" of a "
+                "text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:11: \"&\" in the text \"...\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
+                "\u00fc\u00fc & "
+                    + std::string(28, 'b')
+                    + "...\" of a <Cell> begins no entity: an \"&\" of a text is written &amp; (left out of the text)"}},
         {"two text styles of one name",
             [this] {
                 m_game->WriteAsset("Text/TextStyles.xml",
