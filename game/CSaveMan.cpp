@@ -84,6 +84,13 @@ std::string CSaveMan::SaveNameRefusal(const std::string& name)
         + ", and a save name is one plain file name";
 }
 
+void CSaveMan::ReportNoProfile(const std::string& place, const std::string& call, const std::string& name,
+    const std::string& instead)
+{
+    ReportMistake(place, call + "(\"" + CFileSystemSource::OneLineName(name) + "\") asked for with no current profile",
+        instead);
+}
+
 bool CSaveMan::Request(const std::string& name, const std::string& place, bool isLoad)
 {
     // The request under way has decided what it does and which file it
@@ -178,9 +185,7 @@ void CSaveMan::CarryOut()
     const bool plain = IsPlainSaveName(m_name);
     if (profile == nullptr) {
         // The box is the profile manager's word; the line names the call.
-        ReportMistake(m_place,
-            std::string(m_isLoad ? "game.loadState" : "game.saveState") + "(\"" + CFileSystemSource::OneLineName(m_name)
-                + "\") asked for with no current profile",
+        ReportNoProfile(m_place, m_isLoad ? "game.loadState" : "game.saveState", m_name,
             m_isLoad ? "nothing loaded" : "nothing saved");
         Panic("Profile does not exists");
     } else if (m_isLoad) {

@@ -52,8 +52,6 @@ public:
 
     // Whether a request waits for the save step.
     bool IsPending() const { return !m_requests.empty(); }
-    // The save name of the request carried out now or last.
-    const std::string& GetName() const { return m_name; }
     LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
     // The path of the save file being read while a requested load is
     // carried out, "" at any other time: what a mistake found in a saved
@@ -68,6 +66,12 @@ public:
     // to the script's author ("the save name \"a/b\" holds a \"/\""); "" for
     // a plain name.
     static std::string SaveNameRefusal(const std::string& name);
+    // Tells at `place` that `call` ("game.saveState", say) was asked for
+    // with the save name `name` and no current profile, and what is done
+    // instead (`instead`, "nothing saved"); the name's control bytes are
+    // shown as text, so the line stays one line.
+    static void ReportNoProfile(const std::string& place, const std::string& call, const std::string& name,
+        const std::string& instead);
 
 private:
     // The current profile's source, or null with the given box shown.

@@ -1,8 +1,6 @@
 #include "core/CApplication.h"
-#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
-#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
@@ -44,10 +42,7 @@ void TellWithoutProfile(lua_State* L, const char* function, const std::string& n
 {
     if (g_pProfileMan == nullptr || g_pProfileMan->GetCurrentProfile() != nullptr)
         return;
-    ReportMistake(CLuaMan::ScriptPlace(L),
-        std::string("game.") + function + "(\"" + CFileSystemSource::OneLineName(name)
-            + "\") asked for with no current profile",
-        instead);
+    CSaveMan::ReportNoProfile(CLuaMan::ScriptPlace(L), std::string(Library) + "." + function, name, instead);
 }
 
 int isSaveExists(lua_State* L)

@@ -424,29 +424,32 @@ TEST_F(SaveTest, EveryRequestOfAFrameIsCarriedOutInTheOrderAsked)
 }
 
 // Without a current profile the box is the profile manager's; a line names
-// the call and the script line that asked.
+// the call and the script line that asked, with the name's control bytes
+// written out, so that a name holding a line break keeps the line whole.
 TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
 {
     g_pProfileMan->SetCurrentProfile(u"nobody");
     testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- quit.lua\n\ngame.saveState('slot')\ngame.loadState('slot')");
+    g_pLuaMan->ExecuteString("-- quit.lua\n\ngame.saveState('slot')\ngame.loadState('two\\nlines')");
     g_pSaveMan->ProcessRequest();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "[string \"-- quit.lua...\"]:3: game.saveState(\"slot\") asked for with no current profile (nothing saved)\n"
         "Panic: Profile does not exists\n"
-        "[string \"-- quit.lua...\"]:4: game.loadState(\"slot\") asked for with no current profile (nothing loaded)\n"
+        "[string \"-- quit.lua...\"]:4: game.loadState(\"two\\x0Alines\") asked for with no current profile (nothing "
+        "loaded)\n"
         "Panic: Profile does not exists\n");
     EXPECT_FALSE(g_pSaveMan->IsPending());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exists"}));
     sim::ClearMessageBoxes();
     // The questions about saves: each line names its call.
     testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('slot')\n"
+    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('tab\\tbed')\n"
                              "told = pcall(game.getLoaderScreen, 'slot')");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "[string \"-- ask.lua...\"]:2: game.isSaveExists(\"slot\") asked for with no current profile (false)\n"
         "Panic: Profile does not exist\n"
-        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"slot\") asked for with no current profile (nothing deleted)\n"
+        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"tab\\x09bed\") asked for with no current profile (nothing "
+        "deleted)\n"
         "Panic: Profile does not exist\n"
         "[string \"-- ask.lua...\"]:4: game.getLoaderScreen(\"slot\") asked for with no current profile (the call "
         "fails)\n"
@@ -567,28 +570,41 @@ TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
         "and a save name is one plain file name (nothing saved)\nPanic: Error saving state to file\n");
 
     // A plain name too long for a file: the write is tried and fails as
-    // ever, and the line says why. One byte shorter is stored.
-    const std::string longest(CFileSystemSource::kLongestWrittenName - 4, 'n');
-    lua_pushstring(state, (longest + "n").c_str());
-    lua_setglobal(state, "name");
-    sim::ClearMessageBoxes();
-    testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- long.lua\ngame.saveState(name)");
-    g_pSaveMan->ProcessRequest();
-    const std::string path = (ProfileFolder() / (longest + "n.sav")).string();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "[string \"-- long.lua...\"]:2: Error saving state to file: the save name \"" + longest
-            + "n\" is too long for a file name (251 bytes with \".sav\", at most 250) (nothing saved)\n"
-              "Panic: Error saving state to file ("
-            + path + ")\n");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file (" + path + ")"}));
-    sim::ClearMessageBoxes();
-    testing::internal::CaptureStderr();
-    g_pSaveMan->RequestSave(longest);
-    g_pSaveMan->ProcessRequest();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_TRUE(g_pSaveMan->SaveExists(longest));
-    EXPECT_TRUE(BoxTexts().empty());
+    // ever, and the line says why. A name of exactly the longest length is
+    // stored; where its write fails for another reason (a folder in the
+    // place of its temporary file), the box alone tells it, as for any
+    // other plain name.
+    const size_t longest = CFileSystemSource::kLongestWrittenName - 4;
+    struct Length {
+        size_t length;
+        bool blocked;
+        bool stored;
+        bool tooLong;
+    };
+    const Length lengths[] = {{longest, false, true, false}, {longest, true, false, false},
+        {longest + 1, false, false, true}};
+    for (const Length& c : lengths) {
+        const std::string name(c.length, c.blocked ? 'b' : 'n');
+        const std::string label = std::to_string(c.length) + (c.blocked ? " blocked" : "");
+        const fs::path path = ProfileFolder() / (name + ".sav");
+        if (c.blocked)
+            fs::create_directory(path.string() + CFileSystemSource::kTemporarySuffix);
+        lua_pushstring(state, name.c_str());
+        lua_setglobal(state, "name");
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
+        g_pLuaMan->ExecuteString("-- long.lua\ngame.saveState(name)");
+        g_pSaveMan->ProcessRequest();
+        const std::string box = "Error saving state to file (" + path.string() + ")";
+        const std::string line = "[string \"-- long.lua...\"]:2: Error saving state to file: the save name \"" + name
+            + "\" is too long for a file name (" + std::to_string(c.length + 4)
+            + " bytes with \".sav\", at most 250) (nothing saved)\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            c.stored ? std::string() : (c.tooLong ? line : std::string()) + "Panic: " + box + "\n")
+            << label;
+        EXPECT_EQ(BoxTexts(), c.stored ? std::vector<std::string>{} : std::vector<std::string>{box}) << label;
+        EXPECT_EQ(g_pSaveMan->SaveExists(name), c.stored) << label;
+    }
 
     // An ordinary name whose save is missing: the box and its path only.
     sim::ClearMessageBoxes();
