@@ -95,7 +95,8 @@ bool CSaveMan::Request(const std::string& name, const std::string& place, bool i
 {
     // The request under way has decided what it does and which file it
     // uses: a handler of it that asks for another would change it halfway.
-    if (m_carryingOut)
+    // Past the most that can wait, a script's loop would hold the frame.
+    if (m_carryingOut || m_requests.size() >= kMostWaiting)
         return false;
     m_requests.push_back({name, place, isLoad});
     return true;
@@ -113,6 +114,10 @@ bool CSaveMan::RequestLoad(const std::string& name, const std::string& place)
 
 std::string CSaveMan::RequestRefusal() const
 {
+    if (!m_carryingOut && m_requests.size() >= kMostWaiting)
+        return Format("asked for while %zu saves and loads wait for the end of the frame, the most that can wait "
+                      "(refused; those %zu are carried out)",
+            m_requests.size(), m_requests.size());
     if (!m_carryingOut)
         return std::string();
     // A raised error quotes names in single quotes.

@@ -21,16 +21,22 @@ class LoaderScreen;
 // loads once the save is stored. A load that fails part-way puts the game
 // back as it stood before the load. While a save or load is carried out
 // (its handlers run then) no other request is taken: it would change the
-// one under way.
+// one under way. At most kMostWaiting requests wait for one save step: a
+// script asking for more in a loop would hold the frame for as long as
+// they all take, with nothing drawn.
 class CSaveMan : public CSingleton {
 public:
     CSaveMan();
     ~CSaveMan() override;
 
+    // The most requests that wait for one save step.
+    static constexpr size_t kMostWaiting = 16;
+
     // Note a save or load for the next save step, after those noted before;
     // `place` is the script line that asks ("" from the engine), for the
     // lines that tell of a mistake in the request. False, with nothing
-    // noted, while a save or load is carried out (RequestRefusal).
+    // noted, while a save or load is carried out or kMostWaiting requests
+    // wait already (RequestRefusal).
     bool RequestSave(const std::string& name, const std::string& place = std::string());
     bool RequestLoad(const std::string& name, const std::string& place = std::string());
     // Why a request is not taken now, "" when it is.

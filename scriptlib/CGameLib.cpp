@@ -20,8 +20,8 @@ constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 // A request is only noted, after those of the frame before it; each is
 // carried out in turn at the end of the frame, after the script has ended,
 // and what goes wrong shows as a message then. Only a request made while a
-// save or load is carried out (from one of its handlers) is refused at the
-// call.
+// save or load is carried out (from one of its handlers), or beyond the most
+// that can wait for one frame, is refused at the call.
 int saveState(lua_State* L)
 {
     if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))

@@ -423,6 +423,55 @@ TEST_F(SaveTest, EveryRequestOfAFrameIsCarriedOutInTheOrderAsked)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A frame takes requests up to the most that can wait, the last one a save
+// or a load; the next is refused at its script line, and those waiting are
+// all carried out. Once they are, requests are taken again.
+TEST_F(SaveTest, RequestsBeyondTheMostThatCanWaitAreRefusedAtTheirLine)
+{
+    const size_t most = CSaveMan::kMostWaiting;
+    g_pLuaMan->ExecuteString("marker = 'loaded'");
+    g_pSaveMan->RequestSave("loaded");
+    g_pSaveMan->ProcessRequest();
+    struct Case {
+        size_t waiting;
+        const char* request;
+        bool taken;
+    };
+    const Case cases[] = {{most - 1, "saveState", true}, {most - 1, "loadState", true}, {most, "saveState", false},
+        {most, "loadState", false}};
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.waiting) + " waiting, " + c.request;
+        const bool save = std::string(c.request) == "saveState";
+        const std::string last = "waiting" + std::to_string(c.waiting);
+        for (const std::string& name : {std::string("waiting1"), last, std::string("beyond")})
+            fs::remove(ProfileFolder() / (name + ".sav"));
+        g_pLuaMan->ExecuteString("marker = 'running'");
+        sim::ClearMessageBoxes();
+        ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("many.lua",
+            "-- many.lua\nfor i = 1, " + std::to_string(c.waiting)
+                + " do game.saveState('waiting' .. i) end\ntaken, refusal = pcall(function()\n    game." + c.request
+                + (save ? "('beyond')" : "('loaded')") + "\nend)\n")}));
+        const std::string failure = save ? "Error saving state" : "Error loading state";
+        EXPECT_EQ(LuaValue("refusal"),
+            c.taken ? "nil"
+                    : "[string \"-- many.lua...\"]:4: game." + std::string(c.request) + " failed: " + failure
+                    + ": asked for while " + std::to_string(most)
+                    + " saves and loads wait for the end of the frame, the most that can wait (refused; those "
+                    + std::to_string(most) + " are carried out)")
+            << label;
+        g_pSaveMan->ProcessRequest();
+        EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+        EXPECT_TRUE(BoxTexts().empty()) << label;
+        EXPECT_TRUE(g_pSaveMan->SaveExists("waiting1")) << label;
+        EXPECT_TRUE(g_pSaveMan->SaveExists(last)) << label;
+        EXPECT_EQ(g_pSaveMan->SaveExists("beyond"), c.taken && save) << label;
+        EXPECT_EQ(LuaValue("marker"), c.taken && !save ? "loaded" : "running") << label;
+        EXPECT_EQ(LuaValue("game.saveState('later') == nil"), "true") << label;
+        EXPECT_TRUE(g_pSaveMan->IsPending()) << label;
+        g_pSaveMan->ProcessRequest();
+    }
+}
+
 // Without a current profile the box is the profile manager's; a line names
 // the call and the script line that asked, with the name's control bytes
 // written out, so that a name holding a line break keeps the line whole.
