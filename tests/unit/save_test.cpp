@@ -250,92 +250,118 @@ std::string GuideExample(const std::string& name)
     return guide ? text : std::string();
 }
 
-// The guide's backup, as printed, called from each of the six handlers of a
-// save or load: the backup is written once, in the next frame, a load the
-// player asks for meanwhile is carried out, and the saves stop.
-TEST_F(SaveTest, TheGuidesBackupFromAnyHandlerIsWrittenOnceBesideALoad)
+// The guide's backup, as printed, asked for from the application's save and
+// load handlers: after a save or a load, one backup in the next frame in
+// which the game runs, holding the game as it runs then, whenever the
+// player's load comes: in the same frame, while the game is paused, in the
+// frame of the backup's command before or after it, or not at all. Then the
+// saves stop, and the next save asks for its backup again.
+TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
 {
     const std::string script = GuideExample("Assets/Application/Scripts/backup.lua");
     ASSERT_FALSE(script.empty()) << "docs/authoring.md has no example backup.lua";
     ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("backup.lua", script)}));
+    // Application.xml is no part of a save: every game, loaded or not, asks.
+    g_pLuaMan->ExecuteString(
+        "function inside(at) if at == 'app.saved' or at == 'app.loaded' then backup.ask() end end");
     const fs::path backup = ProfileFolder() / "backup.sav";
-    struct Case {
-        const char* handler;
-        bool ofLoad;
+    const auto forget = [] {
+        g_pLuaMan->ClearCommandQueues();
+        g_pLuaMan->ExecuteString("utility.backupMark = nil");
     };
-    const Case cases[] = {{"lamp.save", false}, {"level.saving", false}, {"app.saved", false}, {"lamp.load", true},
-        {"level.loaded", true}, {"app.loaded", true}};
-    for (const Case& c : cases) {
-        // The player's load comes before the command that asks for the
-        // backup (a click) or after it; the game it loads asks for backups
-        // from the same handler or not at all.
-        for (const bool loadFirst : {false, true}) {
-            for (const bool otherAsks : {false, true}) {
-                const std::string label = std::string(c.handler) + (loadFirst ? " load first" : " backup first")
-                    + (otherAsks ? ", the loaded game asks too" : "");
-                const std::string wire = "function inside(at) if at == '" + std::string(c.handler)
-                    + "' then backup.ask() end end";
-                g_pLuaMan->ExecuteString("marker = 'other'; " + (otherAsks ? wire : std::string("inside = nil")));
-                g_pSaveMan->RequestSave("other");
-                g_pSaveMan->ProcessRequest();
-                // The backup that save asked for is none of this case's.
-                g_pLuaMan->ClearCommandQueues();
-                g_pLuaMan->ExecuteString("utility.backupMark = nil; marker = 'slot'; " + wire);
-                if (c.ofLoad) {
-                    g_pSaveMan->RequestSave("slot");
-                    g_pSaveMan->ProcessRequest();
-                    g_pLuaMan->ExecuteString("marker = 'running'");
-                }
-                fs::remove(backup);
-                sim::ClearMessageBoxes();
-                if (c.ofLoad)
-                    g_pSaveMan->RequestLoad("slot");
-                else
-                    g_pSaveMan->RequestSave("slot");
-                m_app->Tick();
-                EXPECT_FALSE(fs::exists(backup)) << label;
-                if (loadFirst)
+    for (const char* name : {"slot", "other"}) {
+        g_pLuaMan->ExecuteString("marker = 'game of " + std::string(name) + "'");
+        g_pSaveMan->RequestSave(name);
+        g_pSaveMan->ProcessRequest();
+        forget();
+    }
+    // The game backup.sav holds: "slot", "other", "" for none.
+    const auto held = [&backup] {
+        const std::string bytes = ReadBytes(backup);
+        const bool slot = bytes.find("game of slot") != std::string::npos;
+        const bool other = bytes.find("game of other") != std::string::npos;
+        return slot && other ? "both" : slot ? "slot" : other ? "other" : "";
+    };
+    enum class Load { None, SameFrame, WhilePaused, BeforeTheCommand, AfterTheCommand };
+    struct Order {
+        const char* label;
+        Load load;
+        // What each frame from the first on leaves in backup.sav.
+        std::vector<std::string> frames;
+    };
+    const Order orders[] = {
+        {"no load", Load::None, {"", "slot", "", "", ""}},
+        {"a load in the same frame", Load::SameFrame, {"", "other", "", "", ""}},
+        {"save, load while paused, resume", Load::WhilePaused, {"", "", "", "", "other", "", "", ""}},
+        {"a load before the command", Load::BeforeTheCommand, {"", "other", "other", "", "", ""}},
+        {"a load after the command", Load::AfterTheCommand, {"", "slot", "other", "", "", ""}},
+    };
+    for (const bool ofLoad : {false, true}) {
+        for (const Order& order : orders) {
+            const std::string label = std::string(ofLoad ? "load" : "save") + ", " + order.label;
+            forget();
+            g_pLuaMan->ExecuteString(ofLoad ? "marker = 'running game'" : "marker = 'game of slot'");
+            sim::ClearMessageBoxes();
+            if (order.load == Load::WhilePaused)
+                m_app->SetUserPaused(true);
+            if (ofLoad)
+                g_pSaveMan->RequestLoad("slot");
+            else
+                g_pSaveMan->RequestSave("slot");
+            if (order.load == Load::SameFrame)
+                g_pSaveMan->RequestLoad("other");
+            std::vector<std::string> frames;
+            for (size_t frame = 0; frame < order.frames.size(); ++frame) {
+                if (frame == 1 && order.load == Load::BeforeTheCommand)
                     g_pSaveMan->RequestLoad("other");
-                else
+                if (frame == 1 && order.load == Load::AfterTheCommand)
                     g_pLuaMan->ExecuteString("utility.appendCommand(\"game.loadState('other')\")");
+                if (frame == 2 && order.load == Load::WhilePaused)
+                    g_pSaveMan->RequestLoad("other");
+                if (frame == 4 && order.load == Load::WhilePaused)
+                    m_app->SetUserPaused(false);
+                fs::remove(backup);
                 m_app->Tick();
-                EXPECT_EQ(LuaValue("marker"), "other") << label;
-                ASSERT_TRUE(fs::exists(backup)) << label;
-                // The game the backup holds: the one just saved or loaded,
-                // or the loaded one when the load went first.
-                const std::string held = ReadBytes(backup);
-                EXPECT_NE(held.find(loadFirst ? "other" : "slot"), std::string::npos) << label;
-                // A loaded game that asks asks once more for its own backup:
-                // from a load's handler after its load, from a save's handler
-                // when it is the game the backup saves. Then no save is written.
-                int more = 0;
-                for (int frame = 0; frame < 5; ++frame) {
+                frames.push_back(held());
+            }
+            EXPECT_EQ(frames, order.frames) << label;
+            EXPECT_EQ(LuaValue("marker"), order.load == Load::None ? "game of slot" : "game of other") << label;
+            // The game left running asks again, once for each save.
+            for (int round = 0; round < 2; ++round) {
+                Quiet();
+                g_pLuaMan->ExecuteString("marker = 'game of slot'");
+                g_pSaveMan->RequestSave("slot");
+                frames.clear();
+                for (int frame = 0; frame < 4; ++frame) {
                     fs::remove(backup);
                     m_app->Tick();
-                    more += fs::exists(backup) ? 1 : 0;
+                    frames.push_back(held());
                 }
-                EXPECT_EQ(more, otherAsks && (c.ofLoad || loadFirst) ? 1 : 0) << label;
-                // The running game asks again, with no load between: each
-                // time one backup, in the next frame.
-                g_pLuaMan->ExecuteString(wire);
-                for (int round = 0; round < 2; ++round) {
-                    if (c.ofLoad)
-                        g_pSaveMan->RequestLoad("slot");
-                    else
-                        g_pSaveMan->RequestSave("slot");
-                    int written = 0;
-                    for (int frame = 0; frame < 4; ++frame) {
-                        fs::remove(backup);
-                        m_app->Tick();
-                        written += fs::exists(backup) ? 1 : 0;
-                    }
-                    EXPECT_EQ(written, 1) << label << ", asked again " << round + 1;
-                }
-                EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
-                EXPECT_TRUE(BoxTexts().empty()) << label;
+                EXPECT_EQ(frames, (std::vector<std::string>{"", "slot", "", ""}))
+                    << label << ", asked again " << round + 1;
             }
+            EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+            EXPECT_TRUE(BoxTexts().empty()) << label;
         }
     }
+    // A backup that cannot be stored (a folder in the place of its
+    // temporary file) shows its box; the next save asks for none, the one
+    // after it does.
+    const fs::path blocker = backup.string() + CFileSystemSource::kTemporarySuffix;
+    fs::create_directory(blocker);
+    std::vector<std::string> frames;
+    for (int save = 0; save < 3; ++save) {
+        if (save == 1)
+            fs::remove(blocker);
+        g_pSaveMan->RequestSave("slot");
+        for (int frame = 0; frame < 3; ++frame) {
+            fs::remove(backup);
+            m_app->Tick();
+            frames.push_back(held());
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"", "", "", "", "", "", "", "slot", ""}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error saving state to file (" + backup.string() + ")"});
 }
 
 TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
