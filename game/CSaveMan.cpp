@@ -84,11 +84,19 @@ std::string CSaveMan::SaveNameRefusal(const std::string& name)
         + ", and a save name is one plain file name";
 }
 
+void CSaveMan::ReportNoProfile(const std::string& place, const std::string& call, const std::string& name,
+    const std::string& instead)
+{
+    ReportMistake(place, call + "(\"" + CFileSystemSource::OneLineName(name) + "\") asked for with no current profile",
+        instead);
+}
+
 bool CSaveMan::Request(const std::string& name, const std::string& place, bool isLoad)
 {
     // The request under way has decided what it does and which file it
     // uses: a handler of it that asks for another would change it halfway.
-    if (m_carryingOut)
+    // Past the most that can wait, a script's loop would hold the frame.
+    if (m_carryingOut || m_requests.size() >= kMostWaiting)
         return false;
     m_requests.push_back({name, place, isLoad});
     return true;
@@ -106,6 +114,10 @@ bool CSaveMan::RequestLoad(const std::string& name, const std::string& place)
 
 std::string CSaveMan::RequestRefusal() const
 {
+    if (!m_carryingOut && m_requests.size() >= kMostWaiting)
+        return Format("asked for while %zu saves and loads wait for the end of the frame, the most that can wait "
+                      "(refused; those %zu are carried out)",
+            m_requests.size(), m_requests.size());
     if (!m_carryingOut)
         return std::string();
     // A raised error quotes names in single quotes.
@@ -178,9 +190,7 @@ void CSaveMan::CarryOut()
     const bool plain = IsPlainSaveName(m_name);
     if (profile == nullptr) {
         // The box is the profile manager's word; the line names the call.
-        ReportMistake(m_place,
-            std::string(m_isLoad ? "game.loadState" : "game.saveState") + "(\"" + CFileSystemSource::OneLineName(m_name)
-                + "\") asked for with no current profile",
+        ReportNoProfile(m_place, m_isLoad ? "game.loadState" : "game.saveState", m_name,
             m_isLoad ? "nothing loaded" : "nothing saved");
         Panic("Profile does not exists");
     } else if (m_isLoad) {

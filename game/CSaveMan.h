@@ -21,16 +21,22 @@ class LoaderScreen;
 // loads once the save is stored. A load that fails part-way puts the game
 // back as it stood before the load. While a save or load is carried out
 // (its handlers run then) no other request is taken: it would change the
-// one under way.
+// one under way. At most kMostWaiting requests wait for one save step: a
+// script asking for more in a loop would hold the frame for as long as
+// they all take, with nothing drawn.
 class CSaveMan : public CSingleton {
 public:
     CSaveMan();
     ~CSaveMan() override;
 
+    // The most requests that wait for one save step.
+    static constexpr size_t kMostWaiting = 16;
+
     // Note a save or load for the next save step, after those noted before;
     // `place` is the script line that asks ("" from the engine), for the
     // lines that tell of a mistake in the request. False, with nothing
-    // noted, while a save or load is carried out (RequestRefusal).
+    // noted, while a save or load is carried out or kMostWaiting requests
+    // wait already (RequestRefusal).
     bool RequestSave(const std::string& name, const std::string& place = std::string());
     bool RequestLoad(const std::string& name, const std::string& place = std::string());
     // Why a request is not taken now, "" when it is.
@@ -52,8 +58,6 @@ public:
 
     // Whether a request waits for the save step.
     bool IsPending() const { return !m_requests.empty(); }
-    // The save name of the request carried out now or last.
-    const std::string& GetName() const { return m_name; }
     LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
     // The path of the save file being read while a requested load is
     // carried out, "" at any other time: what a mistake found in a saved
@@ -68,6 +72,12 @@ public:
     // to the script's author ("the save name \"a/b\" holds a \"/\""); "" for
     // a plain name.
     static std::string SaveNameRefusal(const std::string& name);
+    // Tells at `place` that `call` ("game.saveState", say) was asked for
+    // with the save name `name` and no current profile, and what is done
+    // instead (`instead`, "nothing saved"); the name's control bytes are
+    // shown as text, so the line stays one line.
+    static void ReportNoProfile(const std::string& place, const std::string& call, const std::string& name,
+        const std::string& instead);
 
 private:
     // The current profile's source, or null with the given box shown.

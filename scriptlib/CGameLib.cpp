@@ -1,8 +1,6 @@
 #include "core/CApplication.h"
-#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
-#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
@@ -22,8 +20,8 @@ constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 // A request is only noted, after those of the frame before it; each is
 // carried out in turn at the end of the frame, after the script has ended,
 // and what goes wrong shows as a message then. Only a request made while a
-// save or load is carried out (from one of its handlers) is refused at the
-// call.
+// save or load is carried out (from one of its handlers), or beyond the most
+// that can wait for one frame, is refused at the call.
 int saveState(lua_State* L)
 {
     if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
@@ -44,10 +42,7 @@ void TellWithoutProfile(lua_State* L, const char* function, const std::string& n
 {
     if (g_pProfileMan == nullptr || g_pProfileMan->GetCurrentProfile() != nullptr)
         return;
-    ReportMistake(CLuaMan::ScriptPlace(L),
-        std::string("game.") + function + "(\"" + CFileSystemSource::OneLineName(name)
-            + "\") asked for with no current profile",
-        instead);
+    CSaveMan::ReportNoProfile(CLuaMan::ScriptPlace(L), std::string(Library) + "." + function, name, instead);
 }
 
 int isSaveExists(lua_State* L)

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,7 @@ char Fold(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -95,6 +96,29 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names)
     closedir(dir);
     std::sort(names.begin(), names.end(), LessNoCase);
     return true;
+}
+
+// The entry of a folder that equals `part` without regard to case, the
+// first in name order where several do; "" where none does or the folder
+// cannot be read. One pass over the folder, keeping no list of it: the
+// lookup of a file about to be made (a save's temporary file, say) costs one
+// read of its folder, not a sort of every name in it.
+std::string FindNoCase(const std::string& folder, const std::string& part)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return std::string();
+    std::string match;
+    while (dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // Names equal but for case stand in name order as their bytes do.
+        if (EqualNoCase(name, part) && (match.empty() || name < match))
+            match = name;
+    }
+    closedir(dir);
+    return match;
 }
 
 bool Exists(const std::string& path)
@@ -272,16 +296,7 @@ std::string ResolvePath(const char* pathIn)
             current = exact;
             continue;
         }
-        std::vector<std::string> names;
-        std::string match;
-        if (ListFolder(current, names)) {
-            for (const std::string& name : names) {
-                if (EqualNoCase(name, part)) {
-                    match = name;
-                    break;
-                }
-            }
-        }
+        const std::string match = FindNoCase(current, part);
         if (match.empty()) {
             searching = false;
             current = exact;

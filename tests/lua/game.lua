@@ -40,6 +40,19 @@ assert(game.isSaveExists("first") and game.isSaveExists("second"), "both saves o
 game.deleteSave("first")
 game.deleteSave("second")
 
+-- At most 16 requests wait for one frame: the next is refused at the call,
+-- and those waiting are carried out.
+for i = 1, 16 do
+    game.saveState("many" .. i)
+end
+local tooMany = select(2, pcall(game.saveState, "beyond"))
+assert(string.find(tooMany, "game.saveState failed: Error saving state: asked for while 16 saves and loads wait for the end of the frame, the most that can wait (refused; those 16 are carried out)", 1, true), tooMany)
+frame()
+assert(game.isSaveExists("many1") and game.isSaveExists("many16") and not game.isSaveExists("beyond"))
+for i = 1, 16 do
+    game.deleteSave("many" .. i)
+end
+
 game.deleteSave("slot")
 assert(game.isSaveExists("slot") == false)
 expectError("game.getLoaderScreen failed: Save does not exists", game.getLoaderScreen, "slot")

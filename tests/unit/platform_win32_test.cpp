@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdarg>
@@ -22,11 +23,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/crt/crt.h"
+#include "platform/win32/Internal.h"
 #include "platform/win32/Simulation.h"
 #include "platform/win32/windows.h"
 
@@ -220,6 +223,72 @@ TEST_F(Files, NamesResolveCaseInsensitivelyWithEitherSeparator)
     EXPECT_EQ(_lseek(fd, 1, SEEK_SET), 1);
     EXPECT_EQ(_read(fd, buffer, 8), 2);
     EXPECT_EQ(_close(fd), 0);
+}
+
+// A part of a path that is not there as spelt names the first entry of its
+// folder's listing that equals it but for case, and a part matching none is
+// kept as given, with the parts after it. Over seeded random trees of names
+// that differ in case only, the resolved path is the one the listings give.
+TEST_F(Files, AMissingPartNamesTheFirstListedEntryEqualButForCase)
+{
+    const auto fold = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    // The listing's first entry of the folder equal to the part but for
+    // case, "" for none.
+    const auto firstListed = [&fold](const std::string& folder, const std::string& part) {
+        WIN32_FIND_DATAA data{};
+        HANDLE find = FindFirstFileA((folder + "/*.*").c_str(), &data);
+        std::string found;
+        if (find == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            const std::string name = data.cFileName;
+            if (found.empty() && name != "." && name != ".." && fold(name) == fold(part))
+                found = name;
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+        return found;
+    };
+    std::mt19937 random(20261216);
+    const auto randomName = [&random] {
+        const std::string letters = "aAbB";
+        std::string name;
+        for (unsigned length = 1 + random() % 2; name.size() < length;)
+            name += letters[random() % letters.size()];
+        return name;
+    };
+    for (int round = 0; round < 300; ++round) {
+        fs::remove_all(Path("t"));
+        fs::create_directory(Path("t"));
+        for (int i = 0; i < 8; ++i) {
+            const std::string top = Path("t/" + randomName());
+            std::error_code ignored;
+            if (random() % 3 != 0)
+                fs::create_directory(top, ignored);
+            else if (!fs::exists(top))
+                std::ofstream(top) << "";
+            if (fs::is_directory(top))
+                fs::create_directory(top + "/" + randomName(), ignored);
+        }
+        for (int query = 0; query < 8; ++query) {
+            const std::vector<std::string> parts = {randomName(), randomName(), randomName()};
+            std::string path = Path("t");
+            std::string expected = path;
+            bool searching = true;
+            for (const std::string& part : parts) {
+                path += "/" + part;
+                struct stat st {};
+                const std::string found = searching && lstat((expected + "/" + part).c_str(), &st) != 0
+                    ? firstListed(expected, part)
+                    : part;
+                searching = searching && !found.empty();
+                expected += "/" + (found.empty() ? part : found);
+            }
+            EXPECT_EQ(win32::ResolvePath(path.c_str()), expected) << "round " << round;
+        }
+    }
 }
 
 TEST_F(Files, MissingEntriesAndFolderErrors)

@@ -250,92 +250,118 @@ std::string GuideExample(const std::string& name)
     return guide ? text : std::string();
 }
 
-// The guide's backup, as printed, called from each of the six handlers of a
-// save or load: the backup is written once, in the next frame, a load the
-// player asks for meanwhile is carried out, and the saves stop.
-TEST_F(SaveTest, TheGuidesBackupFromAnyHandlerIsWrittenOnceBesideALoad)
+// The guide's backup, as printed, asked for from the application's save and
+// load handlers: after a save or a load, one backup in the next frame in
+// which the game runs, holding the game as it runs then, whenever the
+// player's load comes: in the same frame, while the game is paused, in the
+// frame of the backup's command before or after it, or not at all. Then the
+// saves stop, and the next save asks for its backup again.
+TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
 {
     const std::string script = GuideExample("Assets/Application/Scripts/backup.lua");
     ASSERT_FALSE(script.empty()) << "docs/authoring.md has no example backup.lua";
     ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("backup.lua", script)}));
+    // Application.xml is no part of a save: every game, loaded or not, asks.
+    g_pLuaMan->ExecuteString(
+        "function inside(at) if at == 'app.saved' or at == 'app.loaded' then backup.ask() end end");
     const fs::path backup = ProfileFolder() / "backup.sav";
-    struct Case {
-        const char* handler;
-        bool ofLoad;
+    const auto forget = [] {
+        g_pLuaMan->ClearCommandQueues();
+        g_pLuaMan->ExecuteString("utility.backupMark = nil");
     };
-    const Case cases[] = {{"lamp.save", false}, {"level.saving", false}, {"app.saved", false}, {"lamp.load", true},
-        {"level.loaded", true}, {"app.loaded", true}};
-    for (const Case& c : cases) {
-        // The player's load comes before the command that asks for the
-        // backup (a click) or after it; the game it loads asks for backups
-        // from the same handler or not at all.
-        for (const bool loadFirst : {false, true}) {
-            for (const bool otherAsks : {false, true}) {
-                const std::string label = std::string(c.handler) + (loadFirst ? " load first" : " backup first")
-                    + (otherAsks ? ", the loaded game asks too" : "");
-                const std::string wire = "function inside(at) if at == '" + std::string(c.handler)
-                    + "' then backup.ask() end end";
-                g_pLuaMan->ExecuteString("marker = 'other'; " + (otherAsks ? wire : std::string("inside = nil")));
-                g_pSaveMan->RequestSave("other");
-                g_pSaveMan->ProcessRequest();
-                // The backup that save asked for is none of this case's.
-                g_pLuaMan->ClearCommandQueues();
-                g_pLuaMan->ExecuteString("utility.backupMark = nil; marker = 'slot'; " + wire);
-                if (c.ofLoad) {
-                    g_pSaveMan->RequestSave("slot");
-                    g_pSaveMan->ProcessRequest();
-                    g_pLuaMan->ExecuteString("marker = 'running'");
-                }
-                fs::remove(backup);
-                sim::ClearMessageBoxes();
-                if (c.ofLoad)
-                    g_pSaveMan->RequestLoad("slot");
-                else
-                    g_pSaveMan->RequestSave("slot");
-                m_app->Tick();
-                EXPECT_FALSE(fs::exists(backup)) << label;
-                if (loadFirst)
+    for (const char* name : {"slot", "other"}) {
+        g_pLuaMan->ExecuteString("marker = 'game of " + std::string(name) + "'");
+        g_pSaveMan->RequestSave(name);
+        g_pSaveMan->ProcessRequest();
+        forget();
+    }
+    // The game backup.sav holds: "slot", "other", "" for none.
+    const auto held = [&backup] {
+        const std::string bytes = ReadBytes(backup);
+        const bool slot = bytes.find("game of slot") != std::string::npos;
+        const bool other = bytes.find("game of other") != std::string::npos;
+        return slot && other ? "both" : slot ? "slot" : other ? "other" : "";
+    };
+    enum class Load { None, SameFrame, WhilePaused, BeforeTheCommand, AfterTheCommand };
+    struct Order {
+        const char* label;
+        Load load;
+        // What each frame from the first on leaves in backup.sav.
+        std::vector<std::string> frames;
+    };
+    const Order orders[] = {
+        {"no load", Load::None, {"", "slot", "", "", ""}},
+        {"a load in the same frame", Load::SameFrame, {"", "other", "", "", ""}},
+        {"save, load while paused, resume", Load::WhilePaused, {"", "", "", "", "other", "", "", ""}},
+        {"a load before the command", Load::BeforeTheCommand, {"", "other", "other", "", "", ""}},
+        {"a load after the command", Load::AfterTheCommand, {"", "slot", "other", "", "", ""}},
+    };
+    for (const bool ofLoad : {false, true}) {
+        for (const Order& order : orders) {
+            const std::string label = std::string(ofLoad ? "load" : "save") + ", " + order.label;
+            forget();
+            g_pLuaMan->ExecuteString(ofLoad ? "marker = 'running game'" : "marker = 'game of slot'");
+            sim::ClearMessageBoxes();
+            if (order.load == Load::WhilePaused)
+                m_app->SetUserPaused(true);
+            if (ofLoad)
+                g_pSaveMan->RequestLoad("slot");
+            else
+                g_pSaveMan->RequestSave("slot");
+            if (order.load == Load::SameFrame)
+                g_pSaveMan->RequestLoad("other");
+            std::vector<std::string> frames;
+            for (size_t frame = 0; frame < order.frames.size(); ++frame) {
+                if (frame == 1 && order.load == Load::BeforeTheCommand)
                     g_pSaveMan->RequestLoad("other");
-                else
+                if (frame == 1 && order.load == Load::AfterTheCommand)
                     g_pLuaMan->ExecuteString("utility.appendCommand(\"game.loadState('other')\")");
+                if (frame == 2 && order.load == Load::WhilePaused)
+                    g_pSaveMan->RequestLoad("other");
+                if (frame == 4 && order.load == Load::WhilePaused)
+                    m_app->SetUserPaused(false);
+                fs::remove(backup);
                 m_app->Tick();
-                EXPECT_EQ(LuaValue("marker"), "other") << label;
-                ASSERT_TRUE(fs::exists(backup)) << label;
-                // The game the backup holds: the one just saved or loaded,
-                // or the loaded one when the load went first.
-                const std::string held = ReadBytes(backup);
-                EXPECT_NE(held.find(loadFirst ? "other" : "slot"), std::string::npos) << label;
-                // A loaded game that asks asks once more for its own backup:
-                // from a load's handler after its load, from a save's handler
-                // when it is the game the backup saves. Then no save is written.
-                int more = 0;
-                for (int frame = 0; frame < 5; ++frame) {
+                frames.push_back(held());
+            }
+            EXPECT_EQ(frames, order.frames) << label;
+            EXPECT_EQ(LuaValue("marker"), order.load == Load::None ? "game of slot" : "game of other") << label;
+            // The game left running asks again, once for each save.
+            for (int round = 0; round < 2; ++round) {
+                Quiet();
+                g_pLuaMan->ExecuteString("marker = 'game of slot'");
+                g_pSaveMan->RequestSave("slot");
+                frames.clear();
+                for (int frame = 0; frame < 4; ++frame) {
                     fs::remove(backup);
                     m_app->Tick();
-                    more += fs::exists(backup) ? 1 : 0;
+                    frames.push_back(held());
                 }
-                EXPECT_EQ(more, otherAsks && (c.ofLoad || loadFirst) ? 1 : 0) << label;
-                // The running game asks again, with no load between: each
-                // time one backup, in the next frame.
-                g_pLuaMan->ExecuteString(wire);
-                for (int round = 0; round < 2; ++round) {
-                    if (c.ofLoad)
-                        g_pSaveMan->RequestLoad("slot");
-                    else
-                        g_pSaveMan->RequestSave("slot");
-                    int written = 0;
-                    for (int frame = 0; frame < 4; ++frame) {
-                        fs::remove(backup);
-                        m_app->Tick();
-                        written += fs::exists(backup) ? 1 : 0;
-                    }
-                    EXPECT_EQ(written, 1) << label << ", asked again " << round + 1;
-                }
-                EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
-                EXPECT_TRUE(BoxTexts().empty()) << label;
+                EXPECT_EQ(frames, (std::vector<std::string>{"", "slot", "", ""}))
+                    << label << ", asked again " << round + 1;
             }
+            EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+            EXPECT_TRUE(BoxTexts().empty()) << label;
         }
     }
+    // A backup that cannot be stored (a folder in the place of its
+    // temporary file) shows its box; the next save asks for none, the one
+    // after it does.
+    const fs::path blocker = backup.string() + CFileSystemSource::kTemporarySuffix;
+    fs::create_directory(blocker);
+    std::vector<std::string> frames;
+    for (int save = 0; save < 3; ++save) {
+        if (save == 1)
+            fs::remove(blocker);
+        g_pSaveMan->RequestSave("slot");
+        for (int frame = 0; frame < 3; ++frame) {
+            fs::remove(backup);
+            m_app->Tick();
+            frames.push_back(held());
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"", "", "", "", "", "", "", "slot", ""}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error saving state to file (" + backup.string() + ")"});
 }
 
 TEST_F(SaveTest, WholeGameRoundTripsAndSavesAgainByteForByte)
@@ -423,30 +449,82 @@ TEST_F(SaveTest, EveryRequestOfAFrameIsCarriedOutInTheOrderAsked)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A frame takes requests up to the most that can wait, the last one a save
+// or a load; the next is refused at its script line, and those waiting are
+// all carried out. Once they are, requests are taken again.
+TEST_F(SaveTest, RequestsBeyondTheMostThatCanWaitAreRefusedAtTheirLine)
+{
+    const size_t most = CSaveMan::kMostWaiting;
+    g_pLuaMan->ExecuteString("marker = 'loaded'");
+    g_pSaveMan->RequestSave("loaded");
+    g_pSaveMan->ProcessRequest();
+    struct Case {
+        size_t waiting;
+        const char* request;
+        bool taken;
+    };
+    const Case cases[] = {{most - 1, "saveState", true}, {most - 1, "loadState", true}, {most, "saveState", false},
+        {most, "loadState", false}};
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.waiting) + " waiting, " + c.request;
+        const bool save = std::string(c.request) == "saveState";
+        const std::string last = "waiting" + std::to_string(c.waiting);
+        for (const std::string& name : {std::string("waiting1"), last, std::string("beyond")})
+            fs::remove(ProfileFolder() / (name + ".sav"));
+        g_pLuaMan->ExecuteString("marker = 'running'");
+        sim::ClearMessageBoxes();
+        ASSERT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("many.lua",
+            "-- many.lua\nfor i = 1, " + std::to_string(c.waiting)
+                + " do game.saveState('waiting' .. i) end\ntaken, refusal = pcall(function()\n    game." + c.request
+                + (save ? "('beyond')" : "('loaded')") + "\nend)\n")}));
+        const std::string failure = save ? "Error saving state" : "Error loading state";
+        EXPECT_EQ(LuaValue("refusal"),
+            c.taken ? "nil"
+                    : "[string \"-- many.lua...\"]:4: game." + std::string(c.request) + " failed: " + failure
+                    + ": asked for while " + std::to_string(most)
+                    + " saves and loads wait for the end of the frame, the most that can wait (refused; those "
+                    + std::to_string(most) + " are carried out)")
+            << label;
+        g_pSaveMan->ProcessRequest();
+        EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
+        EXPECT_TRUE(BoxTexts().empty()) << label;
+        EXPECT_TRUE(g_pSaveMan->SaveExists("waiting1")) << label;
+        EXPECT_TRUE(g_pSaveMan->SaveExists(last)) << label;
+        EXPECT_EQ(g_pSaveMan->SaveExists("beyond"), c.taken && save) << label;
+        EXPECT_EQ(LuaValue("marker"), c.taken && !save ? "loaded" : "running") << label;
+        EXPECT_EQ(LuaValue("game.saveState('later') == nil"), "true") << label;
+        EXPECT_TRUE(g_pSaveMan->IsPending()) << label;
+        g_pSaveMan->ProcessRequest();
+    }
+}
+
 // Without a current profile the box is the profile manager's; a line names
-// the call and the script line that asked.
+// the call and the script line that asked, with the name's control bytes
+// written out, so that a name holding a line break keeps the line whole.
 TEST_F(SaveTest, WithoutAProfileNothingIsSavedAndTheRequestGoes)
 {
     g_pProfileMan->SetCurrentProfile(u"nobody");
     testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- quit.lua\n\ngame.saveState('slot')\ngame.loadState('slot')");
+    g_pLuaMan->ExecuteString("-- quit.lua\n\ngame.saveState('slot')\ngame.loadState('two\\nlines')");
     g_pSaveMan->ProcessRequest();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "[string \"-- quit.lua...\"]:3: game.saveState(\"slot\") asked for with no current profile (nothing saved)\n"
         "Panic: Profile does not exists\n"
-        "[string \"-- quit.lua...\"]:4: game.loadState(\"slot\") asked for with no current profile (nothing loaded)\n"
+        "[string \"-- quit.lua...\"]:4: game.loadState(\"two\\x0Alines\") asked for with no current profile (nothing "
+        "loaded)\n"
         "Panic: Profile does not exists\n");
     EXPECT_FALSE(g_pSaveMan->IsPending());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Profile does not exists", "Profile does not exists"}));
     sim::ClearMessageBoxes();
     // The questions about saves: each line names its call.
     testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('slot')\n"
+    g_pLuaMan->ExecuteString("-- ask.lua\nexists = game.isSaveExists('slot')\ngame.deleteSave('tab\\tbed')\n"
                              "told = pcall(game.getLoaderScreen, 'slot')");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "[string \"-- ask.lua...\"]:2: game.isSaveExists(\"slot\") asked for with no current profile (false)\n"
         "Panic: Profile does not exist\n"
-        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"slot\") asked for with no current profile (nothing deleted)\n"
+        "[string \"-- ask.lua...\"]:3: game.deleteSave(\"tab\\x09bed\") asked for with no current profile (nothing "
+        "deleted)\n"
         "Panic: Profile does not exist\n"
         "[string \"-- ask.lua...\"]:4: game.getLoaderScreen(\"slot\") asked for with no current profile (the call "
         "fails)\n"
@@ -567,28 +645,41 @@ TEST_F(SaveTest, SaveNamesAreOnePlainFileName)
         "and a save name is one plain file name (nothing saved)\nPanic: Error saving state to file\n");
 
     // A plain name too long for a file: the write is tried and fails as
-    // ever, and the line says why. One byte shorter is stored.
-    const std::string longest(CFileSystemSource::kLongestWrittenName - 4, 'n');
-    lua_pushstring(state, (longest + "n").c_str());
-    lua_setglobal(state, "name");
-    sim::ClearMessageBoxes();
-    testing::internal::CaptureStderr();
-    g_pLuaMan->ExecuteString("-- long.lua\ngame.saveState(name)");
-    g_pSaveMan->ProcessRequest();
-    const std::string path = (ProfileFolder() / (longest + "n.sav")).string();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "[string \"-- long.lua...\"]:2: Error saving state to file: the save name \"" + longest
-            + "n\" is too long for a file name (251 bytes with \".sav\", at most 250) (nothing saved)\n"
-              "Panic: Error saving state to file ("
-            + path + ")\n");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving state to file (" + path + ")"}));
-    sim::ClearMessageBoxes();
-    testing::internal::CaptureStderr();
-    g_pSaveMan->RequestSave(longest);
-    g_pSaveMan->ProcessRequest();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_TRUE(g_pSaveMan->SaveExists(longest));
-    EXPECT_TRUE(BoxTexts().empty());
+    // ever, and the line says why. A name of exactly the longest length is
+    // stored; where its write fails for another reason (a folder in the
+    // place of its temporary file), the box alone tells it, as for any
+    // other plain name.
+    const size_t longest = CFileSystemSource::kLongestWrittenName - 4;
+    struct Length {
+        size_t length;
+        bool blocked;
+        bool stored;
+        bool tooLong;
+    };
+    const Length lengths[] = {{longest, false, true, false}, {longest, true, false, false},
+        {longest + 1, false, false, true}};
+    for (const Length& c : lengths) {
+        const std::string name(c.length, c.blocked ? 'b' : 'n');
+        const std::string label = std::to_string(c.length) + (c.blocked ? " blocked" : "");
+        const fs::path path = ProfileFolder() / (name + ".sav");
+        if (c.blocked)
+            fs::create_directory(path.string() + CFileSystemSource::kTemporarySuffix);
+        lua_pushstring(state, name.c_str());
+        lua_setglobal(state, "name");
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
+        g_pLuaMan->ExecuteString("-- long.lua\ngame.saveState(name)");
+        g_pSaveMan->ProcessRequest();
+        const std::string box = "Error saving state to file (" + path.string() + ")";
+        const std::string line = "[string \"-- long.lua...\"]:2: Error saving state to file: the save name \"" + name
+            + "\" is too long for a file name (" + std::to_string(c.length + 4)
+            + " bytes with \".sav\", at most 250) (nothing saved)\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            c.stored ? std::string() : (c.tooLong ? line : std::string()) + "Panic: " + box + "\n")
+            << label;
+        EXPECT_EQ(BoxTexts(), c.stored ? std::vector<std::string>{} : std::vector<std::string>{box}) << label;
+        EXPECT_EQ(g_pSaveMan->SaveExists(name), c.stored) << label;
+    }
 
     // An ordinary name whose save is missing: the box and its path only.
     sim::ClearMessageBoxes();
