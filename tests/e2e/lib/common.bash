@@ -3,15 +3,28 @@
 set -euo pipefail
 
 # A command that fails where the test does not look at its status ends the
-# test (set -e); this line says which one did, so that no failure goes
-# unexplained. (set -E carries the trap into functions.)
+# test (set -e); this line says where, so that no failure goes unexplained:
+# the status, the file, the line (with the lines it continues on) and the
+# function it is in. It quotes the line, not the command: bash names only
+# the last command of a pipeline, and inside a trap the command that ran
+# when the trap began. (set -E carries the trap into functions, command
+# substitutions and subshells.) bash counts the lines of a trap's own text
+# from 1: a trap calls a function, whose lines are the file's.
 e2e_failed_command() {
-    local status="$1" line="$2" command="$3"
+    local status="$1" line="$2" file="${BASH_SOURCE[1]:-}" in="${FUNCNAME[1]:-}" text=""
     [[ $- == *e* ]] || return 0
-    echo "FAIL: '$command' ended with status $status (${BASH_SOURCE[1]##*/} line $line)" >&2
+    case "$in" in main | source) in="" ;; esac
+    if [ -r "$file" ]; then
+        text="$(awk -v n="$line" 'NR >= n {
+            sub(/^[ \t]+/, ""); more = sub(/[ \t]*\\$/, "")
+            printf "%s%s", (NR > n ? " " : ""), $0
+            if (!more) exit
+        }' "$file" 2>/dev/null)" || text=""
+    fi
+    echo "FAIL: status $status at ${file##*/} line $line${in:+ (in $in)}${text:+: $text}" >&2
 }
 set -E
-trap 'e2e_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
+trap 'e2e_failed_command "$?" "$LINENO"' ERR
 
 E2E_EXE="$(realpath "$1")"
 E2E_SRC="$(cd "$2" && pwd)"
