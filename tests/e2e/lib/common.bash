@@ -134,9 +134,10 @@ e2e_fail() {
 #   a read-only bind mount of the folder in a mount namespace of the game's
 #   own (unshare -m; unshare -rm in a user namespace of its own where the
 #   user may not mount), which ends with the game: E2E_LAUNCHER starts it.
-# Each way counts only once a file cannot be made in the folder the way the
-# game would make it. Where no way holds, the test is skipped (77) and says
-# why. e2e_writable_again undoes it; e2e_cleanup does too.
+# Each way counts only once a file cannot be stored in the folder the way
+# the game stores one (e2e_refuses_files). Where no way holds, the test is
+# skipped (77) and says why. e2e_writable_again undoes it; e2e_cleanup
+# does too.
 E2E_UNWRITABLE=""
 E2E_UNWRITABLE_WAY=""
 e2e_unwritable_folder() {
@@ -187,14 +188,19 @@ e2e_unwritable_folder() {
     exit 77
 }
 
-# Whether the game cannot make the file given (left out when it could).
+# Whether the game cannot store the file given, tried as the game stores a
+# file: written under a temporary name (the name and ".tmp~"), then renamed
+# to its own within the folder. Neither file is left behind where it can
+# be removed.
 e2e_refuses_files() {
     local probe="$1"
-    if ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} sh -c ': >"$1"' e2e-probe "$probe" 2>/dev/null \
-        || [ -e "$probe" ]; then
-        rm -f "$probe" 2>/dev/null || true
+    # shellcheck disable=SC2016 # expanded by the shell that writes
+    if ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} sh -c 'printf probe >"$1.tmp~" && mv -f "$1.tmp~" "$1"' \
+        e2e-probe "$probe" 2>/dev/null || [ -e "$probe" ]; then
+        rm -f "$probe" "$probe.tmp~" 2>/dev/null || true
         return 1
     fi
+    rm -f "$probe.tmp~" 2>/dev/null || true
     return 0
 }
 
