@@ -9,6 +9,7 @@
 //   (CFileSystemSource::NameRefusal), else "has no folder Levels/cave";
 // - `file` is given and is not in the folder: "has no file
 //   Levels/cave/level.xml";
-// - else "": the file is there and did not load, which its own line has
-//   told (or there are no assets to look in).
+// - else "": the folder is there, and so is `file` when it is given; a
+//   caller that names no file learns nothing of the files in the folder
+//   (or there are no assets to look in).
 std::string NotLoadedReason(const std::string& under, const std::string& name, const std::string& file = {});

@@ -3,6 +3,13 @@
 # once with status 1 and a message naming the file (template animations,
 # cursors; without the assets folder, the folder first); with its application file broken it tells so, runs without
 # content and, closed, ends with status 1. The untouched game ends with 0.
+# A personal folder in which Profiles cannot be made (it is not there yet,
+# and the personal folder cannot be written: e2e_unwritable_folder) ends
+# the start before any window is mapped and before any script runs: the
+# engine tells "Error creating profile folder" and ends with status 1,
+# while the application's script, made to fail as it loads, tells nothing;
+# with the folder writable again that script tells its failure, in a
+# window that is mapped.
 source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_own_display "$0" "$@"
 e2e_make_game
@@ -28,11 +35,13 @@ restore_asset() {
 
 # Runs the game, which must end by itself within two minutes with status 1
 # and the one message given on stderr, after the XML parser's line when one
-# is given (file, line and reason of a file that does not parse).
+# is given (file, line and reason of a file that does not parse). The
+# windows it mapped are listed in $E2E_DIR/$name.windows (xmapped.py).
 expect_start_failure() {
     local name="$1" expected="Panic: $2" status=0
     [ $# -lt 3 ] || expected="$3"$'\n'"$expected"
-    timeout 120 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/$name.err" || status=$?
+    timeout 120 /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xmapped.py" "$E2E_DIR/$name.windows" \
+        ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/$name.err" || status=$?
     [ "$status" -ne 124 ] || e2e_fail "$name: the game did not end"
     [ "$status" -eq 1 ] || e2e_fail "$name: the game ended with $status: $(cat "$E2E_DIR/$name.err")"
     [ "$(cat "$E2E_DIR/$name.err")" = "$expected" ] \
@@ -64,6 +73,34 @@ mv "$ASSETS" "$E2E_DIR/game/Assets.away"
 expect_start_failure assets_missing "Animations.xml not found" \
     "$E2E_DIR/game/Assets/: folder of the game's assets not found (nothing of the game can be read)"
 mv "$E2E_DIR/game/Assets.away" "$ASSETS"
+
+# Profiles cannot be made (the runs before made it: it goes). The
+# application's script would fail as it loads, with a line on stderr.
+PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
+HARBOUR_CLOSED="Panic: [string \"error('the harbour is closed')\"]:1: the harbour is closed"
+break_asset Application/Application.xml "$(sed 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' \
+    "$E2E_SRC/samples/Assets/Application/Application.xml")"
+grep -q "the harbour is closed" "$ASSETS/Application/Application.xml" || e2e_fail "no failing script"
+rm -rf "$PERSONAL"
+mkdir "$PERSONAL"
+e2e_unwritable_folder "$PERSONAL"
+expect_start_failure profiles_not_made "Error creating profile folder"
+[ -f "$E2E_DIR/profiles_not_made.windows" ] && [ ! -s "$E2E_DIR/profiles_not_made.windows" ] \
+    || e2e_fail "Profiles not made: windows were mapped: $(cat "$E2E_DIR/profiles_not_made.windows")"
+e2e_writable_again
+# Written again, the folder takes the profiles, and the script runs: its
+# line comes, from a game whose window was seen mapped.
+E2E_RUN=harbour
+/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xmapped.py" "$E2E_DIR/harbour.windows" \
+    "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/game-harbour.err" &
+E2E_PID=$!
+wait_until --seconds 120 grep -qF "$HARBOUR_CLOSED" "$E2E_DIR/game-harbour.err" \
+    || e2e_fail "the failing script told nothing: $(cat "$E2E_DIR/game-harbour.err")"
+e2e_close_and_wait "$E2E_TITLE"
+grep -qF " $E2E_TITLE" "$E2E_DIR/harbour.windows" || e2e_fail "the game's window was not seen: $(cat "$E2E_DIR/harbour.windows")"
+[ -d "$PERSONAL/Profiles" ] || e2e_fail "the game made no Profiles folder"
+echo "profiles_made_again: ok"
+restore_asset Application/Application.xml
 
 # A broken application file stops the start-up, not the program: its
 # window stays, empty, until it is closed.

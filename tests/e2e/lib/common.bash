@@ -3,15 +3,28 @@
 set -euo pipefail
 
 # A command that fails where the test does not look at its status ends the
-# test (set -e); this line says which one did, so that no failure goes
-# unexplained. (set -E carries the trap into functions.)
+# test (set -e); this line says where, so that no failure goes unexplained:
+# the status, the file, the line (with the lines it continues on) and the
+# function it is in. It quotes the line, not the command: bash names only
+# the last command of a pipeline, and inside a trap the command that ran
+# when the trap began. (set -E carries the trap into functions, command
+# substitutions and subshells.) bash counts the lines of a trap's own text
+# from 1: a trap calls a function, whose lines are the file's.
 e2e_failed_command() {
-    local status="$1" line="$2" command="$3"
+    local status="$1" line="$2" file="${BASH_SOURCE[1]:-}" in="${FUNCNAME[1]:-}" text=""
     [[ $- == *e* ]] || return 0
-    echo "FAIL: '$command' ended with status $status (${BASH_SOURCE[1]##*/} line $line)" >&2
+    case "$in" in main | source) in="" ;; esac
+    if [ -r "$file" ]; then
+        text="$(awk -v n="$line" 'NR >= n {
+            sub(/^[ \t]+/, ""); more = sub(/[ \t]*\\$/, "")
+            printf "%s%s", (NR > n ? " " : ""), $0
+            if (!more) exit
+        }' "$file" 2>/dev/null)" || text=""
+    fi
+    echo "FAIL: status $status at ${file##*/} line $line${in:+ (in $in)}${text:+: $text}" >&2
 }
 set -E
-trap 'e2e_failed_command $? "$LINENO" "$BASH_COMMAND"' ERR
+trap 'e2e_failed_command "$?" "$LINENO"' ERR
 
 E2E_EXE="$(realpath "$1")"
 E2E_SRC="$(cd "$2" && pwd)"
@@ -121,9 +134,10 @@ e2e_fail() {
 #   a read-only bind mount of the folder in a mount namespace of the game's
 #   own (unshare -m; unshare -rm in a user namespace of its own where the
 #   user may not mount), which ends with the game: E2E_LAUNCHER starts it.
-# Each way counts only once a file cannot be made in the folder the way the
-# game would make it. Where no way holds, the test is skipped (77) and says
-# why. e2e_writable_again undoes it; e2e_cleanup does too.
+# Each way counts only once a file cannot be stored in the folder the way
+# the game stores one (e2e_refuses_files). Where no way holds, the test is
+# skipped (77) and says why. e2e_writable_again undoes it; e2e_cleanup
+# does too.
 E2E_UNWRITABLE=""
 E2E_UNWRITABLE_WAY=""
 e2e_unwritable_folder() {
@@ -174,14 +188,19 @@ e2e_unwritable_folder() {
     exit 77
 }
 
-# Whether the game cannot make the file given (left out when it could).
+# Whether the game cannot store the file given, tried as the game stores a
+# file: written under a temporary name (the name and ".tmp~"), then renamed
+# to its own within the folder. Neither file is left behind where it can
+# be removed.
 e2e_refuses_files() {
     local probe="$1"
-    if ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} sh -c ': >"$1"' e2e-probe "$probe" 2>/dev/null \
-        || [ -e "$probe" ]; then
-        rm -f "$probe" 2>/dev/null || true
+    # shellcheck disable=SC2016 # expanded by the shell that writes
+    if ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} sh -c 'printf probe >"$1.tmp~" && mv -f "$1.tmp~" "$1"' \
+        e2e-probe "$probe" 2>/dev/null || [ -e "$probe" ]; then
+        rm -f "$probe" "$probe.tmp~" 2>/dev/null || true
         return 1
     fi
+    rm -f "$probe.tmp~" 2>/dev/null || true
     return 0
 }
 
