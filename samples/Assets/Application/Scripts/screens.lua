@@ -627,12 +627,14 @@ saveRequest.asked = 0
 -- The engine carries out every save asked for in a frame, one after the
 -- other, and runs on_save_state after each one stored, without saying
 -- which. So each request puts a new mark into the script state
--- (saveRequest.mark), which every save of the frame then holds: a save
--- whose file holds the current mark was stored in this frame, and one
--- whose file does not was not (yet). What stands in the list from an
--- earlier frame failed, and the notice of such a save is none to show
--- again: either its notice has shown (a save stored ends it), or another
--- notice came since.
+-- (saveRequest.mark: the date, the process's clock and a count, which no
+-- earlier save holds), and every save of the frame then holds the last
+-- one: a save whose file holds the current mark was stored in this frame,
+-- and one whose file does not was not (yet). A name asked for twice counts
+-- as stored when its file holds the game of this frame. What stands in the
+-- list from an earlier frame failed, and the notice of such a save is none
+-- to show again: either its notice has shown (a save stored ends it), or
+-- another notice came since.
 function saveRequest.save(name, told)
     local waiting = saveRequest.waiting or {}
     if #waiting == 0 or screens.noticeRun ~= saveRequest.failedNotice then
@@ -648,7 +650,8 @@ function saveRequest.save(name, told)
     table.insert(waiting, {name = name, told = told == true})
     saveRequest.waiting = waiting
     saveRequest.asked = saveRequest.asked + 1
-    saveRequest.mark = saveRequest.MARK .. os.date("%Y%m%d%H%M%S") .. string.format(" %.6f #%d", os.clock(), saveRequest.asked)
+    saveRequest.mark = saveRequest.MARK .. os.date("%Y%m%d%H%M%S")
+        .. string.format(" %.6f #%d", os.clock(), saveRequest.asked)
     saveTimes.stamp = saveTimes.MARK .. os.date("%Y-%m-%d %H:%M")
     screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
     saveRequest.failedNotice = screens.noticeRun
