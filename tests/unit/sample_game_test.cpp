@@ -706,23 +706,24 @@ TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
     struct Form {
         const char* what;
         const char* config; // inside the root element, before SETTINGS
-        bool refused;
+        const char* folder; // the engine's personal folder; nullptr: the scripts refuse
     };
     const Form forms[] = {
-        {"plain name", R"(<CONFIG personal_folder_name="Sample"/>)", false},
+        {"plain name", R"(<CONFIG personal_folder_name="Sample"/>)", "Sample"},
         {"non-ASCII with a space",
             "<CONFIG personal_folder_name=\"\xC3\x9C"
             "ber Spiel\"/>",
-            false},
-        {"none", R"(<CONFIG language="en"/>)", false},
-        {"entity", R"(<CONFIG personal_folder_name="Tom &amp; Jerry"/>)", false},
-        {"quoted > before", R"(<CONFIG title="Lantern > Keeper" personal_folder_name="Lantern"/>)", false},
+            "\xC3\x9C"
+            "ber Spiel"},
+        {"none", R"(<CONFIG language="en"/>)", "Kelm"},
+        {"entity", R"(<CONFIG personal_folder_name="Tom &amp; Jerry"/>)", "Tom & Jerry"},
+        {"quoted > before", R"(<CONFIG title="Lantern > Keeper" personal_folder_name="Lantern"/>)", "Lantern"},
         {"commented out",
             R"(<!-- <CONFIG personal_folder_name="Old"/> -->
                <CONFIG start_GUI="" personal_folder_name = 'Current'/>)",
-            false},
-        {"letter case over the folder", R"(<CONFIG personal_folder_name="SAMPLE"/>)", false},
-        {"reference beyond ASCII", R"(<CONFIG personal_folder_name="Caf&#233;"/>)", true},
+            "Current"},
+        {"letter case over the folder", R"(<CONFIG personal_folder_name="SAMPLE"/>)", "Sample"},
+        {"reference beyond ASCII", R"(<CONFIG personal_folder_name="Caf&#233;"/>)", nullptr},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.what);
@@ -739,9 +740,19 @@ TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
         advance(4);
         ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
         EXPECT_EQ(apptest::LuaValue("game.isSaveExists('autosave')"), "true");
+        const bool refused = form.folder == nullptr;
         EXPECT_EQ(apptest::LuaValue("string.find(saveFiles.bytesOfSave('autosave') or '', saveRequest.mark, 1, true)"
                                     " ~= nil"),
-            form.refused ? "false" : "true");
+            refused ? "false" : "true");
+        if (!refused) {
+            const fs::path player = m_game->DataFolder() / form.folder / "Profiles"
+                / apptest::LuaValue("saveFiles.folderName('Ann')");
+            EXPECT_EQ(apptest::LuaValue("saveFiles.folder()"), player.generic_string() + "/");
+            // A save of the last release there is of another version.
+            fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/last_release/slot1.sav", player / "slot1.sav",
+                fs::copy_options::overwrite_existing);
+            EXPECT_EQ(apptest::LuaValue("saveVersion.refusal('slot1')"), "load_other_version");
+        }
         run("harbour.menu(); inGame.mainMenu()");
         advance(0.5);
         run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
@@ -749,7 +760,7 @@ TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
         const auto before = files();
         run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
         advance(0.5);
-        if (form.refused) {
+        if (refused) {
             EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
                 "load_unreadable");
             EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
