@@ -1,11 +1,12 @@
 # Saves and loads that fail, played by real X input in the sample game: a
 # save to a slot whose file cannot be written (its place holds a folder)
-# must say so on screen and note no time for the slot; a damaged save
+# must say so on screen; a damaged save
 # (a cut copy of the autosave) loaded from the in-game menu must leave the
 # game paused under its menus, which still answer, with its music playing,
 # and say so; loaded from the main menu, the menu stays with its music, and
 # so does the name screen when the player continues as a taken name whose
-# autosave is damaged.
+# autosave is damaged. A temporary file that an earlier version's noting
+# of the save times left behind goes at the next start.
 # The music is checked in OpenAL Soft's wave output after each failed load,
 # the pause by the item panel's lantern, which stands still only while the
 # game is paused.
@@ -88,12 +89,11 @@ started=$SECONDS
 while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
     click_at "${BOAT[@]}"
     wait_frames 10
-    [ -s "$AUTOSAVE" ] && grep -q "^autosave" "$PROFILE/savetimes.txt" 2>/dev/null && break
+    [ -s "$AUTOSAVE" ] && break
 done
 [ -s "$AUTOSAVE" ] || e2e_fail "finding the boat kept no autosave: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
 
-# A save whose file cannot be stored: the player is told, and the slot gets
-# no time.
+# A save whose file cannot be stored: the player is told.
 mkdir "$PROFILE/slot2.sav"
 key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
@@ -109,7 +109,6 @@ wait_picture_held save_failed "${LEVEL_MASKS[@]}"
 release_frames
 grep -qx "Panic: Error saving state to file ($PROFILE/slot2.sav)" "$E2E_DIR/game-1.err" \
     || e2e_fail "the failed save was not reported with its file"
-grep -q "^slot2" "$PROFILE/savetimes.txt" && e2e_fail "a save that failed has a time: $(cat "$PROFILE/savetimes.txt")"
 rmdir "$PROFILE/slot2.sav"
 
 # A damaged save loaded from the in-game menu: the game stays paused under
@@ -178,9 +177,9 @@ started=$SECONDS
 while [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ]; do
     click_at "${BOAT[@]}"
     wait_frames 10
-    grep -q "^autosave" "$PROFILE/savetimes.txt" 2>/dev/null && break
+    [ -s "$PROFILE/autosave.sav" ] && break
 done
-grep -q "^autosave" "$PROFILE/savetimes.txt" || e2e_fail "finding the boat noted no autosave in $PROFILE"
+[ -s "$PROFILE/autosave.sav" ] || e2e_fail "finding the boat kept no autosave in $PROFILE"
 mkdir "$PROFILE/slot1.sav"
 key Escape
 wait_picture save_paused "${LEVEL_MASKS[@]}" "$MASK_PANEL_LANTERN_RAISED"
@@ -221,100 +220,19 @@ e2e_close_and_wait "$E2E_TITLE"
 check_run 3
 rmdir "$PROFILE/slot1.sav"
 
-# The list of save times is replaced whole: a game killed while it writes
-# the list (the write held up by strace) leaves the list as it was, never
-# empty or cut. The player continues Kit's game and finds the lantern; its
-# autosave's time is being written when the game is killed. The next start
-# shows the autosave with the time it holds itself.
-export ENGINE_MESSAGEBOX=stderr
-TIMES="$PROFILE/savetimes.txt"
-# The autosave's note is of long ago (as if the last save's note had been
-# cut off by a kill in its turn); slot 1 holds a file with no time of its
-# own, noted at that same old time.
-OLD_TIME="2001-02-03 04:05"
-sed -i "s/^autosave\t.*/autosave\t$OLD_TIME/" "$TIMES"
-printf 'slot1\t%s\n' "$OLD_TIME" >>"$TIMES"
-echo "a save without a time of its own" >"$PROFILE/slot1.sav"
-before="$(cat "$TIMES")"
-E2E_LAUNCHER=(strace -f -qq -o /dev/null -P "$TIMES" -P "$TIMES.tmp" -e trace=write
-    -e inject=write:delay_enter=60000000)
-start_game 4
-unset E2E_LAUNCHER
-game_pid="$(pgrep -P "$E2E_PID" -x quorvane)" || e2e_fail "no game under strace"
-wait_picture menu
-click_at "${MENU_CONTINUE[@]}"
-click_at "${SAVES_FIRST[@]}"
-wait_picture level "${LEVEL_MASKS[@]}"
-click_at "${LANTERN[@]}"
-# A thread of the game in a write to the list (or a file beside it).
-writing_times() {
-    local task call fd
-    for task in /proc/"$game_pid"/task/*; do
-        read -r call fd _ <"$task/syscall" 2>/dev/null || continue
-        [ "$call" = 1 ] || continue
-        case "$(readlink "/proc/$game_pid/fd/$((fd))" 2>/dev/null)" in
-        "$TIMES"*) return 0 ;;
-        esac
-    done
-    return 1
+# Earlier versions noted the save times in savetimes.txt, written through
+# savetimes.txt.tmp beside it: a game of such a version killed between the
+# two left the temporary file. The next start removes it and nothing else.
+printf 'autosave\t2001-02-03 04:05\n' >"$PROFILE/savetimes.txt.tmp"
+printf 'autosave\t2001-02-03 04:05\n' >"$PROFILE/savetimes.txt"
+listing() {
+    (cd "$PROFILE" && find . -type f ! -name savetimes.txt.tmp -exec md5sum {} + | sort)
 }
-started=$SECONDS
-until writing_times; do
-    kill -0 "$game_pid" 2>/dev/null || e2e_fail "the game ended before it wrote the save times"
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the game never wrote the save times"
-    sleep 0.05
-done
-kill -9 "$game_pid"
-# strace does not end by itself once its tracee is killed inside a held
-# call, and the game ends only once strace lets go of it: it is ended too
-# (the held write does not go on; the kill aborts it).
-kill -9 "$E2E_PID" 2>/dev/null || true
-wait "$E2E_PID" 2>/dev/null || true
-E2E_PID=""
-# The game has ended once its window is gone too: its main thread may be
-# seen ended while its other threads still hold the X connection, and the
-# next start would find the old window by its title.
-started=$SECONDS
-while { [ -d "/proc/$game_pid" ] && [ "$(awk '{ print $3 }' "/proc/$game_pid/stat" 2>/dev/null)" != Z ]; } \
-    || xdotool search --name "^$E2E_TITLE\$" >/dev/null 2>&1; do
-    [ $((SECONDS - started)) -lt 60 ] || e2e_fail "the game did not end when killed"
-    sleep 0.05
-done
-[ -s "$TIMES" ] || e2e_fail "a kill while the save times were written left the list empty"
-bad="$(grep -v -E $'^[A-Za-z0-9_]+\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' "$TIMES" || true)"
-[ -z "$bad" ] || e2e_fail "a kill while the save times were written left a cut list: $(cat "$TIMES")"
-[ "$(cat "$TIMES")" = "$before" ] || e2e_fail "the list changed although its write was cut off: $(cat "$TIMES")"
-# The kill came after the autosave was stored and before its time was
-# noted: the list shows the time the save holds, not the old note, which
-# slot 1 (its file holds no time) shows beside it.
-grep -q "^autosave"$'\t'"$OLD_TIME\$" "$TIMES" || e2e_fail "the autosave's old note is gone: $(cat "$TIMES")"
+before="$(listing)"
 start_game 5
 wait_picture menu
-click_at "${MENU_CONTINUE[@]}"
-# The cell of a row's time (a crop of the window), the autosave's first.
-time_cell() {
-    convert "$E2E_DIR/whole.png" -crop "220x30+492+$((278 + 30 * ($1 - 1)))" +repage "$2"
-}
-started=$SECONDS
-while :; do
-    e2e_capture_client "$E2E_TITLE" "$E2E_DIR/whole.png"
-    time_cell 1 "$E2E_DIR/time1.png"
-    time_cell 2 "$E2E_DIR/time2.png"
-    # Both cells hold text once the list shows.
-    if awk -v a="$(convert "$E2E_DIR/time1.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
-        -v b="$(convert "$E2E_DIR/time2.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
-        'BEGIN { exit !(a > 0.01 && b > 0.01) }'; then
-        break
-    fi
-    [ $((SECONDS - started)) -lt "$E2E_STEP_SECONDS" ] || e2e_fail "the saves list shows no times"
-    sleep 0.3
-done
-cells="$(compare -metric AE -fuzz "$E2E_FUZZ" "$E2E_DIR/time1.png" "$E2E_DIR/time2.png" null: 2>&1 || true)"
-if [ "${cells%% *}" -le 20 ]; then
-    cp "$E2E_DIR/whole.png" "$E2E_BUILD/$E2E_NAME-save_time.png"
-    e2e_fail "the autosave shows the old note's time (kept in $E2E_BUILD/$E2E_NAME-save_time.png)"
-fi
-echo "step save_time: ok"
+[ ! -e "$PROFILE/savetimes.txt.tmp" ] || e2e_fail "the earlier version's temporary file is left after a start"
+[ "$(listing)" = "$before" ] || e2e_fail "the start changed another file of the player's folder"
 e2e_close_and_wait "$E2E_TITLE"
 check_run 5
 WAVE="$E2E_DIR/sound-1.wav" expect_music_after "$failed_at" "a failed load in the in-game menu"

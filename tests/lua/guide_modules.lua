@@ -49,6 +49,11 @@ game.saveState("modules")
 advance(0)
 assert(game.isSaveExists("modules"))
 assert(saveVersion.of("modules") == saveVersion.CURRENT)
+-- A save the game has and the script cannot read (it finds no folder) is
+-- not loaded either.
+saveVersion.programFolder = function() return nil end
+assert(saveVersion.load("modules") == false, "a save the script cannot read was loaded")
+saveVersion.programFolder = function() return programFolder end
 -- The fixed game: its script defines price anew.
 function price() return 2 end
 assert(saveVersion.load("modules") == true)

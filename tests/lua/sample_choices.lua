@@ -5,7 +5,7 @@
 -- config.xml lies beside the simulated program, not among the files mapped
 -- (a load takes `test` away, so the function keeps the folder itself).
 local programFolder = test.programFolder
-saveTimes.programFolder = function() return programFolder end
+saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 system.saveSettings()
@@ -68,8 +68,8 @@ assert(screens.isOpen("notice"))
 guiPack.load("ingame")
 assert(not screens.isOpen("notice"), "the pause menu ends the notice")
 
--- "Save" lists the three slots, also empty ones; a slot picked is written
--- and noted, and "Load" then lists only the slots saved to.
+-- "Save" lists the three slots, also empty ones; a slot picked is written,
+-- holding its time, and "Load" then lists only the slots saved to.
 inGame.save()
 local list = screens.control("continue", "saves")
 assert(listBox.getItemCount(list) == 3, "three slots to save to")
@@ -78,7 +78,7 @@ assert(not screens.isOpen("continue") and not screens.isOpen("ingame"), "saving 
 assert(screens.isOpen("notice"))
 advanceSaving(0)
 assert(game.isSaveExists("slot2") and not game.isSaveExists("slot1"))
-assert(saveTimes.read().slot2 ~= nil, "the save's time is noted")
+assert(saveTimes.ofSave("slot2") ~= nil, "the save holds its time")
 screens.openSaves("load")
 assert(listBox.getItemCount(screens.control("continue", "saves")) == 1, "only the slot saved to")
 continueScreen.close()

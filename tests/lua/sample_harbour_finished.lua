@@ -7,7 +7,7 @@
 -- config.xml lies beside the simulated program, not among the files mapped
 -- (a load takes `test` away, so the function keeps the folder itself).
 local programFolder = test.programFolder
-saveTimes.programFolder = function() return programFolder end
+saveFiles.programFolder = function() return programFolder end
 
 -- Frames that may save keep the test's own table aside.
 local advance = advanceSaving

@@ -9,7 +9,7 @@
 -- config.xml lies beside the simulated program, not among the files mapped
 -- (a load takes `test` away, so the function keeps the folder itself).
 local programFolder = test.programFolder
-saveTimes.programFolder = function() return programFolder end
+saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 

@@ -5,7 +5,7 @@
 -- config.xml lies beside the simulated program, not among the files mapped
 -- (a load takes `test` away, so the function keeps the folder itself).
 local programFolder = test.programFolder
-saveTimes.programFolder = function() return programFolder end
+saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 local folder = "Profiles/" .. profile.getDirectoryName(0) .. "/"
@@ -49,7 +49,7 @@ assert(not gui.getVisible(taken), "the question went when the player typed")
 -- A player that cannot be made (a file stands where each new player's
 -- folder would go): the screen stays and says so, the field keeps the
 -- keys, and no settings or level follow.
-local profiles = string.match(saveTimes.folder(), "^(.*/Profiles/)")
+local profiles = string.match(saveFiles.folder(), "^(.*/Profiles/)")
 local blockers = {}
 for index = 0, 20 do
     local path = profiles .. "prof_" .. index
@@ -105,26 +105,15 @@ assert(profile.getCurrent() == before, tostring(profile.getCurrent()))
 assert(profileFolders() == folders, "the new player's folder is left: " .. profileFolders() .. " / " .. folders)
 screens.close("newgame")
 
--- The time shown for a save is the one the save holds: a game killed after
--- the save was stored and before its time was noted leaves an older note
--- (written here as it would be), which does not count. A save holding no
--- time (here one of this version's number and nothing more) shows its
--- note.
+-- The time shown for a save is the one the save holds.
 local stampBefore = os.date("%Y-%m-%d %H:%M")
 saveRequest.save("slot2", false)
 advanceSaving(0)
 local stampAfter = os.date("%Y-%m-%d %H:%M")
 assert(game.isSaveExists("slot2"))
-local times = assert(io.open(saveTimes.folder() .. saveTimes.FILE, "w"))
-times:write("slot2\t2001-02-03 04:05\nslot3\t2002-03-04 05:06\n")
-times:close()
-local old = assert(io.open(saveTimes.folder() .. "slot3.sav", "w"))
-old:write(saveVersion.stamp)
-old:close()
 screens.openSaves("load")
 local shown = textControl.getText(screens.control("continue", "time1"))
-assert(shown == stampBefore or shown == stampAfter, "the save's own time, not the note: " .. shown)
-assert(textControl.getText(screens.control("continue", "time2")) == "2002-03-04 05:06", "the note of an older save")
+assert(shown == stampBefore or shown == stampAfter, "the save's own time: " .. shown)
 continueScreen.close()
 
 -- A new player whose settings cannot be written is told over the level:
@@ -159,7 +148,7 @@ newGame.start()
 system.saveSettings = saveSettings
 profile.setCurrent = setCurrent
 assert(listedFirst, "the list named the new player before they became current")
-assert(saveTimes.folderName("Cleo") == "prof_" .. leftover, "the left folder's number: " .. saveTimes.folderName("Cleo"))
+assert(saveFiles.folderName("Cleo") == "prof_" .. leftover, "the left folder's number: " .. saveFiles.folderName("Cleo"))
 test.advance(0.1)
 assert(profile.getCurrent() == "Cleo" and level.getCurrentName() == "harbour", "the game started")
 assert(not screens.isOpen("menu") and not screens.isOpen("newgame"))

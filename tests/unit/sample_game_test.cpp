@@ -67,7 +67,7 @@ protected:
     void PointScriptsAtProgramFolder() const
     {
         ASSERT_TRUE(g_pLuaMan->ExecuteString(
-            "saveTimes.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
+            "saveFiles.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
     }
 
     void TearDown() override
@@ -219,9 +219,10 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 } // namespace
 
 // Saves made by earlier versions of the sample: before the saves held a
-// version (earlier_version), and those of the last release (last_release,
+// version (earlier_version), those of the last release (last_release,
 // version 2, made by commit 267d39b: "Player" started over, found the boat
-// and saved to slot 1), whose scripts this version's changed. A save holds the code
+// and saved to slot 1) and those of version 3 (version_3, made the same way
+// by commit 66f48b2), whose scripts this version's changed. A save holds the code
 // of its version, which this version's application handlers cannot run
 // with: such a save is told as one of another version in every list and is
 // never loaded. The game goes on as it was, its own saves load, standard
@@ -245,9 +246,9 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     for (const char* save : saves)
         fs::copy_file(fixtures / save, folder / save);
     run("assert(saveVersion.ofSave('autosave') == " + version + " and saveVersion.ofSave('slot1') == " + version + ")");
-    run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.canContinue('slot2'))");
-    // A save cut short (its script state ends early) is of no version: the
-    // load tells that it is damaged.
+    run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.refusal('slot2') == 'load_unreadable')");
+    // A save cut short (its script state ends early) is of no version the
+    // scripts can read: it is never continued, and told as not loaded.
     const std::string whole = apptest::ReadBytes(fixtures / "slot1.sav");
     ASSERT_GT(whole.size(), 4u);
     const auto u32At = [&whole](size_t at) {
@@ -259,7 +260,7 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     const size_t stateAt = 4 + u32At(0) + 16;
     ASSERT_LT(stateAt + 4, whole.size());
     apptest::WriteBytes(folder / "slot3.sav", whole.substr(0, stateAt + 4 + u32At(stateAt) / 2));
-    run("assert(saveVersion.ofSave('slot3') == nil and saveVersion.canContinue('slot3'))");
+    run("assert(saveVersion.ofSave('slot3') == nil and saveVersion.refusal('slot3') == 'load_failed')");
     fs::remove(folder / "slot3.sav");
 
     // The main menu's "Continue": both rows say "other version"; picked, the
@@ -354,7 +355,7 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SampleEarlierSaveTest,
-    testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}),
+    testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}, EarlierSaves{"version_3", 3}),
     [](const testing::TestParamInfo<EarlierSaves>& info) { return std::string(info.param.folder); });
 
 namespace {
@@ -582,6 +583,13 @@ TEST_F(SampleGameTest, OnlyAWholeListNamingAnotherPlayerTellsAChoiceLost)
 // save"; a save stored after a failed one whose notice has shown brings
 // back nothing (the failed save's notice ended, and what it replaced is
 // old); a notice shown after the failed save comes back.
+// Two saves asked for in one frame, over a notice shown before, each
+// stored or failing (a folder stands where its file goes), each asked
+// with "Game saved" (told) or not. The notice answers for the saves asked
+// with "Game saved" when there are any: it says so when all of them are
+// stored, whatever became of the other; otherwise "Could not save" stays
+// when one failed, and when both are stored the notice shown before comes
+// back.
 TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
@@ -597,26 +605,58 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
     frames(3);
 
-    // Two saves in one frame.
-    run("screens.notice('settings_failed', 30)");
-    frames(3);
-    run("saveRequest.save('autosave', false); saveRequest.save('autosave', false)");
-    frames(3);
-    EXPECT_EQ(shown(), "settings_failed") << "after two saves in one frame";
-    // Both are stored and noted, and the player's own save is told.
-    run("saveRequest.save('slot3', true); saveRequest.save('slot4', false)");
-    frames(3);
-    EXPECT_TRUE(fs::exists(folder / "slot3.sav") && fs::exists(folder / "slot4.sav"));
-    EXPECT_EQ(apptest::LuaValue("saveTimes.read().slot3 ~= nil and saveTimes.read().slot4 ~= nil"), "true");
-    EXPECT_EQ(shown(), "game_saved") << "after a told save and another in one frame";
-    // When the last of them fails, the notice says so.
-    fs::create_directory(folder / "slot5.sav");
-    run("saveRequest.save('slot3', true); saveRequest.save('slot5', false)");
-    frames(3);
-    EXPECT_EQ(shown(), "save_failed") << "after a stored save and a failed one in one frame";
-    sim::ClearMessageBoxes();
-    fs::remove(folder / "slot5.sav");
-    run("screens.clearNotice()");
+    struct Save {
+        const char* name;
+        bool told;
+        bool fails;
+    };
+    struct Pair {
+        Save first;
+        Save second;
+        const char* notice;
+    };
+    const Pair pairs[] = {
+        {{"autosave", false, false}, {"autosave", false, false}, "settings_failed"},
+        {{"slot3", true, false}, {"slot4", false, false}, "game_saved"},
+        {{"slot4", false, false}, {"slot3", true, false}, "game_saved"},
+        {{"slot3", true, false}, {"slot4", true, false}, "game_saved"},
+        {{"slot3", true, false}, {"slot5", false, true}, "game_saved"},
+        {{"slot2", false, true}, {"slot3", true, false}, "game_saved"},
+        {{"slot2", true, true}, {"slot3", false, false}, "save_failed"},
+        {{"slot3", false, false}, {"slot2", true, true}, "save_failed"},
+        {{"slot2", true, true}, {"slot3", true, false}, "save_failed"},
+        {{"slot3", true, false}, {"slot2", true, true}, "save_failed"},
+        {{"slot2", false, true}, {"slot3", false, false}, "save_failed"},
+        {{"slot3", false, false}, {"slot5", false, true}, "save_failed"},
+        {{"slot2", false, true}, {"slot5", true, true}, "save_failed"},
+        {{"slot2", false, true}, {"slot2", false, true}, "save_failed"},
+    };
+    for (const Pair& pair : pairs) {
+        std::ostringstream what;
+        for (const Save& save : {pair.first, pair.second})
+            what << save.name << (save.told ? " told" : "") << (save.fails ? " failing" : "") << "; ";
+        SCOPED_TRACE(what.str());
+        for (const Save& save : {pair.first, pair.second}) {
+            if (save.fails)
+                fs::create_directory(folder / (std::string(save.name) + ".sav"));
+        }
+        run("screens.notice('settings_failed', 30)");
+        frames(3);
+        run(std::string("saveRequest.save('") + pair.first.name + "', " + (pair.first.told ? "true" : "false")
+            + "); saveRequest.save('" + pair.second.name + "', " + (pair.second.told ? "true" : "false") + ")");
+        frames(3);
+        EXPECT_EQ(shown(), pair.notice);
+        for (const Save& save : {pair.first, pair.second}) {
+            const fs::path file = folder / (std::string(save.name) + ".sav");
+            EXPECT_EQ(fs::is_regular_file(file), !save.fails) << file;
+            if (save.fails)
+                fs::remove(file);
+        }
+        EXPECT_EQ(apptest::BoxTexts().empty(), !pair.first.fails && !pair.second.fails);
+        sim::ClearMessageBoxes();
+        run("screens.clearNotice()");
+        frames(1);
+    }
 
     // A failed save, its notice shown, then a save that is stored.
     fs::create_directory(folder / "slot2.sav");
@@ -641,11 +681,14 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
     fs::remove(folder / "slot2.sav");
 }
 
-// The personal folder's name comes from config.xml alone: with a
-// personal_folder_name other than the sample's own (here "Sample"), the
-// scripts find the player's saves there, and "Continue as this player"
-// loads the player's autosave.
-TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheConfiguredFolder)
+// The scripts find the players' files in the personal folder the engine
+// uses, for each form of config.xml the engine reads: they read the very
+// autosave the engine wrote, and "Continue as this player" (another player
+// current) loads it. Where the scripts cannot read config.xml as the
+// engine does, they find no folder, and "Continue as this player" says
+// so and changes no file. Each form is a new start of the game in the same
+// data folder: the letter case row finds the player made under "Sample".
+TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
     auto advance = [this](double seconds) {
@@ -654,26 +697,107 @@ TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheConfiguredFolder
             m_app->Tick();
         }
     };
-    EXPECT_EQ(apptest::LuaValue("saveTimes.personalFolderName()"), "Sample");
-    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
-    EXPECT_EQ(apptest::LuaValue("saveTimes.folder()"),
-        (m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)")).generic_string()
-            + "/");
-    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-    advance(0.5);
-    run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
-    advance(4);
-    ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
-    run("harbour.menu(); inGame.mainMenu()");
-    advance(0.5);
-    run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
-    advance(0.2);
-    run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
-    advance(0.5);
-    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
-    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-    EXPECT_TRUE(apptest::BoxTexts().empty());
+    auto files = [this] {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(m_game->DataFolder()))
+            bytes[entry.path().string()] = entry.is_regular_file() ? apptest::ReadBytes(entry.path()) : "folder";
+        return bytes;
+    };
+    struct Form {
+        const char* what;
+        const char* config; // inside the root element, before SETTINGS
+        const char* folder; // the engine's personal folder; nullptr: the scripts refuse
+    };
+    const Form forms[] = {
+        {"plain name", R"(<CONFIG personal_folder_name="Sample"/>)", "Sample"},
+        {"non-ASCII with a space",
+            "<CONFIG personal_folder_name=\"\xC3\x9C"
+            "ber Spiel\"/>",
+            "\xC3\x9C"
+            "ber Spiel"},
+        {"none", R"(<CONFIG language="en"/>)", "Kelm"},
+        {"entity", R"(<CONFIG personal_folder_name="Tom &amp; Jerry"/>)", "Tom & Jerry"},
+        {"quoted > before", R"(<CONFIG title="Lantern > Keeper" personal_folder_name="Lantern"/>)", "Lantern"},
+        {"commented out",
+            R"(<!-- <CONFIG personal_folder_name="Old"/> -->
+               <CONFIG start_GUI="" personal_folder_name = 'Current'/>)",
+            "Current"},
+        {"letter case over the folder", R"(<CONFIG personal_folder_name="SAMPLE"/>)", "Sample"},
+        {"reference beyond ASCII", R"(<CONFIG personal_folder_name="Caf&#233;"/>)", nullptr},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        m_app.reset();
+        apptest::ForgetWindowClass();
+        apptest::WriteBytes(m_game->ProgramFolder() / "config.xml",
+            std::string("<ROOT>") + form.config + R"(<SETTINGS fullscreen="0"/></ROOT>)");
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        PointScriptsAtProgramFolder();
+        run("if not profile.exists('Ann') then profile.create('Ann') end; profile.setCurrent('Ann'); profile.save()");
+        ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+        advance(0.5);
+        run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
+        advance(4);
+        ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
+        EXPECT_EQ(apptest::LuaValue("game.isSaveExists('autosave')"), "true");
+        const bool refused = form.folder == nullptr;
+        EXPECT_EQ(apptest::LuaValue("string.find(saveFiles.bytesOfSave('autosave') or '', saveRequest.mark, 1, true)"
+                                    " ~= nil"),
+            refused ? "false" : "true");
+        if (!refused) {
+            const fs::path player = m_game->DataFolder() / form.folder / "Profiles"
+                / apptest::LuaValue("saveFiles.folderName('Ann')");
+            EXPECT_EQ(apptest::LuaValue("saveFiles.folder()"), player.generic_string() + "/");
+            // A save of the last release there is of another version.
+            fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/last_release/slot1.sav", player / "slot1.sav",
+                fs::copy_options::overwrite_existing);
+            EXPECT_EQ(apptest::LuaValue("saveVersion.refusal('slot1')"), "load_other_version");
+        }
+        run("harbour.menu(); inGame.mainMenu()");
+        advance(0.5);
+        run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
+        advance(0.2);
+        const auto before = files();
+        run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
+        advance(0.5);
+        if (refused) {
+            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
+                "load_unreadable");
+            EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+            EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+            EXPECT_TRUE(files() == before) << "a file changed";
+        } else {
+            EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+            EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
+            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+        }
+        EXPECT_TRUE(apptest::BoxTexts().empty());
+        sim::ClearMessageBoxes();
+    }
+}
+
+// The noting of the save times that earlier versions kept in each player's
+// folder is gone; a temporary file of it that a killed game left goes at
+// the next start, and nothing else of the folder changes.
+TEST_F(SampleGameTest, ATemporaryFileOfTheEarlierTimeNotesGoesAtTheStart)
+{
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
+    const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
+    apptest::WriteBytes(folder / "savetimes.txt.tmp", "slot1\t2026-03-14 18:05\n");
+    apptest::WriteBytes(folder / "savetimes.txt", "slot1\t2026-03-14 18:05\n");
+    apptest::WriteBytes(folder / "autosave.sav.tmp", "kept");
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(folder))
+        before[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
+    before.erase("savetimes.txt.tmp");
+    // The application's start script, as a start runs it (the scripts
+    // pointed at the program's folder).
+    ASSERT_TRUE(
+        g_pLuaMan->ExecuteString(apptest::ReadBytes(m_game->ProgramFolder() / "Assets/Application/Scripts/main.lua")));
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(folder))
+        after[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
+    EXPECT_EQ(after, before);
 }
 
 // A first start whose personal folder cannot be written (a file stands

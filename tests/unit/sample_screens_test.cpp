@@ -62,7 +62,14 @@ const Screen kScreens[] = {
     {"saves save", "saveAll(); screens.openSaves('save')"},
     // Saves of another version, one of them picked.
     {"saves other version",
-        "saveAll('x'); screens.openSaves('load'); continueScreen.tellLoadFailed('load_other_version')"},
+        "saveAll(wholeSave('x')); screens.openSaves('load'); continueScreen.tellLoadFailed('load_other_version')"},
+    // Saves the scripts cannot read (they find no folder), one of them
+    // picked.
+    {"saves unreadable",
+        "saveAll(); local found = saveFiles.programFolder; saveFiles.programFolder = function() end;"
+        "screens.openSaves('load'); continueScreen.tellLoadFailed('load_unreadable');"
+        "assert(textControl.getText(screens.control('continue', 'time1')) == utility.getStringByID('saves_unreadable'));"
+        "saveFiles.programFolder = found"},
     {"options", "makePlayer(longName); profile.setCurrent(longName); guiPack.load('options')"},
     {"credits", "guiPack.load('credits')"},
     {"ingame", "guiPack.load('ingame')"},
@@ -70,6 +77,7 @@ const Screen kScreens[] = {
     {"notice settings", "screens.notice('settings_failed', 2)"},
     {"notice loaded", "screens.notice('game_loaded', 2)"},
     {"notice other version", "screens.notice('load_other_version', 2)"},
+    {"notice unreadable", "screens.notice('load_unreadable', 2)"},
     {"notice player not kept", "screens.notice('player_not_kept', 2)"},
     // The menus that show a notice themselves, in a label of their own.
     {"menu notice", "guiPack.load('menu'); screens.notice('settings_failed', 2)"},
@@ -85,14 +93,18 @@ const Screen kScreens[] = {
     {"newgame other version",
         "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"
         "textControl.setTextID(told, 'load_other_version'); gui.setVisible(told, true)"},
+    {"newgame unreadable",
+        "guiPack.load('newgame'); local told = screens.control('newgame', 'taken');"
+        "textControl.setTextID(told, 'load_unreadable'); gui.setVisible(told, true)"},
     {"welldone", "guiPack.load('welldone')"},
     {"loading", "guiPack.load('loading')"},
 };
 
 // Helpers of the screens' scripts: saveAll writes a save file for the
-// autosave and each slot of the current player (of this version, unless
-// other bytes are given), each noted with a time of the widest digits; closeAll closes every screen; makePlayer makes a
-// profile unless it exists.
+// autosave and each slot of the current player (of this version, holding a
+// time of the widest digits, unless other bytes are given); wholeSave
+// gives the bytes of a save holding that script state; closeAll closes
+// every screen; makePlayer makes a profile unless it exists.
 const char kHelpers[] = R"(
 function closeAll()
     for _, name in ipairs({"menu", "quit", "newgame", "continue", "options", "credits", "ingame", "notice",
@@ -105,16 +117,22 @@ function makePlayer(name)
         profile.create(name)
     end
 end
+function wholeSave(state)
+    local length = #state
+    local bytes = {}
+    for _ = 1, 4 do
+        table.insert(bytes, string.char(length % 256))
+        length = math.floor(length / 256)
+    end
+    return string.rep("\0", 4 + 16) .. table.concat(bytes) .. state
+end
 function saveAll(bytes)
-    local folder = saveTimes.folder()
-    local times = io.open(folder .. saveTimes.FILE, "w")
+    local folder = saveFiles.folder()
     for _, name in ipairs({"autosave", "slot1", "slot2", "slot3"}) do
         local save = io.open(folder .. name .. ".sav", "w")
-        save:write(bytes or saveVersion.stamp)
+        save:write(bytes or wholeSave(saveVersion.stamp .. saveTimes.MARK .. "2088-08-28 08:08"))
         save:close()
-        times:write(name, "\t2088-08-28 08:08\n")
     end
-    times:close()
 end
 longName = ")";
 
@@ -196,7 +214,7 @@ protected:
         // The scripts find config.xml beside the program among the files
         // the process maps, where the simulated program is not.
         ASSERT_TRUE(g_pLuaMan->ExecuteString(
-            "saveTimes.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
+            "saveFiles.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
         m_app->Tick();
         sim::ClearMessageBoxes();
     }

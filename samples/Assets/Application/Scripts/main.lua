@@ -19,3 +19,6 @@ if profile.getCurrent() == nil then
         players.unwritable = true
     end
 end
+
+-- What an earlier version's noting of the save times left behind goes.
+saveFiles.removeLeftovers()

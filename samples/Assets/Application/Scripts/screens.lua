@@ -175,25 +175,27 @@ end
 function screens.ignoreKey()
 end
 
--- When each save of the current player was made. The save file itself
--- holds it: the script state goes into the file, and with it the string
--- saveTimes.stamp, "<MARK><time>", set as the save is asked for (in the
--- frame that writes it). The file is written whole or not at all, so the
--- time in it is always its own. Saves made before the game kept the time
--- in them have theirs only in a small file of its own, "savetimes.txt", in
--- the player's folder (Profiles/<folder>/ in the personal folder), where
--- the game still notes the time of every save once it is stored; a kill
--- between the save and its note leaves the note behind, and the time in
--- the save wins.
-saveTimes = saveTimes or {}
-saveTimes.MARK = "Quorvane save made "
-saveTimes.FILE = "savetimes.txt"
+-- The files of the players, which the scripts read themselves with Lua's
+-- io (the libraries tell only whether the current player has a save):
+-- the version and the time a save holds, and the list of players. They lie
+-- in the personal folder, which the scripts find as the engine does:
+-- config.xml beside the program names it, and a name absent with its exact
+-- spelling is found without regard to the case of its letters A to Z.
+-- Where the scripts cannot find the folder as the engine does (a config.xml
+-- they do not understand), they say they cannot read the saves, and no
+-- decision that could lose progress rests on them.
+saveFiles = saveFiles or {}
+-- The engine's personal folder name when config.xml names none.
+saveFiles.DEFAULT_NAME = "Kelm"
+-- A name absent with its exact spelling is looked for in every spelling of
+-- its letters; a name of more letters than this is not looked for (nil).
+saveFiles.MOST_LETTERS = 16
 
 -- The program's folder, where config.xml lies, with a slash at the end;
 -- nil when it cannot be found. The working folder may be any other, so
 -- the program is found among the files the game has mapped
 -- (/proc/self/maps): the first whose folder holds a config.xml.
-function saveTimes.programFolder()
+function saveFiles.programFolder()
     local maps = io.open("/proc/self/maps", "r")
     if maps == nil then
         return nil
@@ -211,27 +213,213 @@ function saveTimes.programFolder()
     return nil
 end
 
--- The name of the personal folder: config.xml's personal_folder_name (the
--- engine's "Kelm" when config.xml names none); nil when config.xml cannot
--- be read. config.xml is its only source: a game made from the sample
--- changes it there alone.
-function saveTimes.personalFolderName()
-    local folder = saveTimes.programFolder()
-    local file = folder and io.open(folder .. "config.xml", "r")
+local ENTITIES = {amp = "&", lt = "<", gt = ">", quot = "\"", apos = "'"}
+
+-- An attribute's text as XML reads it: the five named entities and
+-- character references below 128 are replaced; nil for any other "&" or a
+-- "<" (which the scripts do not read as the engine would).
+local function attributeText(raw)
+    local parts = {}
+    local at = 1
+    while true do
+        local amp = string.find(raw, "&", at, true)
+        if amp == nil then
+            table.insert(parts, string.sub(raw, at))
+            break
+        end
+        table.insert(parts, string.sub(raw, at, amp - 1))
+        local entity = string.match(raw, "^&([#%w]+);", amp)
+        local char = entity and ENTITIES[entity]
+        if entity ~= nil and char == nil then
+            local code = tonumber(string.match(entity, "^#x(%x+)$") or "", 16)
+                or tonumber(string.match(entity, "^#(%d+)$") or "")
+            char = code and code > 0 and code < 128 and string.char(code)
+        end
+        if not char then
+            return nil
+        end
+        table.insert(parts, char)
+        at = amp + #entity + 2
+    end
+    local text = table.concat(parts)
+    if string.find(raw, "<", 1, true) then
+        return nil
+    end
+    return text
+end
+
+-- The attributes of a start tag whose name ends before `at` (their texts as
+-- written), the place after the tag and whether it closes itself; nil for
+-- a tag the scripts do not read (an unquoted or repeated attribute).
+local function readTag(text, at)
+    local attributes = {}
+    while true do
+        at = string.match(text, "^%s*()", at)
+        if string.sub(text, at, at + 1) == "/>" then
+            return attributes, at + 2, true
+        elseif string.sub(text, at, at) == ">" then
+            return attributes, at + 1, false
+        end
+        local name, quote, valueAt = string.match(text, "^([%a_:][%w_:%.%-]*)%s*=%s*([\"'])()", at)
+        local close = name and string.find(text, quote, valueAt, true)
+        if close == nil or attributes[name] ~= nil then
+            return nil
+        end
+        attributes[name] = string.sub(text, valueAt, close - 1)
+        at = close + 1
+    end
+end
+
+-- The personal_folder_name that the engine reads from config.xml's text:
+-- the attribute of the first CONFIG element inside the root element, as
+-- XML reads it (comments and processing instructions skipped, attributes
+-- in any order, a ">" within quotes, entities); DEFAULT_NAME when that
+-- element names none or there is no such element. nil for a text the
+-- scripts do not read as the engine does: one that is not whole, well
+-- formed XML of elements, comments and text (a DOCTYPE, for one), or a
+-- name with a character reference beyond ASCII, an unknown entity, or
+-- that is no plain folder name.
+function saveFiles.configuredName(text)
+    local at = 1
+    if string.sub(text, 1, 3) == "\239\187\191" then
+        at = 4
+    end
+    local open = {}
+    local rootSeen = false
+    local configured = nil
+    while true do
+        local lt = string.find(text, "<", at, true)
+        local between = string.sub(text, at, (lt or 0) - 1)
+        if #open == 0 and string.find(between, "%S") then
+            return nil
+        end
+        if lt == nil then
+            break
+        end
+        local close
+        if string.sub(text, lt, lt + 3) == "<!--" then
+            close = select(2, string.find(text, "-->", lt + 4, true))
+        elseif string.sub(text, lt, lt + 1) == "<?" then
+            close = select(2, string.find(text, "?>", lt + 2, true))
+        elseif string.sub(text, lt, lt + 8) == "<![CDATA[" and #open > 0 then
+            close = select(2, string.find(text, "]]>", lt + 9, true))
+        elseif string.sub(text, lt, lt + 1) == "</" then
+            local name, after = string.match(text, "^</([^%s>]+)%s*>()", lt)
+            if name == nil or name ~= open[#open] then
+                return nil
+            end
+            table.remove(open)
+            close = after - 1
+        else
+            local name, nameEnd = string.match(text, "^<([%a_:][%w_:%.%-]*)()", lt)
+            local attributes, after, closed
+            if name ~= nil then
+                attributes, after, closed = readTag(text, nameEnd)
+            end
+            if attributes == nil or (#open == 0 and rootSeen) then
+                return nil
+            end
+            rootSeen = true
+            if #open == 1 and name == "CONFIG" and configured == nil then
+                configured = attributes
+            end
+            if not closed then
+                table.insert(open, name)
+            end
+            close = after - 1
+        end
+        if close == nil then
+            return nil
+        end
+        at = close + 1
+    end
+    if not rootSeen or #open > 0 then
+        return nil
+    end
+    local raw = configured and configured.personal_folder_name
+    if raw == nil then
+        return saveFiles.DEFAULT_NAME
+    end
+    local name = attributeText(raw)
+    if name == nil or name == "" or name == "." or name == ".." or string.find(name, "[%c/\\:]") then
+        return nil
+    end
+    return name
+end
+
+-- The personal folder's name from config.xml beside the program
+-- (saveFiles.configuredName); nil when it cannot be read so.
+function saveFiles.personalFolderName()
+    local folder = saveFiles.programFolder()
+    local file = folder and io.open(folder .. "config.xml", "rb")
     if file == nil then
         return nil
     end
     local text = file:read("*a")
     file:close()
-    local config = string.match(text, "<CONFIG%s[^>]*>") or ""
-    local _, name = string.match(config, "%spersonal_folder_name%s*=%s*([\"'])(.-)%1")
-    return name or "Kelm"
+    return saveFiles.configuredName(text)
 end
 
--- The folder of the players (Profiles/ in the personal folder), with a
--- slash at the end; nil when it cannot be found. The personal folder lies
--- in $XDG_DATA_HOME (an absolute path), else in ~/.local/share.
-function saveTimes.profilesFolder()
+-- Whether the folder or file at that path is there.
+function saveFiles.exists(path)
+    local file = io.open(path, "rb")
+    if file == nil then
+        return false
+    end
+    file:close()
+    return true
+end
+
+-- The name under which the engine finds the entry of that name in the
+-- folder (a path with a slash at the end): the name itself when it is
+-- there; else the first spelling of its letters A to Z, in the order of
+-- their bytes, that is there (the first the engine meets in its folder
+-- listing); else the name, as the engine keeps it. nil for a name of more
+-- than MOST_LETTERS letters that is not there with its exact spelling.
+function saveFiles.spelling(folder, name)
+    if saveFiles.exists(folder .. name) then
+        return name
+    end
+    local letters = {}
+    local bytes = {}
+    for at = 1, #name do
+        bytes[at] = string.sub(name, at, at)
+        if string.find(bytes[at], "[A-Za-z]") then
+            table.insert(letters, at)
+        end
+    end
+    if #letters > saveFiles.MOST_LETTERS then
+        return nil
+    end
+    -- Spelling number n has its j-th letter lower case where bit j of n
+    -- (counted from the last letter) is 1: upper case comes first.
+    for spelling = 0, 2 ^ #letters - 1 do
+        local rest = spelling
+        for j = #letters, 1, -1 do
+            local at = letters[j]
+            local case = rest % 2 == 0 and string.upper or string.lower
+            bytes[at] = case(bytes[at])
+            rest = (rest - rest % 2) / 2
+        end
+        local candidate = table.concat(bytes)
+        if saveFiles.exists(folder .. candidate) then
+            return candidate
+        end
+    end
+    return name
+end
+
+-- The path of the entry of that name in the folder, as the engine finds
+-- it; nil when it cannot tell (saveFiles.spelling).
+local function entryPath(folder, name)
+    local spelling = folder and saveFiles.spelling(folder, name)
+    return spelling and folder .. spelling
+end
+
+-- The personal folder, with a slash at the end; nil when it cannot be
+-- found as the engine finds it. It lies in $XDG_DATA_HOME (an absolute
+-- path), else in ~/.local/share.
+function saveFiles.personalFolder()
     local data = os.getenv("XDG_DATA_HOME")
     if data == nil or string.sub(data, 1, 1) ~= "/" then
         local home = os.getenv("HOME")
@@ -240,15 +428,21 @@ function saveTimes.profilesFolder()
         end
         data = home .. "/.local/share"
     end
-    local name = saveTimes.personalFolderName()
-    if name == nil then
-        return nil
-    end
-    return data .. "/" .. name .. "/Profiles/"
+    data = string.gsub(data, "/+$", "") .. "/"
+    local name = saveFiles.personalFolderName()
+    local folder = name and entryPath(data, name)
+    return folder and folder .. "/"
+end
+
+-- The folder of the players (Profiles/ in the personal folder), with a
+-- slash at the end; nil when it cannot be found.
+function saveFiles.profilesFolder()
+    local folder = entryPath(saveFiles.personalFolder(), "Profiles")
+    return folder and folder .. "/"
 end
 
 -- The folder name (prof_<number>) of the named player; nil for no player.
-function saveTimes.folderName(player)
+function saveFiles.folderName(player)
     for index = 0, profile.getCount() - 1 do
         if profile.getDisplayName(index) == player then
             return profile.getDirectoryName(index)
@@ -258,40 +452,39 @@ function saveTimes.folderName(player)
 end
 
 -- The folder of the named player (by default the current one), with a
--- slash at the end; nil without one.
-function saveTimes.folder(player)
+-- slash at the end; nil without one, or when it cannot be found.
+function saveFiles.folder(player)
     player = player or profile.getCurrent()
-    local profiles = saveTimes.profilesFolder()
-    local name = player and saveTimes.folderName(player)
-    if profiles == nil or name == nil then
-        return nil
-    end
-    return profiles .. name .. "/"
+    local name = player and saveFiles.folderName(player)
+    local folder = name and entryPath(saveFiles.profilesFolder(), name)
+    return folder and folder .. "/"
 end
 
--- The noted times by save name ("2026-03-14 18:05"); empty when there are
--- none or the file cannot be read.
-function saveTimes.read()
-    local times = {}
-    local folder = saveTimes.folder()
-    local file = folder and io.open(folder .. saveTimes.FILE, "r")
-    if file then
-        for line in file:lines() do
-            local name, time = string.match(line, "^([%w_]+)\t(.+)$")
-            if name then
-                times[name] = time
-            end
-        end
-        file:close()
+-- Whether the named player (by default the current one) has the save of
+-- that name. The engine answers for the current player; for another one
+-- the file is looked for in their folder, which must be there (the
+-- engine makes it with the player): nil when it is not, or cannot be
+-- found, since the answer is not known then.
+function saveFiles.hasSave(name, player)
+    if player == nil or player == profile.getCurrent() then
+        return profile.getCurrent() ~= nil and game.isSaveExists(name)
     end
-    return times
+    local folder = saveFiles.folder(player)
+    if folder == nil or not saveFiles.exists(folder) then
+        return nil
+    end
+    local path = entryPath(folder, name .. ".sav")
+    if path == nil then
+        return nil
+    end
+    return saveFiles.exists(path)
 end
 
 -- The bytes of the save of that name of the named player (by default the
 -- current one); nil when there is no such save or it cannot be read.
-function saveTimes.bytesOfSave(name, player)
-    local folder = saveTimes.folder(player)
-    local file = folder and io.open(folder .. name .. ".sav", "rb")
+function saveFiles.bytesOfSave(name, player)
+    local path = entryPath(saveFiles.folder(player), name .. ".sav")
+    local file = path and io.open(path, "rb")
     if file == nil then
         return nil
     end
@@ -300,56 +493,36 @@ function saveTimes.bytesOfSave(name, player)
     return bytes
 end
 
--- The time held by the save of that name; nil when there is no such save
--- or it holds none.
+-- Earlier versions of the game noted the times of the saves in
+-- "savetimes.txt" in each player's folder, written whole through a
+-- temporary file "savetimes.txt.tmp" beside it; a game ended between the
+-- two left the temporary file behind. At the start it goes, from the
+-- folder of every listed player whose folder is found; nothing else is
+-- touched. (Those versions wrote it by that exact name.)
+saveFiles.LEFT_TEMPORARY = "savetimes.txt.tmp"
+
+function saveFiles.removeLeftovers()
+    for index = 0, profile.getCount() - 1 do
+        local folder = saveFiles.folder(profile.getDisplayName(index))
+        if folder ~= nil and saveFiles.exists(folder .. saveFiles.LEFT_TEMPORARY) then
+            os.remove(folder .. saveFiles.LEFT_TEMPORARY)
+        end
+    end
+end
+
+-- When each save was made. The save file itself holds it: the script
+-- state goes into the file, and with it the string saveTimes.stamp,
+-- "<MARK><time>", set as the save is asked for (in the frame that writes
+-- it). The file is written whole or not at all, so the time in it is
+-- always its own.
+saveTimes = saveTimes or {}
+saveTimes.MARK = "Quorvane save made "
+
+-- The time held by the save of that name; nil when there is no such save,
+-- it cannot be read or it holds none.
 function saveTimes.ofSave(name)
-    local bytes = saveTimes.bytesOfSave(name)
+    local bytes = saveFiles.bytesOfSave(name)
     return bytes and string.match(bytes, saveTimes.MARK .. "(%d%d%d%d%-%d%d%-%d%d %d%d:%d%d)")
-end
-
--- The time to show for a save: the one it holds, else the one noted.
-function saveTimes.of(name, times)
-    return saveTimes.ofSave(name) or times[name]
-end
-
--- Writes a file of the player's folder whole or not at all, as the game
--- stores its saves: the text goes into a temporary file beside it, which
--- then takes the file's place in one step (a rename within a folder). A
--- game killed meanwhile leaves the old file as it was; a write that fails
--- leaves it too. True when the file holds the text.
-function saveTimes.replaceFile(path, text)
-    local temporary = path .. ".tmp"
-    local file = io.open(temporary, "wb")
-    if file == nil then
-        return false
-    end
-    local written = file:write(text) ~= nil
-    local closed = file:close()
-    if written and closed and os.rename(temporary, path) then
-        return true
-    end
-    os.remove(temporary)
-    return false
-end
-
--- Notes the time of a save just stored, the one the save holds. A file
--- that cannot be written costs only the times of saves made before the
--- game kept them in the saves (the outcome is not looked at for that).
-function saveTimes.note(name)
-    local folder = saveTimes.folder()
-    if folder == nil then
-        return
-    end
-    local times = saveTimes.read()
-    times[name] = string.sub(saveTimes.stamp or "", #saveTimes.MARK + 1)
-    if times[name] == "" then
-        times[name] = os.date("%Y-%m-%d %H:%M")
-    end
-    local lines = {}
-    for saved, time in pairs(times) do
-        table.insert(lines, saved .. "\t" .. time .. "\n")
-    end
-    saveTimes.replaceFile(folder .. saveTimes.FILE, table.concat(lines))
 end
 
 -- The version of the sample's saves. A save holds the whole script state,
@@ -364,14 +537,16 @@ end
 -- scripts or its levels changed) takes the next number; a later version
 -- that can continue some earlier saves lists their numbers in CONTINUES.
 -- Version 2's saves hold the code of the game before its players and its
--- notices were kept as they are now: this version cannot continue them.
+-- notices were kept as they are now, version 3's the code that found the
+-- players' files by a reading of config.xml of its own and noted the times
+-- of the saves in a file: this version can continue neither.
 -- tests/data/saves/carried_scripts.txt records what the saves of this
 -- version carry, and a test fails when a carried script changes while the
 -- number stays.
 saveVersion = saveVersion or {}
 saveVersion.MARK = "Quorvane sample save version "
-saveVersion.CURRENT = 3
-saveVersion.CONTINUES = {[3] = true}
+saveVersion.CURRENT = 4
+saveVersion.CONTINUES = {[4] = true}
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
 
 -- The unsigned 32-bit number (little-endian) at that place of the bytes;
@@ -386,9 +561,9 @@ end
 
 -- The script state held by a save's bytes, in which the marks of every
 -- version stand; nil when the file ends before the state does (a damaged
--- save, left to the load to tell). A save begins with the loader screen's
--- name (its length, then its bytes) and the clock (16 bytes); then comes
--- the script state, its length first.
+-- save). A save begins with the loader screen's name (its length, then its
+-- bytes) and the clock (16 bytes); then comes the script state, its length
+-- first.
 function saveVersion.scriptState(bytes)
     local nameLength = u32At(bytes, 1)
     if nameLength == nil then
@@ -404,21 +579,36 @@ end
 
 -- The version of the save of that name of the named player (by default
 -- the current one): 1 for a whole save that holds no number; nil when
--- there is no such save or it cannot be read, whole.
+-- there is no such save or it cannot be read, whole. The second result
+-- tells a file the scripts read that is not whole ("damaged").
 function saveVersion.ofSave(name, player)
-    local bytes = saveTimes.bytesOfSave(name, player)
+    local bytes = saveFiles.bytesOfSave(name, player)
     local state = bytes and saveVersion.scriptState(bytes)
     if state == nil then
-        return nil
+        return nil, bytes ~= nil and "damaged" or nil
     end
     return tonumber(string.match(state, saveVersion.MARK .. "(%d+);")) or 1
 end
 
--- Whether this version can continue the save: a save it cannot read is
--- left to the load, which tells the player when it fails.
+-- Why this version does not continue the save (a text ID), nil when it
+-- can: a save of another version ("load_other_version"); a file that is
+-- not whole, which no version could load ("load_failed"); a save the
+-- scripts cannot read at all ("load_unreadable": its folder not found, or
+-- the file not there for them), whose version they cannot tell.
+function saveVersion.refusal(name, player)
+    local version, damaged = saveVersion.ofSave(name, player)
+    if damaged then
+        return "load_failed"
+    elseif version == nil then
+        return "load_unreadable"
+    elseif saveVersion.CONTINUES[version] ~= true then
+        return "load_other_version"
+    end
+    return nil
+end
+
 function saveVersion.canContinue(name, player)
-    local version = saveVersion.ofSave(name, player)
-    return version == nil or saveVersion.CONTINUES[version] == true
+    return saveVersion.refusal(name, player) == nil
 end
 
 -- Saving and loading. The game is written or read at the end of the frame,
@@ -426,54 +616,84 @@ end
 -- result; what it does beforehand must suit either outcome.
 saveRequest = saveRequest or {}
 saveRequest.NOTICE_SECONDS = 4
+saveRequest.MARK = "Quorvane save asked "
+saveRequest.asked = 0
 
--- Asks for a save. The save's time is noted only once the file is stored:
--- the application's on_save_state (saveRequest.stored) runs then, and only then.
--- The notice that the game could not be saved shows at once; a save that
--- is stored replaces it in the same frame, before it is ever drawn, with
--- "Game saved" (when `told`) or closes it (the autosave), so it stays only
--- when the save failed; a notice it took the place of then shows again,
--- for its whole time.
+-- Asks for a save; `told` when "Game saved" is to show once it is stored.
+-- The notice that the game could not be saved shows at once; the
+-- application's on_save_state (saveRequest.stored) replaces it in the same
+-- frame, before it is ever drawn, once the saves asked for are stored.
+--
+-- The engine carries out every save asked for in a frame, one after the
+-- other, and runs on_save_state after each one stored, without saying
+-- which. So each request puts a new mark into the script state
+-- (saveRequest.mark: the date, the process's clock and a count, which no
+-- earlier save holds), and every save of the frame then holds the last
+-- one: a save whose file holds the current mark was stored in this frame,
+-- and one whose file does not was not (yet). A name asked for twice counts
+-- as stored when its file holds the game of this frame. What stands in the
+-- list from an earlier frame failed, and the notice of such a save is none
+-- to show again: either its notice has shown (a save stored ends it), or
+-- another notice came since.
 function saveRequest.save(name, told)
-    -- The saves asked for in this frame wait for their on_save_state, in
-    -- the order asked: the engine carries out each of them, one after the
-    -- other. What stands in the list from an earlier frame failed, and the
-    -- notice of such a save is none to show again: either its notice has
-    -- shown (a save stored ends it), or another notice came since.
-    -- (The engine runs on_save_state only for a save that is stored, so
-    -- when the first of two saves of one frame fails, the second's time is
-    -- noted under the first's name; the failure's box tells the player.)
     local waiting = saveRequest.waiting or {}
     if #waiting == 0 or screens.noticeRun ~= saveRequest.failedNotice then
         saveRequest.replacedNotice = screens.shownNotice()
-        saveRequest.told = false
         waiting = {}
     elseif screens.noticeTimed == screens.noticeRun then
         saveRequest.replacedNotice = nil
-        saveRequest.told = false
         waiting = {}
     end
-    table.insert(waiting, name)
+    if #waiting == 0 then
+        saveRequest.storedCount = 0
+    end
+    table.insert(waiting, {name = name, told = told == true})
     saveRequest.waiting = waiting
-    saveRequest.told = saveRequest.told or told
+    saveRequest.asked = saveRequest.asked + 1
+    saveRequest.mark = saveRequest.MARK .. os.date("%Y%m%d%H%M%S")
+        .. string.format(" %.6f #%d", os.clock(), saveRequest.asked)
     saveTimes.stamp = saveTimes.MARK .. os.date("%Y-%m-%d %H:%M")
     screens.notice("save_failed", saveRequest.NOTICE_SECONDS)
     saveRequest.failedNotice = screens.noticeRun
     game.saveState(name)
 end
 
--- A save is stored (the application's on_save_state): its time is noted,
--- and once the last save asked for is stored, the notice says so.
+-- Whether the save of that name was stored in this frame: its file holds
+-- the current mark. When the file cannot be read, the count of saves
+-- stored in this frame tells only that all of them were.
+function saveRequest.wasStored(name)
+    local bytes = saveFiles.bytesOfSave(name)
+    if bytes == nil then
+        return saveRequest.storedCount >= #saveRequest.waiting
+    end
+    return string.find(bytes, saveRequest.mark, 1, true) ~= nil
+end
+
+-- A save is stored (the application's on_save_state). The notice tells
+-- the saves of the frame as they stand now, those not stored yet taken as
+-- failed (a later one stored runs this again): when every save asked for
+-- with "Game saved" is stored, that shows; when one of them failed, or
+-- none was asked so and one failed, "Could not save" stays (the engine's
+-- box names what failed); when all are stored and none was asked so, the
+-- notice goes, and a notice it took the place of shows again, for its
+-- whole time.
 function saveRequest.stored()
     local waiting = saveRequest.waiting
     if waiting == nil or #waiting == 0 then
         return
     end
-    saveTimes.note(table.remove(waiting, 1))
-    if #waiting > 0 then
+    saveRequest.storedCount = (saveRequest.storedCount or 0) + 1
+    local told, toldFailed, failed = false, false, false
+    for _, save in ipairs(waiting) do
+        local stored = saveRequest.wasStored(save.name)
+        told = told or save.told
+        toldFailed = toldFailed or (save.told and not stored)
+        failed = failed or not stored
+    end
+    if toldFailed or (failed and not told) then
         return
     end
-    if saveRequest.told then
+    if told then
         screens.notice("game_saved", 2)
     elseif screens.noticeRun == saveRequest.failedNotice then
         screens.clearNotice()
@@ -482,26 +702,31 @@ function saveRequest.stored()
             screens.notice(replaced.textId, replaced.seconds)
         end
     end
-    saveRequest.replacedNotice = nil
+    if not failed then
+        saveRequest.waiting = nil
+        saveRequest.replacedNotice = nil
+    end
 end
 
 -- Asks for a load. Nothing of the running game changes beforehand: a load
 -- that fails leaves it exactly as it was (paused or not, its music, its
 -- screens), only telling the player that the save could not be loaded:
 -- `tell` (a function of a text ID) does, by default a notice
--- (screens.notice). A save of another version (saveVersion) is not loaded
--- at all: the player is told so ("load_other_version") in the same way. A
--- loaded game brings its own screens and music instead, and its level's
--- on_load_state lets it run; then the application's on_load_state takes
--- away a notice the save held and says "Game loaded" (saveRequest.loaded).
--- A screen that stays open under a failed load and is no menu that shows
--- notices itself tells the player itself.
+-- (screens.notice). A save of another version, or one whose version the
+-- scripts cannot read (saveVersion.refusal), is not loaded at all: the
+-- player is told so ("load_other_version", "load_unreadable") in the same
+-- way. A loaded game brings its own screens and music instead, and its
+-- level's on_load_state lets it run; then the application's on_load_state
+-- takes away a notice the save held and says "Game loaded"
+-- (saveRequest.loaded). A screen that stays open under a failed load and is
+-- no menu that shows notices itself tells the player itself.
 function saveRequest.load(name, tell)
     tell = tell or function(textId)
         screens.notice(textId, saveRequest.NOTICE_SECONDS)
     end
-    if not saveVersion.canContinue(name) then
-        tell("load_other_version")
+    local refusal = saveVersion.refusal(name)
+    if refusal ~= nil then
+        tell(refusal)
         return
     end
     tell("load_failed")
@@ -580,7 +805,7 @@ end
 -- says nothing (false).
 function players.choiceLost()
     local current = profile.getCurrent()
-    local profiles = saveTimes.profilesFolder()
+    local profiles = saveFiles.profilesFolder()
     local file = current and profiles and io.open(profiles .. "profiles.bin", "rb")
     if not file then
         return false
@@ -605,5 +830,5 @@ function players.choiceLost()
         return false
     end
     local listed = folders[string.sub(bytes, at + 4, at + 3 + 2 * currentLength)]
-    return listed ~= saveTimes.folderName(current)
+    return listed ~= saveFiles.folderName(current)
 end

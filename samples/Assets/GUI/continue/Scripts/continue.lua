@@ -19,16 +19,21 @@ local function list()
 end
 
 -- The time shown beside a save: when it was made (or "empty" for a slot
--- not saved to, which only the save list shows). A save of another version,
--- which cannot be continued, shows that instead.
-local function timeOf(name, times)
+-- not saved to, which only the save list shows). A save that cannot be
+-- continued shows why instead when it is of another version, or the
+-- scripts cannot read it (saveVersion.refusal); a damaged one shows what
+-- time can be read of it, and is told when picked.
+local REFUSED = {load_other_version = "saves_other_version", load_unreadable = "saves_unreadable"}
+
+local function timeOf(name)
     if not game.isSaveExists(name) then
         return utility.getStringByID("saves_empty")
     end
-    if not saveVersion.canContinue(name) then
-        return utility.getStringByID("saves_other_version")
+    local refused = REFUSED[saveVersion.refusal(name) or ""]
+    if refused ~= nil then
+        return utility.getStringByID(refused)
     end
-    return saveTimes.of(name, times) or ""
+    return saveTimes.ofSave(name) or ""
 end
 
 function continueScreen.fill()
@@ -36,7 +41,6 @@ function continueScreen.fill()
     local saving = screens.savesMode == "save"
     listBox.clearItems(saves)
     continueScreen.shown = {}
-    local times = saveTimes.read()
     local candidates = {}
     if not saving then
         table.insert(candidates, {name = AUTOSAVE.name, text = utility.getStringByID(AUTOSAVE.text)})
@@ -55,7 +59,7 @@ function continueScreen.fill()
     for row = 1, TIME_LABELS do
         local label = screens.control("continue", "time" .. row)
         local name = continueScreen.shown[row]
-        textControl.setText(label, name and timeOf(name, times) or "")
+        textControl.setText(label, name and timeOf(name) or "")
         gui.setVisible(label, name ~= nil)
     end
     textControl.setTextID(screens.control("continue", "title"), saving and "saves_save_title" or "saves_title")
@@ -81,10 +85,10 @@ function continueScreen.pick()
     end
 end
 
--- The title says that the save could not be loaded, or that it is of
--- another version ("Cannot continue": its row says why); a load that
--- succeeds takes this screen away before it is drawn.
-continueScreen.TITLES = {load_other_version = "saves_cannot_continue"}
+-- The title says that the save could not be loaded, or that it cannot be
+-- continued ("Cannot continue": its row says why); a load that succeeds
+-- takes this screen away before it is drawn.
+continueScreen.TITLES = {load_other_version = "saves_cannot_continue", load_unreadable = "saves_cannot_continue"}
 
 function continueScreen.tellLoadFailed(textId)
     textControl.setTextID(screens.control("continue", "title"), continueScreen.TITLES[textId] or textId)

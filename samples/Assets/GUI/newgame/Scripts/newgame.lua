@@ -126,13 +126,16 @@ function newGame.start()
     end
 end
 
--- Continues the player's game from its autosave; without one a new game
--- starts. The loaded game brings its own screens and music, and runs
--- unpaused; a load that fails changes nothing but the question, which says
--- so (saveRequest.load). An autosave of another version of the game is
--- refused before anything changes: the player before stays current, also
--- in the list of players. When the list cannot keep the new choice, the
--- loaded game says so (saveRequest.loaded).
+-- Continues the player's game from its autosave; only when the player
+-- surely has none does a new game start (saveFiles.hasSave): a new game
+-- would write over it at the first find. The loaded game brings its own
+-- screens and music, and runs unpaused; a load that fails changes nothing
+-- but the question, which says so (saveRequest.load). An autosave of
+-- another version of the game, or one whose version the scripts cannot
+-- read, and a player whose saves the scripts cannot look into, are
+-- refused before anything changes: the question says why, and the player
+-- before stays current, also in the list of players. When the list cannot
+-- keep the new choice, the loaded game says so (saveRequest.loaded).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
@@ -141,12 +144,14 @@ function newGame.continueAs()
     local function tellHere(textId)
         textControl.setTextID(control("taken"), textId)
     end
-    if not saveVersion.canContinue("autosave", name) then
-        tellHere("load_other_version")
+    local hasAutosave = saveFiles.hasSave("autosave", name)
+    if hasAutosave == false then
+        play(name)
         return
     end
-    if saveTimes.bytesOfSave("autosave", name) == nil then
-        play(name)
+    local refusal = hasAutosave == nil and "load_unreadable" or saveVersion.refusal("autosave", name)
+    if refusal ~= nil then
+        tellHere(refusal)
         return
     end
     players.choose(name)
