@@ -88,6 +88,7 @@ void CGameMan::PreUpdate()
     if (m_picked) {
         m_pickX = g_pInput->GetCursorX();
         m_pickY = g_pInput->GetCursorY();
+        g_pInput->NotePointerPicked();
     }
     const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
     g_pLevelMan->UpdateHover(!guiHasCursor);
