@@ -88,10 +88,13 @@ void CGameMan::PreUpdate()
     if (m_picked) {
         m_pickX = g_pInput->GetCursorX();
         m_pickY = g_pInput->GetCursorY();
-        g_pInput->NotePointerPicked();
     }
     const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
     g_pLevelMan->UpdateHover(!guiHasCursor);
+    // What the pick found stands for the screens as they are now, with what
+    // its enter and leave handlers opened or closed.
+    if (g_pInput != nullptr)
+        g_pInput->NotePointerPicked();
 }
 
 void CGameMan::Update()

@@ -44,8 +44,8 @@ public:
     // A screen came or went: a GUI pack opened or closed, or the level's
     // location changed.
     void NoteScreenChange() { ++m_screenChanges; }
-    // The frame looks under the pointer (its hover pass) with the screens
-    // as they are now.
+    // The frame has looked under the pointer (its hover pass) with the
+    // screens as they are now.
     void NotePointerPicked() { m_pickScreenChanges = m_screenChanges; }
 
     bool Save(CStream* stream) override;

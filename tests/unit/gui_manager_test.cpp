@@ -733,3 +733,23 @@ TEST_F(GUIManagerTest, APressOrReleaseAfterTheScreenChangedInItsFrameReachesNoth
         m_app.Tick();
     }
 }
+
+// What the frame's own pick changes is no change after it: a press in the
+// frame whose pick ran an enter handler that opened a pack over the button
+// acts on the button, which the player saw and aimed at.
+TEST_F(GUIManagerTest, APressInTheFrameWhosePickOpenedAPackActsOnWhatThePickFound)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    static_cast<CStringProperty*>(Find("lower", "L")->GetProperties().FindProperty("on_mouse_enter"))
+        ->Set("log = log .. 'Le'; guiPack.load('upper')");
+    Hover(600, 600);
+    ClearLog();
+    const Vector2 pixel = guitest::WorldToPixel(Vector2(300, 300));
+    m_app.Post(WM_MOUSEMOVE, 0, static_cast<u32>((static_cast<int>(pixel.y) << 16) | static_cast<int>(pixel.x)));
+    m_app.Tick();
+    m_app.Post(WM_LBUTTONDOWN);
+    m_app.Post(WM_LBUTTONUP);
+    m_app.Tick();
+    EXPECT_EQ(Log(), "LeLdLcLu");
+    EXPECT_NE(PackNamed("upper"), nullptr);
+}
