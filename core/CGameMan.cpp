@@ -91,6 +91,10 @@ void CGameMan::PreUpdate()
     }
     const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
     g_pLevelMan->UpdateHover(!guiHasCursor);
+    // What the pick found stands for the screens as they are now, with what
+    // its enter and leave handlers opened or closed.
+    if (g_pInput != nullptr)
+        g_pInput->NotePointerPicked();
 }
 
 void CGameMan::Update()

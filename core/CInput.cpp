@@ -83,6 +83,8 @@ void CInput::ResetIdle()
 
 bool CInput::OnMouseDown(u32 button)
 {
+    if (m_screenChanges != m_pickScreenChanges)
+        return DropPress(button);
     ResetIdle();
     m_droppedButtons &= ~button;
     if (button < m_pressScreenChanges.size())
@@ -99,6 +101,11 @@ bool CInput::OnDoubleClick(u32 button)
 {
     if (button >= m_pressScreenChanges.size() || m_pressScreenChanges[button] == m_screenChanges)
         return OnMouseDown(button);
+    return DropPress(button);
+}
+
+bool CInput::DropPress(u32 button)
+{
     ResetIdle();
     m_droppedButtons |= button;
     return true;

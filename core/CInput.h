@@ -21,6 +21,11 @@ public:
     // acquired again and keeps the previous motion.
     void Poll();
 
+    // A press that comes after a screen came or went since the frame last
+    // looked under the pointer (NotePointerPicked) is aimed at a screen that
+    // is gone, and the player has not seen the new one yet: it and its
+    // release are dropped, so that they act neither on what the gone screen
+    // held nor on what the new one shows under the pointer.
     bool OnMouseDown(u32 button) override;
     bool OnMouseUp(u32 button) override;
     bool OnMouseMove() override;
@@ -39,6 +44,9 @@ public:
     // A screen came or went: a GUI pack opened or closed, or the level's
     // location changed.
     void NoteScreenChange() { ++m_screenChanges; }
+    // The frame has looked under the pointer (its hover pass) with the
+    // screens as they are now.
+    void NotePointerPicked() { m_pickScreenChanges = m_screenChanges; }
 
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
@@ -58,6 +66,8 @@ public:
 
 private:
     void ResetIdle();
+    // Drops a press: its release is dropped too.
+    bool DropPress(u32 button);
 
     i32 m_cursorX = 0;
     i32 m_cursorY = 0;
@@ -66,9 +76,11 @@ private:
     std::array<u8, 256> m_keys{};
     u32 m_buttons = 0;
     bool m_inside = false;
-    // Screen changes so far, and their count at each button's last press
-    // (indexed by the button's bit, 1, 2 or 4).
+    // Screen changes so far, their count when the frame last looked under
+    // the pointer, and their count at each button's last press (indexed by
+    // the button's bit, 1, 2 or 4).
     u32 m_screenChanges = 0;
+    u32 m_pickScreenChanges = 0;
     std::array<u32, 8> m_pressScreenChanges{};
     // Buttons whose press was dropped: their release is dropped too.
     u32 m_droppedButtons = 0;

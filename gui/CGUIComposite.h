@@ -98,6 +98,12 @@ public:
 
     bool Load(CStream* stream) override { return Base::Load(stream) && LoadInternalPartRecords(stream, m_parts); }
 
+    void AppendInternalParts(std::vector<CGameObject*>& out) const override
+    {
+        for (const InternalPart& part : m_parts)
+            out.push_back(part.object);
+    }
+
 protected:
     // Which front part's hit counts where several are hit.
     enum class FrontHits { LastListedWins, FirstListedWins };

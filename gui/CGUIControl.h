@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/CBoolProperty.h"
 #include "scene/CSprite.h"
@@ -16,6 +17,9 @@ public:
 
     bool IsEnabled() const { return m_enabled.Get(); }
     CBoolProperty& GetEnabledProperty() { return m_enabled; }
+    // Appends the controls this one owns beside its children (the internal
+    // parts of the composite controls); a plain control owns none.
+    virtual void AppendInternalParts(std::vector<CGameObject*>& /*out*/) const {}
 
 protected:
     CBoolProperty m_enabled;

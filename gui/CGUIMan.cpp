@@ -8,8 +8,8 @@
 #include "core/CStream.h"
 #include "core/ReportMistake.h"
 #include "game/CGUIPack.h"
+#include "gui/CGUIControl.h"
 #include "gui/CGUIDesktop.h"
-#include "gui/CGUIScrollableWindow.h"
 #include "scene/CGameObject.h"
 #include "scene/CGameObjectVisitor.h"
 #include "scene/GameObjectTypes.h"
@@ -182,15 +182,20 @@ void CGUIMan::LeaveGUI(CGameObject* root)
 {
     std::vector<CGameObject*> tree;
     GatherTree(root, tree);
-    // Controls a script linked into a scrollable window live in its content,
-    // which is none of its children: they leave the GUI with it all the same
-    // (the list grows while it is walked, for windows inside such content).
+    // The internal parts of composite controls are none of their children,
+    // yet the pointer may rest on them: a list box's items, a scroll bar's
+    // buttons, and the controls a script linked into a scrollable window's
+    // content. They leave the GUI with their control all the same (the list
+    // grows while it is walked, for composites inside such parts).
+    std::vector<CGameObject*> parts;
     for (size_t i = 0; i < tree.size(); ++i) {
-        const auto* window = dynamic_cast<const CGUIScrollableWindow*>(tree[i]);
-        if (window == nullptr)
+        const auto* control = dynamic_cast<const CGUIControl*>(tree[i]);
+        if (control == nullptr)
             continue;
-        for (CGameObject* child : window->GetContent()->GetChildren())
-            GatherTree(child, tree);
+        parts.clear();
+        control->AppendInternalParts(parts);
+        for (CGameObject* part : parts)
+            GatherTree(part, tree);
     }
     for (CGameObject* member : tree) {
         m_controlRegistry.Delete(member);

@@ -129,8 +129,9 @@ private:
     void WatchOwnRoles();
     // The objects of every open pack, bottom pack first, each in pre-order.
     std::vector<CGameObject*> GatherAllObjects() const;
-    // Unregisters every object of the subtree and forgets it in every
-    // pointer role, registered or not.
+    // Unregisters every object of the subtree, the internal parts of its
+    // composite controls and their items included, and forgets each in
+    // every pointer role, registered or not.
     void LeaveGUI(CGameObject* root);
 
     std::vector<CPack*> m_packs;

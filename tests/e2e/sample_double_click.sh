@@ -6,9 +6,10 @@
 # in-game menu's "Main menu", "Start" over the answers to a taken name);
 # each step waits for the screen the first click opens and then checks,
 # once the game has drawn frames after the second press, that it still
-# shows just that. On the way, "Continue as this player" continues the
-# player's game from the autosave (the crate found stays found), and
-# "Start over" begins a new one.
+# shows just that. Three clicks on a row of the Save list that reach the
+# game in one frame save once and show no box. On the way, "Continue as
+# this player" continues the player's game from the autosave (the crate
+# found stays found), and "Start over" begins a new one.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -99,6 +100,26 @@ key Escape
 wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_LOAD[@]}" saves_load "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
 double_click_opens "${SAVES_FIRST[@]}" crate_found "${LEVEL_MASKS[@]}"
+# Three clicks 1 ms apart on the second slot, all taken in one frame (the
+# game is held while they come, as a slow frame holds them): the first
+# saves and goes back to the level; the others come after the list has
+# gone and reach nothing of it, so no script fails and no box shows.
+key Escape
+wait_picture paused "${LEVEL_MASKS[@]}"
+double_click_opens "${PAUSE_SAVE[@]}" save_slots "$MASK_SAVE_TIMES" "${LEVEL_MASKS[@]}"
+read -r x y <<<"$(frame_point "${SAVES_SECOND[@]}")"
+wait_click_taken
+held=$(($(game_frames) + 1))
+set_gate "$held"
+wait_frame_count "$held"
+xdotool mousemove --window "$WINDOW" "$x" "$y" click --repeat 3 --delay 1 1
+sleep 0.3
+release_frames
+note_click
+only_picture crate_found "${LEVEL_MASKS[@]}"
+[ ! -s "$E2E_DIR/game-$E2E_RUN.err" ] || e2e_fail "three clicks on a save row: $(cat "$E2E_DIR/game-$E2E_RUN.err")"
+compgen -G "$XDG_DATA_HOME/QuorvaneSample/Profiles/prof_*/slot2.sav" >/dev/null || e2e_fail "slot 2 was not saved"
+echo "three clicks on a save row: ok"
 key Escape
 wait_picture paused "${LEVEL_MASKS[@]}"
 double_click_opens "${PAUSE_RESUME[@]}" crate_found "${LEVEL_MASKS[@]}"

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 #include <vector>
 
+#include "core/CInput.h"
 #include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "game/CGUIPack.h"
@@ -55,6 +56,18 @@ const std::vector<std::pair<std::string, std::string>> kPacks = {
             "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
     {"loader", Pack("loader", "<PROGRESSBAR name=\"bar\"/><LABEL name=\"text\"/>")},
     {"keys", Pack("keys", Control("INPUT", "J", 300, 300, "font=\"f\""), "on_enter=\"log = log .. 'ENTER '\"")},
+    // A list of one line, whose selection closes the pack (as a list of
+    // saves does), as does Escape. The line's middle is at (480, 435).
+    {"rows",
+        Pack("rows",
+            "<LISTBOX name=\"list\" position=\"500;400\" size=\"200;100\" item_height=\"30\" "
+            "scroll_width=\"16\" item_font=\"f\" default_color=\"255;0;0;255\" "
+            "on_selection_changed=\"if listBox.isItemSelected(rowList(), 0) then log = log .. 'S'; "
+            "guiPack.unload(guiPack.getIDByName('rows')) end\"><INTERNAL><SCROLLBAR name=\"scroll\"><INTERNAL>"
+            "<BUTTON name=\"btnleft\"/><BUTTON name=\"btnright\"/><BUTTON name=\"btnslider\"/></INTERNAL>"
+            "</SCROLLBAR><WINDOW name=\"content\"/></INTERNAL></LISTBOX>",
+            "on_load=\"rowList = function() return guiPack.getObjectIDByPath(guiPack.getIDByName('rows'), 'list') "
+            "end; listBox.addItem(rowList(), 'one')\" on_escape=\"guiPack.unload(guiPack.getIDByName('rows'))\"")},
 };
 
 class GUIManagerTest : public testing::Test {
@@ -664,4 +677,79 @@ TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverI
         g_pGUIMan->Clear();
         m_app.Tick();
     }
+}
+
+// Presses and releases that reach a frame after a handler of that frame
+// changed the screen: a press was aimed at the screen the player saw, and
+// it is dropped with its release, reaching neither what the screen held
+// nor what now lies under the pointer; a release whose press came before
+// reaches no control of a pack that closed (here a list's line, which is
+// none of the pack's children). No handler of a closed pack runs, so no
+// script fails; the next frame's press acts again.
+TEST_F(GUIManagerTest, APressOrReleaseAfterTheScreenChangedInItsFrameReachesNothingOfIt)
+{
+    using Frame = std::vector<u32>;
+    struct Case {
+        const char* name;
+        const char* pack;
+        Vector2 point;
+        std::vector<Frame> frames;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"three clicks on a line that closes its pack", "rows", {480, 435},
+            {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}}, "S"},
+        {"a release after Escape closed the pack of the line pressed", "rows", {480, 435},
+            {{WM_LBUTTONDOWN}, {WM_KEYDOWN, WM_KEYUP, WM_LBUTTONUP}}, ""},
+        {"two presses on a button that opens a pack over its own", "lower", {300, 300},
+            {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}}, "LdLcLu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::ClearMessageBoxes();
+        ASSERT_TRUE(g_pGUIMan->LoadGUIPack(c.pack));
+        if (std::string(c.pack) == "lower")
+            static_cast<CStringProperty*>(Find("lower", "L")->GetProperties().FindProperty("on_click"))
+                ->Set("log = log .. 'Lc'; guiPack.load('upper')");
+        Hover(c.point.x, c.point.y);
+        ClearLog();
+        for (const Frame& frame : c.frames) {
+            for (const u32 message : frame)
+                m_app.Post(message, message == WM_KEYDOWN || message == WM_KEYUP ? VK_ESCAPE : 0);
+            m_app.Tick();
+        }
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_TRUE(sim::MessageBoxes().empty());
+        EXPECT_EQ(g_pInput->GetButtons(), 0u);
+
+        // The next frame's press acts on the screen as it is now.
+        g_pGUIMan->Clear();
+        ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+        Hover(300, 300);
+        ClearLog();
+        m_app.ClickLeft();
+        EXPECT_EQ(Log(), "LdLcLu");
+        g_pGUIMan->Clear();
+        m_app.Tick();
+    }
+}
+
+// What the frame's own pick changes is no change after it: a press in the
+// frame whose pick ran an enter handler that opened a pack over the button
+// acts on the button, which the player saw and aimed at.
+TEST_F(GUIManagerTest, APressInTheFrameWhosePickOpenedAPackActsOnWhatThePickFound)
+{
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("lower"));
+    static_cast<CStringProperty*>(Find("lower", "L")->GetProperties().FindProperty("on_mouse_enter"))
+        ->Set("log = log .. 'Le'; guiPack.load('upper')");
+    Hover(600, 600);
+    ClearLog();
+    const Vector2 pixel = guitest::WorldToPixel(Vector2(300, 300));
+    m_app.Post(WM_MOUSEMOVE, 0, static_cast<u32>((static_cast<int>(pixel.y) << 16) | static_cast<int>(pixel.x)));
+    m_app.Tick();
+    m_app.Post(WM_LBUTTONDOWN);
+    m_app.Post(WM_LBUTTONUP);
+    m_app.Tick();
+    EXPECT_EQ(Log(), "LeLdLcLu");
+    EXPECT_NE(PackNamed("upper"), nullptr);
 }

@@ -25,7 +25,13 @@ class RecordingGameMan : public CGameMan {
 public:
     bool OnClick(u32 b) override { return Log("click " + std::to_string(b)); }
     bool OnMouseDown(u32 b) override { return Log("down " + std::to_string(b)); }
-    bool OnMouseUp(u32 b) override { return Log("up " + std::to_string(b)); }
+    bool OnMouseUp(u32 b) override
+    {
+        // As a button that changes the screen when it is let go.
+        if (changeScreenOnUp)
+            g_pInput->NoteScreenChange();
+        return Log("up " + std::to_string(b));
+    }
     bool OnMouseMove() override { return Log("move"); }
     bool OnMouseEnter() override { return Log("enter"); }
     bool OnMouseLeave() override { return Log("leave"); }
@@ -35,6 +41,7 @@ public:
 
     std::vector<std::string> log;
     bool consume = false;
+    bool changeScreenOnUp = false;
 
 private:
     bool Log(const std::string& entry)
@@ -156,6 +163,35 @@ TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDropped)
         EXPECT_EQ(seen, c.expected) << c.name;
         EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
         EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next press acts";
+    }
+}
+
+// A press that comes in the frame after its screen changed (here by the
+// release before it) is dropped with its release; a screen changed before
+// the frame looked under the pointer drops nothing.
+TEST_F(InputMessageTest, APressAfterTheScreenChangedInItsFrameIsDropped)
+{
+    struct Case {
+        const char* name;
+        UINT down;
+        UINT up;
+        bool changeInFrame;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"left, changed in the frame", WM_LBUTTONDOWN, WM_LBUTTONUP, true, {"down 1", "click 1", "up 1"}},
+        {"right, changed in the frame", WM_RBUTTONDOWN, WM_RBUTTONUP, true, {"down 2", "click 2", "up 2"}},
+        {"left, changed before the frame", WM_LBUTTONDOWN, WM_LBUTTONUP, false,
+            {"down 1", "click 1", "up 1", "down 1", "click 1", "up 1"}},
+    };
+    for (const Case& c : cases) {
+        if (!c.changeInFrame)
+            g_pInput->NoteScreenChange();
+        m_recorder.changeScreenOnUp = c.changeInFrame;
+        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up), Msg(c.down), Msg(c.up)}), c.expected) << c.name;
+        m_recorder.changeScreenOnUp = false;
+        EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
+        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next frame's press acts";
     }
 }
 

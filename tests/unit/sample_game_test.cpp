@@ -858,3 +858,57 @@ TEST_F(SampleGameTest, AFirstStartWhoseFolderCannotBeWrittenSaysSoAndStartsNoGam
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
     EXPECT_FALSE(fs::exists(profiles / "profiles.bin"));
 }
+
+// A hand quicker than the frames: three clicks on a row of the Save list
+// reach the game in one frame, as window messages (press, release, the
+// second press as a double click, release, a plain press, release). The
+// first saves to the row's slot and closes the list and the in-game menu;
+// the rest are aimed at the list that is gone, and nothing of it runs
+// again: the slot is asked for once, no script fails and no box shows.
+TEST_F(SampleGameTest, ThreeClicksInOneFrameOnASaveRowSaveOnce)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    HWND window = g_pRenderer->GetWindow()->GetHandle();
+    auto post = [window](UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        sim::PostTestMessage(window, message, wParam, lParam);
+    };
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceClockSeconds(0.05);
+            m_app->Tick();
+        }
+    };
+    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    frames(3);
+    run("asked = {}; local save = saveRequest.save; "
+        "saveRequest.save = function(name, told) table.insert(asked, name); save(name, told) end");
+    testing::internal::CaptureStderr();
+
+    // Escape, then "Save" of the in-game menu (window points of the game's
+    // 1024 x 768 frame), then three clicks on the second row.
+    post(WM_KEYDOWN, VK_ESCAPE);
+    post(WM_KEYUP, VK_ESCAPE);
+    frames(2);
+    ASSERT_EQ(apptest::LuaValue("screens.isOpen('ingame')"), "true");
+    post(WM_MOUSEMOVE, 0, MAKELONG(512, 378));
+    frames(1);
+    post(WM_LBUTTONDOWN);
+    post(WM_LBUTTONUP);
+    frames(2);
+    ASSERT_EQ(apptest::LuaValue("screens.isOpen('continue') and screens.savesMode"), "save");
+    post(WM_MOUSEMOVE, 0, MAKELONG(480, 323));
+    frames(1);
+    for (const UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}) {
+        post(press);
+        post(WM_LBUTTONUP);
+    }
+    frames(3);
+
+    EXPECT_EQ(apptest::LuaValue("table.concat(asked, ' ')"), "slot2");
+    EXPECT_TRUE(fs::exists(folder / "slot2.sav"));
+    EXPECT_EQ(apptest::LuaValue("screens.isOpen('continue') or screens.isOpen('ingame')"), "false");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
