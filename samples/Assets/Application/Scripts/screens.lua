@@ -481,8 +481,12 @@ function saveFiles.hasSave(name, player)
 end
 
 -- The bytes of the save of that name of the named player (by default the
--- current one); nil when there is no such save or it cannot be read.
+-- current one); nil when there is no such save or it cannot be read. A
+-- save the engine does not have is not looked for in every spelling.
 function saveFiles.bytesOfSave(name, player)
+    if saveFiles.hasSave(name, player) == false then
+        return nil
+    end
     local path = entryPath(saveFiles.folder(player), name .. ".sav")
     local file = path and io.open(path, "rb")
     if file == nil then
@@ -605,10 +609,6 @@ function saveVersion.refusal(name, player)
         return "load_other_version"
     end
     return nil
-end
-
-function saveVersion.canContinue(name, player)
-    return saveVersion.refusal(name, player) == nil
 end
 
 -- Saving and loading. The game is written or read at the end of the frame,
