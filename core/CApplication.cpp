@@ -116,8 +116,9 @@ void CApplication::LoadStartContent()
         else if (!level.empty())
             LoadLevel(level);
     }
-    // A config.xml that is missing or holds no CONFIG leaves a black
-    // window unless the command line names what to start.
+    // A config.xml whose root holds no CONFIG leaves a black window unless
+    // the command line names what to start. (One that was not read ended
+    // the start before any manager after the configuration's.)
     if (g_pConfigMan->GetUnreadReason().empty())
         return;
     std::string instead = "defaults used";
@@ -281,16 +282,21 @@ bool CApplication::Tick()
     g_pInput->Poll();
     g_pGameMan->PreUpdate();
     CheckForeground();
-    if (!PumpMessages())
+    if (!PumpMessages()) {
+        // The quit ends the loop in this frame. The saves and loads its
+        // handlers asked for (on_exit's "game.saveState('slot')
+        // system.exit()") were taken all the same: they are carried out
+        // first, after the frame's deletions as at the save step.
+        if (g_pSaveMan->IsPending())
+            EndFrameWork();
         return false;
+    }
     if (!g_pTimeMan->IsPaused()) {
         g_pGameMan->Update();
         g_pLuaMan->UpdateCommands();
     }
     g_pSoundMan->Update();
-    g_pGameMan->PostUpdate();
-    g_pAnimationMan->ReleaseFinished();
-    g_pSaveMan->ProcessRequest();
+    EndFrameWork();
     if (g_pRenderer->CheckDevice()) {
         g_pRenderer->ClearFrame();
         const bool scene = g_pRenderer->IsInitialised();
@@ -299,11 +305,23 @@ bool CApplication::Tick()
         g_pGameMan->Render();
         if (scene)
             g_pRenderer->EndScene();
+        const DWORD shownBefore = GetPresentCount();
         g_pRenderer->Present();
+        // The player sees the screens as they are now once the frame
+        // reached the window.
+        if (GetPresentCount() != shownBefore)
+            g_pInput->NoteScreensShown(GetPresentCount());
     }
     if (!m_activated)
         SleepEx(50, FALSE);
     return true;
+}
+
+void CApplication::EndFrameWork()
+{
+    g_pGameMan->PostUpdate();
+    g_pAnimationMan->ReleaseFinished();
+    g_pSaveMan->ProcessRequest();
 }
 
 bool CApplication::PumpMessages()

@@ -80,6 +80,9 @@ private:
     ArgumentStart ApplyDebugArgument();
     void CheckForeground();
     bool PumpMessages();
+    // The frame's deletions, the release of finished animations and the
+    // waiting saves and loads.
+    void EndFrameWork();
     void RunHandler(const CStringProperty& handler);
 
     HINSTANCE m_module = nullptr;

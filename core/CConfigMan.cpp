@@ -11,6 +11,7 @@
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/CXmlAttributeWatch.h"
+#include "core/Panic.h"
 #include "core/ParseXmlDocument.h"
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
@@ -21,6 +22,8 @@
 CConfigMan* g_pConfigMan = nullptr;
 
 namespace {
+const char* const kConfigFile = "config.xml";
+
 std::string ApplicationProgramFolder()
 {
     return g_pApplication != nullptr ? g_pApplication->GetProgramFolder() : std::string();
@@ -38,6 +41,17 @@ CConfigMan::CConfigMan(const std::string& programFolder) : m_programFolder(progr
 CConfigMan::~CConfigMan()
 {
     m_properties.Clear();
+}
+
+bool CConfigMan::Init()
+{
+    // Without the file nothing says which game this is: no folder for the
+    // player's data is made, and no window opens on nothing.
+    if (!m_notReadText.empty()) {
+        Panic(m_notReadText);
+        return false;
+    }
+    return CSingleton::Init();
 }
 
 void CConfigMan::DeclareProperties()
@@ -76,7 +90,8 @@ void CConfigMan::Reset()
 void CConfigMan::LoadConfig()
 {
     Reset();
-    m_configPlace = "config.xml";
+    m_configPlace = kConfigFile;
+    m_notReadText.clear();
     m_unreadPlace.clear();
     m_unreadReason.clear();
 
@@ -84,21 +99,24 @@ void CConfigMan::LoadConfig()
     // parsed from memory. Without a program folder the file is looked for in
     // the working folder.
     CFileSystemSource programFolder(m_programFolder);
-    std::unique_ptr<CMemoryStream> stream(programFolder.Open("config.xml"));
+    std::unique_ptr<CMemoryStream> stream(programFolder.Open(kConfigFile));
     if (!stream) {
-        m_unreadPlace = "config.xml";
-        m_unreadReason = "not found in "
+        m_notReadText = std::string(kConfigFile) + " not found in "
             + (m_programFolder.empty() ? std::string("the working folder") : m_programFolder);
         return;
     }
     TiXmlDocument document;
-    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), "config.xml");
+    const bool parsed = ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), kConfigFile);
     stream.reset();
-    if (!parsed)
+    if (!parsed) {
+        m_notReadText = std::string("Error parsing ") + kConfigFile;
         return;
+    }
     TiXmlElement* root = document.RootElement();
-    if (root == nullptr)
+    if (root == nullptr) {
+        m_notReadText = std::string("No root element in ") + kConfigFile;
         return;
+    }
 
     // The first CONFIG and the first SETTINGS are read; anything else
     // beside them is a mistake of the author's.

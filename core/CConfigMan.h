@@ -14,10 +14,12 @@ class CWStringProperty;
 
 // The installation's configuration, read once from config.xml in the program
 // folder when the manager is constructed: the CONFIG keys and the default
-// SETTINGS. A missing or malformed file leaves every default; a missing one,
-// or one whose root holds no CONFIG, is kept (GetUnreadPlace and
-// GetUnreadReason) for the application to tell once it knows whether
-// anything started.
+// SETTINGS. A file that is missing, does not parse or holds no element
+// leaves every default, and the manager does not start (Init tells the
+// player and fails, so the game ends before anything is made on disk). A
+// file whose root holds no CONFIG keeps the CONFIG defaults; that is kept
+// (GetUnreadPlace and GetUnreadReason) for the application to tell once it
+// knows whether anything started.
 class CConfigMan : public CSingleton {
 public:
     // Takes the program folder from the application object.
@@ -26,6 +28,10 @@ public:
     // object exists, such as tests and tools).
     explicit CConfigMan(const std::string& programFolder);
     ~CConfigMan() override;
+
+    // False, after a "Panic" box that says why, when config.xml was not
+    // read (GetNotReadText).
+    bool Init() override;
 
     CConfigMan(const CConfigMan&) = delete;
     CConfigMan& operator=(const CConfigMan&) = delete;
@@ -60,9 +66,15 @@ public:
     // key's value that is told later; "config.xml" when no CONFIG was read.
     const std::string& GetConfigPlace() const { return m_configPlace; }
 
-    // Why the CONFIG keys were not read ("not found in /games/tiny/"), and
-    // where ("config.xml", "config.xml:2"); both empty when they were read
-    // or the file did not parse (which is told as it is parsed).
+    // Why config.xml was not read, as the player is told it ("config.xml
+    // not found in /games/tiny/", "Error parsing config.xml"); empty when
+    // it was read. A file that does not parse is also told on standard
+    // error with the parser's line and reason, as it is parsed.
+    const std::string& GetNotReadText() const { return m_notReadText; }
+
+    // Why a config.xml that was read gave no CONFIG keys ("no <CONFIG> in
+    // the root <GAME>"), and where ("config.xml:1"); both empty when they
+    // were read or the file was not.
     const std::string& GetUnreadPlace() const { return m_unreadPlace; }
     const std::string& GetUnreadReason() const { return m_unreadReason; }
 
@@ -82,7 +94,8 @@ private:
     std::unique_ptr<CFloatProperty> m_logoFadeDuration;
     std::unique_ptr<CStringProperty> m_language;
     CSettings m_defaultSettings;
-    std::string m_configPlace = "config.xml";
+    std::string m_configPlace;
+    std::string m_notReadText;
     std::string m_unreadPlace;
     std::string m_unreadReason;
 };

@@ -40,7 +40,13 @@ bool CGameMan::OnMouseDown(u32 button)
     // The frame picks before its messages arrive: a press that follows a
     // move made since then is to act on what is under the pointer now. Pick
     // again first, so that the move's leave and enter run before the press,
-    // as they would have a frame later.
+    // as they would have a frame later. CInput decides before this call
+    // whether the press reaches the game at all, and that check must stay
+    // before the pick: a press given before its screens were shown reaches
+    // nothing of them, not even the enter and leave handlers this pick runs,
+    // and what those handlers open or close counts as shown with the
+    // screens (CInput::NotePointerPicked) only for a press that was let
+    // through.
     if (m_inputEnabled && m_picked && g_pInput != nullptr
         && (g_pInput->GetCursorX() != m_pickX || g_pInput->GetCursorY() != m_pickY))
         PreUpdate();
@@ -84,6 +90,8 @@ bool CGameMan::OnChar(char16_t unit)
 
 void CGameMan::PreUpdate()
 {
+    if (g_pInput != nullptr)
+        g_pInput->NotePickStart();
     m_picked = g_pInput != nullptr;
     if (m_picked) {
         m_pickX = g_pInput->GetCursorX();
@@ -91,8 +99,8 @@ void CGameMan::PreUpdate()
     }
     const bool guiHasCursor = g_pGUIMan->UpdateHover(true);
     g_pLevelMan->UpdateHover(!guiHasCursor);
-    // What the pick found stands for the screens as they are now, with what
-    // its enter and leave handlers opened or closed.
+    // What the enter and leave handlers opened or closed answers where the
+    // pointer is on the screens the player sees.
     if (g_pInput != nullptr)
         g_pInput->NotePointerPicked();
 }

@@ -1,6 +1,7 @@
 #include "core/CInput.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/CApplication.h"
 #include "core/CGameMan.h"
@@ -81,9 +82,35 @@ void CInput::ResetIdle()
         g_pTimeMan->SetIdleTime(0.0);
 }
 
+void CInput::NoteScreenChange(ScreenOwner owner, std::string screens)
+{
+    ++m_screenChanges;
+    m_screens[static_cast<size_t>(owner)] = std::move(screens);
+}
+
+void CInput::NoteScreensShown(u32 frame)
+{
+    if (m_shownScreens == m_screens)
+        return;
+    m_shownScreens = m_screens;
+    m_screensShownAt = frame;
+}
+
+void CInput::NotePointerPicked()
+{
+    if (m_pickStartShown)
+        m_shownScreens = m_screens;
+}
+
+bool CInput::GivenBeforeScreensShown() const
+{
+    // The counts wrap around; the difference tells which came first.
+    return m_shownScreens != m_screens || static_cast<i32>(m_inputSeen - m_screensShownAt) < 0;
+}
+
 bool CInput::OnMouseDown(u32 button)
 {
-    if (m_screenChanges != m_pickScreenChanges)
+    if (GivenBeforeScreensShown())
         return DropPress(button);
     ResetIdle();
     m_droppedButtons &= ~button;
@@ -146,7 +173,18 @@ bool CInput::OnMouseLeave()
 bool CInput::OnKeyDown(u32 key)
 {
     ResetIdle();
-    if (key < m_keys.size())
+    const bool tracked = key < m_keys.size();
+    // A key held down repeats its press: the repeats of a dropped press are
+    // dropped with it.
+    if (tracked && m_droppedKeys[key] != 0)
+        return true;
+    if (GivenBeforeScreensShown()) {
+        // A repeat of a press that acted keeps the release for that press.
+        if (tracked && m_keys[key] == 0)
+            m_droppedKeys[key] = 1;
+        return true;
+    }
+    if (tracked)
         m_keys[key] = 1;
     return g_pGameMan ? g_pGameMan->OnKeyDown(key) : false;
 }
@@ -154,6 +192,10 @@ bool CInput::OnKeyDown(u32 key)
 bool CInput::OnKeyUp(u32 key)
 {
     ResetIdle();
+    if (key < m_keys.size() && m_droppedKeys[key] != 0) {
+        m_droppedKeys[key] = 0;
+        return true;
+    }
     if (key < m_keys.size())
         m_keys[key] = 0;
     return g_pGameMan ? g_pGameMan->OnKeyUp(key) : false;
@@ -161,6 +203,10 @@ bool CInput::OnKeyUp(u32 key)
 
 bool CInput::OnChar(char16_t unit)
 {
+    // A character typed before its screen showed (a name field not drawn
+    // yet, or the character of a key that changed the screen).
+    if (GivenBeforeScreensShown())
+        return true;
     return g_pGameMan ? g_pGameMan->OnChar(unit) : false;
 }
 

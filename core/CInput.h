@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 
 #include "core/CSingleton.h"
 #include "core/IInputHandler.h"
@@ -21,11 +22,17 @@ public:
     // acquired again and keeps the previous motion.
     void Poll();
 
-    // A press that comes after a screen came or went since the frame last
-    // looked under the pointer (NotePointerPicked) is aimed at a screen that
-    // is gone, and the player has not seen the new one yet: it and its
-    // release are dropped, so that they act neither on what the gone screen
-    // held nor on what the new one shows under the pointer.
+    // Input given before the screens it would act on were shown reaches
+    // nothing of them. A screen comes or goes (NoteScreenChange) and is
+    // shown with the next frame of the game that reaches the window
+    // (NoteScreensShown); each input comes with the frames the player had
+    // seen when giving it (SetInputSeen). A press, a key or a character
+    // given before the frame that first showed the latest change is
+    // dropped: it was aimed at a screen that is gone, or at one the player
+    // had not seen yet. A dropped press or key still counts as the player's
+    // activity (idle time), and its release is dropped too; so are the
+    // repeats of a dropped key. Input given once that frame showed acts at
+    // once.
     bool OnMouseDown(u32 button) override;
     bool OnMouseUp(u32 button) override;
     bool OnMouseMove() override;
@@ -41,12 +48,27 @@ public:
     // act on what the new screen shows under the pointer. Otherwise it is
     // a plain press.
     bool OnDoubleClick(u32 button);
+    // The owners of the screens: the GUI (its open packs) and the level
+    // (its location).
+    enum class ScreenOwner { Gui, Level };
     // A screen came or went: a GUI pack opened or closed, or the level's
-    // location changed.
-    void NoteScreenChange() { ++m_screenChanges; }
-    // The frame has looked under the pointer (its hover pass) with the
-    // screens as they are now.
-    void NotePointerPicked() { m_pickScreenChanges = m_screenChanges; }
+    // location changed. `screens` names what the owner shows now (the open
+    // packs, the location); a change that comes and goes before a frame
+    // shows it, as a pack opened and closed again in one frame, shows
+    // nothing new and holds no input back.
+    void NoteScreenChange(ScreenOwner owner, std::string screens);
+    // A frame of the game's screens as they are now reached the window as
+    // the frame-th frame shown (GetPresentCount).
+    void NoteScreensShown(u32 frame);
+    // The frames shown when the player gave the input that comes next (the
+    // window procedure tells it from each message: GetMessagePresentCount).
+    void SetInputSeen(u32 frames) { m_inputSeen = frames; }
+    // A look under the pointer (the frame's hover pass, or a press's own)
+    // begins and ends. What its enter and leave handlers open or close
+    // answers where the pointer is on the screens the player sees: when
+    // those were shown, it counts as shown with them.
+    void NotePickStart() { m_pickStartShown = m_screens == m_shownScreens; }
+    void NotePointerPicked();
 
     bool Save(CStream* stream) override;
     bool Load(CStream* stream) override;
@@ -66,6 +88,9 @@ public:
 
 private:
     void ResetIdle();
+    // The input being handled was given before the latest screen change was
+    // shown.
+    bool GivenBeforeScreensShown() const;
     // Drops a press: its release is dropped too.
     bool DropPress(u32 button);
 
@@ -76,14 +101,23 @@ private:
     std::array<u8, 256> m_keys{};
     u32 m_buttons = 0;
     bool m_inside = false;
-    // Screen changes so far, their count when the frame last looked under
-    // the pointer, and their count at each button's last press (indexed by
-    // the button's bit, 1, 2 or 4).
+    // The screens each owner shows now, as a frame last showed them (or a
+    // look under the pointer made them), and the frame that first showed
+    // them; whether they were shown when the current look under the pointer
+    // began. Screen changes so far, and their count at each button's last
+    // press (indexed by the button's bit, 1, 2 or 4).
+    std::array<std::string, 2> m_screens;
+    std::array<std::string, 2> m_shownScreens;
+    u32 m_screensShownAt = 0;
+    bool m_pickStartShown = true;
     u32 m_screenChanges = 0;
-    u32 m_pickScreenChanges = 0;
     std::array<u32, 8> m_pressScreenChanges{};
-    // Buttons whose press was dropped: their release is dropped too.
+    // The frames shown when the input being handled was given.
+    u32 m_inputSeen = 0;
+    // Buttons and keys whose press was dropped: their release is dropped
+    // too.
     u32 m_droppedButtons = 0;
+    std::array<u8, 256> m_droppedKeys{};
     IDirectInput8A* m_directInput = nullptr;
     IDirectInputDevice8A* m_mouse = nullptr;
     DIMOUSESTATE m_mouseState{};

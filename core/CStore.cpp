@@ -15,6 +15,37 @@ const std::string Levels = "Levels";
 const std::string Locations = "Locations";
 const std::string GUI = "GUI";
 
+namespace {
+
+// What keeps the personal folder's name from naming a folder of its own in
+// the player's data folder, in the words that follow the name in a line to
+// the author; "" when nothing does. Both '/' and '\' separate its parts,
+// as in every path the engine opens.
+std::string PersonalFolderNameFault(const std::string& name)
+{
+    if (name.empty())
+        return "is empty: it names the player's data folder itself, not a folder in it";
+    if (name.find(':') != std::string::npos)
+        return "has a \":\", which the engine refuses in a path";
+    if (name[0] == '/' || name[0] == '\\')
+        return "begins with \"" + name.substr(0, 1) + "\": it leaves the player's data folder";
+    bool ownFolder = false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == "..")
+            return "goes through \"..\", which the engine does not follow";
+        ownFolder = ownFolder || (!part.empty() && part != ".");
+        start = end + 1;
+    }
+    return ownFolder ? std::string() : "names the player's data folder itself, not a folder in it";
+}
+
+} // namespace
+
 CStore::CStore() = default;
 
 CStore::~CStore()
@@ -43,6 +74,17 @@ bool CStore::Init()
     // first one missed would be all the author hears of it.
     if (!m_assetsSource->DirectoryExists(""))
         ReportMistake(assetsPath, "folder of the game's assets not found", "nothing of the game can be read");
+
+    // A name that is no folder of its own would put the player's data
+    // straight into the data folder, or outside it.
+    const std::string nameFault = PersonalFolderNameFault(personalName);
+    if (!nameFault.empty()) {
+        ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
+            "personal_folder_name \"" + CFileSystemSource::OneLineName(personalName) + "\" of <CONFIG> " + nameFault,
+            "nothing made; the game ends");
+        Panic(Format("Error creating personal folder '%s'", personalName.c_str()));
+        return false;
+    }
 
     char appData[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, appData))) {

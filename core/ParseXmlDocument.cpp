@@ -7,6 +7,25 @@
 #include "core/CStream.h"
 #include "core/ReportMistake.h"
 
+namespace {
+
+// The byte order mark of a text saved as UTF-16, as a line names it ("FF
+// FE"), or "" for none. The parser reads UTF-8 only: such a text ends at
+// its first zero byte, before its first element.
+std::string Utf16ByteOrderMark(const void* bytes, u32 size)
+{
+    if (bytes == nullptr || size < 2)
+        return std::string();
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    if (b[0] == 0xFF && b[1] == 0xFE)
+        return "FF FE";
+    if (b[0] == 0xFE && b[1] == 0xFF)
+        return "FE FF";
+    return std::string();
+}
+
+} // namespace
+
 bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size, const std::string& fileName)
 {
     // The parser steps over a whole character once it has seen a lead byte
@@ -22,7 +41,17 @@ bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size, cons
     document.Parse(text.c_str());
     if (!document.Error())
         return true;
-    if (!fileName.empty()) {
+    if (fileName.empty())
+        return false;
+    // The parser's reason for a text saved as UTF-16 ("Error document
+    // empty.") does not lead to the cause.
+    const std::string utf16 = Utf16ByteOrderMark(bytes, size);
+    if (!utf16.empty()) {
+        ReportMistake(fileName,
+            "file saved as UTF-16 (it begins with the byte order mark " + utf16
+                + "), and the engine reads XML files as UTF-8 only: save it as UTF-8",
+            "file not read");
+    } else {
         const int row = document.ErrorRow();
         ReportMistake(row > 0 ? fileName + ":" + std::to_string(row) : fileName, document.ErrorDesc(), "file not read");
     }

@@ -17,7 +17,8 @@ class TiXmlDocument;
 // declaration or a comment. With a file name (from the assets folder, as the
 // author knows it) the document carries it for XmlPlace, and a file that
 // does not parse is reported on standard error with the parser's line and
-// reason (ReportMistake) before the caller goes on.
+// reason (ReportMistake) before the caller goes on; one saved as UTF-16,
+// which the parser does not read, is told as such.
 bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size, const std::string& fileName = {});
 // The whole stream, from its start; false also when it cannot be read.
 bool ParseXmlDocument(TiXmlDocument& document, CStream* stream, const std::string& fileName = {});

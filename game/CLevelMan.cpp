@@ -321,8 +321,7 @@ void CLevelMan::UnloadLevel()
 void CLevelMan::Clear()
 {
     ++m_levelGeneration;
-    if (g_pInput != nullptr)
-        g_pInput->NoteScreenChange();
+    NoteScreenChange();
     m_levelName.clear();
     m_startLocation.clear();
     m_router.Reset();
@@ -336,6 +335,14 @@ void CLevelMan::Clear()
         m_packsToDelete.Insert(pack);
     m_levelLocationPacks.clear();
     ReleaseGUIPacks();
+}
+
+void CLevelMan::NoteScreenChange() const
+{
+    // Each level load shows a new screen, even of the location shown before.
+    if (g_pInput != nullptr)
+        g_pInput->NoteScreenChange(CInput::ScreenOwner::Level,
+            std::to_string(m_levelGeneration) + '\n' + (m_currentPack != nullptr ? m_currentPack->GetName() : ""));
 }
 
 void CLevelMan::ReleaseGUIPacks()
@@ -495,9 +502,10 @@ bool CLevelMan::SetLocationPack(CLocationPack* pack)
         Panic("LocationPack not found");
         return false;
     }
-    if (pack != m_currentPack && g_pInput != nullptr)
-        g_pInput->NoteScreenChange();
+    const bool changed = pack != m_currentPack;
     m_currentPack = pack;
+    if (changed)
+        NoteScreenChange();
     pack->RunOnSetCurrent();
     return true;
 }

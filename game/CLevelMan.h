@@ -111,6 +111,9 @@ public:
     int GetLoadingStepCount() const { return m_loadingStepCount; }
 
 private:
+    // Tells input that the level's screen changed: a level came or went, or
+    // its location changed.
+    void NoteScreenChange() const;
     // Every registered pack, in ID order.
     std::vector<CLocationPack*> GetRegisteredPacks() const;
     // The objects of every registered pack's tree, pack by pack in ID order.

@@ -93,10 +93,7 @@ void CSaveMan::ReportNoProfile(const std::string& place, const std::string& call
 
 bool CSaveMan::Request(const std::string& name, const std::string& place, bool isLoad)
 {
-    // The request under way has decided what it does and which file it
-    // uses: a handler of it that asks for another would change it halfway.
-    // Past the most that can wait, a script's loop would hold the frame.
-    if (m_carryingOut || m_requests.size() >= kMostWaiting)
+    if (!RequestRefusal().empty())
         return false;
     m_requests.push_back({name, place, isLoad});
     return true;
@@ -114,16 +111,20 @@ bool CSaveMan::RequestLoad(const std::string& name, const std::string& place)
 
 std::string CSaveMan::RequestRefusal() const
 {
-    if (!m_carryingOut && m_requests.size() >= kMostWaiting)
+    // The request under way has decided what it does and which file it
+    // uses: a handler of it that asks for another would change it halfway.
+    if (m_carryingOut) {
+        // A raised error quotes names in single quotes.
+        const std::string underWay = std::string(m_isLoad ? "the load of '" : "the save of '") + m_name + "'";
+        return "asked for while " + underWay
+            + " is carried out, and no other save or load is taken until it ends (refused; " + underWay + " goes on)";
+    }
+    // Past the most that can wait, a script's loop would hold the frame.
+    if (m_requests.size() >= kMostWaiting)
         return Format("asked for while %zu saves and loads wait for the end of the frame, the most that can wait "
-                      "(refused; those %zu are carried out)",
-            m_requests.size(), m_requests.size());
-    if (!m_carryingOut)
-        return std::string();
-    // A raised error quotes names in single quotes.
-    const std::string underWay = std::string(m_isLoad ? "the load of '" : "the save of '") + m_name + "'";
-    return "asked for while " + underWay
-        + " is carried out, and no other save or load is taken until it ends (refused; " + underWay + " goes on)";
+                      "(refused; those waiting are carried out)",
+            m_requests.size());
+    return std::string();
 }
 
 CSource* CSaveMan::ProfileSource(const char* message) const

@@ -39,13 +39,15 @@ public:
     // wait already (RequestRefusal).
     bool RequestSave(const std::string& name, const std::string& place = std::string());
     bool RequestLoad(const std::string& name, const std::string& place = std::string());
-    // Why a request is not taken now, "" when it is.
+    // Why a request is not taken now, "" when it is: what alone decides
+    // whether RequestSave and RequestLoad take one.
     std::string RequestRefusal() const;
     bool SaveExists(const std::string& name);
     bool DeleteSave(const std::string& name);
     // Reads only the first field of the save, its loader-screen name.
     bool GetSaveLoaderScreen(const std::string& name, std::string& out);
-    // Carries out the waiting requests in the order asked.
+    // Carries out the waiting requests in the order asked: at every frame's
+    // save step, and in the frame whose quit ends the program.
     void ProcessRequest();
 
     // Runs the objects' on_savestate handlers and writes the state file;

@@ -122,15 +122,20 @@ bool CGUIMan::MoveGUIPack(CPack* pack, CPack* before)
     return true;
 }
 
-void CGUIMan::NoteScreenChange()
+void CGUIMan::NoteScreenChange() const
 {
-    if (g_pInput != nullptr)
-        g_pInput->NoteScreenChange();
+    if (g_pInput == nullptr)
+        return;
+    // The screens are the open packs, by name and in order: a pack closed
+    // and opened again under its name shows the same screen.
+    std::string screens;
+    for (const CPack* pack : m_packs)
+        screens += pack->GetName() + '\n';
+    g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, std::move(screens));
 }
 
 void CGUIMan::Clear()
 {
-    NoteScreenChange();
     m_router.Reset();
     m_focused = nullptr;
     WatchOwnRoles();
@@ -140,6 +145,7 @@ void CGUIMan::Clear()
     m_visiblePacks.clear();
     m_packRegistry.Clear();
     m_controlRegistry.Clear();
+    NoteScreenChange();
 }
 
 // ------------------------------------------------------ objects and focus

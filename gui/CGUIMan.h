@@ -119,9 +119,10 @@ public:
     bool Load(CStream* stream) override;
 
 private:
-    // Tells input that the screens changed (a press of a double click begun
-    // before belongs to a screen that is gone).
-    static void NoteScreenChange();
+    // Tells input that the screens changed (input given before they showed
+    // reaches nothing of them; a press of a double click begun before
+    // belongs to a screen that is gone).
+    void NoteScreenChange() const;
     // Lets go of the object in the GUI's own roles (focus, update list).
     void ForgetOwnRoles(CGameObject* object);
     // Listens to exactly the objects the GUI's own roles hold; run after

@@ -1,6 +1,8 @@
 #include "render/CTextMan.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <tinyxml.h>
 
 #include "core/CBoolProperty.h"
@@ -35,6 +37,88 @@ constexpr float CreditsRowHeight = 25.0f;
 constexpr float CreditsRowGap = 10.0f;
 // Centred both ways.
 constexpr i32 CreditsAlignment = 32;
+
+// Where the text stops being UTF-8: the first byte that begins no
+// character the UTF-8 decoder reads (a stray continuation byte, a lead byte
+// without its continuation bytes, an overlong form, a surrogate or a code
+// point past U+10FFFF), or npos. The decoder reads each such byte, or such a
+// lead byte with the continuation bytes it has, as U+FFFD.
+size_t FirstNonUtf8Byte(std::string_view text)
+{
+    static constexpr u32 least[] = {0, 0, 0x80, 0x800, 0x10000};
+    for (size_t i = 0; i < text.size();) {
+        const u8 lead = static_cast<u8>(text[i]);
+        const size_t length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0       ? 2
+            : (lead & 0xF0) == 0xE0       ? 3
+            : (lead & 0xF8) == 0xF0       ? 4
+                                          : 0;
+        if (length == 0 || length > text.size() - i)
+            return i;
+        u32 code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const u8 next = static_cast<u8>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+std::string HexByte(char byte)
+{
+    return Format("\\x%02X", static_cast<u8>(byte));
+}
+
+// The text as a line quotes it: each byte that is no UTF-8 as \xHH, line
+// breaks and tabs as spaces, cut to some 60 bytes around the byte at `at`,
+// on whole characters.
+std::string QuotedBytes(std::string_view text, size_t at)
+{
+    constexpr size_t side = 30;
+    const auto continuation = [&text](
+                                  size_t i) { return i < text.size() && (static_cast<u8>(text[i]) & 0xC0) == 0x80; };
+    size_t begin = at > side ? at - side : 0;
+    while (begin < at && continuation(begin))
+        ++begin;
+    size_t end = std::min(text.size(), at + side);
+    while (continuation(end))
+        ++end;
+    std::string quoted = begin > 0 ? "..." : "";
+    for (size_t i = begin; i < end;) {
+        const size_t bad = std::min(FirstNonUtf8Byte(text.substr(i, end - i)), end - i);
+        for (const char c : text.substr(i, bad))
+            quoted += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+        i += bad;
+        if (i < end)
+            quoted += HexByte(text[i++]);
+    }
+    return quoted + (end < text.size() ? "..." : "");
+}
+
+// Tells each cell whose text is not UTF-8, at its line: a table saved in
+// another code page (Windows-1252) shows U+FFFD in place of each such byte,
+// which a font then names only as a glyph it lacks.
+void ReportTextsNotUtf8(const ExcelXmlTable& table)
+{
+    for (u32 row = 0; row < table.GetRowCount(); ++row) {
+        for (u32 column = 0; column < table.GetCellCount(row); ++column) {
+            const ExcelXmlCell* cell = table.GetCell(column, row);
+            const std::string text = cell->GetString("");
+            const size_t bad = FirstNonUtf8Byte(text);
+            if (bad == std::string_view::npos)
+                continue;
+            ReportMistake(XmlPlace(cell->GetData()),
+                "the text \"" + QuotedBytes(text, bad) + "\" of a <Cell> holds the byte " + HexByte(text[bad])
+                    + ", which is no UTF-8: save the table as UTF-8, not as Windows-1252 or another code page",
+                "read as U+FFFD");
+        }
+    }
+}
 
 // Runs `read` over the named assets file when it exists; false when it does
 // not.
@@ -190,6 +274,7 @@ bool CTextMan::LoadLocaleTable(CStream* stream)
         Panic(Format("Error loading locale table, %s", table.GetError().c_str()), LocaleTableFile);
         return false;
     }
+    ReportTextsNotUtf8(table);
     const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), true);
     std::string report;
     // Where each ID was first listed, so that a repeat names that place
@@ -231,6 +316,7 @@ bool CTextMan::LoadCredits(CStream* stream)
         Panic(Format("Error loading credits table, %s", table.GetError().c_str()), "Locale/credits.xml");
         return false;
     }
+    ReportTextsNotUtf8(table);
     // Credits may come in the languages of the locale table, by the same
     // header row; a line the language lacks keeps the first language's.
     const u32 column = FindLanguageColumn(table, ConfiguredLanguage(), false);

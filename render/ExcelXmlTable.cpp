@@ -52,7 +52,10 @@ std::string QuotedText(std::string_view text, size_t at)
 // reader walks them (comments, CDATA sections, which keep an "&", quoted
 // attribute values), and lines are counted as it counts them: "\r\n" and
 // "\n\r" are one line break, as is a lone "\r". The text ends at its first
-// zero byte, as the reader's does.
+// zero byte, as the reader's does. (A declaration or other "<!" or "<?"
+// markup is walked as a tag too, where the reader ends most of them at their
+// first ">", quoted or not; no spreadsheet quotes a ">" there.) A test holds
+// this walk to the reader's own reading over random documents.
 void ReportLeftOutAmpersands(std::string_view text, const std::string& fileName)
 {
     text = text.substr(0, text.find('\0'));

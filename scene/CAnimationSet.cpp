@@ -1,5 +1,6 @@
 #include "scene/CAnimationSet.h"
 
+#include <algorithm>
 #include <tinyxml.h>
 
 #include "core/CStream.h"
@@ -7,10 +8,60 @@
 #include "core/ReportMistake.h"
 #include "core/Utils.h"
 #include "scene/AnimationFactory.h"
+#include "scene/AnimationTrack.h"
 #include "scene/CAnimation.h"
+#include "scene/CAnimationKey.h"
 #include "scene/CAnimationVisitor.h"
 #include "scene/CCompositeAnimation.h"
+#include "scene/CFrameSequenceAnimation.h"
+#include "scene/CPropertyAnimation.h"
 #include "scene/RecordDepthGuard.h"
+
+namespace {
+
+// What an animation spreads over its duration, as a line names it ("whose
+// keys go to 1 s"), or "" when nothing of it takes time: no key past 0 s,
+// one frame, no part that starts or lasts past 0 s.
+std::string WhatTakesTime(const CAnimation& animation)
+{
+    const u32 mask = animation.GetClassMask();
+    if ((mask & AnimationClass::Property) != 0) {
+        const auto& keys = static_cast<const CPropertyAnimation&>(animation).GetKeys();
+        if (!keys.empty() && keys.back()->GetTime() > 0.0f)
+            return Format("whose keys go to %g s", static_cast<double>(keys.back()->GetTime()));
+    } else if ((mask & AnimationClass::FrameSequence) != 0) {
+        const size_t frames = static_cast<const CFrameSequenceAnimation&>(animation).GetFrames().size();
+        if (frames > 1)
+            return Format("whose %zu frames are spread over it", frames);
+    } else if ((mask & AnimationClass::Composite) != 0) {
+        float end = 0.0f;
+        for (const auto& entry : static_cast<const CCompositeAnimation&>(animation).GetEntries())
+            end = std::max(end, entry->offset + std::max(entry->animation->GetDuration(), 0.0f));
+        if (end > 0.0f)
+            return Format("whose parts go to %g s", static_cast<double>(end));
+    }
+    return std::string();
+}
+
+// An animation plays for its duration: without one (0), or with one of 0 or
+// less, it stays at its start however far its keys, frames or parts go. A
+// duration that is not a number plays on.
+void ReportNoDuration(const TiXmlElement* element, const CAnimation& animation)
+{
+    if (!(animation.GetDuration() <= 0.0f))
+        return;
+    const std::string spread = WhatTakesTime(animation);
+    if (spread.empty())
+        return;
+    const char* given = element->Attribute("duration");
+    const std::string what = given == nullptr
+        ? XmlElementWithName(element) + " without duration"
+        : "duration \"" + std::string(given) + "\" of " + XmlElementWithName(element);
+    ReportMistake(XmlPlace(element), what + ", " + spread + ": an animation plays for its duration",
+        "it stays at its start");
+}
+
+} // namespace
 
 CAnimationSet::CAnimationSet(CGameObject* ownerObject, CCompositeAnimation* ownerComposite)
     : m_ownerObject(ownerObject),
@@ -101,6 +152,7 @@ void CAnimationSet::LoadXml(TiXmlElement* element)
             continue;
         }
         animation->LoadXml(child);
+        ReportNoDuration(child, *animation);
         const std::string name = animation->GetAnimationName();
         CAnimation* added = Add(std::move(animation));
         // A second of one name is kept under a name of its own, which no

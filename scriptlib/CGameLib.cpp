@@ -1,6 +1,10 @@
+#include <cctype>
+#include <string_view>
+
 #include "core/CApplication.h"
 #include "core/CGameMan.h"
 #include "core/CTimeMan.h"
+#include "core/ReportMistake.h"
 #include "game/CLuaMan.h"
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
@@ -17,6 +21,34 @@ constexpr CLibTarget<CApplication> Application = GlobalTarget<g_pApplication>(Li
 constexpr CLibTarget<CGameMan> Resources = GlobalTarget<g_pGameMan>(Library);
 constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 
+// A save is named without the ".sav" of its file, which the engine adds: a
+// name that ends in ".sav" (in any case) names another save, whose file
+// ends in ".sav.sav". The call goes on with it, and the script line is told.
+void TellNameOfFile(lua_State* L, const char* function, const std::string& name)
+{
+    constexpr std::string_view suffix = ".sav";
+    if (name.size() < suffix.size())
+        return;
+    std::string ending = name.substr(name.size() - suffix.size());
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending != suffix)
+        return;
+    ReportMistake(CLuaMan::ScriptPlace(L),
+        std::string(Library) + "." + function + "(\"" + name
+            + "\") names the save by its file's name: a save's name leaves out the \".sav\" that the engine adds",
+        "taken as the save \"" + name + "\", whose file is " + name + ".sav");
+}
+
+// The name of a save, read from the first argument, told when it is a
+// file's name.
+std::string ReadSaveName(lua_State* L, const char* function)
+{
+    std::string name = CScriptLib::ReadText(L, 1);
+    TellNameOfFile(L, function, name);
+    return name;
+}
+
 // A request is only noted, after those of the frame before it; each is
 // carried out in turn at the end of the frame, after the script has ended,
 // and what goes wrong shows as a message then. Only a request made while a
@@ -24,14 +56,14 @@ constexpr CLibTarget<CTimeMan> Clock = GlobalTarget<g_pTimeMan>(Library);
 // that can wait for one frame, is refused at the call.
 int saveState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestSave(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
+    if (!g_pSaveMan->RequestSave(ReadSaveName(L, __func__), CLuaMan::ScriptPlace(L)))
         CScriptLib::Fail(L, Library, __func__, ("Error saving state: " + g_pSaveMan->RequestRefusal()).c_str());
     return 0;
 }
 
 int loadState(lua_State* L)
 {
-    if (!g_pSaveMan->RequestLoad(CScriptLib::ReadText(L, 1), CLuaMan::ScriptPlace(L)))
+    if (!g_pSaveMan->RequestLoad(ReadSaveName(L, __func__), CLuaMan::ScriptPlace(L)))
         CScriptLib::Fail(L, Library, __func__, ("Error loading state: " + g_pSaveMan->RequestRefusal()).c_str());
     return 0;
 }
@@ -47,7 +79,7 @@ void TellWithoutProfile(lua_State* L, const char* function, const std::string& n
 
 int isSaveExists(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadText(L, 1);
+    const std::string name = ReadSaveName(L, __func__);
     TellWithoutProfile(L, __func__, name, "false");
     lua_pushboolean(L, g_pSaveMan->SaveExists(name));
     return 1;
@@ -55,7 +87,7 @@ int isSaveExists(lua_State* L)
 
 int deleteSave(lua_State* L)
 {
-    const std::string name = CScriptLib::ReadText(L, 1);
+    const std::string name = ReadSaveName(L, __func__);
     TellWithoutProfile(L, __func__, name, "nothing deleted");
     if (g_pSaveMan != nullptr)
         g_pSaveMan->DeleteSave(name);
@@ -65,7 +97,7 @@ int deleteSave(lua_State* L)
 int getLoaderScreen(lua_State* L)
 {
     std::string screen;
-    const std::string name = CScriptLib::ReadText(L, 1);
+    const std::string name = ReadSaveName(L, __func__);
     TellWithoutProfile(L, __func__, name, "the call fails");
     if (!g_pSaveMan->GetSaveLoaderScreen(name, screen))
         CScriptLib::Fail(L, Library, __func__, "Save does not exists");

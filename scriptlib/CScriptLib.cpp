@@ -16,9 +16,16 @@ namespace {
 constexpr double Pi = static_cast<double>(3.1415927f);
 } // namespace
 
-void CScriptLib::FailCount()
+void CScriptLib::FailCount(lua_State* L, int min, int max)
 {
-    throw CScriptError("Invalid number of arguments");
+    // The counts take the handles in, as the script line gives them.
+    std::string expected = std::to_string(min);
+    if (max == min + 1)
+        expected += " or " + std::to_string(max);
+    else if (max > min)
+        expected += " to " + std::to_string(max);
+    throw CScriptError(CLuaMan::CalledFunction(L) + ": Invalid number of arguments (" + expected + " expected, "
+        + std::to_string(lua_gettop(L)) + " given)");
 }
 
 int CScriptLib::Fail(lua_State*, const char* library, const char* function, const char* reason)

@@ -81,15 +81,17 @@ public:
     static constexpr u32 NoId = 0xFFFFFFFFu;
 
     // Raises "Invalid number of arguments" unless the stack holds min to
-    // max arguments.
+    // max arguments, with the function's library and name in front and
+    // the counts after ("object.setVisible: Invalid number of arguments (2
+    // expected, 1 given)").
     static void CheckCount(lua_State* L, int min, int max)
     {
         const int count = lua_gettop(L);
         if (count < min || count > max)
-            FailCount();
+            FailCount(L, min, max);
     }
     static void CheckCount(lua_State* L, int count) { CheckCount(L, count, count); }
-    [[noreturn]] static void FailCount();
+    [[noreturn]] static void FailCount(lua_State* L, int min, int max);
     // Raises "<library>.<function> failed: <reason>" (the script position
     // is put in front at the boundary).
     [[noreturn]] static int Fail(lua_State* L, const char* library, const char* function, const char* reason);

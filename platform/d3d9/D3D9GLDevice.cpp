@@ -934,7 +934,12 @@ HRESULT D3D9GLDevice::DoPresent()
         // Row 0 of the back buffer is the top of the window.
         glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
     }
-    pacer_.Present([this] { SDL_GL_SwapWindow(window_); });
+    // The frame is shown once swapped: input given from then on counts as
+    // given after it, also while the pacer waits out the refresh period.
+    pacer_.Present([this] {
+        SDL_GL_SwapWindow(window_);
+        PlatformFramePresented();
+    });
     // A frame that left the window for its stencil buffer: the next one is
     // drawn in the window again, unless the stencil buffer holds what no
     // rectangles describe.

@@ -5,6 +5,7 @@
 #include "platform/d3d9/D3D9SoftRaster.h"
 #include "platform/d3d9/D3D9Surface.h"
 #include "platform/d3d9/D3D9Texture.h"
+#include "platform/win32/SdlWindow.h"
 #include "platform/win32/windows.h"
 
 D3D9RecordingDevice::D3D9RecordingDevice(const D3DPRESENT_PARAMETERS& pp) : D3D9Device(pp)
@@ -79,6 +80,7 @@ HRESULT D3D9RecordingDevice::DoPresent()
     if (lostCalls_ > 0 || notReset_)
         return D3DERR_DEVICELOST;
     ++presents_;
+    PlatformFramePresented();
     return D3D_OK;
 }
 

@@ -27,3 +27,11 @@ void PlatformRestoreWindowPlacement(SDL_Window* window);
 // while it showed, so a foreground mouse device loses its acquisition to
 // each one.
 unsigned int PlatformMessageBoxesShown();
+
+// A frame reached the game's window (a successful Present): the input given
+// so far is queued as given before it (the real backend catches up with the
+// display server first), then the frame counts as shown (GetPresentCount).
+// Call it right after the frame went to the window, before any wait for the
+// display's pace, so that input given while the frame shows counts as given
+// after it.
+void PlatformFramePresented();

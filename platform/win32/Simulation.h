@@ -81,6 +81,11 @@ void SetCursorInside(HWND hwnd, bool inside);
 // Backspace 8, Tab 9, Return 13, Escape 27; post WM_CHAR directly for any
 // other character.
 void PostTestMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues a message as input the player gave when the given number of frames
+// had been shown (GetPresentCount): a count below the current one is input
+// given before the last frames showed that reaches the queue only now (a
+// slow frame, a loading screen). PostTestMessage gives the current count.
+void PostTestMessageSeen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD presentsSeen);
 std::vector<MSG> QueuedMessages(); // what PeekMessageA would return next, in order (WM_QUIT excluded)
 bool QuitPosted();                 // PostQuitMessage called and WM_QUIT not yet retrieved
 

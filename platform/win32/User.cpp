@@ -21,6 +21,7 @@
 
 #include "platform/win32/Backend.h"
 #include "platform/win32/Internal.h"
+#include "platform/win32/SdlWindow.h"
 #include "platform/win32/Simulation.h"
 #include "platform/win32/UserInternal.h"
 #include "platform/win32/windows.h"
@@ -40,11 +41,21 @@ std::vector<sim::DisplayMode> DefaultModes()
         {1920, 1080, 32, 60}};
 }
 
+// A queued message and the frames shown when its input was given.
+struct QueuedMessage {
+    MSG msg{};
+    DWORD presentsSeen = 0;
+};
+
 struct UserState {
     std::recursive_mutex lock;
     std::vector<WindowClass> classes;
     std::vector<std::unique_ptr<HWND__>> windows;
-    std::deque<MSG> queue;
+    std::deque<QueuedMessage> queue;
+    // Frames shown so far (PlatformFramePresented), and the frames seen
+    // with the message PeekMessageA last retrieved.
+    DWORD presents = 0;
+    DWORD messagePresents = 0;
     bool quitPosted = false;
     int quitCode = 0;
     HWND foreground = nullptr;
@@ -226,6 +237,13 @@ void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     UserState& state = State();
     Guard guard(state.lock);
+    QueueMessageSeen(hwnd, message, wParam, lParam, state.presents);
+}
+
+void QueueMessageSeen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD presentsSeen)
+{
+    UserState& state = State();
+    Guard guard(state.lock);
     MSG msg{};
     msg.hwnd = hwnd;
     msg.message = message;
@@ -240,7 +258,7 @@ void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             state.lastCursor = POINT{window->rect.left + GET_X_LPARAM(lParam), window->rect.top + GET_Y_LPARAM(lParam)};
         }
     }
-    state.queue.push_back(msg);
+    state.queue.push_back(QueuedMessage{msg, presentsSeen});
 }
 
 void SetForeground(HWND hwnd)
@@ -268,6 +286,8 @@ void ResetUser()
     state.windows.clear();
     state.classes.clear();
     state.queue.clear();
+    state.presents = 0;
+    state.messagePresents = 0;
     state.quitPosted = false;
     state.quitCode = 0;
     state.foreground = nullptr;
@@ -462,7 +482,7 @@ BOOL DestroyWindow(HWND hwnd)
         return TRUE;
     if (window->sdlWindow != nullptr)
         win32::SdlDestroyWindow(*window);
-    std::erase_if(state.queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(state.queue, [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; });
     if (state.foreground == hwnd)
         state.foreground = nullptr;
     std::erase_if(state.windows, [hwnd](const std::unique_ptr<HWND__>& w) { return w.get() == hwnd; });
@@ -782,9 +802,10 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         return anyMessage || (m.message >= filterMin && m.message <= filterMax);
     };
     for (auto it = state.queue.begin(); it != state.queue.end(); ++it) {
-        if (!accepts(*it))
+        if (!accepts(it->msg))
             continue;
-        *msg = *it;
+        *msg = it->msg;
+        state.messagePresents = it->presentsSeen;
         if (removeMessage & PM_REMOVE)
             state.queue.erase(it);
         return TRUE;
@@ -802,6 +823,29 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     return FALSE;
 }
 
+void PlatformFramePresented()
+{
+    if (!PlatformIsSimulated())
+        win32::SdlCatchUpInput();
+    UserState& state = State();
+    Guard guard(state.lock);
+    ++state.presents;
+}
+
+DWORD GetPresentCount()
+{
+    UserState& state = State();
+    Guard guard(state.lock);
+    return state.presents;
+}
+
+DWORD GetMessagePresentCount()
+{
+    UserState& state = State();
+    Guard guard(state.lock);
+    return state.messagePresents;
+}
+
 BOOL TranslateMessage(const MSG* msg)
 {
     if (msg == nullptr)
@@ -816,7 +860,9 @@ BOOL TranslateMessage(const MSG* msg)
         MSG charMsg = *msg;
         charMsg.message = WM_CHAR;
         charMsg.wParam = static_cast<unsigned char>(character);
-        state.queue.push_front(charMsg); // the character comes before anything queued later
+        // The character comes before anything queued later, and was given
+        // with its key.
+        state.queue.push_front(QueuedMessage{charMsg, state.messagePresents});
     }
     return TRUE;
 }
@@ -1241,11 +1287,19 @@ void PostTestMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     win32::QueueMessage(hwnd, message, wParam, lParam);
 }
 
+void PostTestMessageSeen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD presentsSeen)
+{
+    win32::QueueMessageSeen(hwnd, message, wParam, lParam, presentsSeen);
+}
+
 std::vector<MSG> QueuedMessages()
 {
     UserState& state = State();
     Guard guard(state.lock);
-    return std::vector<MSG>(state.queue.begin(), state.queue.end());
+    std::vector<MSG> messages;
+    for (const QueuedMessage& queued : state.queue)
+        messages.push_back(queued.msg);
+    return messages;
 }
 
 bool QuitPosted()

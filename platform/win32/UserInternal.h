@@ -56,8 +56,10 @@ HWND__* FindWindowRecord(HWND hwnd);
 HWND FindWindowBySdlId(unsigned int id);
 // The oldest live window with an SDL window, or null.
 HWND FirstSdlWindow();
-// Appends to the queue (any thread).
+// Appends to the queue (any thread), as input given with the frames shown
+// so far seen (GetPresentCount), or with the given count.
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void QueueMessageSeen(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD presentsSeen);
 void SetForeground(HWND hwnd);
 HWND Foreground();
 
@@ -80,6 +82,10 @@ void SdlShowCursor(bool show);
 bool SdlControlHeld(); // a Ctrl key is down now
 bool SdlCursorInside(HWND__& window);
 void SdlPumpEvents(); // SDL events -> queued messages
+// On the thread that pumps SDL's events: waits until every event the X
+// server has for SDL's connection has been read (a round trip), then pumps
+// them into the queue. Elsewhere nothing.
+void SdlCatchUpInput();
 // Shows a box and returns when it is closed. Settled (not inside the crash
 // filter), input queued before it stays the game's and input that reached
 // the game's windows while it showed is dropped.

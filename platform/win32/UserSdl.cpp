@@ -834,6 +834,15 @@ void SdlPumpEvents()
     }
 }
 
+void SdlCatchUpInput()
+{
+    if (!gVideoReady || std::this_thread::get_id() != gVideoThread)
+        return;
+    HWND__* record = FindWindowRecord(FirstSdlWindow());
+    SyncSdlConnection(record != nullptr ? record->sdlWindow : nullptr);
+    SdlPumpEvents();
+}
+
 void SdlMessageBox(HWND owner, const std::string& utf8Text, const std::string& utf8Caption, UINT type, bool settle)
 {
     SDL_Window* parent = PlatformGetSDLWindow(owner);

@@ -539,6 +539,20 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// ---- frames seen (this layer's own: Windows keeps no such count)
+// What the player had seen when giving an input. Each IDirect3DDevice9::
+// Present that reaches the window counts one frame shown; right after the
+// frame went to the window, the queue is made to catch up with the input
+// given so far (real backend: a round trip to the display server, then its
+// events are queued). Every input message carries the count of frames shown
+// before it was queued, so an input given before a frame was shown carries
+// a count below that frame's, however late it is retrieved. WM_CHAR made by
+// TranslateMessage carries its key's count.
+DWORD GetPresentCount(); // frames shown so far
+// The count of the message PeekMessageA last retrieved, as GetMessageTime
+// tells its time.
+DWORD GetMessagePresentCount();
+
 // ---- mouse tracking
 constexpr DWORD TME_HOVER = 0x00000001u;
 constexpr DWORD TME_LEAVE = 0x00000002u;

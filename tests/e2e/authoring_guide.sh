@@ -8,7 +8,9 @@
 # after the click and not before) and writes the save of the current
 # profile, that the Quit button ends the program with status 0, and that
 # nothing was reported on standard error; and that the guide's save-version
-# example, run at a second start, finds the save of the first. The click is
+# example, run at a second start, finds the save of the first, and that
+# closing the window there, with an on_exit that saves and then quits
+# (§14), writes that save before the program ends. The click is
 # placed in the wave output by the output's own length when it was given
 # (the writer adds to the file as it mixes, falling behind the clock on a
 # busy machine), never by the clock.
@@ -214,6 +216,9 @@ LUA
 sed -i 's|</SCRIPTS>|<SCRIPT name="saveversion.lua"/><SCRIPT name="guidecheck.lua"/></SCRIPTS>|' \
     "$GAME/Assets/Application/Application.xml"
 grep -q guidecheck.lua "$GAME/Assets/Application/Application.xml" || e2e_fail "Application.xml lists no SCRIPTS"
+sed -i "s|<APPLICATION>|<APPLICATION on_exit=\"game.saveState('exitsave') system.exit()\">|" \
+    "$GAME/Assets/Application/Application.xml"
+grep -q exitsave "$GAME/Assets/Application/Application.xml" || e2e_fail "Application.xml has no <APPLICATION> to give on_exit"
 export ALSOFT_DRIVERS=null
 export XDG_RUNTIME_DIR="$E2E_DIR/run-second"
 mkdir -p "$XDG_RUNTIME_DIR"
@@ -227,12 +232,20 @@ until [ -s "$CHECK" ]; do
     sleep 0.2
 done
 e2e_wait_window "$TITLE" "$WAIT_SECONDS" || e2e_fail "no window titled '$TITLE': $(cat "$E2E_DIR/game.err")"
-kill -TERM "$E2E_PID"
+/usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xclose.py" "$TITLE" || e2e_fail "could not ask the window to close"
+started=$SECONDS
+while kill -0 "$E2E_PID" 2>/dev/null; do
+    [ $((SECONDS - started)) -lt "$WAIT_SECONDS" ] || e2e_fail "closing the window did not end the game"
+    sleep 0.2
+done
 set +e
 wait "$E2E_PID"
 status=$?
 set -e
 E2E_PID=""
+compgen -G "$XDG_DATA_HOME/TinyGame/Profiles/*/exitsave.sav" >/dev/null \
+    || e2e_fail "on_exit's save was not written before the game ended: $(cat "$E2E_DIR/game.err")"
+echo "closing the window wrote on_exit's save"
 mapfile -t seen <"$CHECK"
 echo "saveversion.lua: personal folder ${seen[0]}, player's folder ${seen[1]}, version of the save ${seen[2]}"
 [ "${seen[0]}" = TinyGame ] || e2e_fail "saveversion.lua read the personal folder '${seen[0]}', not TinyGame"

@@ -2,15 +2,19 @@
 # own, in small scripts that source them as a test does:
 # - a command that fails where the test does not look ends the test with
 #   its status and one FAIL line that tells the truth: inside a function,
-#   in a pipeline, and inside the exit trap (e2e_cleanup, whose rm fails
-#   after the test's body has gone well);
+#   in a pipeline, continued over lines (its first line and whole text, at
+#   the top and in a function), and inside the exit trap (e2e_cleanup,
+#   whose rm fails after the test's body has gone well);
 # - each way of e2e_unwritable_folder holds where the ways before it fail,
 #   which root makes them do by giving up the power each needs (chattr +i
 #   the immutable flag's, file modes the one to override them, unshare -m
 #   the one to mount): the folder then refuses a file and a folder made the
 #   game's way, and takes both once e2e_writable_again has run. Where no
 #   way holds (unshare stubbed to fail as well) the test is skipped with
-#   the reasons.
+#   the reasons;
+# - the probe of the ways stores a file as the game does, under a
+#   temporary name renamed to its own: a folder that takes new files but
+#   refuses renames (chattr +a) refuses it, where a bare redirect is taken.
 source "$(dirname "$0")/lib/common.bash" "$@"
 e2e_make_game
 LIB="$E2E_SRC/tests/e2e/lib/common.bash"
@@ -68,6 +72,23 @@ expect_script in_pipeline 1 "" "FAIL: status 1 at in_pipeline.sh line 3: false |
     'true | true' \
     'false | true' \
     'echo "after the failure"'
+# bash gives a continued command at its last line.
+# shellcheck disable=SC1003 # the script's lines end in a "\"
+expect_script continued 1 "" "FAIL: status 1 at continued.sh line 2: false --flag" "" "" \
+    'false \' \
+    '    --flag' \
+    'echo "after the failure"'
+# shellcheck disable=SC1003 # the script's lines end in a "\"
+expect_script continued_in_function 1 "" "FAIL: status 1 at continued_in_function.sh line 4 (in look): false a b" \
+    "" "" \
+    'look() {' \
+    '    # a comment ends at its line break, whatever it ends in \' \
+    '    false \' \
+    '        a \' \
+    '        b' \
+    '    echo "after the failure"' \
+    '}' \
+    'look'
 # shellcheck disable=SC2016 # the FAIL line quotes the line as written
 expect_script in_exit_trap 1 "body: ok" \
     "FAIL: status 1 at common.bash line $cleanup_rm (in e2e_cleanup): rm -rf \"\$E2E_DIR\"" "$STUBS/rm" "" \
@@ -108,4 +129,18 @@ Profiles file " "" "" -linux_immutable,-sys_admin "${WAY_SCRIPT[@]}"
 expect_script no_way 77 "" "SKIPPED: no way to make a folder unwritable here: chattr +i is refused; file modes \
 do not stop this user; unshare -m cannot mount the folder read-only; unshare -rm cannot mount the folder read-only." \
     "$STUBS/unshare" -linux_immutable,-sys_admin "${WAY_SCRIPT[@]}"
+# shellcheck disable=SC2016 # the script's own lines
+expect_script probe_renames 0 "made
+refused
+stored
+made " "" "" "" \
+    'e2e_make_game' \
+    'dir="$E2E_DIR/folder"' \
+    'mkdir "$dir"' \
+    'chattr +a "$dir"' \
+    'printf x >"$dir/made" && echo made' \
+    'e2e_refuses_files "$dir/probe" && echo refused' \
+    'chattr -a "$dir"' \
+    '! e2e_refuses_files "$dir/probe" && echo stored' \
+    'ls -A "$dir" | tr "\n" " "'
 echo "common.bash: ok"

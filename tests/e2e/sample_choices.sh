@@ -134,10 +134,14 @@ click_at "${NAME_CONTINUE_AS[@]}"
 playthrough_picture level "${LEVEL_MASKS[@]}"
 [ "$(profile_count)" -eq "$PROFILES" ] || e2e_fail "going on as a player made a profile"
 
-# Everything found: Escape twice on "Well done" reaches the question.
+# Everything found: Escape on "Well done" goes to the main menu, and
+# Escape there reaches the question. (An Escape given before the menu
+# showed would reach nothing of it.)
 click_objects BOAT LANTERN ANCHOR CRATE BELL
 playthrough_picture well_done "$MASK_BELL_SPARKLE"
-key Escape Escape
+key Escape
+playthrough_picture menu
+key Escape
 wait_picture quit_question
 key Escape
 playthrough_picture menu

@@ -9,7 +9,8 @@
 # the data the run before it left (the player's game made under the
 # shipped name) and only continues, with its autosave unchanged. No box
 # shows, standard error stays quiet, and the autosave lies in the engine's
-# folder.
+# folder. The forms include what an author writes: a DOCTYPE, a character
+# reference, a tab in the name.
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/sample_harbour.bash"
 e2e_own_display "$0" "$@"
@@ -21,10 +22,11 @@ POINTER=("${PICTURE_POINTER[@]}")
 unset ENGINE_MESSAGEBOX
 
 # Writes config.xml with the given title and personal_folder_name (as
-# written in the file); the rest is the sample's, its logos taking no time.
+# written in the file) and what stands before the root element (a
+# DOCTYPE); the rest is the sample's, its logos taking no time.
 write_config() {
     cat >"$E2E_DIR/game/config.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
+<?xml version="1.0" encoding="UTF-8"?>$3
 <QUORVANE>
     <!-- <CONFIG personal_folder_name="CommentedOut"/> -->
     <CONFIG title="$1" personal_folder_name="$2"
@@ -35,13 +37,13 @@ write_config() {
 XML
 }
 
-# Plays the run $5 with the title $1 and personal_folder_name $2 (as
-# written) in config.xml, whose saves the engine keeps in the folder $3;
-# $4 is "fresh" (no data before) or "played".
+# Plays the run $5 with the title $1, personal_folder_name $2 (as
+# written) and the prolog $6 in config.xml, whose saves the engine keeps
+# in the folder $3; $4 is "fresh" (no data before) or "played".
 continue_as_with_folder() {
-    local title="$1" written="$2" folder="$3" data="$4" run="$5"
-    echo "title $title, personal_folder_name $written"
-    write_config "$title" "$written"
+    local title="$1" written="$2" folder="$3" data="$4" run="$5" prolog="$6"
+    echo "title $title, personal_folder_name $written${prolog:+, $prolog}"
+    write_config "$title" "$written" "$prolog"
     E2E_TITLE="$title"
     local autosave="$XDG_DATA_HOME/$folder/Profiles/prof_0/autosave.sav" started before
     if [ "$data" = fresh ]; then
@@ -96,18 +98,22 @@ continue_as_with_folder() {
 }
 
 SHIPPED_TITLE="Quorvane: The Lantern Keeper"
-# title | personal_folder_name as written | the engine's folder | data before
+TAB=$'\t'
+# title | personal_folder_name as written | the engine's folder | data
+# before | before the root element
 FORMS=(
-    "$SHIPPED_TITLE|QuorvaneSample|QuorvaneSample|fresh"
-    "$SHIPPED_TITLE|quorvanesample|QuorvaneSample|played"
-    "$SHIPPED_TITLE|AnotherGameFolder|AnotherGameFolder|fresh"
-    "Quorvane: The Lantern > Keeper|Lantern|Lantern|fresh"
-    "$SHIPPED_TITLE|Tom &amp; Jerry|Tom & Jerry|fresh"
+    "$SHIPPED_TITLE|QuorvaneSample|QuorvaneSample|fresh|"
+    "$SHIPPED_TITLE|quorvanesample|QuorvaneSample|played|"
+    "$SHIPPED_TITLE|AnotherGameFolder|AnotherGameFolder|fresh|"
+    "Quorvane: The Lantern > Keeper|Lantern|Lantern|fresh|"
+    "$SHIPPED_TITLE|Tom &amp; Jerry|Tom & Jerry|fresh|"
+    "$SHIPPED_TITLE|&#xDC;ber Spiel|Über Spiel|fresh|<!DOCTYPE QUORVANE>"
+    "$SHIPPED_TITLE|Tab${TAB}Name|Tab${TAB}Name|fresh|"
 )
 run=1
 for form in "${FORMS[@]}"; do
-    IFS='|' read -r title written folder data <<<"$form"
-    continue_as_with_folder "$title" "$written" "$folder" "$data" "$run"
+    IFS='|' read -r title written folder data prolog <<<"$form"
+    continue_as_with_folder "$title" "$written" "$folder" "$data" "$run" "$prolog"
     run=$((run + 1))
 done
 echo "sample personal folder: ok"

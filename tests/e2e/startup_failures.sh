@@ -3,6 +3,9 @@
 # once with status 1 and a message naming the file (template animations,
 # cursors; without the assets folder, the folder first); with its application file broken it tells so, runs without
 # content and, closed, ends with status 1. The untouched game ends with 0.
+# A config.xml that is missing or does not parse, and a personal folder
+# name that is empty, "." or goes through "..", end the start at once with
+# status 1, before any window is mapped and with nothing made on disk.
 # A personal folder in which Profiles cannot be made (it is not there yet,
 # and the personal folder cannot be written: e2e_unwritable_folder) ends
 # the start before any window is mapped and before any script runs: the
@@ -73,6 +76,53 @@ mv "$ASSETS" "$E2E_DIR/game/Assets.away"
 expect_start_failure assets_missing "Animations.xml not found" \
     "$E2E_DIR/game/Assets/: folder of the game's assets not found (nothing of the game can be read)"
 mv "$E2E_DIR/game/Assets.away" "$ASSETS"
+
+# A config.xml that is not read, and a personal folder name that names no
+# folder of its own in the player's data folder, end the start before any
+# window is mapped, with nothing made in the player's data folder (here an
+# empty one of its own). Each row: the case, the config.xml (no text:
+# none), the message and the line before it.
+CONFIG="$E2E_DIR/game/config.xml"
+GOOD_CONFIG="$(cat "$CONFIG")"
+config_line="$(grep -n '<CONFIG' "$CONFIG" | cut -d: -f1)"
+logo_line="$(grep -n 'logo_duration=' "$CONFIG" | cut -d: -f1)"
+[ -n "$config_line" ] && [ -n "$logo_line" ] || e2e_fail "the sample's config.xml has no CONFIG or logo_duration"
+PROGRAM_FOLDER="$(realpath "$E2E_DIR/game")/"
+with_name() { printf '%s' "$GOOD_CONFIG" | sed "s|personal_folder_name=\"[^\"]*\"|personal_folder_name=\"$1\"|"; }
+refused_name() {
+    echo "config.xml:$config_line: personal_folder_name \"$1\" of <CONFIG> $2 (nothing made; the game ends)"
+}
+OWN_DATA="names the player's data folder itself, not a folder in it"
+THROUGH_PARENT="goes through \"..\", which the engine does not follow"
+SAVED_DATA_HOME="$XDG_DATA_HOME"
+export XDG_DATA_HOME="$E2E_DIR/data-untouched"
+mkdir "$XDG_DATA_HOME"
+nothing_made_row() {
+    local name="$1" config="$2"
+    shift 2
+    rm -f "$CONFIG"
+    [ -z "$config" ] || printf '%s\n' "$config" >"$CONFIG"
+    expect_start_failure "$name" "$@"
+    [ -f "$E2E_DIR/$name.windows" ] && [ ! -s "$E2E_DIR/$name.windows" ] \
+        || e2e_fail "$name: windows were mapped: $(cat "$E2E_DIR/$name.windows")"
+    [ -z "$(ls -A "$XDG_DATA_HOME")" ] || e2e_fail "$name: made in the data folder: $(ls -A "$XDG_DATA_HOME")"
+}
+nothing_made_row config_attribute_twice "$(printf '%s' "$GOOD_CONFIG" | sed 's|logo_duration="0"|& logo_duration="1"|')" \
+    "Error parsing config.xml" "config.xml:$logo_line: Error parsing Element. (file not read)"
+nothing_made_row config_cut_short "$(printf '%s' "$GOOD_CONFIG" | head -n "$config_line")" \
+    "Error parsing config.xml" "config.xml:$config_line: Error reading Attributes. (file not read)"
+nothing_made_row config_missing "" "config.xml not found in $PROGRAM_FOLDER"
+nothing_made_row personal_name_empty "$(with_name "")" "Error creating personal folder ''" \
+    "$(refused_name "" "is empty: it $OWN_DATA")"
+nothing_made_row personal_name_dot "$(with_name ".")" "Error creating personal folder '.'" \
+    "$(refused_name "." "$OWN_DATA")"
+nothing_made_row personal_name_parent "$(with_name "..")" "Error creating personal folder '..'" \
+    "$(refused_name ".." "$THROUGH_PARENT")"
+nothing_made_row personal_name_out "$(with_name "a/../../x")" "Error creating personal folder 'a/../../x'" \
+    "$(refused_name "a/../../x" "$THROUGH_PARENT")"
+printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
+rmdir "$XDG_DATA_HOME"
+export XDG_DATA_HOME="$SAVED_DATA_HOME"
 
 # Profiles cannot be made (the runs before made it: it goes). The
 # application's script would fail as it loads, with a line on stderr.

@@ -9,8 +9,8 @@ checkCases({
     {"getLoop", animation.getLoop, {a}, results = {false}},
     {"no animation", animation.stop, {-1}, err = "animation.stop failed: animation not found"},
     {"no animation play", animation.play, {4294967295}, err = "animation.play failed: animation not found"},
-    {"setProgress count", animation.setProgress, {a}, err = "Invalid number of arguments"},
-    {"getName count", animation.getName, {a, 1}, err = "Invalid number of arguments"},
+    {"setProgress count", animation.setProgress, {a}, err = "animation.setProgress: Invalid number of arguments (2 expected, 1 given)"},
+    {"getName count", animation.getName, {a, 1}, err = "animation.getName: Invalid number of arguments (1 expected, 2 given)"},
 })
 
 animation.setLoop(a, 1)

@@ -1,8 +1,8 @@
 -- The camera library.
 checkCases({
-    {"getPosition count", camera.getPosition, {1}, err = "Invalid number of arguments"},
-    {"setZoom count", camera.setZoom, {}, err = "Invalid number of arguments"},
-    {"setViewSize count", camera.setViewSize, {1}, err = "Invalid number of arguments"},
+    {"getPosition count", camera.getPosition, {1}, err = "camera.getPosition: Invalid number of arguments (0 expected, 1 given)"},
+    {"setZoom count", camera.setZoom, {}, err = "camera.setZoom: Invalid number of arguments (1 expected, 0 given)"},
+    {"setViewSize count", camera.setViewSize, {1}, err = "camera.setViewSize: Invalid number of arguments (2 expected, 1 given)"},
 })
 
 camera.setPosition(30, -20)

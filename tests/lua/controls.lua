@@ -24,21 +24,21 @@ local progress, list, scroller, layout = find("progress"), find("list"), find("s
 -- Lookups: the class bit of each library; a wrong class counts as none.
 checkCases({
     {"control none", control.setEnabled, {4294967295, true}, err = "control.setEnabled failed: control not found"},
-    {"control count", control.getEnabled, {ok, 1}, err = "Invalid number of arguments"},
+    {"control count", control.getEnabled, {ok, 1}, err = "control.getEnabled: Invalid number of arguments (1 expected, 2 given)"},
     {"checkBox on a button", checkBox.getChecked, {ok}, err = "checkBox.getChecked failed: Checkbox not found"},
     {"checkBox on a label", checkBox.setChecked, {caption, true}, err = "checkBox.setChecked failed: Checkbox not found"},
     {"textControl on a bar", textControl.getText, {bar}, err = "textControl.getText failed: text control not found"},
-    {"textControl count", textControl.setAligment, {caption, 1, 1}, err = "Invalid number of arguments"},
+    {"textControl count", textControl.setAligment, {caption, 1, 1}, err = "textControl.setAligment: Invalid number of arguments (2 expected, 3 given)"},
     {"scrollBar on a window", scrollBar.getMin, {scroller}, err = "scrollBar.getMin failed: Scrollbar not found"},
-    {"scrollBar count", scrollBar.setValue, {bar}, err = "Invalid number of arguments"},
+    {"scrollBar count", scrollBar.setValue, {bar}, err = "scrollBar.setValue: Invalid number of arguments (2 expected, 1 given)"},
     {"progressBar on a button", progressBar.getMax, {ok}, err = "progressBar.getMax failed: Progressbar not found"},
     {"progressBar on a list", progressBar.setProgressAlpha, {list, 1}, err = "progressBar.setProgressAlpha failed: Progressbar not found"},
-    {"setProgressTexRect count", progressBar.setProgressTexRect, {progress, 0, 0, 1}, err = "Invalid number of arguments"},
+    {"setProgressTexRect count", progressBar.setProgressTexRect, {progress, 0, 0, 1}, err = "progressBar.setProgressTexRect: Invalid number of arguments (5 expected, 4 given)"},
     {"listBox on a progress bar", listBox.getItemCount, {progress}, err = "listBox.getItemCount failed: Listbox not found"},
     {"listBox on a layout window", listBox.addItem, {layout, "a"}, err = "listBox.addItem failed: Listbox not found"},
-    {"setItem count", listBox.setItem, {list, 1}, err = "Invalid number of arguments"},
+    {"setItem count", listBox.setItem, {list, 1}, err = "listBox.setItem: Invalid number of arguments (3 expected, 2 given)"},
     {"scrollable on a bar", scrollableWindow.scroll, {bar, 0, 0, 0, 0, 1}, err = "scrollableWindow.scroll failed: Scrollable window not found"},
-    {"scroll count", scrollableWindow.scroll, {scroller, 0, 0, 0, 0}, err = "Invalid number of arguments"},
+    {"scroll count", scrollableWindow.scroll, {scroller, 0, 0, 0, 0}, err = "scrollableWindow.scroll: Invalid number of arguments (6 expected, 5 given)"},
     {"layout window is scrollable", scrollableWindow.getScrollSize, {layout}, results = {0, 0}},
 })
 

@@ -18,9 +18,21 @@ assert(object.getIDByPath("no/such/path") == 4294967295)
 
 -- Counts: a function of 3 arguments called with 2 or 4 changes nothing.
 object.setPosition(sprite, 100, 50)
-expectError("Invalid number of arguments", object.setPosition, sprite, 1)
-expectError("Invalid number of arguments", object.setPosition, sprite, 1, 2, 3)
+expectError("object.setPosition: Invalid number of arguments (3 expected, 2 given)", object.setPosition, sprite, 1)
+expectError("object.setPosition: Invalid number of arguments (3 expected, 4 given)", object.setPosition, sprite, 1, 2, 3)
 assertSame({object.getPosition(sprite)}, {100, 50}, nil, "position after count errors")
+
+-- A wrong count names the function by the library that holds it and the
+-- name it holds it under, whatever the script calls it, with the calling
+-- line in front.
+local hide = object.setVisible
+local ok, err = pcall(function() hide(sprite) end)
+assert(not ok and err:match("^.-conventions%.lua:%d+: object%.setVisible: Invalid number of arguments %(2 expected, "
+    .. "1 given%)$"), err)
+expectError("layoutWindow.addItemLocation: Invalid number of arguments (2 expected, 1 given)",
+    layoutWindow.addItemLocation, 1)
+expectError("layoutWindow.location.setSpace: Invalid number of arguments (3 expected, 2 given)",
+    layoutWindow.location.setSpace, 1, 2)
 
 -- A boolean given as 1, "true" or nil takes the default.
 for _, v in ipairs({1, "true"}) do

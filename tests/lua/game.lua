@@ -1,8 +1,8 @@
 -- The game library: save requests carried out at the frame's save step,
 -- the saves of the current profile, the sweep and the pause state.
 checkCases({
-    {"saveState count", game.saveState, {}, err = "Invalid number of arguments"},
-    {"isPaused count", game.isPaused, {1}, err = "Invalid number of arguments"},
+    {"saveState count", game.saveState, {}, err = "game.saveState: Invalid number of arguments (1 expected, 0 given)"},
+    {"isPaused count", game.isPaused, {1}, err = "game.isPaused: Invalid number of arguments (0 expected, 1 given)"},
 })
 
 -- Without a current profile the save manager refuses and says so.
@@ -46,7 +46,7 @@ for i = 1, 16 do
     game.saveState("many" .. i)
 end
 local tooMany = select(2, pcall(game.saveState, "beyond"))
-assert(string.find(tooMany, "game.saveState failed: Error saving state: asked for while 16 saves and loads wait for the end of the frame, the most that can wait (refused; those 16 are carried out)", 1, true), tooMany)
+assert(string.find(tooMany, "game.saveState failed: Error saving state: asked for while 16 saves and loads wait for the end of the frame, the most that can wait (refused; those waiting are carried out)", 1, true), tooMany)
 frame()
 assert(game.isSaveExists("many1") and game.isSaveExists("many16") and not game.isSaveExists("beyond"))
 for i = 1, 16 do

@@ -12,7 +12,7 @@ checkCases({
     {"getIDByName closed", guiPack.getIDByName, {"menu"}, results = {4294967295}},
     {"load missing", guiPack.load, {"missing"}, err = "guipack.load failed: Error loading GUI pack 'missing'"},
     {"unload none", guiPack.unload, {-1}, err = "guipack.unload failed: GUI pack not found"},
-    {"load count", guiPack.load, {}, err = "Invalid number of arguments"},
+    {"load count", guiPack.load, {}, err = "guiPack.load: Invalid number of arguments (1 expected, 0 given)"},
 })
 
 guiPack.load("menu")
@@ -26,7 +26,7 @@ checkCases({
     {"path empty", guiPack.getObjectIDByPath, {menu, ""}, results = {4294967295}},
     {"path no pack", guiPack.getObjectIDByPath, {99, "x"}, err = "guipack.getObjectIDByPath failed: GUI pack not found"},
     {"getVisible", guiPack.getVisible, {menu}, results = {true}},
-    {"setHintBackColor count", guiPack.setHintBackColor, {menu, 0, 0}, err = "Invalid number of arguments"},
+    {"setHintBackColor count", guiPack.setHintBackColor, {menu, 0, 0}, err = "guiPack.setHintBackColor: Invalid number of arguments (4 or 5 expected, 3 given)"},
 })
 assert(guiPack.getObjectIDByPath(menu, "panel/ok") ~= 4294967295)
 

@@ -17,7 +17,7 @@ local lg, ll = layoutWindow.gui, layoutWindow.location
 -- Layout parameters.
 checkCases({
     {"not a window", layoutWindow.getRowSize, {source}, err = "layoutWindow.getRowSize failed: layoutWindow not found"},
-    {"count", layoutWindow.setItemSize, {w, 1}, err = "Invalid number of arguments"},
+    {"count", layoutWindow.setItemSize, {w, 1}, err = "layoutWindow.setItemSize: Invalid number of arguments (3 expected, 2 given)"},
     {"setRowSize 0", layoutWindow.setRowSize, {w, 0}, results = {0}},
     {"stored as 1", layoutWindow.getRowSize, {w}, results = {1}},
     {"setRowSize -3", layoutWindow.setRowSize, {w, -3}, results = {-3}},
@@ -43,7 +43,7 @@ checkCases({
     {"getItemIndex no window", lg.getItemIndex, {-1, source}, err = "layoutWindow.gui.getItemIndex failed: Layout window not found"},
     {"child none", ll.addChildFromGUI, {w, crate, -1}, err = "layoutWindow.location.addChildFromGUI failed: Child not found"},
     {"child no window", lg.addChildFromLocation, {-1, source, crate}, err = "layoutWindow.gui.addChildFromLocation failed: Layout window not found"},
-    {"clearChilds count", lg.clearChilds, {w}, err = "Invalid number of arguments"},
+    {"clearChilds count", lg.clearChilds, {w}, err = "layoutWindow.gui.clearChilds: Invalid number of arguments (2 expected, 1 given)"},
 })
 layoutWindow.addItem(w, source)
 layoutWindow.addItem(w, source)
@@ -78,7 +78,7 @@ checkCases({
     {"location not held", ll.getName, {w, 12345}, err = "layoutWindow.location.getName failed: Item not found"},
     {"location move not held", ll.move, {w, 12345, 0, 0, 1, 1, 1}, err = "layoutWindow.location.move failed: Item not found"},
     {"location hint not held", ll.getHintText, {w, 12345}, err = "layoutWindow.location.getHintText failed: object not found"},
-    {"sprite count", lg.getTexture, {w}, err = "Invalid number of arguments"},
+    {"sprite count", lg.getTexture, {w}, err = "layoutWindow.gui.getTexture: Invalid number of arguments (2 or 3 expected, 1 given)"},
 })
 
 -- Children: a GUI control below the copy of a scene object.

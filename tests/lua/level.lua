@@ -11,11 +11,11 @@ test.writeAsset("Levels/jump/level.xml",
 checkCases({
     {"no level", level.getCurrentName, {}, results = {""}},
     {"no loader screen", level.getLoaderScreen, {}, results = {""}},
-    {"load count", level.load, {}, err = "Invalid number of arguments"},
-    {"load count 3", level.load, {"two", "yard", 1}, err = "Invalid number of arguments"},
-    {"unload count", level.unload, {1}, err = "Invalid number of arguments"},
-    {"getCurrentName count", level.getCurrentName, {1}, err = "Invalid number of arguments"},
-    {"setLoaderScreen count", level.setLoaderScreen, {}, err = "Invalid number of arguments"},
+    {"load count", level.load, {}, err = "level.load: Invalid number of arguments (1 or 2 expected, 0 given)"},
+    {"load count 3", level.load, {"two", "yard", 1}, err = "level.load: Invalid number of arguments (1 or 2 expected, 3 given)"},
+    {"unload count", level.unload, {1}, err = "level.unload: Invalid number of arguments (0 expected, 1 given)"},
+    {"getCurrentName count", level.getCurrentName, {1}, err = "level.getCurrentName: Invalid number of arguments (0 expected, 1 given)"},
+    {"setLoaderScreen count", level.setLoaderScreen, {}, err = "level.setLoaderScreen: Invalid number of arguments (1 expected, 0 given)"},
     -- A folder that does not exist raises nothing.
     {"absent level", level.load, {"nowhere"}, results = {}},
 })

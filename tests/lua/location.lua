@@ -25,9 +25,9 @@ checkCases({
     {"setCurrent no pack", location.setCurrent, {"x"}, err = "location.setCurrent failed: Location pack not found"},
     {"load missing", location.load, {"missing"}, err = "location.load failed: Error loading Location pack 'missing'"},
     {"deleteFromClickQueue none", location.deleteFromClickQueue, {-1}, err = "location.deleteFromClickQueue failed: object not found"},
-    {"getCurrentID count", location.getCurrentID, {1}, err = "Invalid number of arguments"},
-    {"setHintBackColor count", location.setHintBackColor, {fixture, 0, 0}, err = "Invalid number of arguments"},
-    {"setHintTextColor count", location.setHintTextColor, {fixture, 0, 0, 0, 0}, err = "Invalid number of arguments"},
+    {"getCurrentID count", location.getCurrentID, {1}, err = "location.getCurrentID: Invalid number of arguments (0 expected, 1 given)"},
+    {"setHintBackColor count", location.setHintBackColor, {fixture, 0, 0}, err = "location.setHintBackColor: Invalid number of arguments (4 or 5 expected, 3 given)"},
+    {"setHintTextColor count", location.setHintTextColor, {fixture, 0, 0, 0, 0}, err = "location.setHintTextColor: Invalid number of arguments (4 expected, 5 given)"},
     {"getVisible", location.getVisible, {fixture}, results = {true}},
 })
 

@@ -17,7 +17,7 @@ checkCases({
     {"getPath", object.getPath, {inner}, results = {"fixture/layer/group/inner"}},
     {"getIDByPath", object.getIDByPath, {"fixture/layer/group/inner"}, results = {inner}},
     {"getIDByPath empty", object.getIDByPath, {""}, results = {4294967295}},
-    {"getIDByPath count", object.getIDByPath, {}, err = "Invalid number of arguments"},
+    {"getIDByPath count", object.getIDByPath, {}, err = "object.getIDByPath: Invalid number of arguments (1 expected, 0 given)"},
     {"isIDValid", object.isIDValid, {inner}, results = {true}},
     {"isIDValid none", object.isIDValid, {"nope"}, results = {false}},
     {"getWorldPosition", object.getWorldPosition, {inner}, results = {-190, 10}},
@@ -46,7 +46,7 @@ checkCases({
     {"containsPoint outside", object.containsPoint, {polygon, 70, 0}, results = {false}},
     {"getAnimationByName none", object.getAnimationByName, {sprite, "tmp"}, results = {4294967295}},
     {"playGlobalAnimation none", object.playGlobalAnimation, {sprite, "nope"}, err = "object.playGlobalAnimation failed: animation not found"},
-    {"move count", object.move, {sprite, 0, 0, 1, 1}, err = "Invalid number of arguments"},
+    {"move count", object.move, {sprite, 0, 0, 1, 1}, err = "object.move: Invalid number of arguments (6 expected, 5 given)"},
 })
 
 -- Setters and their getters.

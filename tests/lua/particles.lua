@@ -7,8 +7,8 @@ checkCases({
     {"getInterrupt without emitter", particleSystem.getInterrupt, {empty}, results = {false}},
     {"on a sprite", particleSystem.start, {crate}, err = "particleSystem.start failed: Particle system not found"},
     {"no object", particleSystem.getTint, {-1}, err = "particleSystem.getTint failed: Particle system not found"},
-    {"setTint count", particleSystem.setTint, {ps, 1, 2}, err = "Invalid number of arguments"},
-    {"isPlaying count", particleSystem.isPlaying, {ps, 1}, err = "Invalid number of arguments"},
+    {"setTint count", particleSystem.setTint, {ps, 1, 2}, err = "particleSystem.setTint: Invalid number of arguments (4 expected, 3 given)"},
+    {"isPlaying count", particleSystem.isPlaying, {ps, 1}, err = "particleSystem.isPlaying: Invalid number of arguments (1 expected, 2 given)"},
 })
 
 -- Each setter with its getter.

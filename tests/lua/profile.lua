@@ -6,8 +6,8 @@ checkCases({
     {"delete unknown", profile.delete, {"Nobody"}, err = "profile.delete_ failed: Error deleting profile"},
     {"getDisplayName past", profile.getDisplayName, {0}, err = "profile.getDisplayName failed: profile not found"},
     {"getDirectoryName -1", profile.getDirectoryName, {-1}, err = "profile.getDirectoryName failed: profile not found"},
-    {"exists count", profile.exists, {}, err = "Invalid number of arguments"},
-    {"save count", profile.save, {1}, err = "Invalid number of arguments"},
+    {"exists count", profile.exists, {}, err = "profile.exists: Invalid number of arguments (1 expected, 0 given)"},
+    {"save count", profile.save, {1}, err = "profile.save: Invalid number of arguments (0 expected, 1 given)"},
 })
 
 profile.create("Ann")

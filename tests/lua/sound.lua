@@ -12,9 +12,9 @@ checkCases({
     {"isValid none", sound.isValid, {4294967295}, results = {false}},
     {"from a sprite", sound.getIDFromLocation, {crate}, err = "sound.getIDFromLocation failed: Sound object not found"},
     {"from no GUI object", sound.getIDFromGUI, {-1}, err = "sound.getIDFromGUI failed: Sound object not found"},
-    {"playSound count", sound.playSound, {"click", 1, 0, 0, 0}, err = "Invalid number of arguments"},
-    {"stop count", sound.stop, {}, err = "Invalid number of arguments"},
-    {"setVolume count", sound.setVolume, {1}, err = "Invalid number of arguments"},
+    {"playSound count", sound.playSound, {"click", 1, 0, 0, 0}, err = "sound.playSound: Invalid number of arguments (1 to 4 expected, 5 given)"},
+    {"stop count", sound.stop, {}, err = "sound.stop: Invalid number of arguments (1 or 2 expected, 0 given)"},
+    {"setVolume count", sound.setVolume, {1}, err = "sound.setVolume: Invalid number of arguments (2 expected, 1 given)"},
 })
 
 -- Volumes clamp.

@@ -9,8 +9,8 @@ checkCases({
     {"getColor polygon", sprite.getColor, {shape}, err = "sprite.getColor failed: Sprite not found"},
     {"setTexture none", sprite.setTexture, {-1, "crate"}, err = "sprite.setTexture failed: Sprite not found"},
     {"animateColor none", sprite.animateColor, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, err = "sprite.animateColor failed: Sprite not found"},
-    {"getColor count", sprite.getColor, {dot, 0, 0}, err = "Invalid number of arguments"},
-    {"animateTexture count", sprite.animateTexture, {dot, "a", "b"}, err = "Invalid number of arguments"},
+    {"getColor count", sprite.getColor, {dot, 0, 0}, err = "sprite.getColor: Invalid number of arguments (1 or 2 expected, 3 given)"},
+    {"animateTexture count", sprite.animateTexture, {dot, "a", "b"}, err = "sprite.animateTexture: Invalid number of arguments (4 expected, 3 given)"},
 })
 
 -- Texture by ID; an unknown ID leaves no texture.

@@ -4,11 +4,11 @@ assert(count > 0)
 checkCases({
     {"desc past", system.getVideoModeDesc, {count}, err = "system.getVideoModeDesc failed: Invalid index"},
     {"desc -1", system.getVideoModeDesc, {-1}, err = "system.getVideoModeDesc failed: Invalid index"},
-    {"desc count", system.getVideoModeDesc, {}, err = "Invalid number of arguments"},
+    {"desc count", system.getVideoModeDesc, {}, err = "system.getVideoModeDesc: Invalid number of arguments (1 expected, 0 given)"},
     {"exists no profile", system.isSettingsExists, {}, err = "system.isSettingsExists failed: Profile does not exists"},
     {"save no profile", system.saveSettings, {}, err = "system.saveSettings failed: Profile does not exists"},
     {"load no profile", system.loadSettings, {}, err = "system.loadSettings failed: Profile does not exists"},
-    {"exit count", system.exit, {1}, err = "Invalid number of arguments"},
+    {"exit count", system.exit, {1}, err = "system.exit: Invalid number of arguments (0 expected, 1 given)"},
 })
 local w, h = system.getVideoModeDesc(0)
 assert(type(w) == "number" and type(h) == "number" and select("#", system.getVideoModeDesc(0)) == 2)

@@ -6,8 +6,8 @@ checkCases({
     {"getText", text.getText, {label}, results = {"Hi"}},
     {"on a sprite", text.getText, {crate}, err = "text.getText failed: text control not found"},
     {"no object", text.setWrap, {-1, true}, err = "text.setWrap failed: text control not found"},
-    {"setAligment count", text.setAligment, {label, 1, 1}, err = "Invalid number of arguments"},
-    {"setTextColor count", text.setTextColor, {label, 1, 2}, err = "Invalid number of arguments"},
+    {"setAligment count", text.setAligment, {label, 1, 1}, err = "text.setAligment: Invalid number of arguments (2 expected, 3 given)"},
+    {"setTextColor count", text.setTextColor, {label, 1, 2}, err = "text.setTextColor: Invalid number of arguments (4 expected, 3 given)"},
 })
 
 -- Fonts by ID; an unknown ID removes the font.

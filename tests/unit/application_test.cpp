@@ -197,6 +197,33 @@ TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
     EXPECT_TRUE(application.Tick());
 }
 
+// A config.xml that is missing or does not parse ends the start at once
+// with status 1, after its box, and before anything is made for the
+// player's data or any window opens.
+TEST_F(ApplicationTest, AConfigFileThatIsNotReadEndsTheStartBeforeAnythingIsMade)
+{
+    const std::filesystem::path config = m_game->ProgramFolder() / "config.xml";
+    const struct {
+        const char* text; // null: no config.xml
+        std::string told;
+    } cases[] = {
+        {nullptr, "Panic: config.xml not found in " + m_game->ProgramFolder().string() + "/"},
+        {"<ROOT>\n<CONFIG personal_folder_name=\"A\" personal_folder_name=\"B\"/>\n</ROOT>",
+            "config.xml:2: Error parsing Element. (file not read)\nPanic: Error parsing config.xml"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(config);
+        if (c.text != nullptr)
+            apptest::WriteBytes(config, c.text);
+        EXPECT_EXIT(
+            {
+                CApplication application({"q", "level=one"});
+            },
+            testing::ExitedWithCode(1), testing::HasSubstr(c.told));
+        EXPECT_TRUE(std::filesystem::is_empty(m_game->DataFolder())) << c.told;
+    }
+}
+
 TEST_F(ApplicationTest, ForegroundChangesPauseAndRunHandlersInOrder)
 {
     CApplication application({"q"});

@@ -24,6 +24,7 @@
 #include "game/CLocationPack.h"
 #include "game/CLuaMan.h"
 #include "game/CPack.h"
+#include "game/CSaveMan.h"
 #include "gui/CGUIMan.h"
 #include "gui/LoaderScreen.h"
 #include "particle_test_effects.h"
@@ -80,6 +81,16 @@ std::string Row(const std::string& id, const std::string& text)
 std::string LocaleTable(const std::string& rows)
 {
     return "<Workbook>\n<Worksheet>\n<Table>\n" + rows + "</Table>\n</Worksheet>\n</Workbook>\n";
+}
+
+// The text saved as UTF-16 with its byte order mark, little- or big-endian
+// (the text is ASCII).
+std::string Utf16(const std::string& text, bool littleEndian)
+{
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text)
+        bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
 }
 
 // Reads the locale table or the text styles again from the assets.
@@ -173,7 +184,7 @@ protected:
         m_game->WriteAsset("Locations/keys/location.xml",
             Location("keys",
                 "<SPRITE name=\"boat\">\n<ANIMATIONS>\n"
-                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n<KEYS>\n"
+                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\" duration=\"3\">\n<KEYS>\n"
                 "<FLOAT_KEY time=\"0\" value=\"1\"/>\n"
                 "<FLOAT_KEY time=\"1\" valeu=\"2\"/>\n"
                 "<FLOT_KEY time=\"2\" value=\"3\"/>\n"
@@ -252,7 +263,7 @@ protected:
         m_game->WriteAsset("Locations/times/location.xml",
             Location("times",
                 "<SPRITE name=\"boat\" position=\"5;6;7\">\n<ANIMATIONS>\n"
-                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n"
+                "<FLOAT_PROPERTY name=\"rock\" property=\"angle\" duration=\"1\">\n<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n"
                 "<FLOAT_KEY time=\"0,5\" value=\" 2px \"/>\n</KEYS>\n</FLOAT_PROPERTY>\n</ANIMATIONS>\n</SPRITE>\n"));
         m_game->WriteAsset("GUI/parts/gui.xml",
             "<PACK>\n<GUI>\n<DESKTOP name=\"parts\" size=\"1024;768\">\n"
@@ -265,7 +276,7 @@ protected:
         // attribute that nothing reads.
         m_game->WriteAsset("Locations/frames/location.xml",
             Location("frames",
-                "<SPRITE name=\"lamp\">\n<ANIMATIONS>\n<FRAMESEQUENCE name=\"glow\" property=\"default\">\n<FRAMES>\n"
+                "<SPRITE name=\"lamp\">\n<ANIMATIONS>\n<FRAMESEQUENCE name=\"glow\" property=\"default\" duration=\"3\">\n<FRAMES>\n"
                 "<F textur=\"lantern_1\"/>\n<F texture=\"lantern_2\" time=\"2\"/>\n<F/>\n</FRAMES>\n</FRAMESEQUENCE>\n"
                 "</ANIMATIONS>\n</SPRITE>\n"));
         // Composites without the animations they play.
@@ -458,17 +469,25 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             [] { EXPECT_NE(Object("emitter", "layer/torch"), nullptr); },
             {"Locations/emitter/location.xml:4: emitter \"smoke\" of \"torch\" is not in particle effect \"fire\" "
              "(no particles)"}},
+        // A system naming an effect that is not listed is told once, for
+        // the effect; an effect without emitters lists them as "none".
         {"particle systems without emitter",
             [this] {
+                m_game->WriteAsset("Particles/empty.ptc", particletest::Build(particletest::SEffectDesc()));
+                m_game->WriteAsset("particles.xml",
+                    "<P>\n<E ID=\"fire\" path=\"Particles/fire.ptc\"/>\n<E ID=\"empty\" path=\"Particles/empty.ptc\"/>\n"
+                    "</P>\n");
+                EXPECT_TRUE(g_pMagicParticleSystemMan->LoadList("particles.xml"));
                 m_game->WriteAsset("Locations/sparks/location.xml",
                     Location("sparks",
                         "<PARTICLE_SYSTEM name=\"torch\" particle_system=\"fire\"/>\n<PARTICLE_SYSTEM name=\"lamp\" "
                         "particle_system=\"fire\" emitter=\"\"/>\n<PARTICLE_SYSTEM name=\"fire\" particle_system=\"fire\" "
-                        "emitter=\"flame\"/>\n"));
+                        "emitter=\"flame\"/>\n<PARTICLE_SYSTEM name=\"smoke\" particle_system=\"smoke\"/>\n"
+                        "<PARTICLE_SYSTEM name=\"husk\" particle_system=\"empty\"/>\n"));
                 EXPECT_TRUE(g_pLevelMan->LoadLocationPack("sparks"));
             },
             [] {
-                for (const char* path : {"layer/torch", "layer/lamp", "layer/fire"}) {
+                for (const char* path : {"layer/torch", "layer/lamp", "layer/fire", "layer/smoke", "layer/husk"}) {
                     const auto* system = dynamic_cast<CParticleSystem*>(Object("sparks", path));
                     ASSERT_NE(system, nullptr) << path;
                     EXPECT_EQ(system->GetEmitter() != nullptr, path == std::string("layer/fire")) << path;
@@ -477,7 +496,11 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
             {"Locations/sparks/location.xml:4: <PARTICLE_SYSTEM> \"torch\" without emitter; the emitters of particle "
              "effect \"fire\": \"flame\" (no particles)",
                 "Locations/sparks/location.xml:5: <PARTICLE_SYSTEM> \"lamp\" without emitter; the emitters of particle "
-                "effect \"fire\": \"flame\" (no particles)"}},
+                "effect \"fire\": \"flame\" (no particles)",
+                "Locations/sparks/location.xml:7: particle effect \"smoke\" of <PARTICLE_SYSTEM> \"smoke\" is not in "
+                "particles.xml (no particles)",
+                "Locations/sparks/location.xml:8: <PARTICLE_SYSTEM> \"husk\" without emitter; the emitters of particle "
+                "effect \"empty\": none (no particles)"}},
         {"an element name with a typo", [] { EXPECT_TRUE(g_pLevelMan->LoadLocationPack("typo")); },
             [] {
                 EXPECT_NE(Object("typo", "layer/a"), nullptr);
@@ -872,11 +895,60 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Locations/keys/location.xml:10: unknown element <FLOT_KEY> in <KEYS> (skipped)",
                 "Locations/keys/location.xml:11: <COLOR_KEY> in the keys of <FLOAT_PROPERTY> \"rock\", which takes "
                 "only <FLOAT_KEY> (skipped)"}},
+        // An animation plays for its duration: one without it, or with 0 or
+        // less, stays at its start however far its keys, frames or parts go
+        // (told at its element, inside a composite too). Keys at 0 s alone
+        // take no time, and keys past a duration are no mistake here.
+        {"animations whose keys, frames or parts go past a duration of 0",
+            [this] {
+                m_game->WriteAsset("Locations/spans/location.xml",
+                    Location("spans",
+                        "<SPRITE name=\"boat\">\n<ANIMATIONS>\n"
+                        "<FLOAT_PROPERTY name=\"rock\" property=\"angle\" duration=\"0\">\n"
+                        "<KEYS><FLOAT_KEY time=\"0\" value=\"0\"/><FLOAT_KEY time=\"1\" value=\"1\"/></KEYS>\n"
+                        "</FLOAT_PROPERTY>\n"
+                        "<FLOAT_PROPERTY name=\"tilt\" property=\"angle\">\n"
+                        "<KEYS><FLOAT_KEY time=\"0.5\" value=\"1\"/></KEYS>\n</FLOAT_PROPERTY>\n"
+                        "<FLOAT_PROPERTY name=\"set\" property=\"angle\">\n"
+                        "<KEYS><FLOAT_KEY time=\"0\" value=\"1\"/></KEYS>\n</FLOAT_PROPERTY>\n"
+                        "<MOVE name=\"drift\" property=\"position\" duration=\"2\">\n"
+                        "<KEYS><VECTOR2_KEY time=\"4\" value=\"1;1\"/></KEYS>\n</MOVE>\n"
+                        "<FRAMESEQUENCE name=\"flag\" property=\"default\" duration=\"-1\">\n"
+                        "<FRAMES><F texture=\"stone\"/><F texture=\"stone\"/></FRAMES>\n</FRAMESEQUENCE>\n"
+                        "<COMPOSITE name=\"trip\" duration=\"0\">\n<INTERNAL>\n<ANIMATIONS>\n"
+                        "<FLOAT_PROPERTY name=\"turn\" property=\"angle\" duration=\"1\">\n"
+                        "<KEYS><FLOAT_KEY time=\"1\" value=\"1\"/></KEYS>\n</FLOAT_PROPERTY>\n"
+                        "<FLOAT_PROPERTY name=\"lean\" property=\"angle\">\n"
+                        "<KEYS><FLOAT_KEY time=\"1\" value=\"1\"/></KEYS>\n</FLOAT_PROPERTY>\n</ANIMATIONS>\n"
+                        "<ANIM_OFFSETS><E animation=\"turn\" offset=\"2\"/><E animation=\"lean\" offset=\"0\"/></ANIM_OFFSETS>\n"
+                        "</INTERNAL>\n</COMPOSITE>\n</ANIMATIONS>\n</SPRITE>\n"));
+                EXPECT_TRUE(g_pLevelMan->LoadLocationPack("spans"));
+            },
+            [] {
+                ASSERT_NE(Object("spans", "layer/boat"), nullptr);
+                const CAnimationSet& set = Object("spans", "layer/boat")->GetAnimationSet();
+                for (const auto& [name, duration] : {std::pair{"rock", 0.0f}, {"tilt", 0.0f}, {"set", 0.0f},
+                         {"drift", 2.0f}, {"flag", -1.0f}, {"trip", 0.0f}}) {
+                    ASSERT_NE(set.Find(name), nullptr) << name;
+                    EXPECT_EQ(set.Find(name)->GetDuration(), duration) << name;
+                }
+            },
+            {"Locations/spans/location.xml:6: duration \"0\" of <FLOAT_PROPERTY> \"rock\", whose keys go to 1 s: an "
+             "animation plays for its duration (it stays at its start)",
+                "Locations/spans/location.xml:9: <FLOAT_PROPERTY> \"tilt\" without duration, whose keys go to 0.5 s: "
+                "an animation plays for its duration (it stays at its start)",
+                "Textures/stone.png: file of texture \"stone\" not found (drawn without a texture)",
+                "Locations/spans/location.xml:18: duration \"-1\" of <FRAMESEQUENCE> \"flag\", whose 2 frames are "
+                "spread over it: an animation plays for its duration (it stays at its start)",
+                "Locations/spans/location.xml:27: <FLOAT_PROPERTY> \"lean\" without duration, whose keys go to 1 s: an "
+                "animation plays for its duration (it stays at its start)",
+                "Locations/spans/location.xml:21: duration \"0\" of <COMPOSITE> \"trip\", whose parts go to 3 s: an "
+                "animation plays for its duration (it stays at its start)"}},
         {"keys without time",
             [this] {
                 m_game->WriteAsset("Locations/untimed/location.xml",
                     Location("untimed",
-                        "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<FLOAT_PROPERTY name=\"rock\" property=\"angle\">\n"
+                        "<SPRITE name=\"boat\">\n<ANIMATIONS>\n<FLOAT_PROPERTY name=\"rock\" property=\"angle\" duration=\"1\">\n"
                         "<KEYS>\n<FLOAT_KEY time=\"1\" value=\"1\"/>\n<FLOAT_KEY value=\"2\"/>\n</KEYS>\n"
                         "</FLOAT_PROPERTY>\n<MOVE name=\"sail\" property=\"position\">\n<KEYS>\n"
                         "<VECTOR2_KEY tme=\"1\" value=\"1;2\"/>\n</KEYS>\n</MOVE>\n</ANIMATIONS>\n</SPRITE>\n"));
@@ -1003,6 +1075,32 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "calls.lua:10: player \"Nobody\" given to profile.setCurrent names no player (no player current; a "
                 "save or load then says \"Profile does not exists\")",
                 "calls.lua:11: level \"\" given to level.load names no level (nothing loaded)"}},
+        // A save's file name in place of its name is taken as the name of
+        // another save, whose file ends in ".sav.sav", as before.
+        {"save functions given a save's file name",
+            [] {
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("saved.lua",
+                    "-- saved.lua\nprofile.create(\"Sam\")\nprofile.setCurrent(\"Sam\")\ngame.saveState(\"slot\")\n")}));
+                g_pSaveMan->ProcessRequest();
+                EXPECT_TRUE(g_pLuaMan->RunScriptFiles({CScriptFile("names.lua",
+                    "-- names.lua\nexists = game.isSaveExists(\"slot.sav\")\ngame.deleteSave(\"slot.SAV\")\n"
+                    "screen = pcall(game.getLoaderScreen, \"slot.sav\")\ngame.saveState(\"slot.sav\")\n")}));
+                g_pSaveMan->ProcessRequest();
+            },
+            [] {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("assert(exists == false and screen == false)"));
+                EXPECT_TRUE(g_pSaveMan->SaveExists("slot"));
+                EXPECT_TRUE(g_pSaveMan->SaveExists("slot.sav"));
+            },
+            {"names.lua:2: game.isSaveExists(\"slot.sav\") names the save by its file's name: a save's name leaves out "
+             "the \".sav\" that the engine adds (taken as the save \"slot.sav\", whose file is slot.sav.sav)",
+                "names.lua:3: game.deleteSave(\"slot.SAV\") names the save by its file's name: a save's name leaves "
+                "out the \".sav\" that the engine adds (taken as the save \"slot.SAV\", whose file is slot.SAV.sav)",
+                "names.lua:4: game.getLoaderScreen(\"slot.sav\") names the save by its file's name: a save's name "
+                "leaves out the \".sav\" that the engine adds (taken as the save \"slot.sav\", whose file is "
+                "slot.sav.sav)",
+                "names.lua:5: game.saveState(\"slot.sav\") names the save by its file's name: a save's name leaves out "
+                "the \".sav\" that the engine adds (taken as the save \"slot.sav\", whose file is slot.sav.sav)"}},
         // Each font tells each character it lacks once, however often the
         // text is laid out, with the line of text it was first met in (cut
         // to some 60 characters around it); a control character is left out
@@ -1289,27 +1387,36 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Locale/localeTable.xml:6: unknown element <Cel> in <Row> (skipped; the cells after it move one column "
                 "left)"}},
         // The reader leaves out an "&" that begins no entity; written as an
-        // entity, in a CDATA section or outside the cells it is no mistake.
-        // The line quotes some 60 bytes around it, on whole characters.
+        // entity, in a CDATA section (also after a ">" there) or outside the
+        // cells (in a comment between rows, in a row beside its cells, after
+        // a zero byte, where the reader's text ends) it is no mistake. Its
+        // line counts "\r\n" and "\n\r" as one line break, as is a lone
+        // "\r". The line quotes some 60 bytes around it, on whole characters.
+        // (ExcelXmlTableTest holds the other rules of the walk.)
         {"an \"&\" in the locale table that begins no entity",
             [this] {
                 m_game->WriteAsset("Locale/localeTable.xml",
                     LocaleTable(Row("tom", "Tom & Jerry") + Row("nbsp", "a&nbsp;b&")
                         + Row("fine", "R&amp;D &lt;&#38;&#x26;&quot;&apos;&gt;")
-                        + Row("salt", "<![CDATA[Salt & pepper]]>") + Row("two", "one\r\n& two")
+                        + Row("salt", "<![CDATA[1 > 0 & Salt & pepper]]>") + Row("two", "one\r\n& two")
                         + "<!-- Tom & Jerry -->\n"
                         + Row("long",
                             "\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
                             "\u00fc\u00fc\u00fc\u00fc & "
-                                + std::string(40, 'b'))));
+                                + std::string(40, 'b'))
+                        + "<Row>R & D<Cell><Data>rd</Data></Cell><Cell><Data>R and D</Data></Cell></Row>\n"
+                        + Row("three", "one\n\r\r& three"))
+                        + std::string(1, '\0') + "<Row><Cell><Data>Tom & Jerry</Data></Cell></Row>\n");
                 EXPECT_TRUE(ReloadLocaleTable());
             },
             [] {
                 EXPECT_EQ(g_pTextMan->FindText("tom"), WString(u"Tom  Jerry"));
                 EXPECT_EQ(g_pTextMan->FindText("nbsp"), WString(u"anbsp;b"));
                 EXPECT_EQ(g_pTextMan->FindText("fine"), WString(u"R&D <&&\"'>"));
-                EXPECT_EQ(g_pTextMan->FindText("salt"), WString(u"Salt & pepper"));
+                EXPECT_EQ(g_pTextMan->FindText("salt"), WString(u"1 > 0 & Salt & pepper"));
                 EXPECT_EQ(g_pTextMan->FindText("two"), WString(u"one  two"));
+                EXPECT_EQ(g_pTextMan->FindText("rd"), WString(u"R and D"));
+                EXPECT_EQ(g_pTextMan->FindText("three"), WString(u"one  three"));
             },
             {"Locale/localeTable.xml:4: \"&\" in the text \"Tom & Jerry\" of a <Cell> begins no entity: an \"&\" of a "
              "text is written &amp; (left out of the text)",
@@ -1320,7 +1427,9 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 "Locale/localeTable.xml:11: \"&\" in the text \"...\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc\u00fc"
                 "\u00fc\u00fc & "
                     + std::string(28, 'b')
-                    + "...\" of a <Cell> begins no entity: an \"&\" of a text is written &amp; (left out of the text)"}},
+                    + "...\" of a <Cell> begins no entity: an \"&\" of a text is written &amp; (left out of the text)",
+                "Locale/localeTable.xml:15: \"&\" in the text \"one & three\" of a <Cell> begins no entity: an \"&\" of "
+                "a text is written &amp; (left out of the text)"}},
         {"two text styles of one name",
             [this] {
                 m_game->WriteAsset("Text/TextStyles.xml",
@@ -1333,6 +1442,41 @@ TEST_F(AuthorMistakesTest, EachMistakePrintsOneLineAndTheGameGoesOn)
                 EXPECT_EQ(g_pTextMan->FindTextStyle("title")->GetColor(), Color(1, 2, 3, 255));
             },
             {"Text/TextStyles.xml:4: text style \"title\" given twice, first at line 2 (the first one used)"}},
+        // Each text is read as before: U+FFFD for each byte that is no UTF-8.
+        {"texts of the locale table that are not UTF-8",
+            [this] {
+                m_game->WriteAsset("Locale/localeTable.xml",
+                    LocaleTable(Row("words", "W\xE4rter") + Row("fine", "W\xC3\xB6rter")
+                        + Row("long", std::string(40, 'a') + "\xFC\n" + std::string(40, 'b')) + Row("cut\xC3", "end")));
+                EXPECT_TRUE(ReloadLocaleTable());
+            },
+            [] {
+                EXPECT_EQ(g_pTextMan->FindText("words"), WString(u"W\uFFFDrter"));
+                EXPECT_EQ(g_pTextMan->FindText("fine"), WString(u"W\u00F6rter"));
+            },
+            {"Locale/localeTable.xml:4: the text \"W\\xE4rter\" of a <Cell> holds the byte \\xE4, which is no UTF-8: "
+             "save the table as UTF-8, not as Windows-1252 or another code page (read as U+FFFD)",
+                "Locale/localeTable.xml:6: the text \"..." + std::string(30, 'a') + "\\xFC " + std::string(28, 'b')
+                    + "...\" of a <Cell> holds the byte \\xFC, which is no UTF-8: save the table as UTF-8, not as "
+                      "Windows-1252 or another code page (read as U+FFFD)",
+                "Locale/localeTable.xml:8: the text \"cut\\xC3\" of a <Cell> holds the byte \\xC3, which is no UTF-8: "
+                "save the table as UTF-8, not as Windows-1252 or another code page (read as U+FFFD)"}},
+        // No XML file is read from UTF-16, whichever way round its bytes
+        // stand; the line says so in place of the parser's "Error document
+        // empty.".
+        {"resource lists saved as UTF-16 with their byte order mark",
+            [this] {
+                m_game->WriteAsset("textures.xml",
+                    Utf16("<TEXTURES>\n<T ID=\"stone\" path=\"Textures/stone.png\"/>\n</TEXTURES>\n", true));
+                m_game->WriteAsset("fonts.xml", Utf16("<FONTS/>\n", false));
+                EXPECT_FALSE(g_pTextureMan->LoadList("textures.xml"));
+                EXPECT_FALSE(g_pFontMan->LoadList("fonts.xml"));
+            },
+            [] {},
+            {"textures.xml: file saved as UTF-16 (it begins with the byte order mark FF FE), and the engine reads XML "
+             "files as UTF-8 only: save it as UTF-8 (file not read)",
+                "fonts.xml: file saved as UTF-16 (it begins with the byte order mark FE FF), and the engine reads XML "
+                "files as UTF-8 only: save it as UTF-8 (file not read)"}},
         {"an ID listed twice in the locale table",
             [this] {
                 m_game->WriteAsset("Locale/localeTable.xml",
@@ -1426,37 +1570,39 @@ TEST_F(AuthorMistakesTest, AnAttributeOfTheApplicationFileThatNothingReads)
 }
 
 // config.xml and the application file are read as the application starts:
-// each case starts it again on its own files. A config.xml missing or
-// without CONFIG is told once the first content is known, which the
-// command line may still give.
+// each case starts it again on its own files. A config.xml without CONFIG
+// is told once the first content is known, which the command line may
+// still give.
 TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
 {
-    const std::string folder = m_game->ProgramFolder().string() + "/";
     const std::string nothing = "defaults used; no start_GUI, start_location or start_level, so nothing started";
+    const char* const settingsOnly = "<GAME>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n";
     const struct {
         const char* mistake;
-        const char* config; // null: no config.xml
+        const char* config;
         std::string application;
         std::vector<std::string> arguments;
         std::function<void()> check; // what the engine does, as before
         std::vector<std::string> lines;
     } cases[] = {
-        {"config.xml missing", nullptr, "", {"q"}, [] { EXPECT_EQ(g_pConfigMan->GetPersonalFolderName(), "Kelm"); },
-            {"config.xml: not found in " + folder + " (" + nothing + ")"}},
-        {"config.xml missing, a level given on the command line", nullptr, "", {"q", "level=given"},
+        // A root that holds only SETTINGS: the CONFIG keys keep their
+        // defaults. (A config.xml that is not read ends the start at once:
+        // see config_test.)
+        {"config.xml without CONFIG", settingsOnly, "", {"q"},
+            [] { EXPECT_EQ(g_pConfigMan->GetPersonalFolderName(), "Kelm"); },
+            {"config.xml:1: no <CONFIG> in the root <GAME> (" + nothing + ")"}},
+        {"config.xml without CONFIG, a level given on the command line", settingsOnly, "", {"q", "level=given"},
             [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), "given"); },
-            {"config.xml: not found in " + folder + " (defaults used)"}},
+            {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used)"}},
         // Any argument takes the place of the configured start.
-        {"config.xml missing, a first argument that names nothing to start", nullptr, "", {"q", "windowed"},
+        {"config.xml without CONFIG, a first argument that names nothing to start", settingsOnly, "", {"q", "windowed"},
             [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml: not found in " + folder
-                + " (defaults used; the first argument \"windowed\" is not level=, location= or gui= with a name, "
-                  "so nothing started)"}},
-        {"config.xml missing, a misspelt kind of start on the command line", nullptr, "", {"q", "levle=given"},
-            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml: not found in " + folder
-                + " (defaults used; the first argument \"levle=given\" is not level=, location= or gui= with a name, "
-                  "so nothing started)"}},
+            {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used; the first argument \"windowed\" is not "
+             "level=, location= or gui= with a name, so nothing started)"}},
+        {"config.xml without CONFIG, a misspelt kind of start on the command line", settingsOnly, "",
+            {"q", "levle=given"}, [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
+            {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used; the first argument \"levle=given\" is not "
+             "level=, location= or gui= with a name, so nothing started)"}},
         {"config.xml without its root", "<CONFIG start_level=\"given\"/>\n<SETTINGS/>\n", "", {"q"},
             [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
             {"config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root element (" + nothing
@@ -1529,9 +1675,7 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
         SCOPED_TRACE(c.mistake);
         m_app.reset();
         apptest::ForgetWindowClass();
-        std::filesystem::remove(m_game->ProgramFolder() / "config.xml");
-        if (c.config != nullptr)
-            apptest::WriteBytes(m_game->ProgramFolder() / "config.xml", c.config);
+        apptest::WriteBytes(m_game->ProgramFolder() / "config.xml", c.config);
         std::filesystem::remove(m_game->ProgramFolder() / "Assets" / "Application" / "Application.xml");
         if (!c.application.empty())
             m_game->WriteAsset("Application/Application.xml", c.application);

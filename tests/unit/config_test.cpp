@@ -45,7 +45,6 @@ protected:
 TEST_F(ConfigTest, NoFileGivesEveryDefault)
 {
     CConfigMan config(folder);
-    EXPECT_TRUE(config.Init());
     EXPECT_EQ(config.GetTitle(), u"");
     EXPECT_EQ(config.GetAssetsPath(), folder + "Assets/");
     EXPECT_EQ(config.GetPersonalFolderName(), "Kelm");
@@ -108,14 +107,55 @@ TEST_F(ConfigTest, EveryConfigKey)
     EXPECT_TRUE(config.GetDefaultSettings().IsFullscreen());
 }
 
-TEST_F(ConfigTest, MalformedOrEmptyFilesKeepTheDefaults)
+// A config.xml that is not read keeps every default, and the manager does
+// not start: the player is told why in a box, and the author also gets the
+// parser's line. One that is read starts, whatever it lacks.
+TEST_F(ConfigTest, AFileThatIsNotReadStopsTheStart)
 {
-    for (const char* text : {"<GAME><CONFIG start_GUI=\"menu\"></GAME>", "", "just text", "<GAME/>"}) {
-        WriteConfig(text);
+    const struct {
+        const char* form;
+        const char* text; // null: no config.xml
+        std::string box;  // "": the manager starts
+        std::string line; // the parser's, on standard error before the box's
+    } cases[] = {
+        {"missing", nullptr, "config.xml not found in " + folder, ""},
+        {"an attribute written twice",
+            "<GAME>\n<CONFIG start_GUI=\"menu\"\n  personal_folder_name=\"A\" personal_folder_name=\"B\"/>\n</GAME>\n",
+            "Error parsing config.xml", "config.xml:3: Error parsing Element. (file not read)"},
+        {"cut short", "<GAME><CONFIG start_GUI=\"menu\"></GAME>", "Error parsing config.xml",
+            "config.xml:1: Error reading end tag. (file not read)"},
+        {"empty", "", "Error parsing config.xml", "config.xml: Error document empty. (file not read)"},
+        {"text without elements", "just text", "Error parsing config.xml",
+            "config.xml: Error document empty. (file not read)"},
+        {"a declaration and a comment only", "<?xml version=\"1.0\"?>\n<!-- <GAME/> -->\n",
+            "No root element in config.xml", ""},
+        {"a root without CONFIG", "<GAME/>", "", ""},
+        {"CONFIG as the root", "<CONFIG start_GUI=\"menu\"/>", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        fs::remove(folder + "config.xml");
+        if (c.text != nullptr)
+            WriteConfig(c.text);
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
         CConfigMan config(folder);
-        EXPECT_EQ(config.GetStartGUI(), "") << text;
-        EXPECT_EQ(config.GetAssetsPath(), folder + "Assets/") << text;
-        EXPECT_EQ(config.GetSettings().GetXRes(), 1024) << text;
+        const bool started = config.Init();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, c.box.empty());
+        EXPECT_EQ(config.GetNotReadText(), c.box);
+        if (c.box.empty()) {
+            EXPECT_TRUE(sim::MessageBoxes().empty());
+        } else {
+            ASSERT_EQ(sim::MessageBoxes().size(), 1u);
+            EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
+            EXPECT_EQ(sim::MessageBoxes()[0].text, c.box);
+        }
+        EXPECT_EQ(printed, (c.line.empty() ? "" : c.line + "\n") + (c.box.empty() ? "" : "Panic: " + c.box + "\n"));
+        EXPECT_EQ(config.GetStartGUI(), "");
+        EXPECT_EQ(config.GetPersonalFolderName(), "Kelm");
+        EXPECT_EQ(config.GetAssetsPath(), folder + "Assets/");
+        EXPECT_EQ(config.GetSettings().GetXRes(), 1024);
     }
 }
 

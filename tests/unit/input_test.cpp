@@ -27,9 +27,14 @@ public:
     bool OnMouseDown(u32 b) override { return Log("down " + std::to_string(b)); }
     bool OnMouseUp(u32 b) override
     {
-        // As a button that changes the screen when it is let go.
+        // As a button that changes the screen when it is let go, or one
+        // that opens a screen and closes it again at once.
         if (changeScreenOnUp)
-            g_pInput->NoteScreenChange();
+            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "screen " + std::to_string(++screens));
+        if (flickerScreenOnUp) {
+            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "notice");
+            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "");
+        }
         return Log("up " + std::to_string(b));
     }
     bool OnMouseMove() override { return Log("move"); }
@@ -42,6 +47,8 @@ public:
     std::vector<std::string> log;
     bool consume = false;
     bool changeScreenOnUp = false;
+    bool flickerScreenOnUp = false;
+    int screens = 0;
 
 private:
     bool Log(const std::string& entry)
@@ -166,33 +173,89 @@ TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDropped)
     }
 }
 
-// A press that comes in the frame after its screen changed (here by the
-// release before it) is dropped with its release; a screen changed before
-// the frame looked under the pointer drops nothing.
-TEST_F(InputMessageTest, APressAfterTheScreenChangedInItsFrameIsDropped)
+// A press, a key or a character given before the frame that first showed
+// the latest screen change reaches nothing: given in the frame of the
+// change after it (here a release that changes the screen), or polled in a
+// later frame but given before that frame showed (a slow frame, a loading
+// screen). Its release and the repeats of a dropped key are dropped too,
+// yet it counts as the player's activity. Given once the frame showed, the
+// same input acts at once.
+TEST_F(InputMessageTest, InputGivenBeforeItsScreenShowedIsDropped)
 {
-    struct Case {
+    struct Input {
         const char* name;
-        UINT down;
-        UINT up;
-        bool changeInFrame;
-        Events expected;
+        std::vector<MSG> messages; // as the player gives it
+        Events acted;
+        bool resetsIdle;
     };
-    const Case cases[] = {
-        {"left, changed in the frame", WM_LBUTTONDOWN, WM_LBUTTONUP, true, {"down 1", "click 1", "up 1"}},
-        {"right, changed in the frame", WM_RBUTTONDOWN, WM_RBUTTONUP, true, {"down 2", "click 2", "up 2"}},
-        {"left, changed before the frame", WM_LBUTTONDOWN, WM_LBUTTONUP, false,
-            {"down 1", "click 1", "up 1", "down 1", "click 1", "up 1"}},
+    const Input inputs[] = {
+        {"left press", {Msg(WM_LBUTTONDOWN), Msg(WM_LBUTTONUP)}, {"down 1", "click 1", "up 1"}, true},
+        {"right press", {Msg(WM_RBUTTONDOWN), Msg(WM_RBUTTONUP)}, {"down 2", "click 2", "up 2"}, true},
+        {"key with a repeat", {Msg(WM_KEYDOWN, VK_RETURN), Msg(WM_KEYDOWN, VK_RETURN), Msg(WM_KEYUP, VK_RETURN)},
+            {"keydown 13", "char 13", "keydown 13", "char 13", "keyup 13"}, true},
+        {"character", {Msg(WM_CHAR, 'a')}, {"char 97"}, false},
     };
-    for (const Case& c : cases) {
-        if (!c.changeInFrame)
-            g_pInput->NoteScreenChange();
-        m_recorder.changeScreenOnUp = c.changeInFrame;
-        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up), Msg(c.down), Msg(c.up)}), c.expected) << c.name;
-        m_recorder.changeScreenOnUp = false;
-        EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
-        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next frame's press acts";
+    enum class When { SameFrame, LaterFrameGivenBefore, LaterFrameGivenAfter };
+    const struct {
+        const char* name;
+        When when;
+    } times[] = {{"in the frame of the change", When::SameFrame},
+        {"polled later, given before the frame showed", When::LaterFrameGivenBefore},
+        {"given once the frame showed", When::LaterFrameGivenAfter}};
+    const Events change = {"down 1", "click 1", "up 1"};
+    for (const Input& input : inputs) {
+        for (const auto& time : times) {
+            SCOPED_TRACE(std::string(input.name) + ", " + time.name);
+            Deliver({});
+            const DWORD before = GetPresentCount();
+            m_recorder.changeScreenOnUp = true;
+            std::vector<MSG> frame = {Msg(WM_LBUTTONDOWN), Msg(WM_LBUTTONUP)};
+            if (time.when == When::SameFrame)
+                frame.insert(frame.end(), input.messages.begin(), input.messages.end());
+            Events seen = Deliver(frame);
+            m_recorder.changeScreenOnUp = false;
+            m_recorder.log.clear();
+            for (const MSG& m : input.messages) {
+                if (time.when == When::LaterFrameGivenBefore)
+                    sim::PostTestMessageSeen(Window(), m.message, m.wParam, m.lParam, before);
+                else if (time.when == When::LaterFrameGivenAfter)
+                    sim::PostTestMessage(Window(), m.message, m.wParam, m.lParam);
+            }
+            if (time.when != When::SameFrame)
+                g_pTimeMan->SetIdleTime(100.0);
+            m_application->Tick();
+            seen.insert(seen.end(), m_recorder.log.begin(), m_recorder.log.end());
+            Events expected = change;
+            if (time.when == When::LaterFrameGivenAfter)
+                expected.insert(expected.end(), input.acted.begin(), input.acted.end());
+            EXPECT_EQ(seen, expected);
+            if (time.when != When::SameFrame) {
+                EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, input.resetsIdle) << "activity";
+            }
+            EXPECT_EQ(g_pInput->GetButtons(), 0u);
+            EXPECT_FALSE(g_pInput->IsKeyDown(VK_RETURN));
+            // Nothing stays dropped: the next input acts.
+            Events next = Deliver(input.messages);
+            EXPECT_EQ(next, input.acted) << "the next input";
+        }
     }
+}
+
+// A screen that comes and goes again before a frame shows it (a notice
+// opened and closed in one frame) shows the player nothing new: the input
+// that follows acts, in that frame and polled in the next.
+TEST_F(InputMessageTest, AScreenThatCameAndWentUnshownHoldsNoInputBack)
+{
+    Deliver({});
+    const DWORD before = GetPresentCount();
+    m_recorder.flickerScreenOnUp = true;
+    const Events seen = Deliver({Msg(WM_LBUTTONDOWN), Msg(WM_LBUTTONUP), Msg(WM_KEYDOWN, VK_SPACE)});
+    m_recorder.flickerScreenOnUp = false;
+    EXPECT_EQ(seen, (Events{"down 1", "click 1", "up 1", "keydown 32", "char 32"}));
+    m_recorder.log.clear();
+    sim::PostTestMessageSeen(Window(), WM_RBUTTONDOWN, 0, 0, before);
+    m_application->Tick();
+    EXPECT_EQ(m_recorder.log, (Events{"down 2", "click 2"}));
 }
 
 TEST_F(InputMessageTest, InputKeepsTheCursorKeysButtonsAndIdleTime)
@@ -231,6 +294,9 @@ TEST_F(InputMessageTest, InputKeepsTheCursorKeysButtonsAndIdleTime)
 
 TEST_F(InputMessageTest, PressResultIsConsumedWhenEitherEventIs)
 {
+    // Given once the frame showed the screens.
+    m_application->Tick();
+    g_pInput->SetInputSeen(GetPresentCount());
     m_recorder.consume = true;
     EXPECT_TRUE(g_pInput->OnMouseDown(1));
     EXPECT_EQ(m_recorder.log, (Events{"down 1", "click 1"}));

@@ -567,9 +567,12 @@ TEST_F(LuaManTest, ReaderFormsByCase)
         {"", "utility.degToRad({})", "0"},
         {"", "utility.round('2.75', 1)", "2.8"},
         {"", "utility.round(true, 'x')", "0"},
-        {"", "select(2, pcall(utility.degToRad))", "Invalid number of arguments"},
-        {"", "select(2, pcall(utility.degToRad, 1, 2))", "Invalid number of arguments"},
-        {"", "select(2, pcall(utility.round, 1, 2, 3))", "Invalid number of arguments"},
+        {"", "select(2, pcall(utility.degToRad))",
+            "utility.degToRad: Invalid number of arguments (1 expected, 0 given)"},
+        {"", "select(2, pcall(utility.degToRad, 1, 2))",
+            "utility.degToRad: Invalid number of arguments (1 expected, 2 given)"},
+        {"", "select(2, pcall(utility.round, 1, 2, 3))",
+            "utility.round: Invalid number of arguments (1 or 2 expected, 3 given)"},
     };
     for (const Case& c : calls)
         EXPECT_EQ(Global(c.argument), c.expected) << c.argument;

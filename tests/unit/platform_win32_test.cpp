@@ -291,6 +291,31 @@ TEST_F(Files, AMissingPartNamesTheFirstListedEntryEqualButForCase)
     }
 }
 
+// A relative path resolves from the working folder as an absolute one does,
+// its first part too, and a folder listed by a relative pattern is the
+// working folder's.
+TEST_F(Files, ARelativePathResolvesFromTheWorkingFolder)
+{
+    WriteText("Data/Sub/File.TXT", "hello");
+    WriteText("Top.txt", "top");
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        ~WorkingFolder() { fs::current_path(before); }
+    } restore;
+    fs::current_path(root_);
+    EXPECT_EQ(win32::ResolvePath("data\\sub\\file.txt"), "Data/Sub/File.TXT");
+    EXPECT_EQ(win32::ResolvePath("TOP.TXT"), "Top.txt");
+    EXPECT_EQ(win32::ResolvePath("./data/SUB/"), "./Data/Sub/");
+    EXPECT_EQ(win32::ResolvePath("none/data"), "none/data");
+    EXPECT_EQ(GetFileAttributesA("DATA/sub/FILE.txt"), FILE_ATTRIBUTE_NORMAL);
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA("*.TXT", &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(data.cFileName), "Top.txt");
+    EXPECT_FALSE(FindNextFileA(find, &data));
+    EXPECT_TRUE(FindClose(find));
+}
+
 TEST_F(Files, MissingEntriesAndFolderErrors)
 {
     SetLastError(0);

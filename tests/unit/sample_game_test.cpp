@@ -6,10 +6,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,6 +27,7 @@
 #include "game/CPack.h"
 #include "gui/CGUIMan.h"
 #include "platform/d3d9/D3D9Recording.h"
+#include "platform/win32/Internal.h"
 #include "platform/win32/Simulation.h"
 #include "render/CFontMan.h"
 #include "render/CMagicParticleSystemMan.h"
@@ -63,11 +68,11 @@ protected:
 
     // The scripts find config.xml beside the program among the files the
     // process maps, where the simulated program is not: they are pointed at
-    // its folder.
+    // its folder, and forget the folder they looked for at the start.
     void PointScriptsAtProgramFolder() const
     {
-        ASSERT_TRUE(g_pLuaMan->ExecuteString(
-            "saveFiles.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.programFolder = function() return '"
+            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget()"));
     }
 
     void TearDown() override
@@ -221,8 +226,10 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 // Saves made by earlier versions of the sample: before the saves held a
 // version (earlier_version), those of the last release (last_release,
 // version 2, made by commit 267d39b: "Player" started over, found the boat
-// and saved to slot 1) and those of version 3 (version_3, made the same way
-// by commit 66f48b2), whose scripts this version's changed. A save holds the code
+// and saved to slot 1) and those of versions 3 and 4 (version_3, made the
+// same way by commit 66f48b2; version_4, the same steps played by this
+// test's game with the scripts of commit 1d6958d), whose scripts this
+// version's changed. A save holds the code
 // of its version, which this version's application handlers cannot run
 // with: such a save is told as one of another version in every list and is
 // never loaded. The game goes on as it was, its own saves load, standard
@@ -355,7 +362,8 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SampleEarlierSaveTest,
-    testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}, EarlierSaves{"version_3", 3}),
+    testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}, EarlierSaves{"version_3", 3},
+        EarlierSaves{"version_4", 4}),
     [](const testing::TestParamInfo<EarlierSaves>& info) { return std::string(info.param.folder); });
 
 namespace {
@@ -681,14 +689,57 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
     fs::remove(folder / "slot2.sav");
 }
 
+namespace {
+
+// A form of config.xml, and the personal folder the engine takes for it.
+struct ConfigForm {
+    const char* what;
+    const char* config;         // inside the root element, before SETTINGS
+    const char* folder;         // the engine's personal folder; nullptr: the scripts refuse
+    const char* prolog = "";    // before the root element
+    const char* made = nullptr; // a folder there before the start
+};
+const char* const kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const ConfigForm kConfigForms[] = {
+    {"plain name", R"(<CONFIG personal_folder_name="Sample"/>)", "Sample"},
+    {"non-ASCII with a space",
+        "<CONFIG personal_folder_name=\"\xC3\x9C"
+        "ber Spiel\"/>",
+        "\xC3\x9C"
+        "ber Spiel"},
+    {"none", R"(<CONFIG language="en"/>)", "Kelm"},
+    {"entity", R"(<CONFIG personal_folder_name="Tom &amp; Jerry"/>)", "Tom & Jerry"},
+    {"quoted > before", R"(<CONFIG title="Lantern > Keeper" personal_folder_name="Lantern"/>)", "Lantern"},
+    {"commented out",
+        R"(<!-- <CONFIG personal_folder_name="Old"/> -->
+           <CONFIG start_GUI="" personal_folder_name = 'Current'/>)",
+        "Current"},
+    {"letter case over the folder", R"(<CONFIG personal_folder_name="SAMPLE"/>)", "Sample", "", "Sample"},
+    {"reference beyond ASCII", R"(<CONFIG personal_folder_name="Caf&#233;"/>)", "Caf\xE9"},
+    {"a DOCTYPE", R"(<CONFIG personal_folder_name="Typed"/>)", "Typed", "<!DOCTYPE QUORVANE>"},
+    {"a tab in the name", "<CONFIG personal_folder_name=\"Tab\tName\"/>", "Tab\tName"},
+    {"a processing instruction holding >",
+        R"(<?old > <CONFIG personal_folder_name="Inner"/> ?><CONFIG personal_folder_name="Outer"/>)", "Inner"},
+    {"a byte C2-F4 before < in a file of UTF-8",
+        "\xE9<CONFIG personal_folder_name=\"Swallowed\"/><CONFIG personal_folder_name=\"Second\"/>", "Second", kUtf8},
+    {"a byte C2-F4 before &amp; in the name in a file of UTF-8", "<CONFIG personal_folder_name=\"Caf\xE9&amp;Co\"/>",
+        "Caf\xE9&amp;Co", kUtf8},
+    {"17 letters in another case over the folder", R"(<CONFIG personal_folder_name="SEVENTEENLETTERAB"/>)", nullptr, "",
+        "SeventeenLetterAB"},
+};
+
+class SampleConfigFormTest : public SampleGameTest, public testing::WithParamInterface<ConfigForm> {};
+
+} // namespace
+
 // The scripts find the players' files in the personal folder the engine
 // uses, for each form of config.xml the engine reads: they read the very
 // autosave the engine wrote, and "Continue as this player" (another player
-// current) loads it. Where the scripts cannot read config.xml as the
-// engine does, they find no folder, and "Continue as this player" says
-// so and changes no file. Each form is a new start of the game in the same
-// data folder: the letter case row finds the player made under "Sample".
-TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
+// current) loads it. Where the engine does not confirm the folder the
+// scripts take, they find no folder, and "Continue as this player" says
+// so and changes no file. Each form is a start of the game of its own; the letter case rows
+// find a folder made before under another spelling.
+TEST_P(SampleConfigFormTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
     auto advance = [this](double seconds) {
@@ -703,82 +754,75 @@ TEST_F(SampleGameTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
             bytes[entry.path().string()] = entry.is_regular_file() ? apptest::ReadBytes(entry.path()) : "folder";
         return bytes;
     };
-    struct Form {
-        const char* what;
-        const char* config; // inside the root element, before SETTINGS
-        const char* folder; // the engine's personal folder; nullptr: the scripts refuse
-    };
-    const Form forms[] = {
-        {"plain name", R"(<CONFIG personal_folder_name="Sample"/>)", "Sample"},
-        {"non-ASCII with a space",
-            "<CONFIG personal_folder_name=\"\xC3\x9C"
-            "ber Spiel\"/>",
-            "\xC3\x9C"
-            "ber Spiel"},
-        {"none", R"(<CONFIG language="en"/>)", "Kelm"},
-        {"entity", R"(<CONFIG personal_folder_name="Tom &amp; Jerry"/>)", "Tom & Jerry"},
-        {"quoted > before", R"(<CONFIG title="Lantern > Keeper" personal_folder_name="Lantern"/>)", "Lantern"},
-        {"commented out",
-            R"(<!-- <CONFIG personal_folder_name="Old"/> -->
-               <CONFIG start_GUI="" personal_folder_name = 'Current'/>)",
-            "Current"},
-        {"letter case over the folder", R"(<CONFIG personal_folder_name="SAMPLE"/>)", "Sample"},
-        {"reference beyond ASCII", R"(<CONFIG personal_folder_name="Caf&#233;"/>)", nullptr},
-    };
-    for (const Form& form : forms) {
-        SCOPED_TRACE(form.what);
-        m_app.reset();
-        apptest::ForgetWindowClass();
-        apptest::WriteBytes(m_game->ProgramFolder() / "config.xml",
-            std::string("<ROOT>") + form.config + R"(<SETTINGS fullscreen="0"/></ROOT>)");
-        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
-        PointScriptsAtProgramFolder();
-        run("if not profile.exists('Ann') then profile.create('Ann') end; profile.setCurrent('Ann'); profile.save()");
-        ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-        advance(0.5);
-        run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
-        advance(4);
-        ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
-        EXPECT_EQ(apptest::LuaValue("game.isSaveExists('autosave')"), "true");
-        const bool refused = form.folder == nullptr;
-        EXPECT_EQ(apptest::LuaValue("string.find(saveFiles.bytesOfSave('autosave') or '', saveRequest.mark, 1, true)"
-                                    " ~= nil"),
-            refused ? "false" : "true");
-        if (!refused) {
-            const fs::path player = m_game->DataFolder() / form.folder / "Profiles"
-                / apptest::LuaValue("saveFiles.folderName('Ann')");
-            EXPECT_EQ(apptest::LuaValue("saveFiles.folder()"), player.generic_string() + "/");
-            // A save of the last release there is of another version.
-            fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/last_release/slot1.sav", player / "slot1.sav",
-                fs::copy_options::overwrite_existing);
-            EXPECT_EQ(apptest::LuaValue("saveVersion.refusal('slot1')"), "load_other_version");
-        }
-        run("harbour.menu(); inGame.mainMenu()");
-        advance(0.5);
-        run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
-        advance(0.2);
-        const auto before = files();
-        run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
-        advance(0.5);
-        if (refused) {
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
-                "load_unreadable");
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
-            EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-            EXPECT_TRUE(files() == before) << "a file changed";
-        } else {
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-            EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-        }
-        EXPECT_TRUE(apptest::BoxTexts().empty());
-        sim::ClearMessageBoxes();
+    const ConfigForm& form = GetParam();
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    if (form.made != nullptr)
+        fs::create_directories(m_game->DataFolder() / form.made);
+    apptest::WriteBytes(m_game->ProgramFolder() / "config.xml",
+        std::string(form.prolog) + "<ROOT>" + form.config + R"(<SETTINGS fullscreen="0"/></ROOT>)");
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    PointScriptsAtProgramFolder();
+    run("if not profile.exists('Ann') then profile.create('Ann') end; profile.setCurrent('Ann'); profile.save()");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    advance(0.5);
+    run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
+    advance(4);
+    ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
+    EXPECT_EQ(apptest::LuaValue("game.isSaveExists('autosave')"), "true");
+    const bool refused = form.folder == nullptr;
+    EXPECT_EQ(apptest::LuaValue("string.find(saveFiles.bytesOfSave('autosave') or '', saveRequest.mark, 1, true)"
+                                " ~= nil"),
+        refused ? "false" : "true");
+    if (!refused) {
+        const fs::path player = m_game->DataFolder() / form.folder / "Profiles"
+            / apptest::LuaValue("saveFiles.folderName('Ann')");
+        EXPECT_EQ(apptest::LuaValue("saveFiles.folder()"), player.generic_string() + "/");
+        // A save of the last release there is of another version.
+        fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/last_release/slot1.sav", player / "slot1.sav",
+            fs::copy_options::overwrite_existing);
+        EXPECT_EQ(apptest::LuaValue("saveVersion.refusal('slot1')"), "load_other_version");
     }
+    run("harbour.menu(); inGame.mainMenu()");
+    advance(0.5);
+    run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
+    advance(0.2);
+    const auto before = files();
+    run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
+    advance(0.5);
+    if (refused) {
+        EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_unreadable");
+        EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+        EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+        EXPECT_TRUE(files() == before) << "a file changed";
+    } else {
+        EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+        EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
+        EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+    }
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+    sim::ClearMessageBoxes();
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SampleConfigFormTest, testing::ValuesIn(kConfigForms),
+    [](const testing::TestParamInfo<ConfigForm>& info) {
+        // The description, its letters and digits joined by "_".
+        std::string name;
+        for (const char* c = info.param.what; *c != '\0'; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)) != 0)
+                name += *c;
+            else if (!name.empty() && name.back() != '_')
+                name += '_';
+        }
+        if (!name.empty() && name.back() == '_')
+            name.pop_back();
+        return name;
+    });
 
 // The noting of the save times that earlier versions kept in each player's
 // folder is gone; a temporary file of it that a killed game left goes at
-// the next start, and nothing else of the folder changes.
+// the next start, and nothing else of the folder changes but the file that
+// confirms it.
 TEST_F(SampleGameTest, ATemporaryFileOfTheEarlierTimeNotesGoesAtTheStart)
 {
     ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
@@ -794,9 +838,11 @@ TEST_F(SampleGameTest, ATemporaryFileOfTheEarlierTimeNotesGoesAtTheStart)
     // pointed at the program's folder).
     ASSERT_TRUE(
         g_pLuaMan->ExecuteString(apptest::ReadBytes(m_game->ProgramFolder() / "Assets/Application/Scripts/main.lua")));
+    // Besides, the start confirms the player's folder: that file stays.
     std::map<std::string, std::string> after;
     for (const auto& entry : fs::directory_iterator(folder))
         after[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
+    EXPECT_EQ(std::erase_if(after, [](const auto& file) { return file.first.rfind("folder-check-", 0) == 0; }), 1u);
     EXPECT_EQ(after, before);
 }
 
@@ -912,3 +958,639 @@ TEST_F(SampleGameTest, ThreeClicksInOneFrameOnASaveRowSaveOnce)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(apptest::BoxTexts().empty());
 }
+
+namespace {
+
+// The folder tests: beside the engine's folder (Sample) the data folder
+// holds folders a config.xml may name, each with the players' folders of
+// the engine's; the scripts must take none of them. Ann's autosave in the
+// engine's folder is of version 3, which no version continues; in a folder
+// of the "saves" kind Ann has an autosave of this version, in one of the
+// "players" kind none: the scripts deciding from such a folder would load
+// the other version, or start a new game over Ann's autosave.
+enum class Outcome { Agree, SampleRefuses, EngineRefuses, OtherFolder };
+
+const char* OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Agree:
+        return "agree";
+    case Outcome::SampleRefuses:
+        return "the sample refuses";
+    case Outcome::EngineRefuses:
+        return "the engine refuses";
+    case Outcome::OtherFolder:
+        return "the sample reads another folder";
+    }
+    return "?";
+}
+
+// The personal folder name the engine reads from a config.xml of that text
+// (its own reading, in a folder of its own); "" when it refuses the text:
+// a file that does not parse, or a name that is no one folder.
+std::string EnginePersonalName(const fs::path& folder, const std::string& text)
+{
+    fs::create_directories(folder);
+    apptest::WriteBytes(folder / "config.xml", text);
+    testing::internal::CaptureStderr();
+    CConfigMan config(folder.string() + "/");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string name = config.GetPersonalFolderName();
+    if (errors.find("(file not read)") != std::string::npos || name.empty() || name == "." || name == ".."
+        || name.find_first_of("/\\") != std::string::npos)
+        return "";
+    return name;
+}
+
+// The bytes of a save of this version as the scripts read its version: no
+// loader screen, the clock, then the script state holding the number.
+std::string SaveOfThisVersion()
+{
+    const std::string state = "Quorvane sample save version 5;";
+    std::string bytes(4 + 16, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((state.size() >> (8 * i)) & 0xFF);
+    return bytes + state;
+}
+
+// Every file and folder under a folder, with its bytes ("folder" for a
+// folder), leaving out the scripts' confirming files.
+std::map<std::string, std::string> FilesUnder(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+            continue;
+        files[entry.path().string()] = entry.is_directory() ? "folder" : apptest::ReadBytes(entry.path());
+    }
+    return files;
+}
+
+class SampleFolderTest : public SampleGameTest {
+protected:
+    void SetUp() override
+    {
+        SampleGameTest::SetUp();
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.save()"));
+        ASSERT_EQ(apptest::LuaValue("profile.getCurrent() ~= 'Ann'"), "true");
+        m_engine = m_game->DataFolder() / "Sample";
+        const fs::path ann = m_engine / "Profiles" / apptest::LuaValue("saveFiles.folderName('Ann')");
+        ASSERT_TRUE(fs::is_directory(ann));
+        fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/version_3/autosave.sav", ann / "autosave.sav");
+    }
+
+    // Lays out the data folder for a config.xml of that text, whose other
+    // names are given: a folder of each kind in turn for each name (the
+    // engine's folder aside), and the engine's own folder under the name
+    // it reads, found as the engine finds it (a link to Sample, which the
+    // running engine uses). Then asks the scripts for the folder of the
+    // players and for "Continue as this player" for Ann, and tells how
+    // that stands to the engine's reading of the same text.
+    Outcome Judge(const std::string& text, const std::vector<std::string>& names, std::string* detail = nullptr)
+    {
+        const fs::path data = m_game->DataFolder();
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path() != m_engine)
+                fs::remove_all(entry.path());
+        }
+        bool saves = false;
+        for (const std::string& name : names) {
+            if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos
+                || name.find('\0') != std::string::npos || fs::exists(data / name))
+                continue;
+            for (const char* player : {"prof_0", "prof_1"}) {
+                fs::create_directories(data / name / "Profiles" / player);
+                if (saves)
+                    apptest::WriteBytes(data / name / "Profiles" / player / "autosave.sav", SaveOfThisVersion());
+            }
+            saves = !saves;
+        }
+        const std::string engineName = EnginePersonalName(m_game->Root() / "engine_reading", text);
+        if (!engineName.empty()) {
+            const fs::path found = win32::ResolvePath((data / engineName).string().c_str());
+            if (!fs::exists(found) || !fs::equivalent(found, m_engine)) {
+                fs::remove_all(found);
+                fs::create_directory_symlink("Sample", found);
+            }
+            EXPECT_TRUE(fs::equivalent(win32::ResolvePath((data / engineName).string().c_str()), m_engine));
+        }
+        const auto before = FilesUnder(data);
+        apptest::WriteBytes(m_game->ProgramFolder() / "config.xml", text);
+        const std::string folder = apptest::LuaValue("(function() saveFiles.forget();"
+                                                     " return saveFiles.profilesFolder() end)()");
+        const std::string decision = apptest::LuaValue(
+            "tostring(saveFiles.hasSave('autosave', 'Ann')) .. ' ' .. tostring(saveVersion.refusal('autosave', 'Ann'))");
+        EXPECT_EQ(FilesUnder(data), before) << "a file stayed changed";
+        if (detail != nullptr)
+            *detail = "engine: \"" + engineName + "\", scripts: " + folder + ", Ann: " + decision;
+        if (engineName.empty())
+            return Outcome::EngineRefuses;
+        if (folder == "nil") {
+            EXPECT_EQ(decision, "nil load_unreadable");
+            return Outcome::SampleRefuses;
+        }
+        if (!fs::equivalent(folder, m_engine / "Profiles"))
+            return Outcome::OtherFolder;
+        EXPECT_EQ(decision, "true load_other_version");
+        return Outcome::Agree;
+    }
+
+    fs::path m_engine;
+};
+
+} // namespace
+
+// The scripts' folder for a config.xml against the engine's reading of the
+// same text, one row for each rule of the reading: every name the text may
+// give is only tried, and the engine confirms the one it uses. A name of
+// more letters than the scripts look for in every spelling is refused, as
+// is a name the engine would not take.
+TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
+{
+    const std::string settings = R"(<SETTINGS fullscreen="0"/>)";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names; // the folders beside the engine's
+        Outcome outcome;
+    } rows[] = {
+        {"byte order mark", "\xEF\xBB\xBF<ROOT><CONFIG personal_folder_name=\"Marked\"/>" + settings + "</ROOT>",
+            {"\xEF\xBB\xBFMarked", "Kelm"}, Outcome::Agree},
+        {"nested CONFIG before",
+            R"(<ROOT><GROUP><CONFIG personal_folder_name="Nested"/></GROUP><CONFIG personal_folder_name="Outer"/>)"
+                + settings + "</ROOT>",
+            {"Nested", "Kelm"}, Outcome::Agree},
+        {"the last CONFIG",
+            R"(<ROOT><CONFIG personal_folder_name="First"/><CONFIG personal_folder_name="Last"/>)" + settings
+                + "</ROOT>",
+            {"Last", "Kelm"}, Outcome::Agree},
+        {"a second root",
+            R"(<ROOT><CONFIG personal_folder_name="One"/>)" + settings
+                + R"(</ROOT><ROOT><CONFIG personal_folder_name="Two"/></ROOT>)",
+            {"One", "Two", "Kelm"}, Outcome::Agree},
+        {"a raw < in the value", R"(<ROOT><CONFIG personal_folder_name="a<b"/>)" + settings + "</ROOT>",
+            {"a<b", "a", "Kelm"}, Outcome::Agree},
+        {"..", R"(<ROOT><CONFIG personal_folder_name=".."/>)" + settings + "</ROOT>", {"Kelm"}, Outcome::EngineRefuses},
+        {"a slash", R"(<ROOT><CONFIG personal_folder_name="a/b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
+            Outcome::EngineRefuses},
+        {"a backslash", R"(<ROOT><CONFIG personal_folder_name="a\b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
+            Outcome::EngineRefuses},
+        {"a colon", R"(<ROOT><CONFIG personal_folder_name="a:b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
+            Outcome::Agree},
+        {"control bytes", "<ROOT><CONFIG personal_folder_name=\"a\x01\tb\"/>" + settings + "</ROOT>", {"a b", "Kelm"},
+            Outcome::Agree},
+        {"a repeated attribute",
+            R"(<ROOT><CONFIG personal_folder_name="First" personal_folder_name="Second"/>)" + settings + "</ROOT>",
+            {"First", "Second", "Kelm"}, Outcome::EngineRefuses},
+        {"two spellings of the name, upper case first in byte order",
+            R"(<ROOT><CONFIG personal_folder_name="CASE"/>)" + settings + "</ROOT>", {"case", "Case", "cASE"},
+            Outcome::Agree},
+        {"16 letters in another case",
+            R"(<ROOT><CONFIG personal_folder_name="sixteenlettersab"/>)" + settings + "</ROOT>",
+            {"SixteenLettersAB", "Kelm"}, Outcome::Agree},
+        {"17 letters in another case",
+            R"(<ROOT><CONFIG personal_folder_name="seventeenletterab"/>)" + settings + "</ROOT>",
+            {"SeventeenLetterAB", "Kelm"}, Outcome::SampleRefuses},
+        {"a DOCTYPE",
+            R"(<!DOCTYPE QUORVANE><QUORVANE><CONFIG personal_folder_name="Typed"/>)" + settings + "</QUORVANE>",
+            {"Kelm"}, Outcome::Agree},
+        {"a character reference beyond ASCII",
+            R"(<ROOT><CONFIG personal_folder_name="&#xDC;ber Spiel"/>)" + settings + "</ROOT>",
+            {"\xDC"
+             "ber Spiel",
+                "&#xDC;ber Spiel", "Kelm"},
+            Outcome::Agree},
+        {"a reference beyond ASCII in a file of one byte a character",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ROOT><CONFIG personal_folder_name=\"Caf&#233;\"/>"
+                + settings + "</ROOT>",
+            {"Caf\xC3\xA9", "Kelm"}, Outcome::Agree},
+        {"a tab and a line break", "<ROOT><CONFIG personal_folder_name=\"Two\tParts\r\nHere\"/>" + settings + "</ROOT>",
+            {"Two Parts Here", "Kelm"}, Outcome::Agree},
+        {"a processing instruction holding >",
+            R"(<ROOT><?old > <CONFIG personal_folder_name="Inner"/> ?><CONFIG personal_folder_name="Outer"/>)"
+                + settings + "</ROOT>",
+            {"Inner", "Outer", "Kelm"}, Outcome::Agree},
+        {"a byte C2-F4 before <",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT>\xE9<CONFIG personal_folder_name=\"Hidden\"/>" + settings
+                + "</ROOT>",
+            {"Hidden", "Kelm"}, Outcome::Agree},
+    };
+    for (const auto& row : rows) {
+        std::string detail;
+        const Outcome outcome = Judge(row.text, row.names, &detail);
+        EXPECT_EQ(OutcomeName(outcome), std::string(OutcomeName(row.outcome))) << row.what << ": " << detail;
+    }
+
+    // A player whose folder the scripts cannot find has no autosave they
+    // know of: "Continue as this player" refuses, and no file changes.
+    const std::string plain = R"(<ROOT><CONFIG personal_folder_name="Sample"/><SETTINGS fullscreen="0"/></ROOT>)";
+    ASSERT_EQ(Judge(plain, {"Kelm"}), Outcome::Agree);
+    const fs::path ann = m_engine / "Profiles" / apptest::LuaValue("saveFiles.folderName('Ann')");
+    fs::rename(ann, ann.string() + "-moved");
+    EXPECT_EQ(apptest::LuaValue("saveFiles.hasSave('autosave', 'Ann')"), "nil");
+    ASSERT_TRUE(g_pLuaMan->ExecuteString(
+        "guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
+        " newGame.start(); newGame.continueAs()"));
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_unreadable");
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent() ~= 'Ann'"), "true");
+    EXPECT_FALSE(fs::exists(ann));
+    fs::rename(ann.string() + "-moved", ann);
+}
+
+namespace {
+
+// A config.xml of random form, seeded: the names it may give the personal
+// folder go to `names`. Its parts: a byte order mark, a declaration naming
+// UTF-8, a single-byte encoding or none, a DOCTYPE, comments, processing
+// instructions (some holding a ">"), CDATA, nested elements, elements whose
+// name starts with ":", several CONFIG (also in other letter case), the
+// name's attribute missing or written twice, in either quotes, among
+// others and with white space (tabs, line breaks) around "=", the name
+// written with entities and character references, bytes beyond ASCII (of
+// UTF-8 or not, also just before a "<" or a "&"), a second root.
+class ConfigForms {
+public:
+    explicit ConfigForms(unsigned seed) : m_random(seed) {}
+
+    std::string Next(std::vector<std::string>& names)
+    {
+        names.clear();
+        m_names = &names;
+        std::string text;
+        if (Chance(10))
+            text += "\xEF\xBB\xBF";
+        if (Chance(50))
+            text += Pick({"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                "<?xml version='1.0' encoding='ISO-8859-1'?>", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"});
+        text += Space();
+        if (Chance(20))
+            text += Pick({"<!DOCTYPE QUORVANE>", "<!DOCTYPE QUORVANE [ <!ENTITY x \"y\"> ]>"}) + Space();
+        if (Chance(20))
+            text += Hidden();
+        const std::string root = Pick({"QUORVANE", "ROOT", "quorvane", ":root"});
+        text += "<" + root + ">" + Space();
+        const int parts = 1 + Number(5);
+        bool config = false;
+        for (int i = 0; i < parts; ++i) {
+            switch (Number(8)) {
+            case 0:
+            case 1:
+            case 2:
+                text += Config();
+                config = true;
+                break;
+            case 3:
+                text += Hidden();
+                break;
+            case 4:
+                text += "<" + Pick({"GROUP", ":x", "a:b"}) + ">" + Config() + "</" + Pick({"GROUP", ":x", "a:b"}) + ">";
+                break;
+            case 5:
+                text += R"(<SETTINGS fullscreen="0"/>)";
+                break;
+            case 6:
+                text += Pick({"\xE9", "\xC3", "\xF4", "\xC3\xA9", "\xFF", "text"});
+                break;
+            default:
+                text += Space();
+                break;
+            }
+        }
+        if (!config || Chance(50))
+            text += Config();
+        text += "</" + (Chance(95) ? root : Pick({"QUORVANE", "ROOT"})) + ">" + Space();
+        if (Chance(10))
+            text += Chance(50) ? Hidden() : "<ROOT2>" + Config() + "</ROOT2>";
+        names.push_back("Kelm");
+        return text;
+    }
+
+private:
+    bool Chance(int percent) { return Number(100) < percent; }
+    int Number(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_random); }
+    std::string Pick(std::initializer_list<const char*> choices)
+    {
+        return *(choices.begin() + Number(static_cast<int>(choices.size())));
+    }
+    std::string Space() { return Pick({"", " ", "\n", "\t", "\r\n  "}); }
+
+    // A comment, processing instruction or CDATA holding a CONFIG that the
+    // engine should not read.
+    std::string Hidden()
+    {
+        const std::string config = Config();
+        switch (Number(4)) {
+        case 0:
+            return "<!--" + config + "-->";
+        case 1:
+            return "<?old > " + config + " ?>";
+        case 2:
+            return "<?old " + config + "?>";
+        default:
+            return "<![CDATA[" + config + "]]>";
+        }
+    }
+
+    std::string Config()
+    {
+        std::vector<std::string> attributes;
+        if (Chance(40))
+            attributes.push_back(Attribute("title", Pick({"Lantern > Keeper", "Quorvane", "a &amp; b"})));
+        if (Chance(30))
+            attributes.push_back(Attribute("language", "en"));
+        const int names = Chance(85) ? 1 : Chance(50) ? 0 : 2;
+        for (int i = 0; i < names; ++i)
+            attributes.push_back(Attribute("personal_folder_name", Name()));
+        std::shuffle(attributes.begin(), attributes.end(), m_random);
+        std::string element = "<" + Pick({"CONFIG", "CONFIG", "CONFIG", "CONFIG", "config", "Config"});
+        for (const std::string& attribute : attributes)
+            element += Pick({" ", "\n    ", "\t"}) + attribute;
+        return element + Space() + Pick({"/>", "/>", "></CONFIG>"});
+    }
+
+    std::string Attribute(const std::string& name, const std::string& value)
+    {
+        const char quote = Chance(80) || value.find('"') != std::string::npos ? '"' : '\'';
+        return name + Pick({"=", " = ", "\n=\t"}) + quote + value + quote;
+    }
+
+    // A folder name as written, its meanings noted.
+    std::string Name()
+    {
+        static const char* const kNames[] = {"Quorvane", "OldSample", "Lantern", "Kelm", "quorvane", "QUORVANE",
+            "Spiel", "a:b", "a\tb", "Two\nParts"};
+        std::string name = kNames[Number(static_cast<int>(std::size(kNames)))];
+        std::string written;
+        std::string meant;
+        for (char c : name) {
+            if (Chance(10)) {
+                written += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+            } else if (Chance(5)) {
+                char hex[8];
+                std::snprintf(hex, sizeof(hex), "&#x%X;", static_cast<unsigned char>(c));
+                written += hex;
+            } else {
+                written += c;
+            }
+            meant += c;
+        }
+        switch (Number(12)) {
+        case 0:
+            written = "&#xDC;" + written;
+            m_names->push_back("\xC3\x9C" + meant);
+            m_names->push_back("\xDC" + meant);
+            break;
+        case 1:
+            written = "\xC3\x9C" + written;
+            m_names->push_back("\xC3\x9C" + meant);
+            break;
+        case 2:
+            written = "\xDC" + written;
+            m_names->push_back("\xDC" + meant);
+            break;
+        case 3:
+            written += "\xE9&amp;Co";
+            m_names->push_back(meant + "\xE9&Co");
+            m_names->push_back(meant + "\xE9&amp;Co");
+            break;
+        case 4:
+            written += " &amp; Co";
+            m_names->push_back(meant + " & Co");
+            break;
+        case 5:
+            written += "&unknown;";
+            m_names->push_back(meant + "&unknown;");
+            break;
+        case 6:
+            written += Pick({"<", "/x", ".."});
+            m_names->push_back(meant);
+            break;
+        default:
+            m_names->push_back(meant);
+            break;
+        }
+        m_names->push_back(written);
+        return written;
+    }
+
+    std::mt19937 m_random;
+    std::vector<std::string>* m_names = nullptr;
+};
+
+} // namespace
+
+// A differential run over seeded random forms of config.xml: the engine's
+// own reading of each against the folder the scripts decide from, with
+// folders beside the engine's under every name the form may give (one
+// holding the players' folders and no autosave, one holding saves of this
+// version under the same names). No form makes the scripts decide from
+// another folder; a form they cannot confirm they refuse, changing no
+// file. The counts of the outcomes are printed.
+TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
+{
+    // SAMPLE_CONFIG_FORMS runs more forms (the first ones stay the same).
+    constexpr unsigned kSeed = 80;
+    const char* asked = std::getenv("SAMPLE_CONFIG_FORMS");
+    const int kForms = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 1000;
+    ConfigForms forms(kSeed);
+    std::map<Outcome, int> counts;
+    std::vector<std::string> names;
+    for (int i = 0; i < kForms; ++i) {
+        const std::string text = forms.Next(names);
+        std::string detail;
+        const Outcome outcome = Judge(text, names, &detail);
+        ++counts[outcome];
+        EXPECT_NE(outcome, Outcome::OtherFolder) << "form " << i << " (seed " << kSeed << "): " << detail << "\n"
+                                                 << text;
+        if (HasFailure())
+            break;
+    }
+    std::ostringstream line;
+    line << "seed " << kSeed << ", " << kForms << " forms:";
+    for (const auto& [outcome, count] : counts)
+        line << " " << OutcomeName(outcome) << " " << count << ";";
+    std::cout << line.str() << std::endl;
+    RecordProperty("outcomes", line.str());
+    EXPECT_GT(counts[Outcome::Agree], kForms / 4) << line.str();
+}
+
+// A folder that can no longer be written (a full disk, say: here the
+// scripts' every file write fails) still lets a player continue a save of
+// this version: the file that confirmed the folder when it could be written
+// confirms it still. Without such a file the scripts refuse, and no file
+// changes.
+TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto advance = [this](double seconds) {
+        for (int i = 0; i < 10; ++i) {
+            sim::AdvanceClockSeconds(seconds / 10);
+            m_app->Tick();
+        }
+    };
+    const fs::path profiles = m_game->DataFolder() / "Sample/Profiles";
+    run("players.make('Ann'); players.choose('Ann')");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    advance(0.5);
+    run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
+    advance(4);
+    ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "5");
+
+    for (const bool confirmedBefore : {true, false}) {
+        SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
+        m_app.reset();
+        apptest::ForgetWindowClass();
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        PointScriptsAtProgramFolder();
+        run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
+        if (!confirmedBefore) {
+            for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
+                if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+                    fs::remove(entry.path());
+            }
+        }
+        run("local open = io.open; io.open = function(path, mode)"
+            " if mode ~= nil and mode:find('[wa+]') then return nil, 'No space left on device' end"
+            " return open(path, mode) end");
+        const auto before = FilesUnder(profiles);
+        run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
+            " newGame.start(); newGame.continueAs()");
+        advance(0.5);
+        if (confirmedBefore) {
+            EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+            EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+        } else {
+            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
+                "load_unreadable");
+            EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+            EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+            EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
+        }
+        EXPECT_TRUE(apptest::BoxTexts().empty());
+    }
+}
+
+// Input the player gave before the screen it would act on was drawn
+// reaches nothing of that screen, whether it comes in the frame of the
+// change (a hand quicker than the frames) or in a later frame, given
+// before the frame that showed the change (a slow frame, a loading
+// screen). The same input given once that frame showed acts at once. Each
+// case is a test of its own (by its place in the table), each run in one
+// frame and with the second input a frame later.
+namespace {
+const char* const kInputCases[] = {"pause_menu_Escape_then_a_click", "pause_menu_Escape_then_Return",
+    "level_Escape_and_Return", "Load_list_Back_twice", "Start_over_then_a_click",
+    "Continue_as_this_player_then_a_click"};
+
+class SampleInputBeforeDrawnTest : public SampleGameTest, public testing::WithParamInterface<size_t> {};
+} // namespace
+
+TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothingOfIt)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    HWND window = g_pRenderer->GetWindow()->GetHandle();
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceClockSeconds(0.05);
+            m_app->Tick();
+        }
+    };
+    auto post = [window](const std::vector<MSG>& messages, DWORD seen) {
+        for (const MSG& m : messages)
+            sim::PostTestMessageSeen(window, m.message, m.wParam, m.lParam, seen);
+    };
+    auto message = [](UINT kind, WPARAM wParam = 0, LPARAM lParam = 0) {
+        MSG m{};
+        m.message = kind;
+        m.wParam = wParam;
+        m.lParam = lParam;
+        return m;
+    };
+    const std::vector<MSG> escape = {message(WM_KEYDOWN, VK_ESCAPE), message(WM_KEYUP, VK_ESCAPE)};
+    const std::vector<MSG> enter = {message(WM_KEYDOWN, VK_RETURN), message(WM_KEYUP, VK_RETURN)};
+    const std::vector<MSG> click = {message(WM_LBUTTONDOWN), message(WM_LBUTTONUP)};
+    const std::vector<MSG> clickOnBoat = {message(WM_MOUSEMOVE, 0, MAKELONG(262, 474)), message(WM_LBUTTONDOWN),
+        message(WM_LBUTTONUP)};
+    const std::string toNameTaken = "harbour.menu(); inGame.mainMenu(); menu.newGame()";
+    const std::string nameTaken = "textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start()";
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup; // Lua steps from the level, each followed by frames
+        std::vector<MSG> first;
+        std::vector<MSG> second;
+        int point[2];        // where the pointer is before the first input
+        const char* dropped; // true after the second input reached nothing
+        const char* acted;   // true after the second input, given once drawn
+    };
+    const Case cases[] = {
+        {"the pause menu, Escape, then a click on the boat", {"harbour.menu()"}, escape, click, {262, 474},
+            // (A later click on the boat is looked at in the rows below.)
+            "not screens.isOpen('ingame') and harbour.left == 5", nullptr},
+        {"the pause menu, Escape, then Return", {"harbour.menu()"}, escape, enter, {900, 700},
+            "not screens.isOpen('ingame') and loads == 0", "loads == 1"},
+        {"the level, Escape and Return", {}, escape, enter, {900, 700},
+            "screens.isOpen('ingame') and loads == 0 and ignored == 0", "ignored == 1"},
+        // "Back" of the list where the main menu's "Credits" lies under it.
+        {"the Load list's Back, twice", {"harbour.menu(); inGame.mainMenu(); menu.continue()"}, click, click,
+            {512, 550}, "screens.isOpen('menu') and not screens.isOpen('continue') and credits == 0", "credits == 1"},
+        {"\"Start over\", then a click on the boat", {toNameTaken, nameTaken}, click, clickOnBoat, {512, 558},
+            "harbour ~= nil and harbour.left == 5", "harbour.left == 4"},
+        {"\"Continue as this player\", then a click on the boat",
+            {"saveRequest.save('autosave', false)", toNameTaken, nameTaken}, click, clickOnBoat, {512, 506},
+            "harbour ~= nil and harbour.left == 5 and profile.getCurrent() == 'Ann'", "harbour.left == 4"},
+    };
+    ASSERT_EQ(std::size(cases), std::size(kInputCases));
+    const Case& c = cases[GetParam()];
+    run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
+    testing::internal::CaptureStderr();
+    for (const bool sameFrame : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (sameFrame ? ", in one frame" : ", the second a frame later"));
+        // The level with "Ann" playing, nothing found yet.
+        g_pLevelMan->UnloadLevel();
+        frames(1);
+        run("harbour = nil");
+        ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+        frames(3);
+        for (const std::string& step : c.setup) {
+            run(step);
+            frames(3);
+        }
+        // What Return in the level, Return in the in-game menu and the
+        // main menu's "Credits" reach is counted, and does nothing more.
+        run("loads, ignored, credits = 0, 0, 0; harbour.quickLoad = function() loads = loads + 1 end; "
+            "screens.ignoreKey = function() ignored = ignored + 1 end; "
+            "if menu then menu.credits = function() credits = credits + 1 end end");
+        post({message(WM_MOUSEMOVE, 0, MAKELONG(c.point[0], c.point[1]))}, GetPresentCount());
+        frames(2);
+        const DWORD before = GetPresentCount();
+        post(c.first, before);
+        if (sameFrame)
+            post(c.second, before);
+        frames(1);
+        if (!sameFrame) {
+            // Given before the frame that showed the first input's
+            // screen, reaching the game only now.
+            frames(2);
+            post(c.second, before);
+        }
+        frames(4);
+        EXPECT_EQ(apptest::LuaValue(std::string("tostring(") + c.dropped + ")"), "true") << c.dropped;
+        frames(10);
+        post(c.second, GetPresentCount());
+        frames(4);
+        if (c.acted != nullptr) {
+            EXPECT_EQ(apptest::LuaValue(std::string("tostring(") + c.acted + ")"), "true") << c.acted;
+        }
+        run("for _, name in ipairs({'menu', 'ingame', 'continue', 'credits', 'newgame', 'notice'}) do "
+            "screens.close(name) end; game.setPaused(false)");
+        frames(2);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SampleInputBeforeDrawnTest, testing::Range(size_t{0}, std::size(kInputCases)),
+    [](const testing::TestParamInfo<size_t>& info) { return std::string(kInputCases[info.param]); });

@@ -67,9 +67,9 @@ const Screen kScreens[] = {
     // picked.
     {"saves unreadable",
         "saveAll(); local found = saveFiles.programFolder; saveFiles.programFolder = function() end;"
-        "screens.openSaves('load'); continueScreen.tellLoadFailed('load_unreadable');"
+        "saveFiles.forget(); screens.openSaves('load'); continueScreen.tellLoadFailed('load_unreadable');"
         "assert(textControl.getText(screens.control('continue', 'time1')) == utility.getStringByID('saves_unreadable'));"
-        "saveFiles.programFolder = found"},
+        "saveFiles.programFolder = found; saveFiles.forget()"},
     {"options", "makePlayer(longName); profile.setCurrent(longName); guiPack.load('options')"},
     {"credits", "guiPack.load('credits')"},
     {"ingame", "guiPack.load('ingame')"},
@@ -213,8 +213,8 @@ protected:
         m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         // The scripts find config.xml beside the program among the files
         // the process maps, where the simulated program is not.
-        ASSERT_TRUE(g_pLuaMan->ExecuteString(
-            "saveFiles.programFolder = function() return '" + m_game->ProgramFolder().generic_string() + "/' end"));
+        ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.programFolder = function() return '"
+            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget()"));
         m_app->Tick();
         sim::ClearMessageBoxes();
     }

@@ -21,12 +21,14 @@
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
 #include "game/CSaveMan.h"
+#include "gui/CGUIMan.h"
 #include "platform/win32/Simulation.h"
 #include "scene/CGameObject.h"
 #include "sound/CSoundMan.h"
 #include "sound/CSoundUpdateThread.h"
 #include "support/AppTestUtil.h"
 #include "support/DamageTest.h"
+#include "support/GUITestUtil.h"
 
 extern "C" {
 #include <lua.h>
@@ -255,7 +257,9 @@ std::string GuideExample(const std::string& name)
 // which the game runs, holding the game as it runs then, whenever the
 // player's load comes: in the same frame, while the game is paused, in the
 // frame of the backup's command before or after it, or not at all. Then the
-// saves stop, and the next save asks for its backup again.
+// saves stop, and the next save asks for its backup again. A second save
+// asked for in the frame of the command, before it, takes the backup's
+// own branch: the backup's own save then asks for one more backup.
 TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
 {
     const std::string script = GuideExample("Assets/Application/Scripts/backup.lua");
@@ -282,7 +286,7 @@ TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
         const bool other = bytes.find("game of other") != std::string::npos;
         return slot && other ? "both" : slot ? "slot" : other ? "other" : "";
     };
-    enum class Load { None, SameFrame, WhilePaused, BeforeTheCommand, AfterTheCommand };
+    enum class Load { None, SameFrame, WhilePaused, BeforeTheCommand, AfterTheCommand, SaveBeforeTheCommand };
     struct Order {
         const char* label;
         Load load;
@@ -295,6 +299,7 @@ TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
         {"save, load while paused, resume", Load::WhilePaused, {"", "", "", "", "other", "", "", ""}},
         {"a load before the command", Load::BeforeTheCommand, {"", "other", "other", "", "", ""}},
         {"a load after the command", Load::AfterTheCommand, {"", "slot", "other", "", "", ""}},
+        {"a second save before the command", Load::SaveBeforeTheCommand, {"", "other", "other", "", "", ""}},
     };
     for (const bool ofLoad : {false, true}) {
         for (const Order& order : orders) {
@@ -314,6 +319,10 @@ TEST_F(SaveTest, TheGuidesBackupIsWrittenAfterASaveOrLoadWheneverALoadComes)
             for (size_t frame = 0; frame < order.frames.size(); ++frame) {
                 if (frame == 1 && order.load == Load::BeforeTheCommand)
                     g_pSaveMan->RequestLoad("other");
+                if (frame == 1 && order.load == Load::SaveBeforeTheCommand) {
+                    g_pLuaMan->ExecuteString("marker = 'game of other'");
+                    g_pSaveMan->RequestSave("other");
+                }
                 if (frame == 1 && order.load == Load::AfterTheCommand)
                     g_pLuaMan->ExecuteString("utility.appendCommand(\"game.loadState('other')\")");
                 if (frame == 2 && order.load == Load::WhilePaused)
@@ -454,7 +463,8 @@ TEST_F(SaveTest, EveryRequestOfAFrameIsCarriedOutInTheOrderAsked)
 // all carried out. Once they are, requests are taken again.
 TEST_F(SaveTest, RequestsBeyondTheMostThatCanWaitAreRefusedAtTheirLine)
 {
-    const size_t most = CSaveMan::kMostWaiting;
+    // The most the guide and the script reference state.
+    const size_t most = 16;
     g_pLuaMan->ExecuteString("marker = 'loaded'");
     g_pSaveMan->RequestSave("loaded");
     g_pSaveMan->ProcessRequest();
@@ -483,7 +493,7 @@ TEST_F(SaveTest, RequestsBeyondTheMostThatCanWaitAreRefusedAtTheirLine)
                     : "[string \"-- many.lua...\"]:4: game." + std::string(c.request) + " failed: " + failure
                     + ": asked for while " + std::to_string(most)
                     + " saves and loads wait for the end of the frame, the most that can wait (refused; those "
-                    + std::to_string(most) + " are carried out)")
+                      "waiting are carried out)")
             << label;
         g_pSaveMan->ProcessRequest();
         EXPECT_FALSE(g_pSaveMan->IsPending()) << label;
@@ -894,4 +904,53 @@ TEST_F(SaveTest, AFailedLoadKeepsTheCommandsWaitingToRun)
     g_pSaveMan->ProcessRequest();
     g_pLuaMan->UpdateCommands();
     EXPECT_EQ(LuaValue("appended"), "nil");
+}
+
+// A save asked for in the frame that quits is carried out before the
+// program ends, whether a button's handler asks for it and then for the
+// quit, or the window is closed and on_exit does; the quit still ends that
+// frame. A save failing there is told as any failing save is.
+TEST(SaveAtQuitTest, ASaveAskedForInTheFrameThatQuitsIsCarriedOutFirst)
+{
+    struct Case {
+        const char* label;
+        const char* onClick;
+        const char* onExit;
+        const char* name;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"a button's handler", "game.saveState('quitsave') system.exit()", "", "quitsave", {}},
+        {"on_exit", "", "game.saveState('quitsave') system.exit()", "quitsave", {}},
+        {"on_exit, a save that fails", "", "game.saveState('a/b') system.exit()", "a/b",
+            {"Error saving state to file"}},
+    };
+    for (const Case& c : cases) {
+        const std::string button = std::string("<BUTTON name=\"quit\" position=\"300;300\" size=\"100;100\" ")
+            + "default_color=\"255;0;0;255\" on_click=\"" + c.onClick + "\"/>";
+        guitest::GUIApp app("save_quit_test",
+            {{"hud",
+                "<PACK><GUI><DESKTOP name=\"hud\" pivot=\"-512;-384\" size=\"1024;768\" "
+                "default_color=\"0;0;0;0\">"
+                    + button + "</DESKTOP></GUI></PACK>"}},
+            std::string("<APPLICATION on_exit=\"") + c.onExit
+                + "\" on_save_state=\"saved = (saved or 0) + 1\"><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
+        ASSERT_TRUE(g_pProfileMan->CreateProfile(u"Ann")) << c.label;
+        g_pProfileMan->SetCurrentProfile(u"Ann");
+        ASSERT_TRUE(g_pGUIMan->LoadGUIPack("hud")) << c.label;
+        if (c.onClick[0] != '\0') {
+            const Vector2 pixel = guitest::WorldToPixel(Vector2(300.0f, 300.0f));
+            app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+            app.Post(WM_LBUTTONDOWN);
+        } else {
+            app.Post(WM_CLOSE);
+        }
+        sim::ClearMessageBoxes();
+        EXPECT_FALSE(app.App().Tick()) << c.label;
+        EXPECT_FALSE(g_pSaveMan->IsPending()) << c.label;
+        const bool stored = c.boxes.empty();
+        EXPECT_EQ(g_pSaveMan->SaveExists(c.name), stored) << c.label;
+        EXPECT_EQ(app.Global("saved"), stored ? "1" : "nil") << c.label;
+        EXPECT_EQ(BoxTexts(), c.boxes) << c.label;
+    }
 }

@@ -226,6 +226,14 @@ int SetActive(lua_State* L)
 // moves the pointer to the window point ("move", then two frames so that
 // the hover settles) or presses or releases the left button there ("down",
 // "up").
+// A player gives input on what the window shows: a frame first shows the
+// screens as the script left them, since input given before they were
+// shown reaches nothing of them.
+void ShowScreens()
+{
+    s_application->Tick();
+}
+
 void PostToWindow(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     sim::PostTestMessage(g_pRenderer->GetWindow()->GetHandle(), message, wParam, lParam);
@@ -234,6 +242,7 @@ void PostToWindow(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 int Key(lua_State* L)
 {
     const auto code = static_cast<WPARAM>(luaL_checknumber(L, 1));
+    ShowScreens();
     PostToWindow(WM_KEYDOWN, code, 1);
     PostToWindow(WM_KEYUP, code, 1);
     s_application->Tick();
@@ -245,6 +254,7 @@ int Mouse(lua_State* L)
     const std::string kind = luaL_checkstring(L, 1);
     const auto x = static_cast<int>(luaL_checknumber(L, 2));
     const auto y = static_cast<int>(luaL_checknumber(L, 3));
+    ShowScreens();
     PostToWindow(WM_MOUSEMOVE, 0, MAKELONG(x, y));
     if (kind == "down")
         PostToWindow(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(x, y));

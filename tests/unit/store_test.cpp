@@ -50,6 +50,15 @@ protected:
     }
 
     void Put(const std::string& name, const std::string& text) { std::ofstream(base + name) << text; }
+    // Every path under the test's folder, in order.
+    std::vector<fs::path> Listing()
+    {
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(base))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
     std::string Get(const std::string& name)
     {
         std::ifstream in(base + name);
@@ -429,22 +438,68 @@ TEST_F(StoreTest, InitCreatesThePersonalFolder)
     g_pConfigMan = nullptr;
 }
 
-TEST_F(StoreTest, InitFailsWhenThePersonalFolderCannotBeMade)
+// A personal folder name that names no folder of its own in the data
+// folder is refused at config.xml's CONFIG, before anything is made: the
+// player's data would go straight into the data folder, or outside it.
+TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
 {
-    fs::create_directories(base + "program");
-    Put("program/config.xml", "<GAME><CONFIG personal_folder_name=\"../escape\"/></GAME>");
-    fs::create_directories(base + "appdata");
+    fs::create_directories(base + "program/Assets");
+    fs::create_directories(base + "appdata/a");
     setenv("XDG_DATA_HOME", (base + "appdata").c_str(), 1);
-
-    CConfigMan config(base + "program/");
-    g_pConfigMan = &config;
-    CStore store;
-    EXPECT_FALSE(store.Init());
-    ASSERT_EQ(sim::MessageBoxes().size(), 1u);
-    EXPECT_EQ(sim::MessageBoxes()[0].text, "Error creating personal folder '../escape'");
-    EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
-    EXPECT_FALSE(fs::exists(base + "escape"));
-    g_pConfigMan = nullptr;
+    const std::string ownData = "names the player's data folder itself, not a folder in it";
+    const std::string parent = "goes through \"..\", which the engine does not follow";
+    const struct {
+        std::string name;
+        std::string fault; // "": the folder is made
+    } cases[] = {
+        {"", "is empty: it names the player's data folder itself, not a folder in it"},
+        {".", ownData},
+        {"./", ownData},
+        {".\\.", ownData},
+        {"..", parent},
+        {"../escape", parent},
+        {"a/../../x", parent},
+        {"a/../b", parent},
+        {"a\\..", parent},
+        {"/abs", "begins with \"/\": it leaves the player's data folder"},
+        {"\\abs", "begins with \"\\\": it leaves the player's data folder"},
+        {"C:/x", "has a \":\", which the engine refuses in a path"},
+        {"tab\there", ""},
+        {"./Mine", ""},
+        {"a/Mine/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("program/config.xml", "<GAME>\n<CONFIG\n  personal_folder_name=\"" + c.name + "\"/>\n</GAME>\n");
+        const std::vector<fs::path> before = Listing();
+        CConfigMan config(base + "program/");
+        ASSERT_EQ(config.GetPersonalFolderName(), c.name);
+        g_pConfigMan = &config;
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
+        bool started = false;
+        {
+            CStore store;
+            started = store.Init();
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        g_pConfigMan = nullptr;
+        EXPECT_EQ(started, c.fault.empty());
+        if (c.fault.empty()) {
+            EXPECT_TRUE(sim::MessageBoxes().empty());
+            EXPECT_EQ(printed, "");
+            EXPECT_TRUE(fs::is_directory(base + "appdata/" + c.name));
+            continue;
+        }
+        const std::string box = "Error creating personal folder '" + c.name + "'";
+        ASSERT_EQ(sim::MessageBoxes().size(), 1u);
+        EXPECT_EQ(sim::MessageBoxes()[0].text, box);
+        EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
+        EXPECT_EQ(printed,
+            "config.xml:2: personal_folder_name \"" + c.name + "\" of <CONFIG> " + c.fault
+                + " (nothing made; the game ends)\nPanic: " + box + "\n");
+        EXPECT_EQ(Listing(), before);
+    }
 }
 
 TEST_F(StoreTest, InitFailsWithoutAnApplicationDataFolder)

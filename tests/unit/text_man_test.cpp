@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <tinyxml.h>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/CMemoryStream.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
+#include "core/ParseXmlDocument.h"
 #include "core/Utils.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
@@ -152,6 +155,211 @@ TEST(ExcelXmlTableTest, RefusesDocumentsOfAnotherShapeWithTheirReason)
     ASSERT_TRUE(table.Load(StreamOf("<Workbook><Worksheet><Table/></Worksheet></Workbook>").get()));
     EXPECT_EQ(table.GetError(), "");
     EXPECT_EQ(table.GetRowCount(), 0u);
+}
+
+namespace {
+
+// The texts the parser reads inside <Cell> elements, anywhere in the
+// document, without their blanks (the parser drops a text of blanks alone):
+// those of CDATA sections apart from the others.
+void CellTexts(const TiXmlNode* node, bool inCell, std::string& plain, std::string& cdata)
+{
+    for (const TiXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlText* text = child->ToText(); text != nullptr && inCell) {
+            for (const char c : text->ValueStr())
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                    (text->CDATA() ? cdata : plain) += c;
+        } else if (const TiXmlElement* element = child->ToElement(); element != nullptr)
+            CellTexts(element, inCell || element->ValueStr() == "Cell", plain, cdata);
+    }
+}
+
+// Whether `longer` is `shorter` with one "&" put in somewhere.
+bool OneAmpersandMore(const std::string& longer, const std::string& shorter)
+{
+    if (longer.size() != shorter.size() + 1)
+        return false;
+    size_t at = 0;
+    while (at < shorter.size() && longer[at] == shorter[at])
+        ++at;
+    return longer[at] == '&' && longer.compare(at + 1, std::string::npos, shorter, at) == 0;
+}
+
+// The lines at which the parser leaves out an "&" in the text of a <Cell>,
+// the first of each stretch of text between tags, found by the parser
+// alone: an "&" is left out where writing it "&amp;" puts an "&" into the
+// text of a cell (and into no CDATA section), and its line is the one the
+// parser names for an end tag put in its place. Empty when the text does
+// not parse.
+std::vector<int> LinesOfLeftOutAmpersands(const std::string& text)
+{
+    TiXmlDocument document;
+    if (!ParseXmlDocument(document, text.data(), static_cast<u32>(text.size())))
+        return {};
+    std::string plain, cdata;
+    CellTexts(&document, false, plain, cdata);
+    std::vector<int> lines;
+    size_t lastLeftOut = std::string::npos;
+    for (size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+        std::string escaped = text;
+        escaped.insert(at + 1, "amp;");
+        TiXmlDocument other;
+        std::string otherPlain, otherCdata;
+        if (!ParseXmlDocument(other, escaped.data(), static_cast<u32>(escaped.size())))
+            continue;
+        CellTexts(&other, false, otherPlain, otherCdata);
+        if (otherCdata != cdata || !OneAmpersandMore(otherPlain, plain))
+            continue;
+        const bool sameStretch = lastLeftOut != std::string::npos && text.find('<', lastLeftOut) > at;
+        lastLeftOut = at;
+        if (sameStretch)
+            continue;
+        std::string broken = text;
+        broken.replace(at, 1, "</");
+        TiXmlDocument failing;
+        EXPECT_FALSE(ParseXmlDocument(failing, broken.data(), static_cast<u32>(broken.size())));
+        lines.push_back(failing.ErrorRow());
+    }
+    return lines;
+}
+
+// A document of rows, cells, data, comments and CDATA sections, with text
+// in and around the cells made of letters, blanks, line breaks of every
+// kind, entities, "&"s that begin none, characters a tag gives a meaning
+// and one of two bytes, in quoted attribute values too; at times a zero
+// byte and more after it.
+std::string RandomWorkbook(std::mt19937& random)
+{
+    const auto pick = [&random](const std::vector<std::string>& pieces, unsigned most) {
+        std::string text;
+        for (unsigned n = random() % (most + 1); n > 0; --n)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    const std::vector<std::string> textPieces = {"a", "b c", " ", "\t", "\n", "\r", "\r\n", "\n\r", "&", "& ", "&amp;",
+        "&lt;", "&gt;", "&quot;", "&apos;", "&#38;", "&#x26;", "&nbsp;", "&amp", ">", "'", "\"", "\xC3\xBC"};
+    std::vector<std::string> markedPieces = textPieces;
+    markedPieces.insert(markedPieces.end(), {"<", "/>", "]", "-", "]]", "--"});
+    const auto text = [&] { return pick(textPieces, 5); };
+    const auto marked = [&] { return pick(markedPieces, 5); };
+    const auto attributes = [&] {
+        std::string found;
+        for (unsigned n = random() % 3; n > 0; --n) {
+            std::string value = marked();
+            const char quote = random() % 2 == 0 ? '"' : '\'';
+            std::erase(value, quote);
+            found += std::string(random() % 2 == 0 ? " " : "\n") + "ss:A" + std::to_string(n) + "=" + quote + value
+                + quote;
+        }
+        return found;
+    };
+    const auto comment = [&] {
+        std::string inside = marked();
+        while (inside.find("--") != std::string::npos)
+            inside.erase(inside.find("--"), 1);
+        return "<!--" + inside + "-->";
+    };
+    const auto cdata = [&] {
+        std::string inside = marked();
+        while (inside.find("]]>") != std::string::npos)
+            inside.erase(inside.find("]]>"), 1);
+        return "<![CDATA[" + inside + "]]>";
+    };
+    const auto cellContent = [&] {
+        std::string content;
+        for (unsigned n = 1 + random() % 3; n > 0; --n) {
+            switch (random() % 6) {
+            case 0:
+                content += text();
+                break;
+            case 1:
+                content += "<Data" + attributes() + ">" + text() + "</Data>";
+                break;
+            case 2:
+                content += cdata();
+                break;
+            case 3:
+                content += comment();
+                break;
+            case 4:
+                content += "<Cell" + attributes() + "/>";
+                break;
+            default:
+                content += "<Cell>" + text() + "</Cell >";
+                break;
+            }
+        }
+        return content;
+    };
+    std::string rows;
+    for (unsigned n = 1 + random() % 3; n > 0; --n) {
+        rows += "<Row" + attributes() + ">";
+        for (unsigned items = 1 + random() % 3; items > 0; --items) {
+            switch (random() % 6) {
+            case 0:
+                rows += text();
+                break;
+            case 1:
+                rows += comment();
+                break;
+            case 2:
+                rows += "<cell>" + text() + "</cell>";
+                break;
+            case 3:
+                rows += "<Cells>" + text() + "</Cells>";
+                break;
+            default:
+                rows += "<Cell" + attributes() + ">" + cellContent() + "</Cell>";
+                break;
+            }
+        }
+        rows += "</Row>" + pick({"\n", "\r\n", "\r", "\n\r", " "}, 2);
+    }
+    std::string tail;
+    switch (random() % 4) {
+    case 0:
+        tail = std::string(1, '\0') + "<Cell>" + text() + "&</Cell>";
+        break;
+    case 1:
+        tail = "\n" + comment();
+        break;
+    default:
+        break;
+    }
+    return "<?xml version=\"1.0\"?>\n<Workbook>\n<Worksheet>" + text() + "<Table" + attributes() + ">\n" + rows + text()
+        + "</Table></Worksheet></Workbook>" + tail;
+}
+
+} // namespace
+
+// The check for a left-out "&" walks the text beside the parser: over seeded
+// random documents it tells the lines at which the parser's own reading
+// shows an "&" left out of a cell, and no other.
+TEST(ExcelXmlTableTest, TellsEachAmpersandTheParserLeavesOutOfACellAtItsLine)
+{
+    std::mt19937 random(20261216);
+    int parsed = 0, told = 0;
+    constexpr int rounds = 2000;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string text = RandomWorkbook(random);
+        const std::vector<int> expected = LinesOfLeftOutAmpersands(text);
+        ExcelXmlTable table;
+        testing::internal::CaptureStderr();
+        const bool loaded = table.Load(StreamOf(text).get(), "t.xml");
+        std::istringstream printed(testing::internal::GetCapturedStderr());
+        std::vector<int> lines;
+        for (std::string line; std::getline(printed, line);)
+            if (line.find("begins no entity") != std::string::npos)
+                lines.push_back(std::stoi(line.substr(line.find(':') + 1)));
+        parsed += loaded ? 1 : 0;
+        told += static_cast<int>(lines.size());
+        EXPECT_EQ(lines, expected) << "round " << round << ": " << testing::PrintToString(text);
+        if (HasFailure())
+            break;
+    }
+    // Most documents parse, and many hold a left-out "&".
+    EXPECT_GT(parsed, rounds * 9 / 10);
+    EXPECT_GT(told, rounds / 4);
 }
 
 TEST_F(TextManTest, LocaleTableSkipsIncompleteRowsAndKeepsTheFirstOfADuplicate)

@@ -3,6 +3,9 @@
 //   fonttool build <font.ttf> <pixel size> <ascii|1252> <out.fnt>
 //   fonttool dump <file.fnt>
 //
+// The pixel size is a whole number from 1 to 128: the glyphs of the 1252
+// set at 128 pixels fill the tallest glyph image the engine loads.
+//
 // The font file is: u32 image size N, N bytes of PNG (white glyphs with
 // their coverage in alpha), u32 glyph count G, then G packed 19-byte
 // records {u16 code unit, i32 x, i32 y (top row), i32 width (= advance),
@@ -33,6 +36,13 @@ struct Glyph {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
+
+// The largest pixel size built.
+constexpr int kMostPixelSize = 128;
+// The glyph image: glyphs are packed in rows of this width, and its height
+// is a power of two up to the most the engine loads (its largest texture).
+constexpr int kAtlasWidth = 512;
+constexpr int kMostAtlasHeight = 8192;
 
 // The character sets a font can be built with, as the command line names
 // them.
@@ -76,8 +86,32 @@ void PngToVector(void* context, void* data, int size)
     Append(*static_cast<std::vector<std::uint8_t>*>(context), data, static_cast<size_t>(size));
 }
 
-int Build(const char* fontPath, int pixelSize, const std::string& charset, const char* outPath)
+// The pixel size the command line gives: digits only, from 1 to the most.
+// False for anything else ("-24", "0", "24px", "24.5", ""), so that no size
+// is read as another.
+bool ReadPixelSize(const std::string& text, int& size)
 {
+    size = 0;
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        size = size * 10 + (c - '0');
+        if (size > kMostPixelSize)
+            return false;
+    }
+    return size >= 1;
+}
+
+int Build(const char* fontPath, const std::string& sizeText, const std::string& charset, const char* outPath)
+{
+    int pixelSize = 0;
+    if (!ReadPixelSize(sizeText, pixelSize)) {
+        std::fprintf(stderr, "fonttool: the pixel size \"%s\" is not a whole number from 1 to %d (no font written)\n",
+            sizeText.c_str(), kMostPixelSize);
+        return 2;
+    }
     // A set it does not know builds nothing: a font of another set than the
     // one asked for would lose the game's characters without a word.
     if (!IsCharacterSet(charset)) {
@@ -99,25 +133,59 @@ int Build(const char* fontPath, int pixelSize, const std::string& charset, const
     const int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     const int cellHeight = ascender + descender;
 
-    // First pass: the advance of each glyph decides its cell width.
+    // Each glyph gets a cell of its advance and the line height, placed at
+    // once in rows across the glyph image, one pixel apart. A font whose
+    // glyphs do not fit the tallest image the engine loads is refused as
+    // soon as that is known, so the memory taken stays within about that
+    // image's size whatever the font.
     struct Rendered {
         Glyph glyph;
         std::vector<std::uint8_t> coverage; // cell-sized
     };
     std::vector<Rendered> rendered;
+    bool fits = cellHeight + 2 <= kMostAtlasHeight;
+    int penX = 1;
+    int penY = 1;
     for (std::uint16_t code : CharacterSet(charset)) {
+        if (!fits)
+            break;
         if (FT_Get_Char_Index(face, code) == 0 && code != 0x20)
             continue;
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0)
             continue;
         const FT_GlyphSlot slot = face->glyph;
         const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (advance <= 0)
             continue;
+        // Only what lies in its cell is kept, but the outline is drawn whole
+        // first: one larger than the image is no glyph of a font this size.
+        if (advance + 2 > kAtlasWidth || slot->metrics.width > FT_Pos{kAtlasWidth} * 64
+            || slot->metrics.height > FT_Pos{kMostAtlasHeight} * 64) {
+            std::fprintf(stderr,
+                "fonttool: %s: glyph U+%04X at size %d is larger than the glyph image can hold (%d pixels wide) "
+                "(no font written)\n",
+                fontPath, code, pixelSize, kAtlasWidth);
+            FT_Done_Face(face);
+            FT_Done_FreeType(library);
+            return 1;
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            continue;
+        if (penX + advance + 1 > kAtlasWidth) {
+            penX = 1;
+            penY += cellHeight + 1;
+        }
+        if (penY + cellHeight + 1 > kMostAtlasHeight) {
+            fits = false;
+            break;
+        }
         Rendered r;
         r.glyph.code = code;
+        r.glyph.x = penX;
+        r.glyph.y = penY;
         r.glyph.width = advance;
         r.glyph.height = cellHeight;
+        penX += advance + 1;
         r.coverage.assign(static_cast<size_t>(advance) * cellHeight, 0);
         const FT_Bitmap& bitmap = slot->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -137,20 +205,15 @@ int Build(const char* fontPath, int pixelSize, const std::string& charset, const
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-
-    // Shelf packing into a fixed-width atlas, one pixel apart.
-    const int atlasWidth = 512;
-    int penX = 1;
-    int penY = 1;
-    for (Rendered& r : rendered) {
-        if (penX + r.glyph.width + 1 > atlasWidth) {
-            penX = 1;
-            penY += cellHeight + 1;
-        }
-        r.glyph.x = penX;
-        r.glyph.y = penY;
-        penX += r.glyph.width + 1;
+    if (!fits) {
+        std::fprintf(stderr,
+            "fonttool: %s: the glyphs of the %s set at size %d need a glyph image taller than %d pixels, the most "
+            "the engine loads (no font written)\n",
+            fontPath, charset.c_str(), pixelSize, kMostAtlasHeight);
+        return 1;
     }
+
+    const int atlasWidth = kAtlasWidth;
     int atlasHeight = 1;
     while (atlasHeight < penY + cellHeight + 1)
         atlasHeight *= 2;
@@ -239,11 +302,13 @@ int Dump(const char* path)
 int main(int argc, char** argv)
 {
     if (argc == 6 && std::string(argv[1]) == "build")
-        return Build(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+        return Build(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && std::string(argv[1]) == "dump")
         return Dump(argv[2]);
     std::fprintf(stderr,
         "usage: fonttool build <font.ttf> <pixel size> <ascii|1252> <out.fnt>\n"
-        "       fonttool dump <file.fnt>\n");
+        "       fonttool dump <file.fnt>\n"
+        "the pixel size is a whole number from 1 to %d\n",
+        kMostPixelSize);
     return 2;
 }

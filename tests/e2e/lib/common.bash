@@ -4,22 +4,44 @@ set -euo pipefail
 
 # A command that fails where the test does not look at its status ends the
 # test (set -e); this line says where, so that no failure goes unexplained:
-# the status, the file, the line (with the lines it continues on) and the
-# function it is in. It quotes the line, not the command: bash names only
-# the last command of a pipeline, and inside a trap the command that ran
-# when the trap began. (set -E carries the trap into functions, command
-# substitutions and subshells.) bash counts the lines of a trap's own text
-# from 1: a trap calls a function, whose lines are the file's.
+# the status, the file, the first line of the command and its whole text
+# (the lines it continues on with a "\" joined to it) and the function it
+# is in. bash gives a command continued over lines at its last line: the
+# first is found by going back over the lines that end in a "\" (an odd
+# number of them, outside a comment). It quotes the line, not the command:
+# bash names only the last command of a pipeline, and inside a trap the
+# command that ran when the trap began. (set -E carries the trap into
+# functions, command substitutions and subshells.) bash counts the lines of
+# a trap's own text from 1: a trap calls a function, whose lines are the
+# file's.
 e2e_failed_command() {
     local status="$1" line="$2" file="${BASH_SOURCE[1]:-}" in="${FUNCNAME[1]:-}" text=""
     [[ $- == *e* ]] || return 0
     case "$in" in main | source) in="" ;; esac
     if [ -r "$file" ]; then
-        text="$(awk -v n="$line" 'NR >= n {
-            sub(/^[ \t]+/, ""); more = sub(/[ \t]*\\$/, "")
-            printf "%s%s", (NR > n ? " " : ""), $0
-            if (!more) exit
-        }' "$file" 2>/dev/null)" || text=""
+        # The first line's number, a tab, the text.
+        text="$(awk -v n="$line" '
+            function continues(s) { return s !~ /^[ \t]*#/ && match(s, /\\+$/) && RLENGTH % 2 == 1 }
+            { lines[NR] = $0 }
+            NR >= n && !continues($0) { exit }
+            END {
+                if (NR < n) exit
+                first = n
+                while (first > 1 && continues(lines[first - 1]))
+                    first--
+                printf "%d\t", first
+                for (i = first; i <= NR; i++) {
+                    s = lines[i]
+                    sub(/^[ \t]+/, "", s)
+                    if (continues(s))
+                        sub(/[ \t]*\\$/, "", s)
+                    printf "%s%s", (i > first ? " " : ""), s
+                }
+            }' "$file" 2>/dev/null)" || text=""
+        if [[ "$text" == *$'\t'* ]]; then
+            line="${text%%$'\t'*}"
+            text="${text#*$'\t'}"
+        fi
     fi
     echo "FAIL: status $status at ${file##*/} line $line${in:+ (in $in)}${text:+: $text}" >&2
 }

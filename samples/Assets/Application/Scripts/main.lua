@@ -1,4 +1,4 @@
--- The sample game's application script: the first player (after
+-- main.lua: the sample game's application script: the first player (after
 -- screens.lua, whose helpers it uses).
 
 -- The player: made on the first start, current from then on. Its name is
@@ -19,6 +19,10 @@ if profile.getCurrent() == nil then
         players.unwritable = true
     end
 end
+
+-- The current player's folder is confirmed while it can be written
+-- (saveFiles.confirmCurrent).
+saveFiles.confirmCurrent()
 
 -- What an earlier version's noting of the save times left behind goes.
 saveFiles.removeLeftovers()

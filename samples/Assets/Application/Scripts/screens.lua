@@ -1,5 +1,5 @@
--- Helpers that the sample game's screens share: screens (GUI packs) by
--- name, and the music.
+-- screens.lua: helpers that the sample game's screens share: screens (GUI
+-- packs) by name, and the music.
 
 -- Screens (GUI packs) by name. The libraries give 4294967295 for "none".
 screens = screens or {}
@@ -175,21 +175,46 @@ end
 function screens.ignoreKey()
 end
 
+-- The unsigned 32-bit number (little-endian) at that place of the bytes;
+-- nil when the bytes end before it does.
+local function u32At(bytes, at)
+    local a, b, c, d = string.byte(bytes, at, at + 3)
+    if d == nil then
+        return nil
+    end
+    return a + b * 256 + c * 65536 + d * 16777216
+end
+
+-- The four bytes of an unsigned 32-bit number, little-endian.
+local function u32Bytes(number)
+    return string.char(number % 256, math.floor(number / 256) % 256, math.floor(number / 65536) % 256,
+        math.floor(number / 16777216) % 256)
+end
+
 -- The files of the players, which the scripts read themselves with Lua's
--- io (the libraries tell only whether the current player has a save):
--- the version and the time a save holds, and the list of players. They lie
--- in the personal folder, which the scripts find as the engine does:
--- config.xml beside the program names it, and a name absent with its exact
--- spelling is found without regard to the case of its letters A to Z.
--- Where the scripts cannot find the folder as the engine does (a config.xml
--- they do not understand), they say they cannot read the saves, and no
--- decision that could lose progress rests on them.
+-- io (the libraries tell only whether the current player has a save): the
+-- version and the time a save holds, and the list of players. They lie in
+-- the engine's personal folder, which no library function names. So the
+-- scripts take the folder only once the engine has confirmed it: they put
+-- a file into the folder they take for the current player's, and the
+-- engine, asked for the current player's save of that name
+-- (game.getLoaderScreen), reads that very file only when the folder is the
+-- one it uses itself (saveFiles.confirms). Then that folder's Profiles
+-- folder is the engine's, and every player's folder lies in it. Where the
+-- engine does not confirm a folder, the scripts say that they cannot read
+-- the saves, no decision that could lose progress rests on them, and no
+-- file stays changed.
 saveFiles = saveFiles or {}
 -- The engine's personal folder name when config.xml names none.
 saveFiles.DEFAULT_NAME = "Kelm"
 -- A name absent with its exact spelling is looked for in every spelling of
 -- its letters; a name of more letters than this is not looked for (nil).
 saveFiles.MOST_LETTERS = 16
+-- The most names taken from config.xml (saveFiles.configuredNames).
+saveFiles.MOST_NAMES = 12
+-- The confirming file's name: the save name MARKER_PREFIX and a digest of
+-- the folder's path as the scripts wrote it (saveFiles.markerName).
+saveFiles.MARKER_PREFIX = "folder-check-"
 
 -- The program's folder, where config.xml lies, with a slash at the end;
 -- nil when it cannot be found. The working folder may be any other, so
@@ -215,149 +240,83 @@ end
 
 local ENTITIES = {amp = "&", lt = "<", gt = ">", quot = "\"", apos = "'"}
 
--- An attribute's text as XML reads it: the five named entities and
--- character references below 128 are replaced; nil for any other "&" or a
--- "<" (which the scripts do not read as the engine would).
-local function attributeText(raw)
-    local parts = {}
-    local at = 1
-    while true do
-        local amp = string.find(raw, "&", at, true)
-        if amp == nil then
-            table.insert(parts, string.sub(raw, at))
-            break
-        end
-        table.insert(parts, string.sub(raw, at, amp - 1))
-        local entity = string.match(raw, "^&([#%w]+);", amp)
-        local char = entity and ENTITIES[entity]
-        if entity ~= nil and char == nil then
-            local code = tonumber(string.match(entity, "^#x(%x+)$") or "", 16)
-                or tonumber(string.match(entity, "^#(%d+)$") or "")
-            char = code and code > 0 and code < 128 and string.char(code)
-        end
-        if not char then
-            return nil
-        end
-        table.insert(parts, char)
-        at = amp + #entity + 2
+-- The UTF-8 bytes of a character code; nil beyond Unicode.
+local function utf8Char(code)
+    if code < 0x80 then
+        return string.char(code)
+    elseif code < 0x800 then
+        return string.char(0xC0 + math.floor(code / 0x40), 0x80 + code % 0x40)
+    elseif code < 0x10000 then
+        return string.char(0xE0 + math.floor(code / 0x1000), 0x80 + math.floor(code / 0x40) % 0x40, 0x80 + code % 0x40)
+    elseif code < 0x110000 then
+        return string.char(0xF0 + math.floor(code / 0x40000), 0x80 + math.floor(code / 0x1000) % 0x40,
+            0x80 + math.floor(code / 0x40) % 0x40, 0x80 + code % 0x40)
     end
-    local text = table.concat(parts)
-    if string.find(raw, "<", 1, true) then
-        return nil
-    end
-    return text
+    return nil
 end
 
--- The attributes of a start tag whose name ends before `at` (their texts as
--- written), the place after the tag and whether it closes itself; nil for
--- a tag the scripts do not read (an unquoted or repeated attribute).
-local function readTag(text, at)
-    local attributes = {}
-    while true do
-        at = string.match(text, "^%s*()", at)
-        if string.sub(text, at, at + 1) == "/>" then
-            return attributes, at + 2, true
-        elseif string.sub(text, at, at) == ">" then
-            return attributes, at + 1, false
+-- An attribute's text with its entities and character references replaced,
+-- a character by its UTF-8 bytes (utf8) or, below 256, by its one byte;
+-- anything else after a "&" stays as written.
+local function replaceReferences(raw, utf8)
+    return (string.gsub(raw, "&(#?%w+);", function(entity)
+        local code = tonumber(string.match(entity, "^#[xX](%x+)$") or "", 16)
+            or tonumber(string.match(entity, "^#(%d+)$") or "")
+        if code == nil then
+            return ENTITIES[entity]
+        elseif utf8 then
+            return utf8Char(code)
+        elseif code < 256 then
+            return string.char(code)
         end
-        local name, quote, valueAt = string.match(text, "^([%a_:][%w_:%.%-]*)%s*=%s*([\"'])()", at)
-        local close = name and string.find(text, quote, valueAt, true)
-        if close == nil or attributes[name] ~= nil then
-            return nil
-        end
-        attributes[name] = string.sub(text, valueAt, close - 1)
-        at = close + 1
-    end
+        return nil
+    end))
 end
 
--- The personal_folder_name that the engine reads from config.xml's text:
--- the attribute of the first CONFIG element inside the root element, as
--- XML reads it (comments and processing instructions skipped, attributes
--- in any order, a ">" within quotes, entities); DEFAULT_NAME when that
--- element names none or there is no such element. nil for a text the
--- scripts do not read as the engine does: one that is not whole, well
--- formed XML of elements, comments and text (a DOCTYPE, for one), or a
--- name with a character reference beyond ASCII, an unknown entity, or
--- that is no plain folder name.
-function saveFiles.configuredName(text)
-    local at = 1
-    if string.sub(text, 1, 3) == "\239\187\191" then
-        at = 4
-    end
-    local open = {}
-    local rootSeen = false
-    local configured = nil
-    while true do
-        local lt = string.find(text, "<", at, true)
-        local between = string.sub(text, at, (lt or 0) - 1)
-        if #open == 0 and string.find(between, "%S") then
-            return nil
-        end
-        if lt == nil then
-            break
-        end
-        local close
-        if string.sub(text, lt, lt + 3) == "<!--" then
-            close = select(2, string.find(text, "-->", lt + 4, true))
-        elseif string.sub(text, lt, lt + 1) == "<?" then
-            close = select(2, string.find(text, "?>", lt + 2, true))
-        elseif string.sub(text, lt, lt + 8) == "<![CDATA[" and #open > 0 then
-            close = select(2, string.find(text, "]]>", lt + 9, true))
-        elseif string.sub(text, lt, lt + 1) == "</" then
-            local name, after = string.match(text, "^</([^%s>]+)%s*>()", lt)
-            if name == nil or name ~= open[#open] then
-                return nil
-            end
-            table.remove(open)
-            close = after - 1
-        else
-            local name, nameEnd = string.match(text, "^<([%a_:][%w_:%.%-]*)()", lt)
-            local attributes, after, closed
-            if name ~= nil then
-                attributes, after, closed = readTag(text, nameEnd)
-            end
-            if attributes == nil or (#open == 0 and rootSeen) then
-                return nil
-            end
-            rootSeen = true
-            if #open == 1 and name == "CONFIG" and configured == nil then
-                configured = attributes
-            end
-            if not closed then
-                table.insert(open, name)
-            end
-            close = after - 1
-        end
-        if close == nil then
-            return nil
-        end
-        at = close + 1
-    end
-    if not rootSeen or #open > 0 then
-        return nil
-    end
-    local raw = configured and configured.personal_folder_name
-    if raw == nil then
-        return saveFiles.DEFAULT_NAME
-    end
-    local name = attributeText(raw)
-    if name == nil or name == "" or name == "." or name == ".." or string.find(name, "[%c/\\:]") then
-        return nil
-    end
-    return name
+-- Whether the engine could keep a folder of that name in the data folder:
+-- a name of one part (an empty name, ".", ".." or one with "/" or "\" it
+-- does not take).
+local function isFolderName(name)
+    return name ~= "" and name ~= "." and name ~= ".." and not string.find(name, "[/\\%z]")
 end
 
--- The personal folder's name from config.xml beside the program
--- (saveFiles.configuredName); nil when it cannot be read so.
-function saveFiles.personalFolderName()
+-- The names that config.xml's text may give the personal folder, in the
+-- order they are tried (saveFiles.profilesFolder): the value of every
+-- personal_folder_name attribute in the text, wherever it stands, as XML
+-- reads it (references as UTF-8, then as single bytes, line breaks as
+-- "\n") and as written; then DEFAULT_NAME. At most MOST_NAMES, each once.
+-- They are only guesses: the engine confirms the one it uses, so a name
+-- in a comment, of a CONFIG the engine does not read or read otherwise
+-- than XML reads it, is tried and not taken.
+function saveFiles.configuredNames(text)
+    local names, seen = {}, {}
+    local function add(name)
+        if #names < saveFiles.MOST_NAMES and name and isFolderName(name) and not seen[name] then
+            seen[name] = true
+            table.insert(names, name)
+        end
+    end
+    for _, raw in string.gmatch(text, "personal_folder_name%s*=%s*([\"'])(.-)%1") do
+        local lines = string.gsub(string.gsub(raw, "\r\n", "\n"), "\r", "\n")
+        add(replaceReferences(lines, true))
+        add(replaceReferences(lines, false))
+        add(raw)
+    end
+    add(saveFiles.DEFAULT_NAME)
+    return names
+end
+
+-- The names from config.xml beside the program (saveFiles.configuredNames);
+-- DEFAULT_NAME alone when it cannot be read.
+function saveFiles.personalFolderNames()
     local folder = saveFiles.programFolder()
     local file = folder and io.open(folder .. "config.xml", "rb")
     if file == nil then
-        return nil
+        return {saveFiles.DEFAULT_NAME}
     end
     local text = file:read("*a")
     file:close()
-    return saveFiles.configuredName(text)
+    return saveFiles.configuredNames(text)
 end
 
 -- Whether the folder or file at that path is there.
@@ -372,10 +331,10 @@ end
 
 -- The name under which the engine finds the entry of that name in the
 -- folder (a path with a slash at the end): the name itself when it is
--- there; else the first spelling of its letters A to Z, in the order of
--- their bytes, that is there (the first the engine meets in its folder
--- listing); else the name, as the engine keeps it. nil for a name of more
--- than MOST_LETTERS letters that is not there with its exact spelling.
+-- there; else the first spelling of its letters A to Z that is there, in
+-- the order of their bytes (the engine keeps the first in that order);
+-- else nil. A name of more than MOST_LETTERS letters is looked for only
+-- with its exact spelling.
 function saveFiles.spelling(folder, name)
     if saveFiles.exists(folder .. name) then
         return name
@@ -406,20 +365,13 @@ function saveFiles.spelling(folder, name)
             return candidate
         end
     end
-    return name
+    return nil
 end
 
--- The path of the entry of that name in the folder, as the engine finds
--- it; nil when it cannot tell (saveFiles.spelling).
-local function entryPath(folder, name)
-    local spelling = folder and saveFiles.spelling(folder, name)
-    return spelling and folder .. spelling
-end
-
--- The personal folder, with a slash at the end; nil when it cannot be
--- found as the engine finds it. It lies in $XDG_DATA_HOME (an absolute
--- path), else in ~/.local/share.
-function saveFiles.personalFolder()
+-- The data folder, in which the personal folder lies, with a slash at the
+-- end: $XDG_DATA_HOME (an absolute path), else ~/.local/share; nil when
+-- neither is known.
+function saveFiles.dataFolder()
     local data = os.getenv("XDG_DATA_HOME")
     if data == nil or string.sub(data, 1, 1) ~= "/" then
         local home = os.getenv("HOME")
@@ -428,17 +380,117 @@ function saveFiles.personalFolder()
         end
         data = home .. "/.local/share"
     end
-    data = string.gsub(data, "/+$", "") .. "/"
-    local name = saveFiles.personalFolderName()
-    local folder = name and entryPath(data, name)
-    return folder and folder .. "/"
+    return string.gsub(data, "/+$", "") .. "/"
 end
 
--- The folder of the players (Profiles/ in the personal folder), with a
--- slash at the end; nil when it cannot be found.
+-- The save name of the file that confirms the folder at that path: the
+-- path's digest (two sums of its bytes, 64 bits) makes a name that no
+-- other folder's confirmation takes.
+function saveFiles.markerName(path)
+    local a, b = 0, 0
+    for at = 1, #path do
+        local byte = string.byte(path, at)
+        a = (a * 31 + byte) % 4294967291
+        b = (b * 131 + byte) % 4294967279
+    end
+    return saveFiles.MARKER_PREFIX .. string.format("%08x%08x", a, b)
+end
+
+-- Whether the engine confirms that the folder at that path (a slash at its
+-- end) is the current player's. The folder's confirming file
+-- (saveFiles.markerName, ".sav") holds a token as a save holds the name of
+-- its loader screen (its length, 4 bytes little-endian, then its bytes).
+-- Unless the folder holds that file already, it is written there with a
+-- new token; then the engine is asked for the loader screen of the current
+-- player's save of that name (game.getLoaderScreen): the folder is the
+-- engine's when it gives the very token. Confirmed, the file stays: in a
+-- later run whose folder cannot be written (a full disk, a folder without
+-- write permission) it confirms the folder still. Not confirmed, it goes:
+-- the folder is not the engine's, and nothing of it stays changed. A file
+-- of that name that the engine's folder kept from a run in which that
+-- path named it holds another token, and confirms nothing. Only a folder
+-- that is there takes the file; none is made.
+function saveFiles.confirms(path)
+    local marker = saveFiles.markerName(path)
+    local file = path .. marker .. ".sav"
+    local held = io.open(file, "rb")
+    local token
+    if held ~= nil then
+        local bytes = held:read("*a") or ""
+        held:close()
+        if u32At(bytes, 1) == #bytes - 4 and #bytes > 4 then
+            token = string.sub(bytes, 5)
+        end
+    end
+    if token == nil then
+        saveFiles.tokens = (saveFiles.tokens or 0) + 1
+        token = os.date("%Y%m%d%H%M%S") .. string.format("-%.6f-%d", os.clock(), saveFiles.tokens)
+        local written = io.open(file, "wb")
+        if written == nil then
+            return false
+        end
+        local stored = written:write(u32Bytes(#token) .. token)
+        if not written:close() or not stored then
+            os.remove(file)
+            return false
+        end
+    end
+    local read, seen = pcall(game.getLoaderScreen, marker)
+    if read and seen == token then
+        return true
+    end
+    os.remove(file)
+    return false
+end
+
+-- The folder of the players (Profiles/ in the engine's personal folder),
+-- with a slash at the end; nil while the engine has confirmed none, or
+-- without a current player. Each name config.xml may give the personal
+-- folder (saveFiles.configuredNames) is tried, with the exact spelling of
+-- its parts first, then with the spellings the engine finds, until the
+-- engine confirms the current player's folder in it (saveFiles.confirms).
+-- The answer holds for the run (a folder not confirmed, while the same
+-- player is current), not in a loaded game (saveFiles.forget).
 function saveFiles.profilesFolder()
-    local folder = entryPath(saveFiles.personalFolder(), "Profiles")
-    return folder and folder .. "/"
+    if saveFiles.confirmedProfiles ~= nil then
+        return saveFiles.confirmedProfiles
+    end
+    local player = profile.getCurrent()
+    local folderName = player and saveFiles.folderName(player)
+    local data = saveFiles.dataFolder()
+    if folderName == nil or data == nil or saveFiles.unconfirmedFor == folderName then
+        return nil
+    end
+    local names = saveFiles.personalFolderNames()
+    local exact = function(folder, name)
+        return saveFiles.exists(folder .. name) and name or nil
+    end
+    local tried = {}
+    for _, find in ipairs({exact, saveFiles.spelling}) do
+        for _, name in ipairs(names) do
+            local personal = find(data, name)
+            local profiles = personal and find(data .. personal .. "/", "Profiles")
+            local folder = profiles and data .. personal .. "/" .. profiles .. "/"
+            local own = folder and find(folder, folderName)
+            local path = own and folder .. own .. "/"
+            if path and not tried[path] then
+                tried[path] = true
+                if saveFiles.confirms(path) then
+                    saveFiles.confirmedProfiles = folder
+                    return folder
+                end
+            end
+        end
+    end
+    saveFiles.unconfirmedFor = folderName
+    return nil
+end
+
+-- Forgets what profilesFolder found: a loaded game holds the answer of the
+-- run that saved it, whose config.xml may have named another folder.
+function saveFiles.forget()
+    saveFiles.confirmedProfiles = nil
+    saveFiles.unconfirmedFor = nil
 end
 
 -- The folder name (prof_<number>) of the named player; nil for no player.
@@ -451,44 +503,57 @@ function saveFiles.folderName(player)
     return nil
 end
 
--- The folder of the named player (by default the current one), with a
--- slash at the end; nil without one, or when it cannot be found.
+-- The folder of the named player (by default the current one) in the
+-- confirmed Profiles folder, with a slash at the end; nil without one, or
+-- while no folder is confirmed.
 function saveFiles.folder(player)
     player = player or profile.getCurrent()
     local name = player and saveFiles.folderName(player)
-    local folder = name and entryPath(saveFiles.profilesFolder(), name)
-    return folder and folder .. "/"
+    local profiles = name and saveFiles.profilesFolder()
+    local spelled = profiles and saveFiles.spelling(profiles, name)
+    return spelled and profiles .. spelled .. "/"
+end
+
+-- Puts the current player's confirming file into their folder once the
+-- Profiles folder is confirmed, so that it confirms the folder also in a
+-- later run in which it cannot be written. Nothing is said when it cannot
+-- be put there.
+function saveFiles.confirmCurrent()
+    local folder = profile.getCurrent() ~= nil and saveFiles.folder()
+    if folder then
+        saveFiles.confirms(folder)
+    end
 end
 
 -- Whether the named player (by default the current one) has the save of
--- that name. The engine answers for the current player; for another one
--- the file is looked for in their folder, which must be there (the
--- engine makes it with the player): nil when it is not, or cannot be
--- found, since the answer is not known then.
+-- that name. The engine answers for the current player. For another one,
+-- the file with that exact name in their folder tells true; nil when it
+-- is not there (the engine might find it in another spelling of its
+-- letters: only the engine can tell, with the player current) or the
+-- folder is not known.
 function saveFiles.hasSave(name, player)
     if player == nil or player == profile.getCurrent() then
         return profile.getCurrent() ~= nil and game.isSaveExists(name)
     end
     local folder = saveFiles.folder(player)
-    if folder == nil or not saveFiles.exists(folder) then
+    if folder == nil or not saveFiles.exists(folder .. name .. ".sav") then
         return nil
     end
-    local path = entryPath(folder, name .. ".sav")
-    if path == nil then
-        return nil
-    end
-    return saveFiles.exists(path)
+    return true
 end
 
 -- The bytes of the save of that name of the named player (by default the
--- current one); nil when there is no such save or it cannot be read. A
--- save the engine does not have is not looked for in every spelling.
+-- current one), read in their confirmed folder; nil when there is no such
+-- save, it cannot be read, or it is not known to be there
+-- (saveFiles.hasSave). So only a save that is there is looked for in other
+-- spellings of its name, and only until one is found.
 function saveFiles.bytesOfSave(name, player)
-    if saveFiles.hasSave(name, player) == false then
+    if not saveFiles.hasSave(name, player) then
         return nil
     end
-    local path = entryPath(saveFiles.folder(player), name .. ".sav")
-    local file = path and io.open(path, "rb")
+    local folder = saveFiles.folder(player)
+    local spelled = folder and saveFiles.spelling(folder, name .. ".sav")
+    local file = spelled and io.open(folder .. spelled, "rb")
     if file == nil then
         return nil
     end
@@ -543,25 +608,17 @@ end
 -- Version 2's saves hold the code of the game before its players and its
 -- notices were kept as they are now, version 3's the code that found the
 -- players' files by a reading of config.xml of its own and noted the times
--- of the saves in a file: this version can continue neither.
+-- of the saves in a file, version 4's the code that took the folder its
+-- own reading of config.xml found without the engine's confirming it
+-- (saveFiles.profilesFolder): this version can continue none of them.
 -- tests/data/saves/carried_scripts.txt records what the saves of this
 -- version carry, and a test fails when a carried script changes while the
 -- number stays.
 saveVersion = saveVersion or {}
 saveVersion.MARK = "Quorvane sample save version "
-saveVersion.CURRENT = 4
-saveVersion.CONTINUES = {[4] = true}
+saveVersion.CURRENT = 5
+saveVersion.CONTINUES = {[5] = true}
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
-
--- The unsigned 32-bit number (little-endian) at that place of the bytes;
--- nil when the bytes end before it does.
-local function u32At(bytes, at)
-    local a, b, c, d = string.byte(bytes, at, at + 3)
-    if d == nil then
-        return nil
-    end
-    return a + b * 256 + c * 65536 + d * 16777216
-end
 
 -- The script state held by a save's bytes, in which the marks of every
 -- version stand; nil when the file ends before the state does (a damaged
@@ -736,10 +793,12 @@ end
 -- After a load that succeeded (the application's on_load_state, once the
 -- level's has run; a finished game's "Well done" waits for this notice): a
 -- save asked for when the loaded game was written is no longer waited
--- for, and the player sees that the game was loaded.
+-- for, the folder it found is looked for anew (saveFiles.forget), and the
+-- player sees that the game was loaded.
 saveRequest.LOADED_SECONDS = 2
 
 function saveRequest.loaded()
+    saveFiles.forget()
     saveRequest.waiting = nil
     if players.choiceLost() then
         screens.notice("player_not_kept", players.NOT_KEPT_SECONDS)
@@ -776,12 +835,14 @@ function players.make(name)
     return true
 end
 
--- Makes the named player current. True when the list of players keeps the
--- choice for the next start; when it cannot be written, the game goes on
--- as that player, and the caller tells the player that the choice is not
--- kept (player_not_kept).
+-- Makes the named player current, and puts their folder's confirming
+-- file there (saveFiles.confirmCurrent). True when the list of players
+-- keeps the choice for the next start; when it cannot be written, the game
+-- goes on as that player, and the caller tells the player that the choice
+-- is not kept (player_not_kept).
 function players.choose(name)
     pcall(profile.setCurrent, name)
+    saveFiles.confirmCurrent()
     return pcall(profile.save)
 end
 

@@ -1,11 +1,11 @@
--- The saves of the current player, each with the date and time it was made.
--- It lists them to load ("Continue" in the main menu, "Load" in the in-game
--- menu: the autosave and the slots saved to; a click loads one, and without
--- any the screen says so), or the three slots to save to ("Save" in the
--- in-game menu: a click saves there, over what the slot held).
--- screens.openSaves opens it. Escape closes it; Return does nothing here
--- (it would reach the level under the in-game menu, which loads the
--- autosave on Return).
+-- continue.lua: the saves of the current player, each with the date and
+-- time it was made. It lists them to load ("Continue" in the main menu,
+-- "Load" in the in-game menu: the autosave and the slots saved to; a click
+-- loads one, and without any the screen says so), or the three slots to
+-- save to ("Save" in the in-game menu: a click saves there, over what the
+-- slot held). screens.openSaves opens it. Escape closes it; Return does
+-- nothing here (it would reach the level under the in-game menu, which
+-- loads the autosave on Return).
 continueScreen = continueScreen or {}
 
 local AUTOSAVE = {name = "autosave", text = "saves_autosave"}

@@ -1,6 +1,7 @@
--- The credits: the lines of Locale/credits.xml, one label each in the text
--- style the line names, in a scrollable window. After a moment at the top
--- they scroll by themselves to the end; the player can scroll them too.
+-- credits.lua: the credits: the lines of Locale/credits.xml, one label each
+-- in the text style the line names, in a scrollable window. After a moment
+-- at the top they scroll by themselves to the end; the player can scroll
+-- them too.
 credits = credits or {}
 
 local SPEED = 75     -- pixels a second

@@ -1,6 +1,6 @@
--- The in-game menu: Escape in the level opens it and pauses the game.
--- Escape closes it again; Return does nothing here (it would reach the
--- level under the menu, which loads the autosave on Return).
+-- ingame.lua: the in-game menu: Escape in the level opens it and pauses the
+-- game. Escape closes it again; Return does nothing here (it would reach
+-- the level under the menu, which loads the autosave on Return).
 inGame = inGame or {}
 
 -- The menu shows the arrow, whatever the pointer was over in the level. A

@@ -1,5 +1,6 @@
--- The main menu: its music plays while it is open, and each button opens a
--- screen of its own over it, or quits. Escape asks before quitting.
+-- menu.lua: the main menu: its music plays while it is open, and each
+-- button opens a screen of its own over it, or quits. Escape asks before
+-- quitting.
 menu = menu or {}
 
 -- The menu shows the arrow, also when a level left another cursor behind.

@@ -1,11 +1,11 @@
--- The "New game" screen: the player types a name, a profile of that name is
--- made and the harbour level loads. A name that a player has already is
--- not taken over silently: the screen says so and lets the player continue
--- as that player (their game from its autosave, or a new game when there is
--- none), start over as that player (a new game, which replaces the
--- autosave at once: the button says so) or type another name. Without a
--- name the screen asks for one. Options belong to
--- a profile: a new one starts with the options as they are.
+-- newgame.lua: the "New game" screen: the player types a name, a profile of
+-- that name is made and the harbour level loads. A name that a player has
+-- already is not taken over silently: the screen says so and lets the
+-- player continue as that player (their game from its autosave, or a new
+-- game when there is none), start over as that player (a new game, which
+-- replaces the autosave at once: the button says so) or type another name.
+-- Without a name the screen asks for one. Options belong to a profile: a
+-- new one starts with the options as they are.
 --
 -- Names are compared as the game keeps them: in its code page, where a
 -- character it cannot hold is a "?" (the field shows it so while typing),
@@ -127,15 +127,20 @@ function newGame.start()
 end
 
 -- Continues the player's game from its autosave; only when the player
--- surely has none does a new game start (saveFiles.hasSave): a new game
--- would write over it at the first find. The loaded game brings its own
--- screens and music, and runs unpaused; a load that fails changes nothing
--- but the question, which says so (saveRequest.load). An autosave of
--- another version of the game, or one whose version the scripts cannot
--- read, and a player whose saves the scripts cannot look into, are
--- refused before anything changes: the question says why, and the player
--- before stays current, also in the list of players. When the list cannot
--- keep the new choice, the loaded game says so (saveRequest.loaded).
+-- surely has none does a new game start: a new game would write over it at
+-- the first find. Whether they have one is read in their folder, in the
+-- folder of the players that the engine has confirmed (saveFiles.hasSave);
+-- when the autosave is not there by its exact name, the engine is asked,
+-- with the player made current (it may find the file in another spelling
+-- of its letters). The loaded game brings its own screens and music, and
+-- runs unpaused; a load that fails changes nothing but the question, which
+-- says so (saveRequest.load). An autosave of another version of the game,
+-- or one whose version the scripts cannot read, and a player whose saves
+-- the scripts cannot look into (no confirmed folder), are refused before
+-- anything changes: the question says why, and the player before stays
+-- current (or is made current again), also in the list of players. When
+-- the list cannot keep the new choice, the loaded game says so
+-- (saveRequest.loaded).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
@@ -144,13 +149,22 @@ function newGame.continueAs()
     local function tellHere(textId)
         textControl.setTextID(control("taken"), textId)
     end
+    local before = profile.getCurrent()
     local hasAutosave = saveFiles.hasSave("autosave", name)
+    if hasAutosave == nil and saveFiles.folder(name) ~= nil then
+        if pcall(profile.setCurrent, name) and profile.getCurrent() == name then
+            hasAutosave = game.isSaveExists("autosave")
+        end
+    end
     if hasAutosave == false then
         play(name)
         return
     end
     local refusal = hasAutosave == nil and "load_unreadable" or saveVersion.refusal("autosave", name)
     if refusal ~= nil then
+        if profile.getCurrent() ~= before then
+            pcall(profile.setCurrent, before)
+        end
         tellHere(refusal)
         return
     end

@@ -1,8 +1,8 @@
--- The options: full screen on or off, the sound and music volumes, and the
--- language. They belong to the current player, whose name the screen
--- shows; leaving the screen keeps them in the player's settings.xml.
--- The language is the one config.xml names: the screen shows it, and the
--- game reads it only at start.
+-- options.lua: the options: full screen on or off, the sound and music
+-- volumes, and the language. They belong to the current player, whose name
+-- the screen shows; leaving the screen keeps them in the player's
+-- settings.xml. The language is the one config.xml names: the screen shows
+-- it, and the game reads it only at start.
 options = options or {}
 
 -- Each slider runs from 0 to 110 with a slider a tenth of that long, so its

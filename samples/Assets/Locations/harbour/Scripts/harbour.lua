@@ -1,11 +1,11 @@
--- The harbour's hidden objects. The item panel at the left lists copies of
--- the objects still to find (at the left, so that their hints, which show
--- to the right of the pointer, stay on screen). A found object fades out
--- where a sparkle plays and a chime sounds, and leaves the panel; the game
--- keeps each find in its autosave. Music and the waves play under the
--- location, a hint shows once the player has been idle for a while, and
--- finding the last object closes the panel and opens the "Well done"
--- window.
+-- harbour.lua: the harbour's hidden objects. The item panel at the left
+-- lists copies of the objects still to find (at the left, so that their
+-- hints, which show to the right of the pointer, stay on screen). A found
+-- object fades out where a sparkle plays and a chime sounds, and leaves the
+-- panel; the game keeps each find in its autosave. Music and the waves play
+-- under the location, a hint shows once the player has been idle for a
+-- while, and finding the last object closes the panel and opens the "Well
+-- done" window.
 harbour = harbour or {}
 
 -- Seconds without any input before the hint shows.
