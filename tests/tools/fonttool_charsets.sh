@@ -15,6 +15,29 @@ fail() {
     failed=1
 }
 
+# Builds a font of `size` and `set` over an output file that held a line
+# of text, and checks the outcome: when `built` is yes, status 0 and a font
+# that reads back (its dump left in $DIR/dump); otherwise status 2, the
+# output file as it was, nothing on standard output and the one line `want`
+# on standard error. Failures are named by `label`.
+#   build_font <label> <size> <set> <built> <want>
+build_font() {
+    local label="$1" size="$2" set="$3" built="$4" want="$5" out="$DIR/out.fnt" status
+    echo "the font before" >"$DIR/before"
+    cp "$DIR/before" "$out"
+    "$TOOL" build "$FONT" "$size" "$set" "$out" >"$DIR/stdout" 2>"$DIR/stderr"
+    status=$?
+    if [ "$built" = yes ]; then
+        [ "$status" -eq 0 ] || { fail "$label: status $status: $(cat "$DIR/stderr")"; return 1; }
+        "$TOOL" dump "$out" >"$DIR/dump" || { fail "$label: the font written does not read back"; return 1; }
+    else
+        [ "$status" -eq 2 ] || fail "$label: status $status, not 2"
+        cmp -s "$DIR/before" "$out" || fail "$label: the output file was written"
+        [ ! -s "$DIR/stdout" ] || fail "$label: standard output: $(cat "$DIR/stdout")"
+        [ "$(cat "$DIR/stderr")" = "$want" ] || fail "$label: standard error is not the one line \"$want\": $(cat "$DIR/stderr")"
+    fi
+}
+
 # set | built | a glyph the font holds | a glyph it lacks
 cases=(
     "ascii|yes|U+0041|U+00FC"
@@ -25,22 +48,11 @@ cases=(
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r set built has lacks <<<"$row"
-    out="$DIR/out.fnt"
-    echo "the font before" >"$DIR/before"
-    cp "$DIR/before" "$out"
-    "$TOOL" build "$FONT" 16 "$set" "$out" >"$DIR/stdout" 2>"$DIR/stderr"
-    status=$?
-    if [ "$built" = yes ]; then
-        [ "$status" -eq 0 ] || fail "\"$set\": status $status: $(cat "$DIR/stderr")"
-        "$TOOL" dump "$out" >"$DIR/dump" || fail "\"$set\": the font written does not read back"
+    if build_font "\"$set\"" 16 "$set" "$built" \
+        "fonttool: unknown character set \"$set\": the sets are ascii, 1252 (no font written)" &&
+        [ "$built" = yes ]; then
         grep -q "^$has " "$DIR/dump" || fail "\"$set\": no glyph $has"
         ! grep -q "^$lacks " "$DIR/dump" || fail "\"$set\": a glyph $lacks"
-    else
-        [ "$status" -eq 2 ] || fail "\"$set\": status $status, not 2"
-        cmp -s "$DIR/before" "$out" || fail "\"$set\": the output file was written"
-        [ ! -s "$DIR/stdout" ] || fail "\"$set\": standard output: $(cat "$DIR/stdout")"
-        want="fonttool: unknown character set \"$set\": the sets are ascii, 1252 (no font written)"
-        [ "$(cat "$DIR/stderr")" = "$want" ] || fail "\"$set\": standard error is not the one line \"$want\": $(cat "$DIR/stderr")"
     fi
 done
 
@@ -58,21 +70,8 @@ sizes=(
 )
 for row in "${sizes[@]}"; do
     IFS='|' read -r size built <<<"$row"
-    out="$DIR/out.fnt"
-    echo "the font before" >"$DIR/before"
-    cp "$DIR/before" "$out"
-    "$TOOL" build "$FONT" "$size" 1252 "$out" >"$DIR/stdout" 2>"$DIR/stderr"
-    status=$?
-    if [ "$built" = yes ]; then
-        [ "$status" -eq 0 ] || fail "size \"$size\": status $status: $(cat "$DIR/stderr")"
-        "$TOOL" dump "$out" >"$DIR/dump" || fail "size \"$size\": the font written does not read back"
-    else
-        [ "$status" -eq 2 ] || fail "size \"$size\": status $status, not 2"
-        cmp -s "$DIR/before" "$out" || fail "size \"$size\": the output file was written"
-        [ ! -s "$DIR/stdout" ] || fail "size \"$size\": standard output: $(cat "$DIR/stdout")"
-        want="fonttool: the pixel size \"$size\" is not a whole number from 1 to 128 (no font written)"
-        [ "$(cat "$DIR/stderr")" = "$want" ] || fail "size \"$size\": standard error is not the one line \"$want\": $(cat "$DIR/stderr")"
-    fi
+    build_font "size \"$size\"" "$size" 1252 "$built" \
+        "fonttool: the pixel size \"$size\" is not a whole number from 1 to 128 (no font written)"
 done
 
 # A font whose line is far taller than its glyphs (its ascender raised to

@@ -1527,8 +1527,7 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
     };
     const Case cases[] = {
         {"the pause menu, Escape, then a click on the boat", {"harbour.menu()"}, escape, click, {262, 474},
-            // (A later click on the boat is looked at in the rows below.)
-            "not screens.isOpen('ingame') and harbour.left == 5", nullptr},
+            "not screens.isOpen('ingame') and harbour.left == 5", "harbour.left == 4"},
         {"the pause menu, Escape, then Return", {"harbour.menu()"}, escape, enter, {900, 700},
             "not screens.isOpen('ingame') and loads == 0", "loads == 1"},
         {"the level, Escape and Return", {}, escape, enter, {900, 700},
@@ -1548,10 +1547,12 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
     testing::internal::CaptureStderr();
     for (const bool sameFrame : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + (sameFrame ? ", in one frame" : ", the second a frame later"));
-        // The level with "Ann" playing, nothing found yet.
+        // The level with "Ann" playing, nothing found yet. What the run
+        // before scheduled goes with its level (its find's putting away
+        // would hide this level's boat, as ids start again).
         g_pLevelMan->UnloadLevel();
         frames(1);
-        run("harbour = nil");
+        run("harbour = nil; utility.clearScheduledCommands()");
         ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
         frames(3);
         for (const std::string& step : c.setup) {
