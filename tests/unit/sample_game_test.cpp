@@ -325,8 +325,6 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
     advance(4);
     run("assert(saveVersion.ofSave('autosave') == saveVersion.CURRENT)");
-    run("harbour.found(object.getIDByPath('harbour/objects/crate'))");
-    advance(0.1);
     run("harbour.quickLoad()");
     advance(0.5);
     EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
@@ -1471,6 +1469,74 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
         }
         EXPECT_TRUE(apptest::BoxTexts().empty());
     }
+}
+
+// A find is kept in the autosave at once: a player who leaves the level
+// for the main menu, or closes the window, while the found object still
+// fades keeps it. The putting away of that object, scheduled for the end
+// of its fade, comes due in whatever game runs then: in a fresh game, whose
+// objects may have the same ids, it leaves the objects not found there
+// alone.
+TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceClockSeconds(0.05);
+            m_app->Tick();
+        }
+    };
+    const std::string findBoat = "harbour.found(object.getIDByPath('harbour/objects/boat'))";
+    run("players.make('Ann'); players.choose('Ann')");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    frames(10);
+
+    // Found, then the in-game menu and "Main menu" before the fade ends.
+    run(findBoat);
+    frames(2);
+    run("harbour.menu()");
+    frames(2);
+    run("inGame.mainMenu()");
+    frames(40);
+    ASSERT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+    run("harbour = nil; saveRequest.load('autosave')");
+    frames(4);
+    ASSERT_NE(g_pLevelMan->GetCurrentPack(), nullptr) << "no autosave loaded";
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+    EXPECT_EQ(apptest::LuaValue("tostring(object.getVisible(object.getIDByPath('harbour/objects/boat')))"), "false");
+
+    // The putting away of an object found in an earlier game comes due in
+    // a fresh one (run here as its scheduled command runs): the fresh
+    // game's boat, of the same id, stays.
+    g_pLevelMan->UnloadLevel();
+    frames(1);
+    run("harbour = nil");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    frames(4);
+    run("harbour.put(object.getIDByPath('harbour/objects/boat'))");
+    frames(4);
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "5");
+    EXPECT_EQ(apptest::LuaValue("tostring(object.getVisible(object.getIDByPath('harbour/objects/boat')))"), "true");
+
+    // Found, then the window closed before the fade ends.
+    run(findBoat);
+    frames(1);
+    sim::PostTestMessage(g_pRenderer->GetWindow()->GetHandle(), WM_CLOSE);
+    bool running = true;
+    for (int i = 0; i < 10 && running; ++i) {
+        sim::AdvanceClockSeconds(0.05);
+        running = m_app->Tick();
+    }
+    EXPECT_FALSE(running) << "the window closed, the game goes on";
+    m_app.reset();
+    apptest::ForgetWindowClass();
+    m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    PointScriptsAtProgramFolder();
+    run("players.choose('Ann'); saveRequest.load('autosave')");
+    frames(4);
+    ASSERT_NE(g_pLevelMan->GetCurrentPack(), nullptr) << "no autosave loaded";
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
 }
 
 // Input the player gave before the screen it would act on was drawn

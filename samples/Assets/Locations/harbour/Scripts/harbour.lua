@@ -2,10 +2,10 @@
 -- lists copies of the objects still to find (at the left, so that their
 -- hints, which show to the right of the pointer, stay on screen). A found
 -- object fades out where a sparkle plays and a chime sounds, and leaves the
--- panel; the game keeps each find in its autosave. Music and the waves play
--- under the location, a hint shows once the player has been idle for a
--- while, and finding the last object closes the panel and opens the "Well
--- done" window.
+-- panel; the game keeps each find in its autosave at once. Music and the
+-- waves play under the location, a hint shows once the player has been
+-- idle for a while, and finding the last object closes the panel and opens
+-- the "Well done" window.
 harbour = harbour or {}
 
 -- Seconds without any input before the hint shows.
@@ -116,6 +116,12 @@ function harbour.found(id)
     local fade = object.playGlobalAnimation(id, "found")
     object.scale(id, 1, 1, 1.3, 1.3, animation.getDuration(fade))
     utility.scheduleCommand(animation.getDuration(fade), "harbour.put(" .. id .. ")")
+    -- The autosave keeps the find at once: a player who leaves the level
+    -- or closes the window while the object still fades keeps it too. A
+    -- loaded game puts its found objects away itself (harbour.resume).
+    if profile.getCurrent() ~= nil then
+        saveRequest.save("autosave", false)
+    end
 end
 
 -- The sparkle plays over the found object for a while. Each find starts a
@@ -134,19 +140,17 @@ function harbour.endSparkle(run)
     end
 end
 
--- A found object is put away, and the game keeps the find in its autosave
--- (when a player's profile is there to hold it). After the last one the
--- "Well done" window follows.
+-- A found object is put away once it has faded. After the last one the
+-- "Well done" window follows. A scheduled command outlives the level: one
+-- that comes due in a later game, whose objects have the same ids, finds
+-- its object not found there and leaves it alone.
 function harbour.put(id)
-    if not isLoaded() or not object.isIDValid(id) then
+    if not isLoaded() or not object.isIDValid(id) or not harbour.collected[id] then
         return
     end
     object.setVisible(id, false)
     if harbour.left == 0 then
         screens.close("harbour_panel")
-    end
-    if profile.getCurrent() ~= nil then
-        saveRequest.save("autosave", false)
     end
     if harbour.left == 0 and not harbour.finished then
         harbour.finished = true
