@@ -241,6 +241,26 @@ TEST_F(InputMessageTest, InputGivenBeforeItsScreenShowedIsDropped)
     }
 }
 
+// A level loaded behind a loader screen: the loader's frames reach the
+// window but show the loader, not the level. Input the player gave while
+// the loader showed is polled in the next frame, whose look under the
+// pointer comes first: that look does not count the level as shown, and
+// the input reaches nothing. Once that frame showed the level, input acts.
+TEST_F(InputMessageTest, InputGivenWhileALoaderScreenShowedIsDropped)
+{
+    Deliver({});
+    g_pInput->NoteScreenChange(CInput::ScreenOwner::Level, "1\nharbour");
+    g_pRenderer->Present();
+    g_pRenderer->Present();
+    const DWORD loaderShown = GetPresentCount();
+    for (const MSG& m : {Msg(WM_LBUTTONDOWN), Msg(WM_LBUTTONUP), Msg(WM_KEYDOWN, VK_RETURN), Msg(WM_KEYUP, VK_RETURN)})
+        sim::PostTestMessageSeen(Window(), m.message, m.wParam, m.lParam, loaderShown);
+    m_recorder.log.clear();
+    m_application->Tick();
+    EXPECT_EQ(m_recorder.log, Events{});
+    EXPECT_EQ(Deliver({Msg(WM_LBUTTONDOWN), Msg(WM_LBUTTONUP)}), (Events{"down 1", "click 1", "up 1"}));
+}
+
 // A screen that comes and goes again before a frame shows it (a notice
 // opened and closed in one frame) shows the player nothing new: the input
 // that follows acts, in that frame and polled in the next.
