@@ -81,6 +81,15 @@ protected:
         m_game.reset();
     }
 
+    // Runs that many frames of the game, 50 ms apart.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            sim::AdvanceClockSeconds(0.05);
+            m_app->Tick();
+        }
+    }
+
     // The width of the bar's fill in each frame presented since the log was
     // cleared (0 when a frame drew no fill).
     static std::vector<float> FillWidths(const D3D9Recorder& recorder)
@@ -599,17 +608,11 @@ TEST_F(SampleGameTest, OnlyAWholeListNamingAnotherPlayerTellsAChoiceLost)
 TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            sim::AdvanceClockSeconds(0.05);
-            m_app->Tick();
-        }
-    };
     auto shown = [] { return apptest::LuaValue("screens.shownNotice() and screens.shownNotice().textId"); };
     run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
     const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-    frames(3);
+    Frames(3);
 
     struct Save {
         const char* name;
@@ -647,10 +650,10 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
                 fs::create_directory(folder / (std::string(save.name) + ".sav"));
         }
         run("screens.notice('settings_failed', 30)");
-        frames(3);
+        Frames(3);
         run(std::string("saveRequest.save('") + pair.first.name + "', " + (pair.first.told ? "true" : "false")
             + "); saveRequest.save('" + pair.second.name + "', " + (pair.second.told ? "true" : "false") + ")");
-        frames(3);
+        Frames(3);
         EXPECT_EQ(shown(), pair.notice);
         for (const Save& save : {pair.first, pair.second}) {
             const fs::path file = folder / (std::string(save.name) + ".sav");
@@ -661,28 +664,28 @@ TEST_F(SampleGameTest, AStoredSaveBringsBackOnlyTheNoticeItTookThePlaceOf)
         EXPECT_EQ(apptest::BoxTexts().empty(), !pair.first.fails && !pair.second.fails);
         sim::ClearMessageBoxes();
         run("screens.clearNotice()");
-        frames(1);
+        Frames(1);
     }
 
     // A failed save, its notice shown, then a save that is stored.
     fs::create_directory(folder / "slot2.sav");
     run("screens.notice('settings_failed', 30); saveRequest.save('slot2', true)");
-    frames(3);
+    Frames(3);
     EXPECT_EQ(shown(), "save_failed");
     sim::ClearMessageBoxes();
     run("saveRequest.save('autosave', false)");
-    frames(3);
+    Frames(3);
     EXPECT_EQ(shown(), "nil") << "after a save stored once a failed one's notice showed";
 
     // A failed save, then another notice, then a save that is stored.
     run("saveRequest.save('slot2', true)");
-    frames(3);
+    Frames(3);
     EXPECT_EQ(shown(), "save_failed");
     sim::ClearMessageBoxes();
     run("screens.notice('player_not_kept', 30)");
-    frames(3);
+    Frames(3);
     run("saveRequest.save('autosave', false)");
-    frames(3);
+    Frames(3);
     EXPECT_EQ(shown(), "player_not_kept") << "after a notice that came after a failed save";
     fs::remove(folder / "slot2.sav");
 }
@@ -916,16 +919,10 @@ TEST_F(SampleGameTest, ThreeClicksInOneFrameOnASaveRowSaveOnce)
     auto post = [window](UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         sim::PostTestMessage(window, message, wParam, lParam);
     };
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            sim::AdvanceClockSeconds(0.05);
-            m_app->Tick();
-        }
-    };
     run("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()");
     const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-    frames(3);
+    Frames(3);
     run("asked = {}; local save = saveRequest.save; "
         "saveRequest.save = function(name, told) table.insert(asked, name); save(name, told) end");
     testing::internal::CaptureStderr();
@@ -934,21 +931,21 @@ TEST_F(SampleGameTest, ThreeClicksInOneFrameOnASaveRowSaveOnce)
     // 1024 x 768 frame), then three clicks on the second row.
     post(WM_KEYDOWN, VK_ESCAPE);
     post(WM_KEYUP, VK_ESCAPE);
-    frames(2);
+    Frames(2);
     ASSERT_EQ(apptest::LuaValue("screens.isOpen('ingame')"), "true");
     post(WM_MOUSEMOVE, 0, MAKELONG(512, 378));
-    frames(1);
+    Frames(1);
     post(WM_LBUTTONDOWN);
     post(WM_LBUTTONUP);
-    frames(2);
+    Frames(2);
     ASSERT_EQ(apptest::LuaValue("screens.isOpen('continue') and screens.savesMode"), "save");
     post(WM_MOUSEMOVE, 0, MAKELONG(480, 323));
-    frames(1);
+    Frames(1);
     for (const UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}) {
         post(press);
         post(WM_LBUTTONUP);
     }
-    frames(3);
+    Frames(3);
 
     EXPECT_EQ(apptest::LuaValue("table.concat(asked, ' ')"), "slot2");
     EXPECT_TRUE(fs::exists(folder / "slot2.sav"));
@@ -1480,27 +1477,21 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
 TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            sim::AdvanceClockSeconds(0.05);
-            m_app->Tick();
-        }
-    };
     const std::string findBoat = "harbour.found(object.getIDByPath('harbour/objects/boat'))";
     run("players.make('Ann'); players.choose('Ann')");
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-    frames(10);
+    Frames(10);
 
     // Found, then the in-game menu and "Main menu" before the fade ends.
     run(findBoat);
-    frames(2);
+    Frames(2);
     run("harbour.menu()");
-    frames(2);
+    Frames(2);
     run("inGame.mainMenu()");
-    frames(40);
+    Frames(40);
     ASSERT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
     run("harbour = nil; saveRequest.load('autosave')");
-    frames(4);
+    Frames(4);
     ASSERT_NE(g_pLevelMan->GetCurrentPack(), nullptr) << "no autosave loaded";
     EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
     EXPECT_EQ(apptest::LuaValue("tostring(object.getVisible(object.getIDByPath('harbour/objects/boat')))"), "false");
@@ -1509,18 +1500,18 @@ TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
     // a fresh one (run here as its scheduled command runs): the fresh
     // game's boat, of the same id, stays.
     g_pLevelMan->UnloadLevel();
-    frames(1);
+    Frames(1);
     run("harbour = nil");
     ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-    frames(4);
+    Frames(4);
     run("harbour.put(object.getIDByPath('harbour/objects/boat'))");
-    frames(4);
+    Frames(4);
     EXPECT_EQ(apptest::LuaValue("harbour.left"), "5");
     EXPECT_EQ(apptest::LuaValue("tostring(object.getVisible(object.getIDByPath('harbour/objects/boat')))"), "true");
 
     // Found, then the window closed before the fade ends.
     run(findBoat);
-    frames(1);
+    Frames(1);
     sim::PostTestMessage(g_pRenderer->GetWindow()->GetHandle(), WM_CLOSE);
     bool running = true;
     for (int i = 0; i < 10 && running; ++i) {
@@ -1533,7 +1524,7 @@ TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
     m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
     PointScriptsAtProgramFolder();
     run("players.choose('Ann'); saveRequest.load('autosave')");
-    frames(4);
+    Frames(4);
     ASSERT_NE(g_pLevelMan->GetCurrentPack(), nullptr) << "no autosave loaded";
     EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
     EXPECT_TRUE(apptest::BoxTexts().empty());
@@ -1558,12 +1549,6 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
     HWND window = g_pRenderer->GetWindow()->GetHandle();
-    auto frames = [this](int count) {
-        for (int i = 0; i < count; ++i) {
-            sim::AdvanceClockSeconds(0.05);
-            m_app->Tick();
-        }
-    };
     auto post = [window](const std::vector<MSG>& messages, DWORD seen) {
         for (const MSG& m : messages)
             sim::PostTestMessageSeen(window, m.message, m.wParam, m.lParam, seen);
@@ -1617,13 +1602,13 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
         // before scheduled goes with its level (its find's putting away
         // would hide this level's boat, as ids start again).
         g_pLevelMan->UnloadLevel();
-        frames(1);
+        Frames(1);
         run("harbour = nil; utility.clearScheduledCommands()");
         ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
-        frames(3);
+        Frames(3);
         for (const std::string& step : c.setup) {
             run(step);
-            frames(3);
+            Frames(3);
         }
         // What Return in the level, Return in the in-game menu and the
         // main menu's "Credits" reach is counted, and does nothing more.
@@ -1631,29 +1616,29 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
             "screens.ignoreKey = function() ignored = ignored + 1 end; "
             "if menu then menu.credits = function() credits = credits + 1 end end");
         post({message(WM_MOUSEMOVE, 0, MAKELONG(c.point[0], c.point[1]))}, GetPresentCount());
-        frames(2);
+        Frames(2);
         const DWORD before = GetPresentCount();
         post(c.first, before);
         if (sameFrame)
             post(c.second, before);
-        frames(1);
+        Frames(1);
         if (!sameFrame) {
             // Given before the frame that showed the first input's
             // screen, reaching the game only now.
-            frames(2);
+            Frames(2);
             post(c.second, before);
         }
-        frames(4);
+        Frames(4);
         EXPECT_EQ(apptest::LuaValue(std::string("tostring(") + c.dropped + ")"), "true") << c.dropped;
-        frames(10);
+        Frames(10);
         post(c.second, GetPresentCount());
-        frames(4);
+        Frames(4);
         if (c.acted != nullptr) {
             EXPECT_EQ(apptest::LuaValue(std::string("tostring(") + c.acted + ")"), "true") << c.acted;
         }
         run("for _, name in ipairs({'menu', 'ingame', 'continue', 'credits', 'newgame', 'notice'}) do "
             "screens.close(name) end; game.setPaused(false)");
-        frames(2);
+        Frames(2);
     }
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(apptest::BoxTexts().empty());
