@@ -116,18 +116,11 @@ void CApplication::LoadStartContent()
         else if (!level.empty())
             LoadLevel(level);
     }
-    // A config.xml whose root holds no CONFIG leaves a black window unless
-    // the command line names what to start. (One that was not read ended
-    // the start before any manager after the configuration's.)
-    if (g_pConfigMan->GetUnreadReason().empty())
-        return;
-    std::string instead = "defaults used";
-    if (argument == ArgumentStart::Nothing)
-        instead += "; the first argument \"" + m_arguments[1]
-            + "\" is not level=, location= or gui= with a name, so nothing started";
-    else if (argument == ArgumentStart::None && gui.empty() && location.empty() && level.empty())
-        instead += "; no start_GUI, start_location or start_level, so nothing started";
-    ReportMistake(g_pConfigMan->GetUnreadPlace(), g_pConfigMan->GetUnreadReason(), instead);
+    // A config.xml whose root holds no CONFIG ends the start unless the
+    // command line names what to start (CConfigMan::Init); then the game
+    // runs on the defaults, which the author is told.
+    if (!g_pConfigMan->GetUnreadReason().empty())
+        ReportMistake(g_pConfigMan->GetUnreadPlace(), g_pConfigMan->GetUnreadReason(), "defaults used");
 }
 
 CApplication::~CApplication()
@@ -202,25 +195,32 @@ bool CApplication::LoadApplicationData()
     return true;
 }
 
+CApplication::ArgumentStart CApplication::ArgumentStartOf(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() < 2)
+        return ArgumentStart::None;
+    const std::string& argument = arguments[1];
+    const std::string kind = argument.substr(0, argument.find('='));
+    const bool named = kind.size() < argument.size() && (kind == "level" || kind == "location" || kind == "gui");
+    return named ? ArgumentStart::Named : ArgumentStart::Nothing;
+}
+
 CApplication::ArgumentStart CApplication::ApplyDebugArgument()
 {
-    if (m_arguments.size() < 2)
-        return ArgumentStart::None;
+    const ArgumentStart start = ArgumentStartOf(m_arguments);
+    if (start != ArgumentStart::Named)
+        return start;
     const std::string& argument = m_arguments[1];
     const size_t equals = argument.find('=');
-    if (equals == std::string::npos)
-        return ArgumentStart::Nothing;
     const std::string kind = argument.substr(0, equals);
     const std::string name = argument.substr(equals + 1);
     if (kind == "level")
         LoadLevel(name);
     else if (kind == "location")
         LoadLocation(name);
-    else if (kind == "gui")
-        LoadGUI(name);
     else
-        return ArgumentStart::Nothing;
-    return ArgumentStart::Named;
+        LoadGUI(name);
+    return start;
 }
 
 void CApplication::LoadGUI(const std::string& name)

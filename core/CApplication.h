@@ -66,17 +66,20 @@ public:
     // CQuietPanic lives that was made on this thread.
     bool IsPanicQuiet() const;
 
-private:
-    friend class CQuietPanic;
-
-    bool LoadApplicationData();
-    void ClearApplicationData();
-    // What the command line's first argument did to the start.
+    // What the command line's first argument does to the start.
     enum class ArgumentStart {
         None,    // no argument: the configured start applies
         Nothing, // no "level=", "location=" or "gui=" kind: nothing starts
         Named,   // the level, location or GUI pack named is loaded (or failed)
     };
+    static ArgumentStart ArgumentStartOf(const std::vector<std::string>& arguments);
+
+private:
+    friend class CQuietPanic;
+
+    bool LoadApplicationData();
+    void ClearApplicationData();
+    // Loads what the command line's first argument names (ArgumentStartOf).
     ArgumentStart ApplyDebugArgument();
     void CheckForeground();
     bool PumpMessages();

@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/CPropertySet.h"
 #include "core/CSettings.h"
@@ -11,26 +14,33 @@ class CBoolProperty;
 class CFloatProperty;
 class CStringProperty;
 class CWStringProperty;
+class TiXmlDocument;
+class TiXmlElement;
 
 // The installation's configuration, read once from config.xml in the program
 // folder when the manager is constructed: the CONFIG keys and the default
-// SETTINGS. A file that is missing, does not parse or holds no element
-// leaves every default, and the manager does not start (Init tells the
-// player and fails, so the game ends before anything is made on disk). A
-// file whose root holds no CONFIG keeps the CONFIG defaults; that is kept
-// (GetUnreadPlace and GetUnreadReason) for the application to tell once it
-// knows whether anything started.
+// SETTINGS. A file that is missing, cannot be read, does not parse or
+// holds no element leaves every default, and the manager does not start
+// (Init tells the player and fails, so the game ends before anything is
+// made on disk). A file whose root holds no CONFIG keeps the CONFIG
+// defaults (GetUnreadPlace and GetUnreadReason); it starts nothing, and
+// the manager does not start either unless the command line names what to
+// start. An "&" that begins no reference, which the parser leaves out of a
+// value or text, is told at its line.
 class CConfigMan : public CSingleton {
 public:
-    // Takes the program folder from the application object.
+    // Takes the program folder and the command line from the application
+    // object.
     CConfigMan();
     // Reads config.xml from the given folder (used where no application
-    // object exists, such as tests and tools).
-    explicit CConfigMan(const std::string& programFolder);
+    // object exists, such as tests and tools); the command line's arguments
+    // (the program's name first) tell whether it names what to start.
+    explicit CConfigMan(const std::string& programFolder, std::vector<std::string> arguments = {});
     ~CConfigMan() override;
 
     // False, after a "Panic" box that says why, when config.xml was not
-    // read (GetNotReadText).
+    // read (GetNotReadText), or when it holds no CONFIG and the command line
+    // names nothing to start.
     bool Init() override;
 
     CConfigMan(const CConfigMan&) = delete;
@@ -50,6 +60,10 @@ public:
     const WString& GetTitle() const;
     const std::string& GetAssetsPath() const;
     const std::string& GetPersonalFolderName() const;
+    // CONFIG's personal_folder_name as written, when it differs from the
+    // name read: it holds an "&" that begins no reference, which the parser
+    // left out. The store refuses such a name.
+    const std::optional<std::string>& GetPersonalFolderNameAsWritten() const { return m_personalFolderNameAsWritten; }
     const std::string& GetStartGUI() const;
     const std::string& GetStartLocation() const;
     const std::string& GetStartLevel() const;
@@ -80,8 +94,12 @@ public:
 
 private:
     void DeclareProperties();
+    // Tells each value and text of the document that lost an "&" to the
+    // parser, comparing it with the bytes read with every such "&" kept.
+    void TellLeftOutAmpersands(const TiXmlDocument& document, std::string_view bytes, const TiXmlElement* config);
 
     std::string m_programFolder;
+    std::vector<std::string> m_arguments;
     CPropertySet m_properties;
     std::unique_ptr<CWStringProperty> m_title;
     std::unique_ptr<CStringProperty> m_assetsPath;
@@ -98,6 +116,7 @@ private:
     std::string m_notReadText;
     std::string m_unreadPlace;
     std::string m_unreadReason;
+    std::optional<std::string> m_personalFolderNameAsWritten;
 };
 
 extern CConfigMan* g_pConfigMan;

@@ -77,12 +77,20 @@ bool CStore::Init()
 
     // A name that is no folder of its own would put the player's data
     // straight into the data folder, or outside it.
-    const std::string nameFault = PersonalFolderNameFault(personalName);
+    // A name the parser did not take as written (an "&" it left out) would
+    // put the data in a folder that the author never named.
+    std::string writtenName = personalName;
+    std::string nameFault = PersonalFolderNameFault(personalName);
+    if (g_pConfigMan != nullptr && g_pConfigMan->GetPersonalFolderNameAsWritten()) {
+        writtenName = *g_pConfigMan->GetPersonalFolderNameAsWritten();
+        nameFault = "holds an \"&\" that begins no entity, which the XML reader leaves out (\""
+            + CFileSystemSource::OneLineName(personalName) + "\"): an \"&\" of a name is written &amp;";
+    }
     if (!nameFault.empty()) {
         ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
-            "personal_folder_name \"" + CFileSystemSource::OneLineName(personalName) + "\" of <CONFIG> " + nameFault,
+            "personal_folder_name \"" + CFileSystemSource::OneLineName(writtenName) + "\" of <CONFIG> " + nameFault,
             "nothing made; the game ends");
-        Panic(Format("Error creating personal folder '%s'", personalName.c_str()));
+        Panic(Format("Error creating personal folder '%s'", writtenName.c_str()));
         return false;
     }
 

@@ -68,3 +68,11 @@ bool ParseXmlDocument(TiXmlDocument& document, CStream* stream, const std::strin
         return false;
     return ParseXmlDocument(document, bytes.data(), static_cast<u32>(bytes.size()), fileName);
 }
+
+bool XmlBeginsReference(std::string_view at)
+{
+    for (const std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#"})
+        if (at.starts_with(entity))
+            return true;
+    return false;
+}

@@ -2,6 +2,7 @@
 // Every XML file of the engine is parsed here, from bytes that need not end
 // in a zero byte.
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 
@@ -22,3 +23,9 @@ class TiXmlDocument;
 bool ParseXmlDocument(TiXmlDocument& document, const void* bytes, u32 size, const std::string& fileName = {});
 // The whole stream, from its start; false also when it cannot be read.
 bool ParseXmlDocument(TiXmlDocument& document, CStream* stream, const std::string& fileName = {});
+
+// Whether the text at an "&" begins what the parser takes for a character:
+// one of the five named entities, or a character reference (&#38;, &#x26;),
+// which it reads or refuses with the whole file. At any other "&" it leaves
+// the "&" out and reads on.
+bool XmlBeginsReference(std::string_view at);

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Whether the text at an "&" begins what the XML reader takes for a
-// character: one of the five named entities, or a character reference
-// (&#38;, &#x26;), which it reads or refuses with the whole file. At any
-// other "&" it leaves the "&" out and reads on.
-bool BeginsEntity(std::string_view at)
-{
-    for (const std::string_view entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#"})
-        if (at.starts_with(entity))
-            return true;
-    return false;
-}
-
 // The text as a line quotes it: runs of blanks and line breaks as one
 // space, and cut to some 60 bytes around the "&" at `at`, on whole
 // characters.
@@ -81,7 +69,7 @@ void ReportLeftOutAmpersands(std::string_view text, const std::string& fileName)
             const std::string_view stretch = text.substr(at, end - at);
             for (size_t amp = stretch.find('&'); openCells > 0 && amp != std::string_view::npos;
                  amp = stretch.find('&', amp + 1)) {
-                if (BeginsEntity(stretch.substr(amp)))
+                if (XmlBeginsReference(stretch.substr(amp)))
                     continue;
                 ReportMistake(fileName + ":" + std::to_string(lineAt(at + amp)),
                     "\"&\" in the text \"" + QuotedText(stretch, amp)

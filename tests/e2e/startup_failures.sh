@@ -3,9 +3,11 @@
 # once with status 1 and a message naming the file (template animations,
 # cursors; without the assets folder, the folder first); with its application file broken it tells so, runs without
 # content and, closed, ends with status 1. The untouched game ends with 0.
-# A config.xml that is missing or does not parse, and a personal folder
-# name that is empty, "." or goes through "..", end the start at once with
-# status 1, before any window is mapped and with nothing made on disk.
+# A config.xml that is missing, cannot be read, does not parse or starts
+# nothing (no CONFIG read), and a personal folder name that is empty, ".",
+# goes through ".." or holds an "&" the XML reader leaves out, end the
+# start at once with status 1, before any window is mapped and with
+# nothing made on disk.
 # A personal folder in which Profiles cannot be made (it is not there yet,
 # and the personal folder cannot be written: e2e_unwritable_folder) ends
 # the start before any window is mapped and before any script runs: the
@@ -81,14 +83,14 @@ mv "$E2E_DIR/game/Assets.away" "$ASSETS"
 # folder of its own in the player's data folder, end the start before any
 # window is mapped, with nothing made in the player's data folder (here an
 # empty one of its own). Each row: the case, the config.xml (no text:
-# none), the message and the line before it.
+# none; "/": a folder of that name), the message and the lines before it.
 CONFIG="$E2E_DIR/game/config.xml"
 GOOD_CONFIG="$(cat "$CONFIG")"
 config_line="$(grep -n '<CONFIG' "$CONFIG" | cut -d: -f1)"
 logo_line="$(grep -n 'logo_duration=' "$CONFIG" | cut -d: -f1)"
 [ -n "$config_line" ] && [ -n "$logo_line" ] || e2e_fail "the sample's config.xml has no CONFIG or logo_duration"
 PROGRAM_FOLDER="$(realpath "$E2E_DIR/game")/"
-with_name() { printf '%s' "$GOOD_CONFIG" | sed "s|personal_folder_name=\"[^\"]*\"|personal_folder_name=\"$1\"|"; }
+with_name() { printf '%s' "$GOOD_CONFIG" | sed "s|personal_folder_name=\"[^\"]*\"|personal_folder_name=\"${1//&/\\&}\"|"; }
 refused_name() {
     echo "config.xml:$config_line: personal_folder_name \"$1\" of <CONFIG> $2 (nothing made; the game ends)"
 }
@@ -100,18 +102,40 @@ mkdir "$XDG_DATA_HOME"
 nothing_made_row() {
     local name="$1" config="$2"
     shift 2
-    rm -f "$CONFIG"
-    [ -z "$config" ] || printf '%s\n' "$config" >"$CONFIG"
+    rm -rf "$CONFIG"
+    if [ "$config" = / ]; then
+        mkdir "$CONFIG"
+    elif [ -n "$config" ]; then
+        printf '%s\n' "$config" >"$CONFIG"
+    fi
     expect_start_failure "$name" "$@"
     [ -f "$E2E_DIR/$name.windows" ] && [ ! -s "$E2E_DIR/$name.windows" ] \
         || e2e_fail "$name: windows were mapped: $(cat "$E2E_DIR/$name.windows")"
     [ -z "$(ls -A "$XDG_DATA_HOME")" ] || e2e_fail "$name: made in the data folder: $(ls -A "$XDG_DATA_HOME")"
 }
 nothing_made_row config_attribute_twice "$(printf '%s' "$GOOD_CONFIG" | sed 's|logo_duration="0"|& logo_duration="1"|')" \
-    "Error parsing config.xml" "config.xml:$logo_line: Error parsing Element. (file not read)"
+    "Error parsing config.xml at line $logo_line: Error parsing Element." \
+    "config.xml:$logo_line: Error parsing Element. (file not read)"
 nothing_made_row config_cut_short "$(printf '%s' "$GOOD_CONFIG" | head -n "$config_line")" \
-    "Error parsing config.xml" "config.xml:$config_line: Error reading Attributes. (file not read)"
+    "Error parsing config.xml at line $config_line: Error reading Attributes." \
+    "config.xml:$config_line: Error reading Attributes. (file not read)"
 nothing_made_row config_missing "" "config.xml not found in $PROGRAM_FOLDER"
+# A config.xml there that cannot be read says what it is.
+nothing_made_row config_folder / "config.xml in $PROGRAM_FOLDER is a folder, not a file"
+# A config.xml whose CONFIG is not read starts nothing: a typo in its name,
+# or a Windows-1252 byte before it in a file that says it is UTF-8.
+root_line="$(printf '%s' "$GOOD_CONFIG" | grep -n '<QUORVANE' | cut -d: -f1)"
+NOTHING_TO_START="no <CONFIG> in the root <QUORVANE>"
+nothing_made_row config_misspelt "$(printf '%s' "$GOOD_CONFIG" | sed 's|<CONFIG|<CONFG|')" \
+    "Nothing to start: config.xml:$root_line: $NOTHING_TO_START" \
+    "config.xml:$config_line: unknown element <CONFG> in <QUORVANE> (skipped)
+config.xml:$root_line: $NOTHING_TO_START (no start_GUI, start_location or start_level, so nothing to start; the game ends)"
+nothing_made_row config_1252_byte "$(printf '\xef\xbb\xbf'; printf '%s' "$GOOD_CONFIG" | sed 's|<CONFIG|\xe9<CONFIG|')" \
+    "Nothing to start: config.xml:$root_line: $NOTHING_TO_START" \
+    "config.xml:$root_line: $NOTHING_TO_START (no start_GUI, start_location or start_level, so nothing to start; the game ends)"
+nothing_made_row personal_name_ampersand "$(with_name "Salt & Pepper")" \
+    "Error creating personal folder 'Salt & Pepper'" \
+    "$(refused_name "Salt & Pepper" "holds an \"&\" that begins no entity, which the XML reader leaves out (\"Salt  Pepper\"): an \"&\" of a name is written &amp;")"
 nothing_made_row personal_name_empty "$(with_name "")" "Error creating personal folder ''" \
     "$(refused_name "" "is empty: it $OWN_DATA")"
 nothing_made_row personal_name_dot "$(with_name ".")" "Error creating personal folder '.'" \

@@ -77,7 +77,7 @@ void StartGame()
 {
     g_root = fs::temp_directory_path() / ("xml_readers_fuzz_" + std::to_string(getpid()));
     fs::remove_all(g_root);
-    WriteFile(g_root / "game" / "config.xml", "<ROOT><SETTINGS fullscreen=\"0\"/></ROOT>");
+    WriteFile(g_root / "game" / "config.xml", "<ROOT><CONFIG/><SETTINGS fullscreen=\"0\"/></ROOT>");
     WriteFile(Assets() / "Animations/Animations.xml", "<A><ANIMATIONS/></A>");
     WriteFile(Assets() / "Cursors/Cursors.xml", "<C><LAYER/></C>");
     WriteFile(Assets() / "Locations/hall/location.xml",

@@ -197,29 +197,30 @@ TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
     EXPECT_TRUE(application.Tick());
 }
 
-// A config.xml that is missing or does not parse ends the start at once
-// with status 1, after its box, and before anything is made for the
-// player's data or any window opens.
+// A config.xml that is missing, does not parse, or holds no CONFIG and is
+// given no start on the command line ends the start at once with status 1,
+// after its box, and before anything is made for the player's data or any
+// window opens.
 TEST_F(ApplicationTest, AConfigFileThatIsNotReadEndsTheStartBeforeAnythingIsMade)
 {
     const std::filesystem::path config = m_game->ProgramFolder() / "config.xml";
     const struct {
         const char* text; // null: no config.xml
         std::string told;
+        std::vector<std::string> arguments = {"q", "level=one"};
     } cases[] = {
         {nullptr, "Panic: config.xml not found in " + m_game->ProgramFolder().string() + "/"},
         {"<ROOT>\n<CONFIG personal_folder_name=\"A\" personal_folder_name=\"B\"/>\n</ROOT>",
-            "config.xml:2: Error parsing Element. (file not read)\nPanic: Error parsing config.xml"},
+            "config.xml:2: Error parsing Element. (file not read)\n"
+            "Panic: Error parsing config.xml at line 2: Error parsing Element."},
+        {"<ROOT>\n<CONFG start_level=\"one\"/>\n</ROOT>",
+            "Panic: Nothing to start: config.xml:1: no <CONFIG> in the root <ROOT>", {"q"}},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(config);
         if (c.text != nullptr)
             apptest::WriteBytes(config, c.text);
-        EXPECT_EXIT(
-            {
-                CApplication application({"q", "level=one"});
-            },
-            testing::ExitedWithCode(1), testing::HasSubstr(c.told));
+        EXPECT_EXIT({ CApplication application(c.arguments); }, testing::ExitedWithCode(1), testing::HasSubstr(c.told));
         EXPECT_TRUE(std::filesystem::is_empty(m_game->DataFolder())) << c.told;
     }
 }

@@ -1571,11 +1571,10 @@ TEST_F(AuthorMistakesTest, AnAttributeOfTheApplicationFileThatNothingReads)
 
 // config.xml and the application file are read as the application starts:
 // each case starts it again on its own files. A config.xml without CONFIG
-// is told once the first content is known, which the command line may
-// still give.
+// starts only when the command line names what to start (else the start
+// ends at once: see config_test); it is told once that is loaded.
 TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
 {
-    const std::string nothing = "defaults used; no start_GUI, start_location or start_level, so nothing started";
     const char* const settingsOnly = "<GAME>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n";
     const struct {
         const char* mistake;
@@ -1586,31 +1585,13 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
         std::vector<std::string> lines;
     } cases[] = {
         // A root that holds only SETTINGS: the CONFIG keys keep their
-        // defaults. (A config.xml that is not read ends the start at once:
-        // see config_test.)
-        {"config.xml without CONFIG", settingsOnly, "", {"q"},
-            [] { EXPECT_EQ(g_pConfigMan->GetPersonalFolderName(), "Kelm"); },
-            {"config.xml:1: no <CONFIG> in the root <GAME> (" + nothing + ")"}},
+        // defaults.
         {"config.xml without CONFIG, a level given on the command line", settingsOnly, "", {"q", "level=given"},
-            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), "given"); },
+            [] {
+                EXPECT_EQ(g_pLevelMan->GetLevelName(), "given");
+                EXPECT_EQ(g_pConfigMan->GetPersonalFolderName(), "Kelm");
+            },
             {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used)"}},
-        // Any argument takes the place of the configured start.
-        {"config.xml without CONFIG, a first argument that names nothing to start", settingsOnly, "", {"q", "windowed"},
-            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used; the first argument \"windowed\" is not "
-             "level=, location= or gui= with a name, so nothing started)"}},
-        {"config.xml without CONFIG, a misspelt kind of start on the command line", settingsOnly, "",
-            {"q", "levle=given"}, [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml:1: no <CONFIG> in the root <GAME> (defaults used; the first argument \"levle=given\" is not "
-             "level=, location= or gui= with a name, so nothing started)"}},
-        {"config.xml without its root", "<CONFIG start_level=\"given\"/>\n<SETTINGS/>\n", "", {"q"},
-            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root element (" + nothing
-                + ")"}},
-        {"config.xml with CONFIG misspelt", "<GAME>\n<CONFG start_level=\"given\"/>\n</GAME>\n", "", {"q"},
-            [] { EXPECT_EQ(g_pLevelMan->GetLevelName(), ""); },
-            {"config.xml:2: unknown element <CONFG> in <GAME> (skipped)",
-                "config.xml:1: no <CONFIG> in the root <GAME> (" + nothing + ")"}},
         // The screens' pack and bar are the fixture's GUI/loading.
         {"a script listed twice, and loader screens that do not lead where they mean",
             "<GAME><CONFIG/><SETTINGS fullscreen=\"0\"/></GAME>",

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/CConfigMan.h"
@@ -109,28 +111,52 @@ TEST_F(ConfigTest, EveryConfigKey)
 
 // A config.xml that is not read keeps every default, and the manager does
 // not start: the player is told why in a box, and the author also gets the
-// parser's line. One that is read starts, whatever it lacks.
-TEST_F(ConfigTest, AFileThatIsNotReadStopsTheStart)
+// parser's line. So does one that is read but names nothing to start (no
+// CONFIG, and no command line here). One that is read and has its CONFIG
+// starts, whatever it lacks.
+TEST_F(ConfigTest, AFileThatIsNotReadOrStartsNothingStopsTheStart)
 {
+    const std::string nothing = " (no start_GUI, start_location or start_level, so nothing to start; the game ends)";
     const struct {
         const char* form;
-        const char* text; // null: no config.xml
-        std::string box;  // "": the manager starts
-        std::string line; // the parser's, on standard error before the box's
+        const char* text;               // null: no config.xml
+        std::string box;                // "": the manager starts
+        std::vector<std::string> lines; // on standard error before the box's
+        std::vector<std::string> arguments = {"q"};
     } cases[] = {
-        {"missing", nullptr, "config.xml not found in " + folder, ""},
+        {"missing", nullptr, "config.xml not found in " + folder, {}},
         {"an attribute written twice",
             "<GAME>\n<CONFIG start_GUI=\"menu\"\n  personal_folder_name=\"A\" personal_folder_name=\"B\"/>\n</GAME>\n",
-            "Error parsing config.xml", "config.xml:3: Error parsing Element. (file not read)"},
-        {"cut short", "<GAME><CONFIG start_GUI=\"menu\"></GAME>", "Error parsing config.xml",
-            "config.xml:1: Error reading end tag. (file not read)"},
-        {"empty", "", "Error parsing config.xml", "config.xml: Error document empty. (file not read)"},
-        {"text without elements", "just text", "Error parsing config.xml",
-            "config.xml: Error document empty. (file not read)"},
+            "Error parsing config.xml at line 3: Error parsing Element.",
+            {"config.xml:3: Error parsing Element. (file not read)"}},
+        {"cut short", "<GAME><CONFIG start_GUI=\"menu\"></GAME>",
+            "Error parsing config.xml at line 1: Error reading end tag.",
+            {"config.xml:1: Error reading end tag. (file not read)"}},
+        {"empty", "", "Error parsing config.xml: Error document empty.",
+            {"config.xml: Error document empty. (file not read)"}},
+        {"text without elements", "just text", "Error parsing config.xml: Error document empty.",
+            {"config.xml: Error document empty. (file not read)"}},
         {"a declaration and a comment only", "<?xml version=\"1.0\"?>\n<!-- <GAME/> -->\n",
-            "No root element in config.xml", ""},
-        {"a root without CONFIG", "<GAME/>", "", ""},
-        {"CONFIG as the root", "<CONFIG start_GUI=\"menu\"/>", "", ""},
+            "No root element in config.xml", {}},
+        {"a root without CONFIG", "<GAME/>", "Nothing to start: config.xml:1: no <CONFIG> in the root <GAME>",
+            {"config.xml:1: no <CONFIG> in the root <GAME>" + nothing}},
+        {"CONFIG as the root", "<CONFIG start_GUI=\"menu\"/>",
+            "Nothing to start: config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root "
+            "element",
+            {"config.xml:1: <CONFIG> is the root element: CONFIG and SETTINGS go inside one root element" + nothing}},
+        {"CONFIG misspelt", "<GAME>\n<CONFG start_GUI=\"menu\"/>\n</GAME>\n",
+            "Nothing to start: config.xml:1: no <CONFIG> in the root <GAME>",
+            {"config.xml:2: unknown element <CONFG> in <GAME> (skipped)",
+                "config.xml:1: no <CONFIG> in the root <GAME>" + nothing}},
+        {"a root with CONFIG and nothing else", "<GAME><CONFIG/></GAME>", "", {}},
+        // Any first argument takes the place of the configured start; one
+        // that names a level, location or GUI pack starts it.
+        {"a root without CONFIG, a level on the command line", "<GAME/>", "", {}, {"q", "level=given"}},
+        {"a root without CONFIG, a first argument that names nothing to start", "<GAME/>",
+            "Nothing to start: config.xml:1: no <CONFIG> in the root <GAME>",
+            {"config.xml:1: no <CONFIG> in the root <GAME> (the first argument \"levle=given\" is not level=, "
+             "location= or gui= with a name, so nothing to start; the game ends)"},
+            {"q", "levle=given"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
@@ -139,11 +165,10 @@ TEST_F(ConfigTest, AFileThatIsNotReadStopsTheStart)
             WriteConfig(c.text);
         sim::ClearMessageBoxes();
         testing::internal::CaptureStderr();
-        CConfigMan config(folder);
+        CConfigMan config(folder, c.arguments);
         const bool started = config.Init();
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(started, c.box.empty());
-        EXPECT_EQ(config.GetNotReadText(), c.box);
         if (c.box.empty()) {
             EXPECT_TRUE(sim::MessageBoxes().empty());
         } else {
@@ -151,12 +176,94 @@ TEST_F(ConfigTest, AFileThatIsNotReadStopsTheStart)
             EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");
             EXPECT_EQ(sim::MessageBoxes()[0].text, c.box);
         }
-        EXPECT_EQ(printed, (c.line.empty() ? "" : c.line + "\n") + (c.box.empty() ? "" : "Panic: " + c.box + "\n"));
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += line + "\n";
+        EXPECT_EQ(printed, expected + (c.box.empty() ? "" : "Panic: " + c.box + "\n"));
         EXPECT_EQ(config.GetStartGUI(), "");
         EXPECT_EQ(config.GetPersonalFolderName(), "Kelm");
         EXPECT_EQ(config.GetAssetsPath(), folder + "Assets/");
         EXPECT_EQ(config.GetSettings().GetXRes(), 1024);
     }
+}
+
+// A config.xml that is there but cannot be read is not told as missing:
+// the box says what keeps it from being read.
+TEST_F(ConfigTest, AFileThatCannotBeReadIsToldForWhatItIs)
+{
+    const std::string named = "config.xml in " + folder;
+    const struct {
+        const char* form;
+        std::function<bool()> make; // false: the case cannot be made here
+        std::string box;
+    } cases[] = {
+        {"a folder", [&] { return fs::create_directory(folder + "config.xml"); }, named + " is a folder, not a file"},
+        // Root reads any file: the case needs another user.
+        {"no read permission",
+            [&] {
+                WriteConfig("<GAME><CONFIG/></GAME>");
+                fs::permissions(folder + "config.xml", fs::perms::none);
+                return geteuid() != 0;
+            },
+            named + " cannot be read (Permission denied)"},
+        // A sparse file: no disk space is taken.
+        {"4 GiB",
+            [&] {
+                WriteConfig("<GAME><CONFIG/></GAME>");
+                fs::resize_file(folder + "config.xml", std::uintmax_t{1} << 32);
+                return true;
+            },
+            named + " cannot be read: it is 4 GiB or more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        fs::remove_all(folder + "config.xml");
+        if (!c.make())
+            continue;
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
+        CConfigMan config(folder);
+        EXPECT_FALSE(config.Init());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Panic: " + c.box + "\n");
+        EXPECT_EQ(config.GetNotReadText(), c.box);
+        fs::permissions(folder + "config.xml", fs::perms::owner_all, fs::perm_options::add);
+    }
+}
+
+// An "&" that begins no reference is left out by the XML reader: each one
+// is told at its line, and the personal folder's name that held one is
+// kept as written for the store, which refuses it (store_test).
+TEST_F(ConfigTest, AnAmpersandThatBeginsNoReferenceIsToldAtItsLine)
+{
+    WriteConfig("<GAME>\n"
+                "<CONFIG title=\"Salt &amp; Pepper &#38; Fish &amp Chips\"\n"
+                "  personal_folder_name=\"Salt & Pepper\" start_GUI=\"menu\"/>\n"
+                "<!-- R&D -->\n"
+                "<SETTINGS xres='R&D'/>\n"
+                "Fish & <![CDATA[&]]> Chips\n"
+                "</GAME>\n");
+    testing::internal::CaptureStderr();
+    CConfigMan config(folder);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+        "config.xml:2: \"&\" in the value \"Salt & Pepper & Fish &amp Chips\" of title of <CONFIG> begins no entity: an "
+        "\"&\" of a value is written &amp; (left out of the value)\n"
+        "config.xml:5: \"&\" in the value \"R&D\" of xres of <SETTINGS> begins no entity: an \"&\" of a value is "
+        "written &amp; (left out of the value)\n"
+        "config.xml:6: \"&\" in the text \"Fish &\" of <GAME> begins no entity: an \"&\" of a text is written &amp; "
+        "(left out of the text)\n"
+        "config.xml:5: xres \"RD\" of <SETTINGS> is not a whole number (default used)\n");
+    EXPECT_EQ(config.GetTitle(), u"Salt & Pepper & Fish amp Chips");
+    EXPECT_EQ(config.GetPersonalFolderName(), "Salt  Pepper");
+    ASSERT_TRUE(config.GetPersonalFolderNameAsWritten().has_value());
+    EXPECT_EQ(*config.GetPersonalFolderNameAsWritten(), "Salt & Pepper");
+
+    WriteConfig("<GAME><CONFIG personal_folder_name=\"Salt &amp; Pepper\"/></GAME>");
+    testing::internal::CaptureStderr();
+    config.LoadConfig();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(config.GetPersonalFolderName(), "Salt & Pepper");
+    EXPECT_FALSE(config.GetPersonalFolderNameAsWritten().has_value());
 }
 
 // The file is found as Windows finds it: in any letter case, and under a

@@ -448,9 +448,14 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
     setenv("XDG_DATA_HOME", (base + "appdata").c_str(), 1);
     const std::string ownData = "names the player's data folder itself, not a folder in it";
     const std::string parent = "goes through \"..\", which the engine does not follow";
+    const auto leftOut = [](const std::string& read) {
+        return "holds an \"&\" that begins no entity, which the XML reader leaves out (\"" + read
+            + "\"): an \"&\" of a name is written &amp;";
+    };
     const struct {
-        std::string name;
-        std::string fault; // "": the folder is made
+        std::string name;      // as written
+        std::string fault;     // "": the folder is made
+        std::string read = {}; // the name read, where it differs
     } cases[] = {
         {"", "is empty: it names the player's data folder itself, not a folder in it"},
         {".", ownData},
@@ -467,13 +472,18 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
         {"tab\there", ""},
         {"./Mine", ""},
         {"a/Mine/", ""},
+        {"Salt & Pepper", leftOut("Salt  Pepper"), "Salt  Pepper"},
+        {"R&D", leftOut("RD"), "RD"},
+        {"Fish &amp Chips", leftOut("Fish amp Chips"), "Fish amp Chips"},
+        {"Salt &amp; Pepper &#38; Co", "", "Salt & Pepper & Co"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Put("program/config.xml", "<GAME>\n<CONFIG\n  personal_folder_name=\"" + c.name + "\"/>\n</GAME>\n");
         const std::vector<fs::path> before = Listing();
         CConfigMan config(base + "program/");
-        ASSERT_EQ(config.GetPersonalFolderName(), c.name);
+        const std::string read = c.read.empty() ? c.name : c.read;
+        ASSERT_EQ(config.GetPersonalFolderName(), read);
         g_pConfigMan = &config;
         sim::ClearMessageBoxes();
         testing::internal::CaptureStderr();
@@ -488,7 +498,7 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
         if (c.fault.empty()) {
             EXPECT_TRUE(sim::MessageBoxes().empty());
             EXPECT_EQ(printed, "");
-            EXPECT_TRUE(fs::is_directory(base + "appdata/" + c.name));
+            EXPECT_TRUE(fs::is_directory(base + "appdata/" + read));
             continue;
         }
         const std::string box = "Error creating personal folder '" + c.name + "'";

@@ -51,7 +51,7 @@ inline bool StartRenderer(const std::string& name)
         std::error_code error;
         std::filesystem::remove_all(folder, error);
     });
-    std::ofstream(folder / "config.xml") << "<ROOT><SETTINGS fullscreen=\"0\"/></ROOT>";
+    std::ofstream(folder / "config.xml") << "<ROOT><CONFIG/><SETTINGS fullscreen=\"0\"/></ROOT>";
     g_pConfigMan = new CConfigMan(folder.string() + "/");
     g_pRenderer = new CRenderer();
     return g_pRenderer->Init();
