@@ -30,10 +30,10 @@ public:
         // As a button that changes the screen when it is let go, or one
         // that opens a screen and closes it again at once.
         if (changeScreenOnUp)
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "screen " + std::to_string(++screens));
+            ChangeScreen();
         if (flickerScreenOnUp) {
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "notice");
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "");
+            OpenNotice();
+            CloseNotice();
         }
         return Log("up " + std::to_string(b));
     }
@@ -44,6 +44,9 @@ public:
     bool OnKeyUp(u32 k) override { return Log("keyup " + std::to_string(k)); }
     bool OnChar(char16_t u) override { return Log("char " + std::to_string(static_cast<unsigned>(u))); }
 
+    void OpenNotice() { g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen() + "\nnotice"); }
+    void CloseNotice() { g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen()); }
+
     std::vector<std::string> log;
     bool consume = false;
     bool changeScreenOnUp = false;
@@ -51,6 +54,13 @@ public:
     int screens = 0;
 
 private:
+    std::string Screen() const { return screens == 0 ? "" : "screen " + std::to_string(screens); }
+    void ChangeScreen()
+    {
+        ++screens;
+        g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen());
+    }
+
     bool Log(const std::string& entry)
     {
         log.push_back(entry);
@@ -138,38 +148,67 @@ TEST_F(InputMessageTest, MessagesReachTheGameManagerInOrder)
         EXPECT_EQ(Deliver(c.messages), c.expected) << c.name;
 }
 
-// The second press of a double click acts as a press unless the screen
-// changed since the first one: then it and its release are dropped, and the
-// next plain press acts again.
-TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDropped)
+// The second press of a double click given within a quarter of a second
+// of the first is a habit: when a new screen showed since the first press
+// (here the first click's release changes it), it and its release are
+// dropped, and the next plain press acts again. Given later, it is a
+// deliberate press at the same spot, aimed at the new screen, and acts. A
+// screen that came and went unshown is no change. The tick count wraps
+// around after 49.7 days; a double click across the wrap is told the same.
+TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate)
 {
+    enum class Change { None, Shown, CameAndWent };
     struct Case {
         const char* name;
         UINT down;
         UINT doubleClick;
         UINT up;
-        bool screenChanges;
-        Events expected;
+        Change change;
+        DWORD gap; // milliseconds from the first press to the second
+        bool acrossWrap;
+        bool secondActs;
     };
     const Case cases[] = {
-        {"left, same screen", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, false,
-            {"down 1", "click 1", "up 1", "down 1", "click 1", "up 1"}},
-        {"left, screen gone", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, true, {"down 1", "click 1", "up 1"}},
-        {"right, screen gone", WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, true, {"down 2", "click 2", "up 2"}},
-        {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, false,
-            {"down 4", "click 4", "up 4", "down 4", "click 4", "up 4"}},
+        {"left, same screen", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::None, 100, false, true},
+        {"left, new screen, 0.1 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 100, false, false},
+        {"left, new screen, 0.249 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 249, false, false},
+        {"left, new screen, 0.25 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 250, false, true},
+        {"left, new screen, 0.3 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 300, false, true},
+        {"right, new screen, 0.1 s", WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, Change::Shown, 100, false, false},
+        {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, Change::None, 100, false, true},
+        {"left, a notice came and went unshown, 0.1 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+            Change::CameAndWent, 100, false, true},
+        {"left, new screen, 0.1 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 100,
+            true, false},
+        {"left, new screen, 0.3 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 300,
+            true, true},
     };
+    constexpr LONGLONG kTicksPerMs = 1000;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.acrossWrap) {
+            // 50 ms before the tick count next wraps.
+            const LONGLONG wraps = (static_cast<LONGLONG>(GetTickCount64() >> 32) + 1) << 32;
+            sim::SetClock((wraps - 50) * kTicksPerMs);
+        }
+        Deliver({});
+        m_recorder.changeScreenOnUp = c.change == Change::Shown;
+        m_recorder.flickerScreenOnUp = c.change == Change::CameAndWent;
         Events seen = Deliver({Msg(c.down), Msg(c.up)});
-        // The first click leaves the level, as a button that changes the
-        // screen does.
-        if (c.screenChanges)
-            g_pLevelMan->UnloadLevel();
+        m_recorder.changeScreenOnUp = false;
+        m_recorder.flickerScreenOnUp = false;
+        // The frame of the first click showed what it changed.
+        sim::AdvanceClock(c.gap * kTicksPerMs);
         const Events second = Deliver({Msg(c.doubleClick), Msg(c.up)});
         seen.insert(seen.end(), second.begin(), second.end());
-        EXPECT_EQ(seen, c.expected) << c.name;
-        EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
-        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next press acts";
+        const std::string button = std::to_string(c.down == WM_LBUTTONDOWN ? 1 : c.down == WM_RBUTTONDOWN ? 2 : 4);
+        Events expected = {"down " + button, "click " + button, "up " + button};
+        if (c.secondActs)
+            expected.insert(expected.end(), {"down " + button, "click " + button, "up " + button});
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(g_pInput->GetButtons(), 0u);
+        sim::AdvanceClock(1000 * kTicksPerMs);
+        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << "the next press acts";
     }
 }
 
@@ -316,7 +355,7 @@ TEST_F(InputMessageTest, PressResultIsConsumedWhenEitherEventIs)
 {
     // Given once the frame showed the screens.
     m_application->Tick();
-    g_pInput->SetInputSeen(GetPresentCount());
+    g_pInput->SetInputGiven(GetPresentCount(), GetTickCount());
     m_recorder.consume = true;
     EXPECT_TRUE(g_pInput->OnMouseDown(1));
     EXPECT_EQ(m_recorder.log, (Events{"down 1", "click 1"}));

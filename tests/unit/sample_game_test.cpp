@@ -1540,7 +1540,7 @@ TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
 namespace {
 const char* const kInputCases[] = {"pause_menu_Escape_then_a_click", "pause_menu_Escape_then_Return",
     "level_Escape_and_Return", "Load_list_Back_twice", "Start_over_then_a_click",
-    "Continue_as_this_player_then_a_click"};
+    "Continue_as_this_player_then_a_click", "pause_menu_Load_list_Back_then_a_double_click"};
 
 class SampleInputBeforeDrawnTest : public SampleGameTest, public testing::WithParamInterface<size_t> {};
 } // namespace
@@ -1563,6 +1563,7 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
     const std::vector<MSG> escape = {message(WM_KEYDOWN, VK_ESCAPE), message(WM_KEYUP, VK_ESCAPE)};
     const std::vector<MSG> enter = {message(WM_KEYDOWN, VK_RETURN), message(WM_KEYUP, VK_RETURN)};
     const std::vector<MSG> click = {message(WM_LBUTTONDOWN), message(WM_LBUTTONUP)};
+    const std::vector<MSG> doubleClick = {message(WM_LBUTTONDBLCLK), message(WM_LBUTTONUP)};
     const std::vector<MSG> clickOnBoat = {message(WM_MOUSEMOVE, 0, MAKELONG(262, 474)), message(WM_LBUTTONDOWN),
         message(WM_LBUTTONUP)};
     const std::string toNameTaken = "harbour.menu(); inGame.mainMenu(); menu.newGame()";
@@ -1591,6 +1592,12 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
         {"\"Continue as this player\", then a click on the boat",
             {"saveRequest.save('autosave', false)", toNameTaken, nameTaken}, click, clickOnBoat, {512, 506},
             "harbour ~= nil and harbour.left == 5 and profile.getCurrent() == 'Ann'", "harbour.left == 4"},
+        // The pause menu's "Main menu" lies under the Load list's "Back":
+        // a click there soon after the first is the second of a double
+        // click, which acts once the pause menu showed.
+        {"the pause menu's Load list, Back, then a double click", {"harbour.menu(); inGame.load()"}, click, doubleClick,
+            {512, 570}, "screens.isOpen('ingame') and not screens.isOpen('continue') and not screens.isOpen('menu')",
+            "screens.isOpen('menu') and not screens.isOpen('ingame')"},
     };
     ASSERT_EQ(std::size(cases), std::size(kInputCases));
     const Case& c = cases[GetParam()];
