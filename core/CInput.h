@@ -59,6 +59,11 @@ public:
     // shows it, as a pack opened and closed again in one frame, shows
     // nothing new and holds no input back.
     void NoteScreenChange(ScreenOwner owner, std::string screens);
+    // Screen changes so far, shown or not (the count wraps around).
+    u32 GetScreenChanges() const { return m_screenChanges; }
+    // The screens are as a frame last showed them: no change waits to be
+    // shown.
+    bool AreScreensShown() const { return m_screens == m_shownScreens; }
     // A frame of the game's screens as they are now reached the window as
     // the frame-th frame shown (GetPresentCount).
     void NoteScreensShown(u32 frame);

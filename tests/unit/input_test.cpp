@@ -12,6 +12,7 @@
 #include "core/CInput.h"
 #include "core/CTimeMan.h"
 #include "game/CLevelMan.h"
+#include "game/CLuaMan.h"
 #include "platform/dinput8/DInputSimulation.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
@@ -24,23 +25,39 @@ namespace {
 class RecordingGameMan : public CGameMan {
 public:
     bool OnClick(u32 b) override { return Log("click " + std::to_string(b)); }
-    bool OnMouseDown(u32 b) override { return Log("down " + std::to_string(b)); }
+    bool OnMouseDown(u32 b) override
+    {
+        if (changeScreenOnPress)
+            ChangeScreen();
+        return Log("down " + std::to_string(b));
+    }
     bool OnMouseUp(u32 b) override
     {
-        // As a button that changes the screen when it is let go, or one
-        // that opens a screen and closes it again at once.
+        // As a button that changes the screen when it is let go, one that
+        // opens a screen and closes it again at once, or one that opens a
+        // notice that the frame's end closes again (a save's notice, opened
+        // in case the save fails).
         if (changeScreenOnUp)
             ChangeScreen();
         if (flickerScreenOnUp) {
             OpenNotice();
             CloseNotice();
         }
+        if (noticeOnUpUntilFrameEnd) {
+            OpenNotice();
+            g_pLuaMan->AppendCommand("closeNotice()");
+        }
         return Log("up " + std::to_string(b));
     }
     bool OnMouseMove() override { return Log("move"); }
     bool OnMouseEnter() override { return Log("enter"); }
     bool OnMouseLeave() override { return Log("leave"); }
-    bool OnKeyDown(u32 k) override { return Log("keydown " + std::to_string(k)); }
+    bool OnKeyDown(u32 k) override
+    {
+        if (changeScreenOnPress)
+            ChangeScreen();
+        return Log("keydown " + std::to_string(k));
+    }
     bool OnKeyUp(u32 k) override { return Log("keyup " + std::to_string(k)); }
     bool OnChar(char16_t u) override { return Log("char " + std::to_string(static_cast<unsigned>(u))); }
 
@@ -49,8 +66,10 @@ public:
 
     std::vector<std::string> log;
     bool consume = false;
+    bool changeScreenOnPress = false;
     bool changeScreenOnUp = false;
     bool flickerScreenOnUp = false;
+    bool noticeOnUpUntilFrameEnd = false;
     int screens = 0;
 
 private:
@@ -209,6 +228,55 @@ TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate
         EXPECT_EQ(g_pInput->GetButtons(), 0u);
         sim::AdvanceClock(1000 * kTicksPerMs);
         EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << "the next press acts";
+    }
+}
+
+// The messages after one that changed the screens wait for the next frame,
+// after the frame's saves and loads and after it was shown. The input among
+// them, given before that frame, is then dropped when the change showed (but
+// the release of a press that acted, and of a key, reaches the game), and
+// acts when the change came and went unshown: a notice opened by a click and
+// closed again at the end of the frame.
+TEST_F(InputMessageTest, MessagesAfterAScreenChangeWaitForTheNextFrame)
+{
+    lua_register(g_pLuaMan->GetState(), "closeNotice", [](lua_State*) -> int {
+        static_cast<RecordingGameMan*>(g_pGameMan)->CloseNotice();
+        return 0;
+    });
+    enum class Change { OnPress, NoticeUntilFrameEnd };
+    struct Case {
+        const char* name;
+        Change change;
+        std::vector<MSG> messages;
+        Events firstFrame;
+        Events nextFrame;
+    };
+    const MSG leftDown = Msg(WM_LBUTTONDOWN);
+    const MSG leftUp = Msg(WM_LBUTTONUP);
+    const MSG rightDown = Msg(WM_RBUTTONDOWN);
+    const MSG rightUp = Msg(WM_RBUTTONUP);
+    const MSG spaceDown = Msg(WM_KEYDOWN, VK_SPACE);
+    const MSG spaceUp = Msg(WM_KEYUP, VK_SPACE);
+    const Case cases[] = {
+        {"a press opens a screen; its release, a click and a key follow", Change::OnPress,
+            {leftDown, leftUp, rightDown, rightUp, spaceDown, spaceUp}, {"down 1", "click 1"}, {"up 1"}},
+        {"a key opens a screen; its character, its release and a click follow", Change::OnPress,
+            {spaceDown, spaceUp, leftDown, leftUp}, {"keydown 32"}, {"keyup 32"}},
+        {"a click's notice closed at the frame's end; a click and a key follow", Change::NoticeUntilFrameEnd,
+            {leftDown, leftUp, rightDown, rightUp, spaceDown, spaceUp}, {"down 1", "click 1", "up 1"},
+            {"down 2", "click 2", "up 2", "keydown 32", "char 32", "keyup 32"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver({});
+        m_recorder.changeScreenOnPress = c.change == Change::OnPress;
+        m_recorder.noticeOnUpUntilFrameEnd = c.change == Change::NoticeUntilFrameEnd;
+        EXPECT_EQ(Deliver(c.messages), c.firstFrame);
+        m_recorder.changeScreenOnPress = false;
+        m_recorder.noticeOnUpUntilFrameEnd = false;
+        EXPECT_EQ(Deliver({}), c.nextFrame);
+        EXPECT_EQ(g_pInput->GetButtons(), 0u);
+        EXPECT_FALSE(g_pInput->IsKeyDown(VK_SPACE));
     }
 }
 

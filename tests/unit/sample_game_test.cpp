@@ -1653,3 +1653,30 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleInputBeforeDrawnTest, testing::Range(size_t{0}, std::size(kInputCases)),
     [](const testing::TestParamInfo<size_t>& info) { return std::string(kInputCases[info.param]); });
+
+// A find asks for the autosave at once; the notice of a failed save is
+// opened in case it fails, and closed again at the end of the frame when
+// the save is stored, before any frame showed it. A click on another object
+// given in the frame of the find, before it showed, then finds that one.
+TEST_F(SampleGameTest, ASecondClickInTheFrameOfAFindActs)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    run("players.make('Ann'); players.choose('Ann')");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    Frames(10);
+    HWND window = g_pRenderer->GetWindow()->GetHandle();
+    const DWORD seen = GetPresentCount();
+    const struct {
+        int x;
+        int y;
+    } boatThenCrate[] = {{262, 474}, {662, 542}};
+    for (const auto& at : boatThenCrate) {
+        sim::PostTestMessageSeen(window, WM_MOUSEMOVE, 0, MAKELONG(at.x, at.y), seen);
+        sim::PostTestMessageSeen(window, WM_LBUTTONDOWN, 0, 0, seen);
+        sim::PostTestMessageSeen(window, WM_LBUTTONUP, 0, 0, seen);
+    }
+    Frames(4);
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "3");
+    EXPECT_EQ(apptest::LuaValue("tostring(screens.isOpen('notice'))"), "false");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}
