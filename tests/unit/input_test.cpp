@@ -322,23 +322,31 @@ TEST_F(InputMessageTest, InputGivenBeforeItsScreenShowedIsDropped)
             Events seen = Deliver(frame);
             m_recorder.changeScreenOnUp = false;
             m_recorder.log.clear();
-            for (const MSG& m : input.messages) {
-                if (time.when == When::LaterFrameGivenBefore)
-                    sim::PostTestMessageSeen(Window(), m.message, m.wParam, m.lParam, before);
-                else if (time.when == When::LaterFrameGivenAfter)
-                    sim::PostTestMessage(Window(), m.message, m.wParam, m.lParam);
-            }
+            // In a later frame the press (or key, or character) comes alone,
+            // so that the activity seen is its own and not its release's;
+            // the rest follows in the frame after.
+            const auto post = [&](std::vector<MSG>::const_iterator from, std::vector<MSG>::const_iterator to) {
+                for (auto m = from; m != to; ++m) {
+                    if (time.when == When::LaterFrameGivenBefore)
+                        sim::PostTestMessageSeen(Window(), m->message, m->wParam, m->lParam, before);
+                    else if (time.when == When::LaterFrameGivenAfter)
+                        sim::PostTestMessage(Window(), m->message, m->wParam, m->lParam);
+                }
+            };
+            post(input.messages.begin(), input.messages.begin() + 1);
             if (time.when != When::SameFrame)
                 g_pTimeMan->SetIdleTime(100.0);
+            m_application->Tick();
+            if (time.when != When::SameFrame) {
+                EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, input.resetsIdle) << "activity";
+            }
+            post(input.messages.begin() + 1, input.messages.end());
             m_application->Tick();
             seen.insert(seen.end(), m_recorder.log.begin(), m_recorder.log.end());
             Events expected = change;
             if (time.when == When::LaterFrameGivenAfter)
                 expected.insert(expected.end(), input.acted.begin(), input.acted.end());
             EXPECT_EQ(seen, expected);
-            if (time.when != When::SameFrame) {
-                EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, input.resetsIdle) << "activity";
-            }
             EXPECT_EQ(g_pInput->GetButtons(), 0u);
             EXPECT_FALSE(g_pInput->IsKeyDown(VK_RETURN));
             // Nothing stays dropped: the next input acts.
