@@ -326,11 +326,20 @@ void CApplication::EndFrameWork()
 
 bool CApplication::PumpMessages()
 {
+    const u32 changesBefore = g_pInput->GetScreenChanges();
     while (PeekMessageA(&m_message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&m_message);
         DispatchMessageA(&m_message);
         if (m_message.message == WM_QUIT)
             return false;
+        // A message changed the screens: the messages after it wait for the
+        // next frame, after this frame's saves and loads and after it was
+        // shown. A change that is still there then was shown, and the input
+        // given before it is dropped; one that came and went unshown (a
+        // notice opened and closed again at the end of the frame) was no
+        // change, and that input acts.
+        if (g_pInput->GetScreenChanges() != changesBefore && !g_pInput->AreScreensShown())
+            return true;
     }
     return m_message.message != WM_QUIT;
 }

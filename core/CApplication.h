@@ -82,6 +82,9 @@ private:
     // Loads what the command line's first argument names (ArgumentStartOf).
     ArgumentStart ApplyDebugArgument();
     void CheckForeground();
+    // Hands the queued messages to the window procedure; false when the
+    // quit came. Once one changed the screens, the rest wait for the next
+    // frame.
     bool PumpMessages();
     // The frame's deletions, the release of finished animations and the
     // waiting saves and loads.

@@ -92,14 +92,20 @@ void CInput::NoteScreensShown(u32 frame)
 {
     if (m_shownScreens == m_screens)
         return;
-    m_shownScreens = m_screens;
+    ShowScreens();
     m_screensShownAt = frame;
 }
 
 void CInput::NotePointerPicked()
 {
-    if (m_pickStartShown)
-        m_shownScreens = m_screens;
+    if (m_pickStartShown && m_shownScreens != m_screens)
+        ShowScreens();
+}
+
+void CInput::ShowScreens()
+{
+    m_shownScreens = m_screens;
+    ++m_shownChanges;
 }
 
 bool CInput::GivenBeforeScreensShown() const
@@ -110,12 +116,15 @@ bool CInput::GivenBeforeScreensShown() const
 
 bool CInput::OnMouseDown(u32 button)
 {
+    const bool tracked = button < m_pressTimes.size();
+    if (tracked)
+        m_pressTimes[button] = m_inputTime;
     if (GivenBeforeScreensShown())
         return DropPress(button);
     ResetIdle();
     m_droppedButtons &= ~button;
-    if (button < m_pressScreenChanges.size())
-        m_pressScreenChanges[button] = m_screenChanges;
+    if (tracked)
+        m_pressShownChanges[button] = m_shownChanges;
     m_buttons |= button;
     if (!g_pGameMan)
         return false;
@@ -126,8 +135,13 @@ bool CInput::OnMouseDown(u32 button)
 
 bool CInput::OnDoubleClick(u32 button)
 {
-    if (button >= m_pressScreenChanges.size() || m_pressScreenChanges[button] == m_screenChanges)
+    if (button >= m_pressTimes.size() || m_pressShownChanges[button] == m_shownChanges)
         return OnMouseDown(button);
+    // The times wrap around; their unsigned difference is the time between.
+    const u32 sinceFirst = m_inputTime - m_pressTimes[button];
+    if (sinceFirst >= kDoubleClickHabitMs)
+        return OnMouseDown(button);
+    m_pressTimes[button] = m_inputTime;
     return DropPress(button);
 }
 

@@ -26,7 +26,7 @@ public:
     // nothing of them. A screen comes or goes (NoteScreenChange) and is
     // shown with the next frame of the game that reaches the window
     // (NoteScreensShown); each input comes with the frames the player had
-    // seen when giving it (SetInputSeen). A press, a key or a character
+    // seen when giving it (SetInputGiven). A press, a key or a character
     // given before the frame that first showed the latest change is
     // dropped: it was aimed at a screen that is gone, or at one the player
     // had not seen yet. A dropped press or key still counts as the player's
@@ -42,12 +42,14 @@ public:
     bool OnKeyUp(u32 key) override;
     bool OnChar(char16_t unit) override;
     // The second press of a double click (the game window asks the system
-    // to tell them apart). A double click is a habit: when the screen
-    // changed since its first press, the second press and its release
-    // belong to a screen that is gone and are dropped, so that they do not
-    // act on what the new screen shows under the pointer. Otherwise it is
-    // a plain press.
+    // to tell them apart). Given within kDoubleClickHabitMs of the first
+    // press, it is a habit, not an answer to what the player sees: when the
+    // screen changed since the first press, it and its release belong to a
+    // screen that is gone and are dropped, so that they do not act on what
+    // the new screen shows under the pointer. Otherwise (the same screen,
+    // or given later, aimed at the new screen) it is a plain press.
     bool OnDoubleClick(u32 button);
+    static constexpr u32 kDoubleClickHabitMs = 250;
     // The owners of the screens: the GUI (its open packs) and the level
     // (its location).
     enum class ScreenOwner { Gui, Level };
@@ -57,12 +59,22 @@ public:
     // shows it, as a pack opened and closed again in one frame, shows
     // nothing new and holds no input back.
     void NoteScreenChange(ScreenOwner owner, std::string screens);
+    // Screen changes so far, shown or not (the count wraps around).
+    u32 GetScreenChanges() const { return m_screenChanges; }
+    // The screens are as a frame last showed them: no change waits to be
+    // shown.
+    bool AreScreensShown() const { return m_screens == m_shownScreens; }
     // A frame of the game's screens as they are now reached the window as
     // the frame-th frame shown (GetPresentCount).
     void NoteScreensShown(u32 frame);
-    // The frames shown when the player gave the input that comes next (the
-    // window procedure tells it from each message: GetMessagePresentCount).
-    void SetInputSeen(u32 frames) { m_inputSeen = frames; }
+    // The frames shown when the player gave the input that comes next, and
+    // when it was given in milliseconds (the window procedure tells them
+    // from each message: GetMessagePresentCount, GetMessageTime).
+    void SetInputGiven(u32 frames, u32 time)
+    {
+        m_inputSeen = frames;
+        m_inputTime = time;
+    }
     // A look under the pointer (the frame's hover pass, or a press's own)
     // begins and ends. What its enter and leave handlers open or close
     // answers where the pointer is on the screens the player sees: when
@@ -101,19 +113,28 @@ private:
     std::array<u8, 256> m_keys{};
     u32 m_buttons = 0;
     bool m_inside = false;
+    // Makes the screens as they are now the ones shown.
+    void ShowScreens();
+
     // The screens each owner shows now, as a frame last showed them (or a
     // look under the pointer made them), and the frame that first showed
     // them; whether they were shown when the current look under the pointer
-    // began. Screen changes so far, and their count at each button's last
-    // press (indexed by the button's bit, 1, 2 or 4).
+    // began. Screen changes so far, and the changes shown so far.
     std::array<std::string, 2> m_screens;
     std::array<std::string, 2> m_shownScreens;
     u32 m_screensShownAt = 0;
     bool m_pickStartShown = true;
     u32 m_screenChanges = 0;
-    std::array<u32, 8> m_pressScreenChanges{};
-    // The frames shown when the input being handled was given.
+    u32 m_shownChanges = 0;
+    // At each button's last press that acted, the changes shown; the time
+    // of its last press, acted or dropped (indexed by the button's bit, 1,
+    // 2 or 4).
+    std::array<u32, 8> m_pressShownChanges{};
+    std::array<u32, 8> m_pressTimes{};
+    // The frames shown when the input being handled was given, and when it
+    // was given.
     u32 m_inputSeen = 0;
+    u32 m_inputTime = 0;
     // Buttons and keys whose press was dropped: their release is dropped
     // too.
     u32 m_droppedButtons = 0;

@@ -12,8 +12,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return DefWindowProcA(window, message, wParam, lParam);
 
     IInputHandler* input = g_pInput;
-    // What the player had seen when giving this input.
-    g_pInput->SetInputSeen(GetMessagePresentCount());
+    // What the player had seen when giving this input, and when.
+    g_pInput->SetInputGiven(GetMessagePresentCount(), static_cast<u32>(GetMessageTime()));
     switch (message) {
     case WM_MOUSEMOVE: {
         g_pInput->SetCursorPosition(LOWORD(lParam), HIWORD(lParam));

@@ -53,9 +53,10 @@ struct UserState {
     std::vector<std::unique_ptr<HWND__>> windows;
     std::deque<QueuedMessage> queue;
     // Frames shown so far (PlatformFramePresented), and the frames seen
-    // with the message PeekMessageA last retrieved.
+    // with the message PeekMessageA last retrieved and its time.
     DWORD presents = 0;
     DWORD messagePresents = 0;
+    DWORD messageTime = 0;
     bool quitPosted = false;
     int quitCode = 0;
     HWND foreground = nullptr;
@@ -288,6 +289,7 @@ void ResetUser()
     state.queue.clear();
     state.presents = 0;
     state.messagePresents = 0;
+    state.messageTime = 0;
     state.quitPosted = false;
     state.quitCode = 0;
     state.foreground = nullptr;
@@ -806,6 +808,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
             continue;
         *msg = it->msg;
         state.messagePresents = it->presentsSeen;
+        state.messageTime = it->msg.time;
         if (removeMessage & PM_REMOVE)
             state.queue.erase(it);
         return TRUE;
@@ -816,6 +819,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         msg->wParam = static_cast<WPARAM>(state.quitCode);
         msg->time = GetTickCount();
         msg->pt = state.lastCursor;
+        state.messageTime = msg->time;
         if (removeMessage & PM_REMOVE)
             state.quitPosted = false;
         return TRUE;
@@ -844,6 +848,13 @@ DWORD GetMessagePresentCount()
     UserState& state = State();
     Guard guard(state.lock);
     return state.messagePresents;
+}
+
+LONG GetMessageTime()
+{
+    UserState& state = State();
+    Guard guard(state.lock);
+    return static_cast<LONG>(state.messageTime);
 }
 
 BOOL TranslateMessage(const MSG* msg)

@@ -531,6 +531,10 @@ constexpr UINT PM_NOYIELD = 0x0002;
 // Posted messages come first in posting order; WM_QUIT only when nothing
 // else is queued. A NULL hwnd retrieves messages of every window.
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage);
+// The time (GetTickCount, when it was queued) of the message PeekMessageA
+// last retrieved. It wraps around with GetTickCount: compare two times by
+// their unsigned difference.
+LONG GetMessageTime();
 // Queues WM_CHAR (code page 1252) right after a WM_KEYDOWN that makes a character.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);

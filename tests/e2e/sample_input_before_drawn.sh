@@ -9,7 +9,10 @@
 # crate; the pause menu, Escape, then Return (which in the level loads the
 # autosave); the level, Escape and Return; the Load list's "Back" twice
 # (the second would land on "Main menu"); "Continue as this player", then
-# a click on the anchor; "Start over", then a click on the crate.
+# a click on the anchor; "Start over", then a click on the crate. And the
+# other way round: the Load list's "Back", then a click at the same spot
+# 0.3 s later, once the in-game menu showed, acts on that menu's "Main
+# menu", though the system takes the two clicks for a double click.
 source "$(dirname "$0")/lib/common.bash" "$@"
 source "$(dirname "$0")/lib/sample_harbour.bash"
 # The pictures of the double click test show the same screens.
@@ -50,6 +53,9 @@ held_pair() {
     release_frames
     note_click
 }
+
+# Where the Load list's "Back" lies over the in-game menu's "Main menu".
+BACK_OVER_MAIN_MENU=(512 575)
 
 # Waits for the picture, lets the game draw a few frames more and checks
 # that the window still shows it.
@@ -130,9 +136,28 @@ for when in same later; do
     wait_picture crate_found "${LEVEL_MASKS[@]}"
 done
 
+# The Load list's "Back", then a click at the same spot 0.3 s after the
+# first, once the game has drawn the in-game menu: the second press of a
+# double click for the system, but not one given by habit, and it reaches
+# the in-game menu's "Main menu", which lies there.
 pause
-click_at "${PAUSE_MAIN_MENU[@]}"
+click_at "${PAUSE_LOAD[@]}"
+wait_click_taken
+wait_frames 4
+point_at "${BACK_OVER_MAIN_MENU[@]}"
+xdotool click 1
+first=$(date +%s%N)
+# The game takes the click in the next frame or the one after; input given
+# once two more frames were presented comes after the frame that showed the
+# in-game menu.
+wait_frames 4
+waited=$((($(date +%s%N) - first) / 1000000))
+[ "$waited" -ge 300 ] || sleep "0.$(printf '%03d' $((300 - waited)))"
+xdotool click 1
+second=$((($(date +%s%N) - first) / 1000000))
+note_click
 wait_picture menu
+echo "the Load list's Back, then a click at the same spot ${second} ms later: ok"
 for when in same later; do
     # "Continue as this player", then a click on the anchor: the game of
     # the autosave, the anchor not found.

@@ -680,8 +680,8 @@ TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverI
 }
 
 // Presses and releases that reach a frame after a handler of that frame
-// changed the screen: a press was aimed at the screen the player saw, and
-// it is dropped with its release, reaching neither what the screen held
+// changed the screen (the game takes them in the next frame): a press was
+// aimed at the screen the player saw, and it is dropped with its release, reaching neither what the screen held
 // nor what now lies under the pointer; a release whose press came before
 // reaches no control of a pack that closed (here a list's line, which is
 // none of the pack's children). No handler of a closed pack runs, so no
@@ -701,8 +701,10 @@ TEST_F(GUIManagerTest, APressOrReleaseAfterTheScreenChangedInItsFrameReachesNoth
             {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}}, "S"},
         {"a release after Escape closed the pack of the line pressed", "rows", {480, 435},
             {{WM_LBUTTONDOWN}, {WM_KEYDOWN, WM_KEYUP, WM_LBUTTONUP}}, ""},
+        // The release comes in the next frame, after its look under the
+        // pointer found the new pack's button.
         {"two presses on a button that opens a pack over its own", "lower", {300, 300},
-            {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}}, "LdLcLu"},
+            {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}}, "LdLcLlCeLu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -718,6 +720,8 @@ TEST_F(GUIManagerTest, APressOrReleaseAfterTheScreenChangedInItsFrameReachesNoth
                 m_app.Post(message, message == WM_KEYDOWN || message == WM_KEYUP ? VK_ESCAPE : 0);
             m_app.Tick();
         }
+        // The frame that takes what came after the change.
+        m_app.Tick();
         EXPECT_EQ(Log(), c.log);
         EXPECT_TRUE(sim::MessageBoxes().empty());
         EXPECT_EQ(g_pInput->GetButtons(), 0u);

@@ -12,6 +12,7 @@
 #include "core/CInput.h"
 #include "core/CTimeMan.h"
 #include "game/CLevelMan.h"
+#include "game/CLuaMan.h"
 #include "platform/dinput8/DInputSimulation.h"
 #include "platform/win32/Simulation.h"
 #include "render/CRenderer.h"
@@ -24,33 +25,61 @@ namespace {
 class RecordingGameMan : public CGameMan {
 public:
     bool OnClick(u32 b) override { return Log("click " + std::to_string(b)); }
-    bool OnMouseDown(u32 b) override { return Log("down " + std::to_string(b)); }
+    bool OnMouseDown(u32 b) override
+    {
+        if (changeScreenOnPress)
+            ChangeScreen();
+        return Log("down " + std::to_string(b));
+    }
     bool OnMouseUp(u32 b) override
     {
-        // As a button that changes the screen when it is let go, or one
-        // that opens a screen and closes it again at once.
+        // As a button that changes the screen when it is let go, one that
+        // opens a screen and closes it again at once, or one that opens a
+        // notice that the frame's end closes again (a save's notice, opened
+        // in case the save fails).
         if (changeScreenOnUp)
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "screen " + std::to_string(++screens));
+            ChangeScreen();
         if (flickerScreenOnUp) {
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "notice");
-            g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, "");
+            OpenNotice();
+            CloseNotice();
+        }
+        if (noticeOnUpUntilFrameEnd) {
+            OpenNotice();
+            g_pLuaMan->AppendCommand("closeNotice()");
         }
         return Log("up " + std::to_string(b));
     }
     bool OnMouseMove() override { return Log("move"); }
     bool OnMouseEnter() override { return Log("enter"); }
     bool OnMouseLeave() override { return Log("leave"); }
-    bool OnKeyDown(u32 k) override { return Log("keydown " + std::to_string(k)); }
+    bool OnKeyDown(u32 k) override
+    {
+        if (changeScreenOnPress)
+            ChangeScreen();
+        return Log("keydown " + std::to_string(k));
+    }
     bool OnKeyUp(u32 k) override { return Log("keyup " + std::to_string(k)); }
     bool OnChar(char16_t u) override { return Log("char " + std::to_string(static_cast<unsigned>(u))); }
 
+    void OpenNotice() { g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen() + "\nnotice"); }
+    void CloseNotice() { g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen()); }
+
     std::vector<std::string> log;
     bool consume = false;
+    bool changeScreenOnPress = false;
     bool changeScreenOnUp = false;
     bool flickerScreenOnUp = false;
+    bool noticeOnUpUntilFrameEnd = false;
     int screens = 0;
 
 private:
+    std::string Screen() const { return screens == 0 ? "" : "screen " + std::to_string(screens); }
+    void ChangeScreen()
+    {
+        ++screens;
+        g_pInput->NoteScreenChange(CInput::ScreenOwner::Gui, Screen());
+    }
+
     bool Log(const std::string& entry)
     {
         log.push_back(entry);
@@ -138,38 +167,116 @@ TEST_F(InputMessageTest, MessagesReachTheGameManagerInOrder)
         EXPECT_EQ(Deliver(c.messages), c.expected) << c.name;
 }
 
-// The second press of a double click acts as a press unless the screen
-// changed since the first one: then it and its release are dropped, and the
-// next plain press acts again.
-TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDropped)
+// The second press of a double click given within a quarter of a second
+// of the first is a habit: when a new screen showed since the first press
+// (here the first click's release changes it), it and its release are
+// dropped, and the next plain press acts again. Given later, it is a
+// deliberate press at the same spot, aimed at the new screen, and acts. A
+// screen that came and went unshown is no change. The tick count wraps
+// around after 49.7 days; a double click across the wrap is told the same.
+TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate)
 {
+    enum class Change { None, Shown, CameAndWent };
     struct Case {
         const char* name;
         UINT down;
         UINT doubleClick;
         UINT up;
-        bool screenChanges;
-        Events expected;
+        Change change;
+        DWORD gap; // milliseconds from the first press to the second
+        bool acrossWrap;
+        bool secondActs;
     };
     const Case cases[] = {
-        {"left, same screen", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, false,
-            {"down 1", "click 1", "up 1", "down 1", "click 1", "up 1"}},
-        {"left, screen gone", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, true, {"down 1", "click 1", "up 1"}},
-        {"right, screen gone", WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, true, {"down 2", "click 2", "up 2"}},
-        {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, false,
-            {"down 4", "click 4", "up 4", "down 4", "click 4", "up 4"}},
+        {"left, same screen", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::None, 100, false, true},
+        {"left, new screen, 0.1 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 100, false, false},
+        {"left, new screen, 0.249 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 249, false, false},
+        {"left, new screen, 0.25 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 250, false, true},
+        {"left, new screen, 0.3 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 300, false, true},
+        {"right, new screen, 0.1 s", WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_RBUTTONUP, Change::Shown, 100, false, false},
+        {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, Change::None, 100, false, true},
+        {"left, a notice came and went unshown, 0.1 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+            Change::CameAndWent, 100, false, true},
+        {"left, new screen, 0.1 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 100,
+            true, false},
+        {"left, new screen, 0.3 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 300,
+            true, true},
     };
+    constexpr LONGLONG kTicksPerMs = 1000;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.acrossWrap) {
+            // 50 ms before the tick count next wraps.
+            const LONGLONG wraps = (static_cast<LONGLONG>(GetTickCount64() >> 32) + 1) << 32;
+            sim::SetClock((wraps - 50) * kTicksPerMs);
+        }
+        Deliver({});
+        m_recorder.changeScreenOnUp = c.change == Change::Shown;
+        m_recorder.flickerScreenOnUp = c.change == Change::CameAndWent;
         Events seen = Deliver({Msg(c.down), Msg(c.up)});
-        // The first click leaves the level, as a button that changes the
-        // screen does.
-        if (c.screenChanges)
-            g_pLevelMan->UnloadLevel();
+        m_recorder.changeScreenOnUp = false;
+        m_recorder.flickerScreenOnUp = false;
+        // The frame of the first click showed what it changed.
+        sim::AdvanceClock(c.gap * kTicksPerMs);
         const Events second = Deliver({Msg(c.doubleClick), Msg(c.up)});
         seen.insert(seen.end(), second.begin(), second.end());
-        EXPECT_EQ(seen, c.expected) << c.name;
-        EXPECT_EQ(g_pInput->GetButtons(), 0u) << c.name;
-        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << c.name << ": the next press acts";
+        const std::string button = std::to_string(c.down == WM_LBUTTONDOWN ? 1 : c.down == WM_RBUTTONDOWN ? 2 : 4);
+        Events expected = {"down " + button, "click " + button, "up " + button};
+        if (c.secondActs)
+            expected.insert(expected.end(), {"down " + button, "click " + button, "up " + button});
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(g_pInput->GetButtons(), 0u);
+        sim::AdvanceClock(1000 * kTicksPerMs);
+        EXPECT_EQ(Deliver({Msg(c.down), Msg(c.up)}).size(), 3u) << "the next press acts";
+    }
+}
+
+// The messages after one that changed the screens wait for the next frame,
+// after the frame's saves and loads and after it was shown. The input among
+// them, given before that frame, is then dropped when the change showed (but
+// the release of a press that acted, and of a key, reaches the game), and
+// acts when the change came and went unshown: a notice opened by a click and
+// closed again at the end of the frame.
+TEST_F(InputMessageTest, MessagesAfterAScreenChangeWaitForTheNextFrame)
+{
+    lua_register(g_pLuaMan->GetState(), "closeNotice", [](lua_State*) -> int {
+        static_cast<RecordingGameMan*>(g_pGameMan)->CloseNotice();
+        return 0;
+    });
+    enum class Change { OnPress, NoticeUntilFrameEnd };
+    struct Case {
+        const char* name;
+        Change change;
+        std::vector<MSG> messages;
+        Events firstFrame;
+        Events nextFrame;
+    };
+    const MSG leftDown = Msg(WM_LBUTTONDOWN);
+    const MSG leftUp = Msg(WM_LBUTTONUP);
+    const MSG rightDown = Msg(WM_RBUTTONDOWN);
+    const MSG rightUp = Msg(WM_RBUTTONUP);
+    const MSG spaceDown = Msg(WM_KEYDOWN, VK_SPACE);
+    const MSG spaceUp = Msg(WM_KEYUP, VK_SPACE);
+    const Case cases[] = {
+        {"a press opens a screen; its release, a click and a key follow", Change::OnPress,
+            {leftDown, leftUp, rightDown, rightUp, spaceDown, spaceUp}, {"down 1", "click 1"}, {"up 1"}},
+        {"a key opens a screen; its character, its release and a click follow", Change::OnPress,
+            {spaceDown, spaceUp, leftDown, leftUp}, {"keydown 32"}, {"keyup 32"}},
+        {"a click's notice closed at the frame's end; a click and a key follow", Change::NoticeUntilFrameEnd,
+            {leftDown, leftUp, rightDown, rightUp, spaceDown, spaceUp}, {"down 1", "click 1", "up 1"},
+            {"down 2", "click 2", "up 2", "keydown 32", "char 32", "keyup 32"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver({});
+        m_recorder.changeScreenOnPress = c.change == Change::OnPress;
+        m_recorder.noticeOnUpUntilFrameEnd = c.change == Change::NoticeUntilFrameEnd;
+        EXPECT_EQ(Deliver(c.messages), c.firstFrame);
+        m_recorder.changeScreenOnPress = false;
+        m_recorder.noticeOnUpUntilFrameEnd = false;
+        EXPECT_EQ(Deliver({}), c.nextFrame);
+        EXPECT_EQ(g_pInput->GetButtons(), 0u);
+        EXPECT_FALSE(g_pInput->IsKeyDown(VK_SPACE));
     }
 }
 
@@ -215,23 +322,31 @@ TEST_F(InputMessageTest, InputGivenBeforeItsScreenShowedIsDropped)
             Events seen = Deliver(frame);
             m_recorder.changeScreenOnUp = false;
             m_recorder.log.clear();
-            for (const MSG& m : input.messages) {
-                if (time.when == When::LaterFrameGivenBefore)
-                    sim::PostTestMessageSeen(Window(), m.message, m.wParam, m.lParam, before);
-                else if (time.when == When::LaterFrameGivenAfter)
-                    sim::PostTestMessage(Window(), m.message, m.wParam, m.lParam);
-            }
+            // In a later frame the press (or key, or character) comes alone,
+            // so that the activity seen is its own and not its release's;
+            // the rest follows in the frame after.
+            const auto post = [&](std::vector<MSG>::const_iterator from, std::vector<MSG>::const_iterator to) {
+                for (auto m = from; m != to; ++m) {
+                    if (time.when == When::LaterFrameGivenBefore)
+                        sim::PostTestMessageSeen(Window(), m->message, m->wParam, m->lParam, before);
+                    else if (time.when == When::LaterFrameGivenAfter)
+                        sim::PostTestMessage(Window(), m->message, m->wParam, m->lParam);
+                }
+            };
+            post(input.messages.begin(), input.messages.begin() + 1);
             if (time.when != When::SameFrame)
                 g_pTimeMan->SetIdleTime(100.0);
+            m_application->Tick();
+            if (time.when != When::SameFrame) {
+                EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, input.resetsIdle) << "activity";
+            }
+            post(input.messages.begin() + 1, input.messages.end());
             m_application->Tick();
             seen.insert(seen.end(), m_recorder.log.begin(), m_recorder.log.end());
             Events expected = change;
             if (time.when == When::LaterFrameGivenAfter)
                 expected.insert(expected.end(), input.acted.begin(), input.acted.end());
             EXPECT_EQ(seen, expected);
-            if (time.when != When::SameFrame) {
-                EXPECT_EQ(g_pTimeMan->GetIdleTime() < 50.0, input.resetsIdle) << "activity";
-            }
             EXPECT_EQ(g_pInput->GetButtons(), 0u);
             EXPECT_FALSE(g_pInput->IsKeyDown(VK_RETURN));
             // Nothing stays dropped: the next input acts.
@@ -316,7 +431,7 @@ TEST_F(InputMessageTest, PressResultIsConsumedWhenEitherEventIs)
 {
     // Given once the frame showed the screens.
     m_application->Tick();
-    g_pInput->SetInputSeen(GetPresentCount());
+    g_pInput->SetInputGiven(GetPresentCount(), GetTickCount());
     m_recorder.consume = true;
     EXPECT_TRUE(g_pInput->OnMouseDown(1));
     EXPECT_EQ(m_recorder.log, (Events{"down 1", "click 1"}));

@@ -210,6 +210,27 @@ TEST_F(User, MessagesComeInPostingOrderWithCharactersAfterTheirKeyAndQuitLast)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// GetMessageTime tells when the message last retrieved was queued (the
+// simulated clock's tick count); a character made by TranslateMessage
+// carries its key's time.
+TEST_F(User, MessageTimeIsWhenTheMessageWasQueued)
+{
+    HWND hwnd = MakeWindow();
+    sim::SetClock(1000000);
+    sim::PostTestMessage(hwnd, WM_KEYDOWN, 'A', 1);
+    sim::AdvanceClockSeconds(0.25);
+    sim::PostTestMessage(hwnd, WM_LBUTTONDOWN);
+    sim::AdvanceClockSeconds(1.0);
+    std::vector<LONG> times;
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(static_cast<LONG>(msg.time), GetMessageTime());
+        times.push_back(GetMessageTime());
+        TranslateMessage(&msg);
+    }
+    EXPECT_EQ(times, (std::vector<LONG>{1000, 1000, 1250}));
+}
+
 TEST_F(User, DefaultProcessingClosesAndMaximises)
 {
     HWND hwnd = MakeWindow("Plain");

@@ -1540,7 +1540,7 @@ TEST_F(SampleGameTest, AFindIsKeptWhenThePlayerLeavesWhileTheObjectFades)
 namespace {
 const char* const kInputCases[] = {"pause_menu_Escape_then_a_click", "pause_menu_Escape_then_Return",
     "level_Escape_and_Return", "Load_list_Back_twice", "Start_over_then_a_click",
-    "Continue_as_this_player_then_a_click"};
+    "Continue_as_this_player_then_a_click", "pause_menu_Load_list_Back_then_a_double_click"};
 
 class SampleInputBeforeDrawnTest : public SampleGameTest, public testing::WithParamInterface<size_t> {};
 } // namespace
@@ -1563,6 +1563,7 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
     const std::vector<MSG> escape = {message(WM_KEYDOWN, VK_ESCAPE), message(WM_KEYUP, VK_ESCAPE)};
     const std::vector<MSG> enter = {message(WM_KEYDOWN, VK_RETURN), message(WM_KEYUP, VK_RETURN)};
     const std::vector<MSG> click = {message(WM_LBUTTONDOWN), message(WM_LBUTTONUP)};
+    const std::vector<MSG> doubleClick = {message(WM_LBUTTONDBLCLK), message(WM_LBUTTONUP)};
     const std::vector<MSG> clickOnBoat = {message(WM_MOUSEMOVE, 0, MAKELONG(262, 474)), message(WM_LBUTTONDOWN),
         message(WM_LBUTTONUP)};
     const std::string toNameTaken = "harbour.menu(); inGame.mainMenu(); menu.newGame()";
@@ -1591,6 +1592,12 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
         {"\"Continue as this player\", then a click on the boat",
             {"saveRequest.save('autosave', false)", toNameTaken, nameTaken}, click, clickOnBoat, {512, 506},
             "harbour ~= nil and harbour.left == 5 and profile.getCurrent() == 'Ann'", "harbour.left == 4"},
+        // The pause menu's "Main menu" lies under the Load list's "Back":
+        // a click there soon after the first is the second of a double
+        // click, which acts once the pause menu showed.
+        {"the pause menu's Load list, Back, then a double click", {"harbour.menu(); inGame.load()"}, click, doubleClick,
+            {512, 570}, "screens.isOpen('ingame') and not screens.isOpen('continue') and not screens.isOpen('menu')",
+            "screens.isOpen('menu') and not screens.isOpen('ingame')"},
     };
     ASSERT_EQ(std::size(cases), std::size(kInputCases));
     const Case& c = cases[GetParam()];
@@ -1646,3 +1653,30 @@ TEST_P(SampleInputBeforeDrawnTest, InputGivenBeforeItsScreenWasDrawnReachesNothi
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleInputBeforeDrawnTest, testing::Range(size_t{0}, std::size(kInputCases)),
     [](const testing::TestParamInfo<size_t>& info) { return std::string(kInputCases[info.param]); });
+
+// A find asks for the autosave at once; the notice of a failed save is
+// opened in case it fails, and closed again at the end of the frame when
+// the save is stored, before any frame showed it. A click on another object
+// given in the frame of the find, before it showed, then finds that one.
+TEST_F(SampleGameTest, ASecondClickInTheFrameOfAFindActs)
+{
+    auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
+    run("players.make('Ann'); players.choose('Ann')");
+    ASSERT_TRUE(g_pLevelMan->LoadLevelFile("Levels/harbour", ""));
+    Frames(10);
+    HWND window = g_pRenderer->GetWindow()->GetHandle();
+    const DWORD seen = GetPresentCount();
+    const struct {
+        int x;
+        int y;
+    } boatThenCrate[] = {{262, 474}, {662, 542}};
+    for (const auto& at : boatThenCrate) {
+        sim::PostTestMessageSeen(window, WM_MOUSEMOVE, 0, MAKELONG(at.x, at.y), seen);
+        sim::PostTestMessageSeen(window, WM_LBUTTONDOWN, 0, 0, seen);
+        sim::PostTestMessageSeen(window, WM_LBUTTONUP, 0, 0, seen);
+    }
+    Frames(4);
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "3");
+    EXPECT_EQ(apptest::LuaValue("tostring(screens.isOpen('notice'))"), "false");
+    EXPECT_TRUE(apptest::BoxTexts().empty());
+}

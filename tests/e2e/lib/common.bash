@@ -524,7 +524,8 @@ point_at() {
 # (two frames presented since it) and 0.6 s more have passed: the screen
 # that click opened is in, and the two are never one double click, which
 # the game counts by the time it reads the presses, however late that is
-# (the second press of a double click that changed the screen is dropped).
+# (the second press of a double click, within 0.25 s of a first that
+# changed the screen, is dropped).
 click_at() {
     local x y
     read -r x y <<<"$(frame_point "$1" "$2")"
