@@ -1527,8 +1527,8 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 // A folder that can no longer be written (a full disk, say: here the
 // scripts' every file write fails) still lets a player continue a save of
 // this version: the file that confirmed the folder when it could be written
-// confirms it still. Without such a file the scripts refuse, and no file
-// changes.
+// confirms it still, and a new token that does not fit leaves it whole. Without such a file the scripts refuse, and no
+// file changes.
 TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
@@ -1546,38 +1546,69 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
     advance(4);
     ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "6");
 
+    // The scripts' writes fail as on a full disk: no file opens for writing,
+    // or one opens and its bytes do not fit.
+    const char* const fullDisk[] = {
+        "local open = io.open; io.open = function(path, mode)"
+        " if mode ~= nil and mode:find('[wa+]') then return nil, 'No space left on device' end"
+        " return open(path, mode) end",
+        "local open = io.open; io.open = function(path, mode)"
+        " local file, fault = open(path, mode)"
+        " if file == nil or mode == nil or not mode:find('[wa+]') then return file, fault end"
+        " return {write = function() return nil, 'No space left on device' end,"
+        " close = function() file:close() return nil, 'No space left on device' end} end",
+    };
+    const auto confirming = [&profiles] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
+            if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+                files[entry.path().string()] = apptest::ReadBytes(entry.path());
+        }
+        return files;
+    };
     for (const bool confirmedBefore : {true, false}) {
-        SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
-        m_app.reset();
-        apptest::ForgetWindowClass();
-        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
-        PointScriptsAtProgramFolder();
-        run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
-        if (!confirmedBefore) {
-            for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
-                if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
-                    fs::remove(entry.path());
+        for (const char* hook : fullDisk) {
+            SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
+            SCOPED_TRACE(hook);
+            m_app.reset();
+            apptest::ForgetWindowClass();
+            m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+            PointScriptsAtProgramFolder();
+            run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
+            if (!confirmedBefore) {
+                for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
+                    if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+                        fs::remove(entry.path());
+                }
             }
+            run(hook);
+            const auto before = FilesUnder(profiles);
+            if (confirmedBefore) {
+                // The file held before confirms, stays whole, and nothing is
+                // left beside it.
+                const auto held = confirming();
+                EXPECT_EQ(apptest::LuaValue("(function() saveFiles.forget();"
+                                            " return saveFiles.profilesFolder() ~= nil end)()"),
+                    "true");
+                EXPECT_TRUE(confirming() == held) << "a confirming file changed";
+            }
+            run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
+                " newGame.start(); newGame.continueAs()");
+            advance(0.5);
+            if (confirmedBefore) {
+                EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+                EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+            } else {
+                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
+                    "load_unreadable");
+                EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+                EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+                EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
+                EXPECT_TRUE(confirming().empty()) << "a confirming file was left";
+            }
+            EXPECT_TRUE(apptest::BoxTexts().empty());
         }
-        run("local open = io.open; io.open = function(path, mode)"
-            " if mode ~= nil and mode:find('[wa+]') then return nil, 'No space left on device' end"
-            " return open(path, mode) end");
-        const auto before = FilesUnder(profiles);
-        run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
-            " newGame.start(); newGame.continueAs()");
-        advance(0.5);
-        if (confirmedBefore) {
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-            EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-        } else {
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
-                "load_unreadable");
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
-            EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-            EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
-        }
-        EXPECT_TRUE(apptest::BoxTexts().empty());
     }
 }
 
