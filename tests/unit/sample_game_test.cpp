@@ -237,8 +237,8 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 // version 2, made by commit 267d39b: "Player" started over, found the boat
 // and saved to slot 1) and those of versions 3 and 4 (version_3, made the
 // same way by commit 66f48b2; version_4, the same steps played by this
-// test's game with the scripts of commit 1d6958d), whose scripts this
-// version's changed. A save holds the code
+// test's game with the scripts of commit 1d6958d; version_5, the same with
+// those of commit fc7a6ad), whose scripts this version's changed. A save holds the code
 // of its version, which this version's application handlers cannot run
 // with: such a save is told as one of another version in every list and is
 // never loaded. The game goes on as it was, its own saves load, standard
@@ -370,7 +370,7 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 
 INSTANTIATE_TEST_SUITE_P(Saves, SampleEarlierSaveTest,
     testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}, EarlierSaves{"version_3", 3},
-        EarlierSaves{"version_4", 4}),
+        EarlierSaves{"version_4", 4}, EarlierSaves{"version_5", 5}),
     [](const testing::TestParamInfo<EarlierSaves>& info) { return std::string(info.param.folder); });
 
 namespace {
@@ -980,9 +980,36 @@ const char* OutcomeName(Outcome outcome)
     return "?";
 }
 
+// The folder of a personal folder name below the data folder, as the
+// engine's store takes the name (CStore): "/" and "\" separate its parts,
+// empty parts and "." parts are left out; an empty path for a name it
+// refuses (empty, beginning with "/" or "\", holding a ":" or a ".." part,
+// or of no part of its own), or one holding a zero byte.
+fs::path EngineFolderOf(const fs::path& data, const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\'
+        || name.find_first_of(std::string(":\0", 2)) != std::string::npos)
+        return {};
+    fs::path folder = data;
+    bool own = false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part == "..")
+            return {};
+        if (!part.empty() && part != ".") {
+            folder /= part;
+            own = true;
+        }
+        start = end + 1;
+    }
+    return own ? folder : fs::path();
+}
+
 // The personal folder name the engine reads from a config.xml of that text
 // (its own reading, in a folder of its own); "" when it refuses the text:
-// a file that does not parse, or a name that is no one folder.
+// a file that does not parse, or a name its store refuses (EngineFolderOf).
 std::string EnginePersonalName(const fs::path& folder, const std::string& text)
 {
     fs::create_directories(folder);
@@ -991,17 +1018,27 @@ std::string EnginePersonalName(const fs::path& folder, const std::string& text)
     CConfigMan config(folder.string() + "/");
     const std::string errors = testing::internal::GetCapturedStderr();
     const std::string name = config.GetPersonalFolderName();
-    if (errors.find("(file not read)") != std::string::npos || name.empty() || name == "." || name == ".."
-        || name.find_first_of("/\\") != std::string::npos)
+    if (errors.find("(file not read)") != std::string::npos || EngineFolderOf("data", name).empty())
         return "";
     return name;
 }
+
+// What earlier runs left beside the engine's folder.
+struct Earlier {
+    // Names of earlier engine folders: each one the engine used, confirmed
+    // there by a run of the game under that name, then copied whole (its
+    // confirming files too) to the engine's folder of now.
+    std::vector<std::string> copies;
+    // The spelling under which the engine's folder lies when it differs
+    // from the name the engine reads only in letter case ("": none).
+    std::string engineAs;
+};
 
 // The bytes of a save of this version as the scripts read its version: no
 // loader screen, the clock, then the script state holding the number.
 std::string SaveOfThisVersion()
 {
-    const std::string state = "Quorvane sample save version 5;";
+    const std::string state = "Quorvane sample save version 6;";
     std::string bytes(4 + 16, '\0');
     for (int i = 0; i < 4; ++i)
         bytes += static_cast<char>((state.size() >> (8 * i)) & 0xFF);
@@ -1037,37 +1074,56 @@ protected:
     }
 
     // Lays out the data folder for a config.xml of that text, whose other
-    // names are given: a folder of each kind in turn for each name (the
-    // engine's folder aside), and the engine's own folder under the name
-    // it reads, found as the engine finds it (a link to Sample, which the
-    // running engine uses). Then asks the scripts for the folder of the
-    // players and for "Continue as this player" for Ann, and tells how
-    // that stands to the engine's reading of the same text.
-    Outcome Judge(const std::string& text, const std::vector<std::string>& names, std::string* detail = nullptr)
+    // names are given: first the earlier engine folders (earlier.copies),
+    // then a folder of each kind in turn for each name (the engine's folder
+    // aside), and the engine's own folder under the name it reads, found as
+    // the engine finds it (a link to Sample, which the running engine
+    // uses; under earlier.engineAs when given). Then asks the scripts for
+    // the folder of the players and for "Continue as this player" for Ann,
+    // and tells how that stands to the engine's reading of the same text.
+    Outcome Judge(const std::string& text, const std::vector<std::string>& names, const Earlier& earlier = {},
+        std::string* detail = nullptr)
     {
         const fs::path data = m_game->DataFolder();
         for (const auto& entry : fs::directory_iterator(data)) {
             if (entry.path() != m_engine)
                 fs::remove_all(entry.path());
         }
+        const std::string engineName = EnginePersonalName(m_game->Root() / "engine_reading", text);
+        const std::string player = apptest::LuaValue("saveFiles.folderName(profile.getCurrent())");
+        for (const std::string& name : earlier.copies) {
+            const fs::path folder = EngineFolderOf(data, name);
+            if (folder.empty() || fs::exists(folder))
+                continue;
+            fs::create_directories(folder.parent_path());
+            fs::create_directory_symlink(m_engine, folder);
+            const std::string own = (folder / "Profiles" / player).generic_string() + "/";
+            EXPECT_EQ(apptest::LuaValue("saveFiles.confirms([==[" + own + "]==])"), "true") << name;
+            fs::remove(folder);
+            fs::copy(m_engine, folder, fs::copy_options::recursive);
+        }
+        if (!earlier.engineAs.empty() && !fs::exists(data / earlier.engineAs))
+            fs::create_directory_symlink(m_engine, data / earlier.engineAs);
         bool saves = false;
         for (const std::string& name : names) {
-            if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos
-                || name.find('\0') != std::string::npos || fs::exists(data / name))
+            const fs::path folder = EngineFolderOf(data, name);
+            if (folder.empty() || fs::exists(folder) || (!earlier.engineAs.empty() && name == engineName))
                 continue;
-            for (const char* player : {"prof_0", "prof_1"}) {
-                fs::create_directories(data / name / "Profiles" / player);
+            for (const char* other : {"prof_0", "prof_1"}) {
+                fs::create_directories(folder / "Profiles" / other);
                 if (saves)
-                    apptest::WriteBytes(data / name / "Profiles" / player / "autosave.sav", SaveOfThisVersion());
+                    apptest::WriteBytes(folder / "Profiles" / other / "autosave.sav", SaveOfThisVersion());
             }
             saves = !saves;
         }
-        const std::string engineName = EnginePersonalName(m_game->Root() / "engine_reading", text);
         if (!engineName.empty()) {
-            const fs::path found = win32::ResolvePath((data / engineName).string().c_str());
+            fs::path found = win32::ResolvePath((data / engineName).string().c_str());
+            if (found.filename().empty())
+                found = found.parent_path();
             if (!fs::exists(found) || !fs::equivalent(found, m_engine)) {
                 fs::remove_all(found);
-                fs::create_directory_symlink("Sample", found);
+                fs::create_directories(found.parent_path());
+                fs::create_directory_symlink(m_engine, found);
             }
             EXPECT_TRUE(fs::equivalent(win32::ResolvePath((data / engineName).string().c_str()), m_engine));
         }
@@ -1078,8 +1134,12 @@ protected:
         const std::string decision = apptest::LuaValue(
             "tostring(saveFiles.hasSave('autosave', 'Ann')) .. ' ' .. tostring(saveVersion.refusal('autosave', 'Ann'))");
         EXPECT_EQ(FilesUnder(data), before) << "a file stayed changed";
-        if (detail != nullptr)
-            *detail = "engine: \"" + engineName + "\", scripts: " + folder + ", Ann: " + decision;
+        if (detail != nullptr) {
+            *detail = "engine: \"" + engineName + "\", scripts: " + folder + ", Ann: " + decision + ", copied:";
+            for (const std::string& name : earlier.copies)
+                *detail += " \"" + name + "\"";
+            *detail += ", engine's folder as \"" + earlier.engineAs + "\"";
+        }
         if (engineName.empty())
             return Outcome::EngineRefuses;
         if (folder == "nil") {
@@ -1110,6 +1170,7 @@ TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
         std::string text;
         std::vector<std::string> names; // the folders beside the engine's
         Outcome outcome;
+        Earlier earlier = {};
     } rows[] = {
         {"byte order mark", "\xEF\xBB\xBF<ROOT><CONFIG personal_folder_name=\"Marked\"/>" + settings + "</ROOT>",
             {"\xEF\xBB\xBFMarked", "Kelm"}, Outcome::Agree},
@@ -1129,11 +1190,44 @@ TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
             {"a<b", "a", "Kelm"}, Outcome::Agree},
         {"..", R"(<ROOT><CONFIG personal_folder_name=".."/>)" + settings + "</ROOT>", {"Kelm"}, Outcome::EngineRefuses},
         {"a slash", R"(<ROOT><CONFIG personal_folder_name="a/b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
-            Outcome::EngineRefuses},
+            Outcome::Agree},
         {"a backslash", R"(<ROOT><CONFIG personal_folder_name="a\b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
+            Outcome::Agree},
+        {"a slash at the end", R"(<ROOT><CONFIG personal_folder_name="QuorvaneSample/"/>)" + settings + "</ROOT>",
+            {"Kelm"}, Outcome::Agree},
+        {"a folder in a folder there", R"(<ROOT><CONFIG personal_folder_name="Studio/Game"/>)" + settings + "</ROOT>",
+            {"Studio", "Game", "Kelm"}, Outcome::Agree},
+        {"an empty part", R"(<ROOT><CONFIG personal_folder_name="a//b"/>)" + settings + "</ROOT>", {"a", "b", "Kelm"},
+            Outcome::Agree},
+        {"a . part", R"(<ROOT><CONFIG personal_folder_name="./Game"/>)" + settings + "</ROOT>", {"Kelm"},
+            Outcome::Agree},
+        {"parts in another case, 16 letters each",
+            R"(<ROOT><CONFIG personal_folder_name="sixteenlettersab/sixteenlettersab"/>)" + settings + "</ROOT>",
+            {"SixteenLettersAB", "SixteenLettersAB/SixteenLettersAB", "Kelm"}, Outcome::Agree},
+        {"a part of 17 letters in another case",
+            R"(<ROOT><CONFIG personal_folder_name="Studio/seventeenletterab"/>)" + settings + "</ROOT>",
+            {"Studio", "Studio/SeventeenLetterAB", "Kelm"}, Outcome::SampleRefuses},
+        {"a .. part", R"(<ROOT><CONFIG personal_folder_name="a/../b"/>)" + settings + "</ROOT>", {"a", "b", "Kelm"},
+            Outcome::EngineRefuses},
+        {"a slash first", R"(<ROOT><CONFIG personal_folder_name="/Game"/>)" + settings + "</ROOT>", {"Game", "Kelm"},
+            Outcome::EngineRefuses},
+        {"only . parts", R"(<ROOT><CONFIG personal_folder_name="./"/>)" + settings + "</ROOT>", {"Kelm"},
             Outcome::EngineRefuses},
         {"a colon", R"(<ROOT><CONFIG personal_folder_name="a:b"/>)" + settings + "</ROOT>", {"a", "Kelm"},
-            Outcome::Agree},
+            Outcome::EngineRefuses},
+        {"an earlier folder in a comment, copied as the engine's",
+            R"(<ROOT><!-- <CONFIG personal_folder_name="QuorvaneSample"/> -->)"
+            R"(<CONFIG personal_folder_name="QuorvaneHarbour"/>)"
+                + settings + "</ROOT>",
+            {"Kelm"}, Outcome::Agree, {{"QuorvaneSample"}, ""}},
+        {"an earlier folder in a CONFIG not read, copied as the engine's",
+            R"(<ROOT><GROUP><CONFIG personal_folder_name="QuorvaneSample"/></GROUP>)"
+            R"(<CONFIG personal_folder_name="QuorvaneHarbour"/>)"
+                + settings + "</ROOT>",
+            {"Kelm"}, Outcome::Agree, {{"QuorvaneSample"}, ""}},
+        {"the default folder copied as the engine's in other letter case",
+            R"(<ROOT><CONFIG personal_folder_name="QuorvaneHarbour"/>)" + settings + "</ROOT>", {"Kelm"},
+            Outcome::Agree, {{"Kelm"}, "Quorvaneharbour"}},
         {"control bytes", "<ROOT><CONFIG personal_folder_name=\"a\x01\tb\"/>" + settings + "</ROOT>", {"a b", "Kelm"},
             Outcome::Agree},
         {"a repeated attribute",
@@ -1174,7 +1268,7 @@ TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
     };
     for (const auto& row : rows) {
         std::string detail;
-        const Outcome outcome = Judge(row.text, row.names, &detail);
+        const Outcome outcome = Judge(row.text, row.names, row.earlier, &detail);
         EXPECT_EQ(OutcomeName(outcome), std::string(OutcomeName(row.outcome))) << row.what << ": " << detail;
     }
 
@@ -1380,9 +1474,13 @@ private:
 // own reading of each against the folder the scripts decide from, with
 // folders beside the engine's under every name the form may give (one
 // holding the players' folders and no autosave, one holding saves of this
-// version under the same names). No form makes the scripts decide from
-// another folder; a form they cannot confirm they refuse, changing no
-// file. The counts of the outcomes are printed.
+// version under the same names). Some of those names are earlier engine
+// folders, copied whole (their confirming files too) as the engine's own,
+// and at times the engine's folder lies under another letter case of the
+// name it reads (a second seeded draw, so the forms stay those of the
+// seed). No form makes the scripts decide from another folder; a form
+// they cannot confirm they refuse, changing no file. The counts of the
+// outcomes are printed.
 TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 {
     // SAMPLE_CONFIG_FORMS runs more forms (the first ones stay the same).
@@ -1390,12 +1488,27 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
     const char* asked = std::getenv("SAMPLE_CONFIG_FORMS");
     const int kForms = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 1000;
     ConfigForms forms(kSeed);
+    std::mt19937 layout(kSeed);
+    const auto chance = [&layout](int percent) { return std::uniform_int_distribution<int>(0, 99)(layout) < percent; };
     std::map<Outcome, int> counts;
     std::vector<std::string> names;
     for (int i = 0; i < kForms; ++i) {
         const std::string text = forms.Next(names);
+        Earlier earlier;
+        for (const std::string& name : names) {
+            if (name.find_first_of("/\\") == std::string::npos && chance(30))
+                earlier.copies.push_back(name);
+        }
+        // The engine's name with the case of its last letter turned.
+        std::string respelled = EnginePersonalName(m_game->Root() / "engine_reading", text);
+        const auto letter = std::find_if(respelled.rbegin(), respelled.rend(),
+            [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 && (c & 0x80) == 0; });
+        if (respelled.find_first_of("/\\") == std::string::npos && letter != respelled.rend() && chance(30)) {
+            *letter = static_cast<char>(*letter ^ 0x20);
+            earlier.engineAs = respelled;
+        }
         std::string detail;
-        const Outcome outcome = Judge(text, names, &detail);
+        const Outcome outcome = Judge(text, names, earlier, &detail);
         ++counts[outcome];
         EXPECT_NE(outcome, Outcome::OtherFolder) << "form " << i << " (seed " << kSeed << "): " << detail << "\n"
                                                  << text;
@@ -1414,8 +1527,8 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 // A folder that can no longer be written (a full disk, say: here the
 // scripts' every file write fails) still lets a player continue a save of
 // this version: the file that confirmed the folder when it could be written
-// confirms it still. Without such a file the scripts refuse, and no file
-// changes.
+// confirms it still, and a new token that does not fit leaves it whole. Without such a file the scripts refuse, and no
+// file changes.
 TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
@@ -1431,40 +1544,71 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
     advance(0.5);
     run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
     advance(4);
-    ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "5");
+    ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "6");
 
+    // The scripts' writes fail as on a full disk: no file opens for writing,
+    // or one opens and its bytes do not fit.
+    const char* const fullDisk[] = {
+        "local open = io.open; io.open = function(path, mode)"
+        " if mode ~= nil and mode:find('[wa+]') then return nil, 'No space left on device' end"
+        " return open(path, mode) end",
+        "local open = io.open; io.open = function(path, mode)"
+        " local file, fault = open(path, mode)"
+        " if file == nil or mode == nil or not mode:find('[wa+]') then return file, fault end"
+        " return {write = function() return nil, 'No space left on device' end,"
+        " close = function() file:close() return nil, 'No space left on device' end} end",
+    };
+    const auto confirming = [&profiles] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
+            if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+                files[entry.path().string()] = apptest::ReadBytes(entry.path());
+        }
+        return files;
+    };
     for (const bool confirmedBefore : {true, false}) {
-        SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
-        m_app.reset();
-        apptest::ForgetWindowClass();
-        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
-        PointScriptsAtProgramFolder();
-        run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
-        if (!confirmedBefore) {
-            for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
-                if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
-                    fs::remove(entry.path());
+        for (const char* hook : fullDisk) {
+            SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
+            SCOPED_TRACE(hook);
+            m_app.reset();
+            apptest::ForgetWindowClass();
+            m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+            PointScriptsAtProgramFolder();
+            run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
+            if (!confirmedBefore) {
+                for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
+                    if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+                        fs::remove(entry.path());
+                }
             }
+            run(hook);
+            const auto before = FilesUnder(profiles);
+            if (confirmedBefore) {
+                // The file held before confirms, stays whole, and nothing is
+                // left beside it.
+                const auto held = confirming();
+                EXPECT_EQ(apptest::LuaValue("(function() saveFiles.forget();"
+                                            " return saveFiles.profilesFolder() ~= nil end)()"),
+                    "true");
+                EXPECT_TRUE(confirming() == held) << "a confirming file changed";
+            }
+            run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
+                " newGame.start(); newGame.continueAs()");
+            advance(0.5);
+            if (confirmedBefore) {
+                EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+                EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+            } else {
+                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
+                    "load_unreadable");
+                EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
+                EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
+                EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
+                EXPECT_TRUE(confirming().empty()) << "a confirming file was left";
+            }
+            EXPECT_TRUE(apptest::BoxTexts().empty());
         }
-        run("local open = io.open; io.open = function(path, mode)"
-            " if mode ~= nil and mode:find('[wa+]') then return nil, 'No space left on device' end"
-            " return open(path, mode) end");
-        const auto before = FilesUnder(profiles);
-        run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
-            " newGame.start(); newGame.continueAs()");
-        advance(0.5);
-        if (confirmedBefore) {
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-            EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-        } else {
-            EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
-                "load_unreadable");
-            EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
-            EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-            EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
-        }
-        EXPECT_TRUE(apptest::BoxTexts().empty());
     }
 }
 

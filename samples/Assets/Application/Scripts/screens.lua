@@ -209,6 +209,7 @@ saveFiles = saveFiles or {}
 saveFiles.DEFAULT_NAME = "Kelm"
 -- A name absent with its exact spelling is looked for in every spelling of
 -- its letters; a name of more letters than this is not looked for (nil).
+-- It bounds each part of a path on its own (saveFiles.find).
 saveFiles.MOST_LETTERS = 16
 -- The most names taken from config.xml (saveFiles.configuredNames).
 saveFiles.MOST_NAMES = 12
@@ -273,25 +274,43 @@ local function replaceReferences(raw, utf8)
     end))
 end
 
--- Whether the engine could keep a folder of that name in the data folder:
--- a name of one part (an empty name, ".", ".." or one with "/" or "\" it
--- does not take).
-local function isFolderName(name)
-    return name ~= "" and name ~= "." and name ~= ".." and not string.find(name, "[/\\%z]")
+-- The parts of a personal folder name, as the engine takes them: "/" and
+-- "\" separate them, and empty parts and "." parts are left out
+-- ("Studio/Game", "Studio\Game" and "./Studio//Game/" are the folder Game in
+-- the folder Studio). nil for a name the engine refuses: an empty one, one
+-- that begins with "/" or "\", holds a ":" or a ".." part, or has no part
+-- but those left out; and one holding a zero byte, which no path holds.
+local function nameParts(name)
+    if name == "" or string.find(name, "^[/\\]") or string.find(name, "[:%z]") then
+        return nil
+    end
+    local parts = {}
+    for part in string.gmatch(name, "[^/\\]+") do
+        if part == ".." then
+            return nil
+        elseif part ~= "." then
+            table.insert(parts, part)
+        end
+    end
+    if #parts == 0 then
+        return nil
+    end
+    return parts
 end
 
 -- The names that config.xml's text may give the personal folder, in the
 -- order they are tried (saveFiles.profilesFolder): the value of every
 -- personal_folder_name attribute in the text, wherever it stands, as XML
 -- reads it (references as UTF-8, then as single bytes, line breaks as
--- "\n") and as written; then DEFAULT_NAME. At most MOST_NAMES, each once.
+-- "\n") and as written; then DEFAULT_NAME. Only names the engine takes
+-- (nameParts); at most MOST_NAMES, each once.
 -- They are only guesses: the engine confirms the one it uses, so a name
 -- in a comment, of a CONFIG the engine does not read or read otherwise
 -- than XML reads it, is tried and not taken.
 function saveFiles.configuredNames(text)
     local names, seen = {}, {}
     local function add(name)
-        if #names < saveFiles.MOST_NAMES and name and isFolderName(name) and not seen[name] then
+        if #names < saveFiles.MOST_NAMES and name and nameParts(name) and not seen[name] then
             seen[name] = true
             table.insert(names, name)
         end
@@ -368,6 +387,23 @@ function saveFiles.spelling(folder, name)
     return nil
 end
 
+-- The path under which the engine finds the folder of those parts (a list
+-- of names, as nameParts gives them) below that folder (a path with a
+-- slash at the end), with a slash at the end: each part found as the
+-- engine finds it (saveFiles.spelling, so a part of more than MOST_LETTERS
+-- letters only with its exact spelling); nil when a part is not there.
+function saveFiles.find(folder, parts)
+    local path = folder
+    for _, part in ipairs(parts) do
+        local spelled = saveFiles.spelling(path, part)
+        if spelled == nil then
+            return nil
+        end
+        path = path .. spelled .. "/"
+    end
+    return path
+end
+
 -- The data folder, in which the personal folder lies, with a slash at the
 -- end: $XDG_DATA_HOME (an absolute path), else ~/.local/share; nil when
 -- neither is known.
@@ -396,44 +432,63 @@ function saveFiles.markerName(path)
     return saveFiles.MARKER_PREFIX .. string.format("%08x%08x", a, b)
 end
 
+-- The token held by the confirming file at that path; nil when there is
+-- none, or the file is not whole.
+local function heldToken(file)
+    local held = io.open(file, "rb")
+    if held == nil then
+        return nil
+    end
+    local bytes = held:read("*a") or ""
+    held:close()
+    if u32At(bytes, 1) == #bytes - 4 and #bytes > 4 then
+        return string.sub(bytes, 5)
+    end
+    return nil
+end
+
+-- Puts a new token into the confirming file at that path and gives it;
+-- nil when it cannot be written. The token goes into a temporary file
+-- beside it (".tmp" after its name), which then takes the file's place: a
+-- write that fails (a full disk) leaves the file held before as it was,
+-- and the temporary file goes.
+local function writeToken(file)
+    saveFiles.tokens = (saveFiles.tokens or 0) + 1
+    local token = os.date("%Y%m%d%H%M%S") .. string.format("-%.6f-%d", os.clock(), saveFiles.tokens)
+    local temporary = file .. ".tmp"
+    local written = io.open(temporary, "wb")
+    if written == nil then
+        return nil
+    end
+    local stored = written:write(u32Bytes(#token) .. token)
+    if not written:close() or not stored or not os.rename(temporary, file) then
+        os.remove(temporary)
+        return nil
+    end
+    return token
+end
+
 -- Whether the engine confirms that the folder at that path (a slash at its
 -- end) is the current player's. The folder's confirming file
 -- (saveFiles.markerName, ".sav") holds a token as a save holds the name of
 -- its loader screen (its length, 4 bytes little-endian, then its bytes).
--- Unless the folder holds that file already, it is written there with a
--- new token; then the engine is asked for the loader screen of the current
--- player's save of that name (game.getLoaderScreen): the folder is the
--- engine's when it gives the very token. Confirmed, the file stays: in a
--- later run whose folder cannot be written (a full disk, a folder without
--- write permission) it confirms the folder still. Not confirmed, it goes:
--- the folder is not the engine's, and nothing of it stays changed. A file
--- of that name that the engine's folder kept from a run in which that
--- path named it holds another token, and confirms nothing. Only a folder
--- that is there takes the file; none is made.
+-- The file is written there with a new token; then the engine is asked for
+-- the loader screen of the current player's save of that name
+-- (game.getLoaderScreen): the folder is the engine's when it gives the
+-- very token. A folder copied from another one holds that one's
+-- confirming files, also in the engine's folder when the copy is the
+-- engine's: a new token is what only the folder the engine reads holds.
+-- Only where the file cannot be written (a full disk, a folder without
+-- write permission) does the token it holds from an earlier run stand in:
+-- confirmed, the file stays for that. Not confirmed, it goes: the folder
+-- is not the engine's, and nothing of it stays changed. Only a folder that
+-- is there takes the file; none is made.
 function saveFiles.confirms(path)
     local marker = saveFiles.markerName(path)
     local file = path .. marker .. ".sav"
-    local held = io.open(file, "rb")
-    local token
-    if held ~= nil then
-        local bytes = held:read("*a") or ""
-        held:close()
-        if u32At(bytes, 1) == #bytes - 4 and #bytes > 4 then
-            token = string.sub(bytes, 5)
-        end
-    end
+    local token = writeToken(file) or heldToken(file)
     if token == nil then
-        saveFiles.tokens = (saveFiles.tokens or 0) + 1
-        token = os.date("%Y%m%d%H%M%S") .. string.format("-%.6f-%d", os.clock(), saveFiles.tokens)
-        local written = io.open(file, "wb")
-        if written == nil then
-            return false
-        end
-        local stored = written:write(u32Bytes(#token) .. token)
-        if not written:close() or not stored then
-            os.remove(file)
-            return false
-        end
+        return false
     end
     local read, seen = pcall(game.getLoaderScreen, marker)
     if read and seen == token then
@@ -446,8 +501,8 @@ end
 -- The folder of the players (Profiles/ in the engine's personal folder),
 -- with a slash at the end; nil while the engine has confirmed none, or
 -- without a current player. Each name config.xml may give the personal
--- folder (saveFiles.configuredNames) is tried, with the exact spelling of
--- its parts first, then with the spellings the engine finds, until the
+-- folder (saveFiles.configuredNames) is tried in turn, its parts and those
+-- below it found as the engine finds them (saveFiles.find), until the
 -- engine confirms the current player's folder in it (saveFiles.confirms).
 -- The answer holds for the run (a folder not confirmed, while the same
 -- player is current), not in a loaded game (saveFiles.forget).
@@ -461,24 +516,18 @@ function saveFiles.profilesFolder()
     if folderName == nil or data == nil or saveFiles.unconfirmedFor == folderName then
         return nil
     end
-    local names = saveFiles.personalFolderNames()
-    local exact = function(folder, name)
-        return saveFiles.exists(folder .. name) and name or nil
-    end
     local tried = {}
-    for _, find in ipairs({exact, saveFiles.spelling}) do
-        for _, name in ipairs(names) do
-            local personal = find(data, name)
-            local profiles = personal and find(data .. personal .. "/", "Profiles")
-            local folder = profiles and data .. personal .. "/" .. profiles .. "/"
-            local own = folder and find(folder, folderName)
-            local path = own and folder .. own .. "/"
-            if path and not tried[path] then
-                tried[path] = true
-                if saveFiles.confirms(path) then
-                    saveFiles.confirmedProfiles = folder
-                    return folder
-                end
+    for _, name in ipairs(saveFiles.personalFolderNames()) do
+        local parts = nameParts(name)
+        table.insert(parts, "Profiles")
+        local folder = saveFiles.find(data, parts)
+        local own = folder and saveFiles.spelling(folder, folderName)
+        local path = own and folder .. own .. "/"
+        if path and not tried[path] then
+            tried[path] = true
+            if saveFiles.confirms(path) then
+                saveFiles.confirmedProfiles = folder
+                return folder
             end
         end
     end
@@ -610,14 +659,19 @@ end
 -- players' files by a reading of config.xml of its own and noted the times
 -- of the saves in a file, version 4's the code that took the folder its
 -- own reading of config.xml found without the engine's confirming it
--- (saveFiles.profilesFolder): this version can continue none of them.
+-- (saveFiles.profilesFolder), version 5's the code that took a confirming
+-- file it found in the folder as the engine's word, so that a folder
+-- copied with its confirming files confirmed the folder it was copied
+-- from, and that found no folder named by more than one part ("Studio/Game",
+-- "Sample/") (saveFiles.confirms, saveFiles.find): this version can
+-- continue none of them.
 -- tests/data/saves/carried_scripts.txt records what the saves of this
 -- version carry, and a test fails when a carried script changes while the
 -- number stays.
 saveVersion = saveVersion or {}
 saveVersion.MARK = "Quorvane sample save version "
-saveVersion.CURRENT = 5
-saveVersion.CONTINUES = {[5] = true}
+saveVersion.CURRENT = 6
+saveVersion.CONTINUES = {[6] = true}
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
 
 -- The script state held by a save's bytes, in which the marks of every
