@@ -45,22 +45,6 @@ MASK_SECOND_ROW="288,308 714,340"
 FIRST_DATE="96x22+552+282"
 SECOND_DATE="96x22+552+312"
 
-# Waits for a picture of the game held on a frame from the click on, and
-# lets it run again: a notice shows only for a few seconds.
-wait_notice_held() {
-    local name="$1" steps="$2"
-    shift 2
-    if [ -f "$E2E_REFS/$name.png" ] || [ "${E2E_UPDATE_REFERENCES:-}" != 1 ]; then
-        wait_picture_held "$name" "$@"
-    else
-        step_frames "$steps"
-        mkdir -p "$E2E_REFS"
-        e2e_capture_client "$E2E_TITLE" "$E2E_REFS/$name.png"
-        echo "wrote reference $E2E_REFS/$name.png"
-    fi
-    release_frames
-}
-
 # The number of pixels in which two pictures differ.
 pixels_differ() {
     local diff

@@ -27,22 +27,6 @@ PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 # Where the pointer rests while a picture is compared (on the empty ground).
 POINTER=("${PICTURE_POINTER[@]}")
 
-# Waits for a picture of the game held on a frame from the key on, and
-# lets it run again: a notice shows only for a few seconds.
-wait_notice_held() {
-    local name="$1" steps="$2"
-    shift 2
-    if [ -f "$E2E_REFS/$name.png" ] || [ "${E2E_UPDATE_REFERENCES:-}" != 1 ]; then
-        wait_picture_held "$name" "$@"
-    else
-        step_frames "$steps"
-        mkdir -p "$E2E_REFS"
-        e2e_capture_client "$E2E_TITLE" "$E2E_REFS/$name.png"
-        echo "wrote reference $E2E_REFS/$name.png"
-    fi
-    release_frames
-}
-
 # A save of this version of the game holds its number.
 holds_this_version() {
     grep -aq "Quorvane sample save version 6;" "$1"

@@ -69,6 +69,24 @@ ANCHOR=(112 650)
 CRATE=(662 542)
 BELL=(852 534)
 
+# Waits for the picture $1 of the game held on a frame from the key or
+# click given last on ($2: the frames to step before a missing reference
+# is written with E2E_UPDATE_REFERENCES=1; the rest as wait_picture_held),
+# and lets it run again: a notice shows only for a few seconds.
+wait_notice_held() {
+    local name="$1" steps="$2"
+    shift 2
+    if [ -f "$E2E_REFS/$name.png" ] || [ "${E2E_UPDATE_REFERENCES:-}" != 1 ]; then
+        wait_picture_held "$name" "$@"
+    else
+        step_frames "$steps"
+        mkdir -p "$E2E_REFS"
+        e2e_capture_client "$E2E_TITLE" "$E2E_REFS/$name.png"
+        echo "wrote reference $E2E_REFS/$name.png"
+    fi
+    release_frames
+}
+
 # Waits until the name screen of a new game shows, empty (the sample
 # playthrough's picture of it): keys typed before that go to the screen
 # before it.
