@@ -4,16 +4,17 @@
 # the folder QuorvaneSample to QuorvaneHarbour, the name the update's
 # config.xml gives; the update keeps its old CONFIG line in a comment
 # above the new one, so that the old folder's name comes first in the
-# file. The folder the scripts read the saves from must be the engine's
-# own, the copy, though the copy holds everything the old folder held:
+# file; and the old folder cannot be written (as one owned by another user
+# after a start with sudo, or on a read-only disk). The folder the scripts
+# read the saves from must be the engine's own, the copy, though the copy
+# holds everything the old folder held:
 # continuing as Sam, a save to slot 1 from the in-game menu says "Game
 # saved"; finding the crate writes the autosave in the copy, and no frame
 # from the click on shows "Could not save"; the in-game menu's list of
 # saves shows slot 1 with the date it was made (the autosave's date, both
 # made in this run), not "not readable", and picking it loads it ("Game
 # loaded", the crate back). No box shows, standard error stays quiet, and
-# the old folder is left as it was, save for confirming files the scripts
-# may take away from it.
+# the old folder is left as it was.
 #
 # With E2E_UPDATE_REFERENCES=1 a missing reference picture is written from
 # the window once the step has had time to settle.
@@ -99,6 +100,7 @@ cat >"$E2E_DIR/game/config.xml" <<XML
 XML
 OLD_BEFORE="$(old_listing)"
 AUTOSAVE="$NEW/$PLAYER/autosave.sav"
+e2e_unwritable_folder "$OLD"
 
 # --- Run 2: continuing as Sam finds the boat found.
 start_game 2
@@ -182,12 +184,13 @@ E2E_REFS="$PAUSE_REFS" wait_picture one_found "${LEVEL_MASKS[@]}"
 
 e2e_close_and_wait "$E2E_TITLE"
 check_run 2
+e2e_writable_again
 
-# The old folder is as the player left it: nothing in it is new or
-# changed, and only confirming files may be gone.
+# The old folder is as the player left it: nothing in it is new, changed
+# or gone.
 OLD_AFTER="$(old_listing)"
 written="$(LC_ALL=C comm -13 <(echo "$OLD_BEFORE") <(echo "$OLD_AFTER"))"
 [ -z "$written" ] || e2e_fail "run 2 wrote into the old folder: $written"
-removed="$(LC_ALL=C comm -23 <(echo "$OLD_BEFORE") <(echo "$OLD_AFTER") | grep -v '/folder-check-[0-9a-f]*\.sav$' || true)"
+removed="$(LC_ALL=C comm -23 <(echo "$OLD_BEFORE") <(echo "$OLD_AFTER"))"
 [ -z "$removed" ] || e2e_fail "run 2 took from the old folder: $removed"
 echo "sample copied folder: ok"

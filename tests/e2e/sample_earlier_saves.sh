@@ -1,8 +1,8 @@
 # Saves made by earlier versions of the sample game, each an autosave and
 # a save to slot 1 made by playing it: before its saves held a version
 # number (tests/data/saves/earlier_version), by the last release, whose
-# saves say version 2 (tests/data/saves/last_release), and by versions 3,
-# 4 and 5 (tests/data/saves/version_3, version_4, version_5). Each set is met by
+# saves say version 2 (tests/data/saves/last_release), and by versions 3
+# to 6 (tests/data/saves/version_3 to version_6). Each set is met by
 # real X input in this version, from a first start of its own. A save holds the code of its version, which this version's
 # handlers cannot run with: each list shows such a save as one of another
 # version, and picking it says that it cannot be continued, before
@@ -29,7 +29,7 @@ POINTER=("${PICTURE_POINTER[@]}")
 
 # A save of this version of the game holds its number.
 holds_this_version() {
-    grep -aq "Quorvane sample save version 6;" "$1"
+    grep -aq "Quorvane sample save version 7;" "$1"
 }
 
 unset ENGINE_MESSAGEBOX
@@ -120,4 +120,5 @@ play_earlier_saves last_release 2
 play_earlier_saves version_3 3
 play_earlier_saves version_4 4
 play_earlier_saves version_5 5
+play_earlier_saves version_6 6
 echo "sample earlier saves: ok"

@@ -223,12 +223,11 @@ rmdir "$PROFILE/slot1.sav"
 # Earlier versions noted the save times in savetimes.txt, written through
 # savetimes.txt.tmp beside it: a game of such a version killed between the
 # two left the temporary file. The next start removes it and nothing else
-# (but the file that confirms the folder, which gets a new token at each
-# start).
+# (but the engine's check, written anew at each start).
 printf 'autosave\t2001-02-03 04:05\n' >"$PROFILE/savetimes.txt.tmp"
 printf 'autosave\t2001-02-03 04:05\n' >"$PROFILE/savetimes.txt"
 listing() {
-    (cd "$PROFILE" && find . -type f ! -name savetimes.txt.tmp ! -name 'folder-check-*' -exec md5sum {} + | sort)
+    (cd "$PROFILE" && find . -type f ! -name savetimes.txt.tmp ! -name 'folder-check*' -exec md5sum {} + | sort)
 }
 before="$(listing)"
 start_game 5

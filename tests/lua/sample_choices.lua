@@ -9,6 +9,10 @@ saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
 system.saveSettings()
+-- The engine's check of the start, by which the scripts find the saves.
+saveFiles.forget()
+saveFiles.confirmCurrent()
+advanceSaving(0)
 
 -- Escape on the main menu asks; Escape on the question goes back.
 guiPack.load("menu")

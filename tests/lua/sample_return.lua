@@ -12,6 +12,10 @@ local programFolder = test.programFolder
 saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
+-- The engine's check of the start, by which the scripts find the saves.
+saveFiles.forget()
+saveFiles.confirmCurrent()
+advanceSaving(0)
 
 local function harbourLoaded()
     return object.getIDByPath("harbour/hud/hint") ~= screens.NO_ID

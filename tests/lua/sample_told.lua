@@ -8,6 +8,10 @@ local programFolder = test.programFolder
 saveFiles.programFolder = function() return programFolder end
 profile.create("Ann")
 profile.setCurrent("Ann")
+-- The engine's check of the start, by which the scripts find the folder.
+saveFiles.forget()
+saveFiles.confirmCurrent()
+advanceSaving(0)
 local folder = "Profiles/" .. profile.getDirectoryName(0) .. "/"
 sound.setSoundVolume(0.5)
 assert(screens.saveSettings(), "written")
@@ -105,7 +109,10 @@ assert(profile.getCurrent() == before, tostring(profile.getCurrent()))
 assert(profileFolders() == folders, "the new player's folder is left: " .. profileFolders() .. " / " .. folders)
 screens.close("newgame")
 
--- The time shown for a save is the one the save holds.
+-- The time shown for a save is the one the save holds. (The sample saves
+-- in its level, whose loader screen names the save version; here the
+-- fixture location stands alone.)
+level.setLoaderScreen(saveVersion.LOADER_SCREEN .. saveVersion.CURRENT)
 local stampBefore = os.date("%Y-%m-%d %H:%M")
 saveRequest.save("slot2", false)
 advanceSaving(0)

@@ -68,11 +68,12 @@ protected:
 
     // The scripts find config.xml beside the program among the files the
     // process maps, where the simulated program is not: they are pointed at
-    // its folder, and forget the folder they looked for at the start.
+    // its folder, forget the folder they looked for at the start, and ask
+    // for the engine's check as the start does (stored at the next frame).
     void PointScriptsAtProgramFolder() const
     {
         ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.programFolder = function() return '"
-            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget()"));
+            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget(); saveFiles.confirmCurrent()"));
     }
 
     void TearDown() override
@@ -238,7 +239,8 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 // and saved to slot 1) and those of versions 3 and 4 (version_3, made the
 // same way by commit 66f48b2; version_4, the same steps played by this
 // test's game with the scripts of commit 1d6958d; version_5, the same with
-// those of commit fc7a6ad), whose scripts this version's changed. A save holds the code
+// those of commit fc7a6ad; version_6, with those of commit 54107f4), whose
+// scripts this version's changed. A save holds the code
 // of its version, which this version's application handlers cannot run
 // with: such a save is told as one of another version in every list and is
 // never loaded. The game goes on as it was, its own saves load, standard
@@ -246,7 +248,6 @@ class SampleEarlierSaveTest : public SampleGameTest, public testing::WithParamIn
 TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 {
     const fs::path fixtures = fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves" / GetParam().folder;
-    const std::string version = std::to_string(GetParam().version);
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
     auto advance = [this](double seconds) {
         for (int i = 0; i < 10; ++i) {
@@ -261,21 +262,14 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
     const char* const saves[] = {"autosave.sav", "slot1.sav"};
     for (const char* save : saves)
         fs::copy_file(fixtures / save, folder / save);
-    run("assert(saveVersion.ofSave('autosave') == " + version + " and saveVersion.ofSave('slot1') == " + version + ")");
+    // The engine reads the version from the save's first field: those
+    // versions named the loader screen "loading".
+    run("assert(saveVersion.ofSave('autosave') == 0 and saveVersion.ofSave('slot1') == 0)");
+    run("assert(saveVersion.refusal('autosave') == 'load_other_version')");
     run("assert(saveVersion.ofSave('slot2') == nil and saveVersion.refusal('slot2') == 'load_unreadable')");
-    // A save cut short (its script state ends early) is of no version the
-    // scripts can read: it is never continued, and told as not loaded.
-    const std::string whole = apptest::ReadBytes(fixtures / "slot1.sav");
-    ASSERT_GT(whole.size(), 4u);
-    const auto u32At = [&whole](size_t at) {
-        u32 value = 0;
-        for (size_t i = 0; i < 4 && at + i < whole.size(); ++i)
-            value |= static_cast<u32>(static_cast<unsigned char>(whole[at + i])) << (8 * i);
-        return value;
-    };
-    const size_t stateAt = 4 + u32At(0) + 16;
-    ASSERT_LT(stateAt + 4, whole.size());
-    apptest::WriteBytes(folder / "slot3.sav", whole.substr(0, stateAt + 4 + u32At(stateAt) / 2));
+    // A save whose first field the engine cannot read is of no version: it
+    // is never continued, and told as not loaded.
+    apptest::WriteBytes(folder / "slot3.sav", apptest::ReadBytes(fixtures / "slot1.sav").substr(0, 6));
     run("assert(saveVersion.ofSave('slot3') == nil and saveVersion.refusal('slot3') == 'load_failed')");
     fs::remove(folder / "slot3.sav");
 
@@ -370,7 +364,7 @@ TEST_P(SampleEarlierSaveTest, ASaveOfAnEarlierVersionIsToldAndNotLoaded)
 
 INSTANTIATE_TEST_SUITE_P(Saves, SampleEarlierSaveTest,
     testing::Values(EarlierSaves{"earlier_version", 1}, EarlierSaves{"last_release", 2}, EarlierSaves{"version_3", 3},
-        EarlierSaves{"version_4", 4}, EarlierSaves{"version_5", 5}),
+        EarlierSaves{"version_4", 4}, EarlierSaves{"version_5", 5}, EarlierSaves{"version_6", 6}),
     [](const testing::TestParamInfo<EarlierSaves>& info) { return std::string(info.param.folder); });
 
 namespace {
@@ -563,6 +557,7 @@ TEST_F(SampleGameTest, ADefaultPlayerListedButNotCurrentIsChosenAndPlays)
 TEST_F(SampleGameTest, OnlyAWholeListNamingAnotherPlayerTellsAChoiceLost)
 {
     ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
+    Frames(1);
     const std::string first = apptest::LuaValue("profile.getDisplayName(0)");
     const std::string firstFolder = apptest::LuaValue("profile.getDirectoryName(0)");
     const std::string annFolder = apptest::LuaValue("profile.getDirectoryName(1)");
@@ -696,7 +691,7 @@ namespace {
 struct ConfigForm {
     const char* what;
     const char* config;         // inside the root element, before SETTINGS
-    const char* folder;         // the engine's personal folder; nullptr: the scripts refuse
+    const char* folder;         // the engine's personal folder; nullptr: the scripts find none
     const char* prolog = "";    // before the root element
     const char* made = nullptr; // a folder there before the start
 };
@@ -727,6 +722,8 @@ const ConfigForm kConfigForms[] = {
         "Caf\xE9&amp;Co", kUtf8},
     {"17 letters in another case over the folder", R"(<CONFIG personal_folder_name="SEVENTEENLETTERAB"/>)", nullptr, "",
         "SeventeenLetterAB"},
+    {"25 letters in another case over the folder", R"(<CONFIG personal_folder_name="QuorvaneSampleHarbourGame"/>)",
+        nullptr, "", "quorvanesampleharbourgame"},
 };
 
 class SampleConfigFormTest : public SampleGameTest, public testing::WithParamInterface<ConfigForm> {};
@@ -735,11 +732,12 @@ class SampleConfigFormTest : public SampleGameTest, public testing::WithParamInt
 
 // The scripts find the players' files in the personal folder the engine
 // uses, for each form of config.xml the engine reads: they read the very
-// autosave the engine wrote, and "Continue as this player" (another player
-// current) loads it. Where the engine does not confirm the folder the
-// scripts take, they find no folder, and "Continue as this player" says
-// so and changes no file. Each form is a start of the game of its own; the letter case rows
-// find a folder made before under another spelling.
+// autosave the engine wrote. Where they cannot find the engine's folder
+// they read no file, the saves show no time, and "Continue as this player"
+// (another player current) loads the autosave all the same: the engine
+// tells whether it is there and of which version. Each form is a start of
+// the game of its own; the letter case rows find a folder made before under
+// another spelling.
 TEST_P(SampleConfigFormTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFolder)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
@@ -748,12 +746,6 @@ TEST_P(SampleConfigFormTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFol
             sim::AdvanceClockSeconds(seconds / 10);
             m_app->Tick();
         }
-    };
-    auto files = [this] {
-        std::map<std::string, std::string> bytes;
-        for (const auto& entry : fs::recursive_directory_iterator(m_game->DataFolder()))
-            bytes[entry.path().string()] = entry.is_regular_file() ? apptest::ReadBytes(entry.path()) : "folder";
-        return bytes;
     };
     const ConfigForm& form = GetParam();
     m_app.reset();
@@ -771,11 +763,12 @@ TEST_P(SampleConfigFormTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFol
     advance(4);
     ASSERT_EQ(apptest::LuaValue("harbour.left"), "4");
     EXPECT_EQ(apptest::LuaValue("game.isSaveExists('autosave')"), "true");
-    const bool refused = form.folder == nullptr;
+    const bool found = form.folder != nullptr;
     EXPECT_EQ(apptest::LuaValue("string.find(saveFiles.bytesOfSave('autosave') or '', saveRequest.mark, 1, true)"
                                 " ~= nil"),
-        refused ? "false" : "true");
-    if (!refused) {
+        found ? "true" : "false");
+    EXPECT_EQ(apptest::LuaValue("saveTimes.ofSave('autosave') ~= nil"), found ? "true" : "false");
+    if (found) {
         const fs::path player = m_game->DataFolder() / form.folder / "Profiles"
             / apptest::LuaValue("saveFiles.folderName('Ann')");
         EXPECT_EQ(apptest::LuaValue("saveFiles.folder()"), player.generic_string() + "/");
@@ -788,19 +781,11 @@ TEST_P(SampleConfigFormTest, ContinueAsThisPlayerFindsTheAutosaveInTheEnginesFol
     advance(0.5);
     run("profile.setCurrent(profile.getDisplayName(0)); profile.save(); menu.newGame()");
     advance(0.2);
-    const auto before = files();
     run("textControl.setText(screens.control('newgame', 'name'), 'Ann'); newGame.start(); newGame.continueAs()");
     advance(0.5);
-    if (refused) {
-        EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_unreadable");
-        EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
-        EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-        EXPECT_TRUE(files() == before) << "a file changed";
-    } else {
-        EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-        EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
-        EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-    }
+    EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+    EXPECT_EQ(apptest::LuaValue("harbour.left"), "4") << "a new game started in place of the autosave";
+    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
     EXPECT_TRUE(apptest::BoxTexts().empty());
     sim::ClearMessageBoxes();
 }
@@ -820,30 +805,38 @@ INSTANTIATE_TEST_SUITE_P(Forms, SampleConfigFormTest, testing::ValuesIn(kConfigF
         return name;
     });
 
-// The noting of the save times that earlier versions kept in each player's
-// folder is gone; a temporary file of it that a killed game left goes at
-// the next start, and nothing else of the folder changes but the file that
-// confirms it.
-TEST_F(SampleGameTest, ATemporaryFileOfTheEarlierTimeNotesGoesAtTheStart)
+// What earlier versions left in each player's folder goes once the
+// engine's check of the start is found: the temporary file of the save
+// times they noted, which a killed game left, and the file by which the
+// last version confirmed the folder. Nothing else of the folder changes.
+TEST_F(SampleGameTest, WhatEarlierVersionsLeftGoesAtTheStart)
 {
     ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
     const fs::path folder = m_game->DataFolder() / "Sample/Profiles" / apptest::LuaValue("profile.getDirectoryName(1)");
+    const std::string oldCheck = apptest::LuaValue("saveFiles.oldCheckName([==[" + folder.generic_string() + "/]==])");
+    ASSERT_EQ(oldCheck.rfind("folder-check-", 0), 0u) << oldCheck;
     apptest::WriteBytes(folder / "savetimes.txt.tmp", "slot1\t2026-03-14 18:05\n");
     apptest::WriteBytes(folder / "savetimes.txt", "slot1\t2026-03-14 18:05\n");
     apptest::WriteBytes(folder / "autosave.sav.tmp", "kept");
+    apptest::WriteBytes(folder / oldCheck, "held");
+    apptest::WriteBytes(folder / "folder-check-0123456789abcdef.sav", "another folder's, kept");
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::directory_iterator(folder))
         before[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
     before.erase("savetimes.txt.tmp");
+    before.erase(oldCheck);
     // The application's start script, as a start runs it (the scripts
-    // pointed at the program's folder).
+    // pointed at the program's folder); the check is stored in the frame.
+    ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.forget()"));
     ASSERT_TRUE(
         g_pLuaMan->ExecuteString(apptest::ReadBytes(m_game->ProgramFolder() / "Assets/Application/Scripts/main.lua")));
-    // Besides, the start confirms the player's folder: that file stays.
+    Frames(1);
+    ASSERT_EQ(apptest::LuaValue("saveFiles.profilesFolder()"), (folder.parent_path().generic_string() + "/"));
     std::map<std::string, std::string> after;
     for (const auto& entry : fs::directory_iterator(folder))
         after[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
-    EXPECT_EQ(std::erase_if(after, [](const auto& file) { return file.first.rfind("folder-check-", 0) == 0; }), 1u);
+    // Besides, the start leaves the engine's check in the current player's folder.
+    EXPECT_EQ(after.erase("folder-check.sav"), 1u);
     EXPECT_EQ(after, before);
 }
 
@@ -971,7 +964,7 @@ const char* OutcomeName(Outcome outcome)
     case Outcome::Agree:
         return "agree";
     case Outcome::SampleRefuses:
-        return "the sample refuses";
+        return "the sample finds no folder";
     case Outcome::EngineRefuses:
         return "the engine refuses";
     case Outcome::OtherFolder:
@@ -1025,24 +1018,31 @@ std::string EnginePersonalName(const fs::path& folder, const std::string& text)
 
 // What earlier runs left beside the engine's folder.
 struct Earlier {
-    // Names of earlier engine folders: each one the engine used, confirmed
-    // there by a run of the game under that name, then copied whole (its
-    // confirming files too) to the engine's folder of now.
+    // Names of earlier engine folders: each one the engine used, its check
+    // written there by an earlier run, then copied whole (the check too) to
+    // the engine's folder of now.
     std::vector<std::string> copies;
     // The spelling under which the engine's folder lies when it differs
     // from the name the engine reads only in letter case ("": none).
     std::string engineAs;
+    // Whether the earlier folders cannot be written (every file write of
+    // the scripts under them fails, as in a folder of another owner).
+    bool unwritable = false;
 };
 
-// The bytes of a save of this version as the scripts read its version: no
-// loader screen, the clock, then the script state holding the number.
+// The bytes of a save of this version as the scripts read it: the loader
+// screen of this version, the clock, then the script state holding the
+// number and a time.
 std::string SaveOfThisVersion()
 {
-    const std::string state = "Quorvane sample save version 6;";
-    std::string bytes(4 + 16, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((state.size() >> (8 * i)) & 0xFF);
-    return bytes + state;
+    const auto withLength = [](const std::string& text) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((text.size() >> (8 * i)) & 0xFF);
+        return bytes + text;
+    };
+    return withLength("loading-v7") + std::string(16, '\0')
+        + withLength("Quorvane sample save version 7;Quorvane save made 2001-01-01 00:00");
 }
 
 // Every file and folder under a folder, with its bytes ("folder" for a
@@ -1053,7 +1053,7 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root)
     if (!fs::exists(root))
         return files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
+        if (entry.path().filename().string().rfind("folder-check", 0) == 0)
             continue;
         files[entry.path().string()] = entry.is_directory() ? "folder" : apptest::ReadBytes(entry.path());
     }
@@ -1065,22 +1065,35 @@ protected:
     void SetUp() override
     {
         SampleGameTest::SetUp();
-        ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.save()"));
+        // Ann's settings are written once, when she is first made current.
+        ASSERT_TRUE(
+            g_pLuaMan->ExecuteString("profile.create('Ann'); profile.save(); local player = profile.getCurrent();"
+                                     " profile.setCurrent('Ann'); profile.setCurrent(player)"));
         ASSERT_EQ(apptest::LuaValue("profile.getCurrent() ~= 'Ann'"), "true");
         m_engine = m_game->DataFolder() / "Sample";
         const fs::path ann = m_engine / "Profiles" / apptest::LuaValue("saveFiles.folderName('Ann')");
         ASSERT_TRUE(fs::is_directory(ann));
-        fs::copy_file(fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/version_3/autosave.sav", ann / "autosave.sav");
+        const fs::path autosave = fs::path(ENGINE_SOURCE_DIR) / "tests/data/saves/version_3/autosave.sav";
+        fs::copy_file(autosave, ann / "autosave.sav");
+        std::smatch time;
+        const std::string bytes = apptest::ReadBytes(autosave);
+        ASSERT_TRUE(
+            std::regex_search(bytes, time, std::regex("Quorvane save made (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d)")));
+        m_annTime = time[1];
     }
 
     // Lays out the data folder for a config.xml of that text, whose other
-    // names are given: first the earlier engine folders (earlier.copies),
-    // then a folder of each kind in turn for each name (the engine's folder
-    // aside), and the engine's own folder under the name it reads, found as
-    // the engine finds it (a link to Sample, which the running engine
-    // uses; under earlier.engineAs when given). Then asks the scripts for
-    // the folder of the players and for "Continue as this player" for Ann,
-    // and tells how that stands to the engine's reading of the same text.
+    // names are given: first the earlier engine folders (earlier.copies,
+    // each holding the check of an earlier run), then a folder of each kind
+    // in turn for each name (the engine's folder aside), and the engine's
+    // own folder under the name it reads, found as the engine finds it (a
+    // link to Sample, which the running engine uses; under earlier.engineAs
+    // when given). Then starts as a start does: the scripts ask for the
+    // engine's check, a frame stores it, and they look for the folder of
+    // the players. Tells how that folder stands to the engine's reading of
+    // the same text, and checks what the scripts tell of Ann's autosave:
+    // whether "Continue as this player" continues it (it is of version 3,
+    // which no version continues) and its time (it holds none).
     Outcome Judge(const std::string& text, const std::vector<std::string>& names, const Earlier& earlier = {},
         std::string* detail = nullptr)
     {
@@ -1090,17 +1103,21 @@ protected:
                 fs::remove_all(entry.path());
         }
         const std::string engineName = EnginePersonalName(m_game->Root() / "engine_reading", text);
-        const std::string player = apptest::LuaValue("saveFiles.folderName(profile.getCurrent())");
+        std::string earlierRoots;
+        bool earlierCheck = false;
         for (const std::string& name : earlier.copies) {
             const fs::path folder = EngineFolderOf(data, name);
             if (folder.empty() || fs::exists(folder))
                 continue;
+            if (!earlierCheck) {
+                EXPECT_TRUE(g_pLuaMan->ExecuteString("saveFiles.checkMark = saveFiles.CHECK_MARK .. 'an earlier run;';"
+                                                     " game.saveState(saveFiles.CHECK)"));
+                m_app->Tick();
+                earlierCheck = true;
+            }
             fs::create_directories(folder.parent_path());
-            fs::create_directory_symlink(m_engine, folder);
-            const std::string own = (folder / "Profiles" / player).generic_string() + "/";
-            EXPECT_EQ(apptest::LuaValue("saveFiles.confirms([==[" + own + "]==])"), "true") << name;
-            fs::remove(folder);
             fs::copy(m_engine, folder, fs::copy_options::recursive);
+            earlierRoots += "[====[" + folder.generic_string() + "/]====], ";
         }
         if (!earlier.engineAs.empty() && !fs::exists(data / earlier.engineAs))
             fs::create_directory_symlink(m_engine, data / earlier.engineAs);
@@ -1129,39 +1146,55 @@ protected:
         }
         const auto before = FilesUnder(data);
         apptest::WriteBytes(m_game->ProgramFolder() / "config.xml", text);
-        const std::string folder = apptest::LuaValue("(function() saveFiles.forget();"
-                                                     " return saveFiles.profilesFolder() end)()");
+        // The start's check, with the earlier folders unwritable when asked.
+        const std::string start = "saveFiles.forget(); saveFiles.confirmCurrent()";
+        EXPECT_TRUE(g_pLuaMan->ExecuteString(earlier.unwritable && !earlierRoots.empty()
+                ? "local open, roots = io.open, {" + earlierRoots
+                    + "}; io.open = function(path, mode)"
+                      " for _, root in ipairs(roots) do"
+                      " if mode ~= nil and mode:find('[wa+]') and path:sub(1, #root) == root then"
+                      " return nil, 'Permission denied' end end"
+                      " return open(path, mode) end; "
+                    + start + "; io.open = open"
+                : start));
+        m_app->Tick();
+        const std::string folder = apptest::LuaValue("saveFiles.profilesFolder()");
         const std::string decision = apptest::LuaValue(
-            "tostring(saveFiles.hasSave('autosave', 'Ann')) .. ' ' .. tostring(saveVersion.refusal('autosave', 'Ann'))");
+            "(function() local player = profile.getCurrent(); profile.setCurrent('Ann');"
+            " local told = tostring(saveFiles.hasSave('autosave')) .. ' ' .. tostring(saveVersion.refusal('autosave'))"
+            " .. ' ' .. tostring(saveTimes.ofSave('autosave')); profile.setCurrent(player); return told end)()");
         EXPECT_EQ(FilesUnder(data), before) << "a file stayed changed";
         if (detail != nullptr) {
             *detail = "engine: \"" + engineName + "\", scripts: " + folder + ", Ann: " + decision + ", copied:";
             for (const std::string& name : earlier.copies)
                 *detail += " \"" + name + "\"";
+            *detail += earlier.unwritable ? " (unwritable)" : "";
             *detail += ", engine's folder as \"" + earlier.engineAs + "\"";
         }
         if (engineName.empty())
             return Outcome::EngineRefuses;
         if (folder == "nil") {
-            EXPECT_EQ(decision, "nil load_unreadable");
+            EXPECT_EQ(decision, "true load_other_version nil");
             return Outcome::SampleRefuses;
         }
+        EXPECT_EQ(decision, "true load_other_version " + m_annTime);
         if (!fs::equivalent(folder, m_engine / "Profiles"))
             return Outcome::OtherFolder;
-        EXPECT_EQ(decision, "true load_other_version");
         return Outcome::Agree;
     }
 
     fs::path m_engine;
+    std::string m_annTime; // the time Ann's autosave holds
 };
 
 } // namespace
 
 // The scripts' folder for a config.xml against the engine's reading of the
 // same text, one row for each rule of the reading: every name the text may
-// give is only tried, and the engine confirms the one it uses. A name of
-// more letters than the scripts look for in every spelling is refused, as
-// is a name the engine would not take.
+// give is only tried, and only the folder holding the engine's check of
+// this run is taken. A name of more letters than the scripts look for in
+// every spelling finds no folder (its saves show no time, and continue);
+// the engine refuses a name it would not take.
 TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
 {
     const std::string settings = R"(<SETTINGS fullscreen="0"/>)";
@@ -1225,6 +1258,14 @@ TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
             R"(<CONFIG personal_folder_name="QuorvaneHarbour"/>)"
                 + settings + "</ROOT>",
             {"Kelm"}, Outcome::Agree, {{"QuorvaneSample"}, ""}},
+        {"an earlier folder that cannot be written, named first, copied as the engine's",
+            R"(<ROOT><!-- <CONFIG personal_folder_name="QuorvaneSample"/> -->)"
+            R"(<CONFIG personal_folder_name="QuorvaneHarbour"/>)"
+                + settings + "</ROOT>",
+            {"Kelm"}, Outcome::Agree, {{"QuorvaneSample"}, "", true}},
+        {"25 letters in another case",
+            R"(<ROOT><CONFIG personal_folder_name="quorvanesampleharbourgame"/>)" + settings + "</ROOT>", {"Kelm"},
+            Outcome::SampleRefuses, {{}, "QuorvaneSampleHarbourGame"}},
         {"the default folder copied as the engine's in other letter case",
             R"(<ROOT><CONFIG personal_folder_name="QuorvaneHarbour"/>)" + settings + "</ROOT>", {"Kelm"},
             Outcome::Agree, {{"Kelm"}, "Quorvaneharbour"}},
@@ -1271,21 +1312,6 @@ TEST_F(SampleFolderTest, TheScriptsTakeOnlyTheFolderTheEngineConfirms)
         const Outcome outcome = Judge(row.text, row.names, row.earlier, &detail);
         EXPECT_EQ(OutcomeName(outcome), std::string(OutcomeName(row.outcome))) << row.what << ": " << detail;
     }
-
-    // A player whose folder the scripts cannot find has no autosave they
-    // know of: "Continue as this player" refuses, and no file changes.
-    const std::string plain = R"(<ROOT><CONFIG personal_folder_name="Sample"/><SETTINGS fullscreen="0"/></ROOT>)";
-    ASSERT_EQ(Judge(plain, {"Kelm"}), Outcome::Agree);
-    const fs::path ann = m_engine / "Profiles" / apptest::LuaValue("saveFiles.folderName('Ann')");
-    fs::rename(ann, ann.string() + "-moved");
-    EXPECT_EQ(apptest::LuaValue("saveFiles.hasSave('autosave', 'Ann')"), "nil");
-    ASSERT_TRUE(g_pLuaMan->ExecuteString(
-        "guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
-        " newGame.start(); newGame.continueAs()"));
-    EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"), "load_unreadable");
-    EXPECT_EQ(apptest::LuaValue("profile.getCurrent() ~= 'Ann'"), "true");
-    EXPECT_FALSE(fs::exists(ann));
-    fs::rename(ann.string() + "-moved", ann);
 }
 
 namespace {
@@ -1475,11 +1501,12 @@ private:
 // folders beside the engine's under every name the form may give (one
 // holding the players' folders and no autosave, one holding saves of this
 // version under the same names). Some of those names are earlier engine
-// folders, copied whole (their confirming files too) as the engine's own,
-// and at times the engine's folder lies under another letter case of the
-// name it reads (a second seeded draw, so the forms stay those of the
-// seed). No form makes the scripts decide from another folder; a form
-// they cannot confirm they refuse, changing no file. The counts of the
+// folders, copied whole (the check of an earlier run too) as the engine's
+// own, at times unwritable, and at times the engine's folder lies under
+// another letter case of the name it reads (a second seeded draw, so the
+// forms stay those of the seed). No form makes the scripts read another
+// folder, a form whose folder they cannot find changes no file, and in
+// every form the engine's answer decides Ann's autosave. The counts of the
 // outcomes are printed.
 TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 {
@@ -1499,6 +1526,7 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
             if (name.find_first_of("/\\") == std::string::npos && chance(30))
                 earlier.copies.push_back(name);
         }
+        earlier.unwritable = chance(50);
         // The engine's name with the case of its last letter turned.
         std::string respelled = EnginePersonalName(m_game->Root() / "engine_reading", text);
         const auto letter = std::find_if(respelled.rbegin(), respelled.rend(),
@@ -1525,10 +1553,11 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 }
 
 // A folder that can no longer be written (a full disk, say: here the
-// scripts' every file write fails) still lets a player continue a save of
-// this version: the file that confirmed the folder when it could be written
-// confirms it still, and a new token that does not fit leaves it whole. Without such a file the scripts refuse, and no
-// file changes.
+// scripts' every file write fails, and the check of the earlier run is
+// gone) still lets a player continue a save of this version: the engine
+// tells its version, whatever folder the scripts find. No check is asked
+// for where no folder the scripts find can take one, so no box shows, and
+// no file stays changed.
 TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
 {
     auto run = [](const std::string& code) { ASSERT_TRUE(g_pLuaMan->ExecuteString(code)) << code; };
@@ -1544,7 +1573,7 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
     advance(0.5);
     run("harbour.found(object.getIDByPath('harbour/objects/boat'))");
     advance(4);
-    ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "6");
+    ASSERT_EQ(apptest::LuaValue("saveVersion.ofSave('autosave')"), "7");
 
     // The scripts' writes fail as on a full disk: no file opens for writing,
     // or one opens and its bytes do not fit.
@@ -1558,57 +1587,29 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
         " return {write = function() return nil, 'No space left on device' end,"
         " close = function() file:close() return nil, 'No space left on device' end} end",
     };
-    const auto confirming = [&profiles] {
-        std::map<std::string, std::string> files;
+    for (const char* hook : fullDisk) {
+        SCOPED_TRACE(hook);
+        m_app.reset();
+        apptest::ForgetWindowClass();
         for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
-            if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
-                files[entry.path().string()] = apptest::ReadBytes(entry.path());
+            if (entry.path().filename() == "folder-check.sav")
+                fs::remove(entry.path());
         }
-        return files;
-    };
-    for (const bool confirmedBefore : {true, false}) {
-        for (const char* hook : fullDisk) {
-            SCOPED_TRACE(confirmedBefore ? "confirmed before" : "never confirmed");
-            SCOPED_TRACE(hook);
-            m_app.reset();
-            apptest::ForgetWindowClass();
-            m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
-            PointScriptsAtProgramFolder();
-            run("players.choose(profile.getDisplayName(0)); saveFiles.forget()");
-            if (!confirmedBefore) {
-                for (const auto& entry : fs::recursive_directory_iterator(profiles)) {
-                    if (entry.path().filename().string().rfind("folder-check-", 0) == 0)
-                        fs::remove(entry.path());
-                }
-            }
-            run(hook);
-            const auto before = FilesUnder(profiles);
-            if (confirmedBefore) {
-                // The file held before confirms, stays whole, and nothing is
-                // left beside it.
-                const auto held = confirming();
-                EXPECT_EQ(apptest::LuaValue("(function() saveFiles.forget();"
-                                            " return saveFiles.profilesFolder() ~= nil end)()"),
-                    "true");
-                EXPECT_TRUE(confirming() == held) << "a confirming file changed";
-            }
-            run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
-                " newGame.start(); newGame.continueAs()");
-            advance(0.5);
-            if (confirmedBefore) {
-                EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
-                EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
-                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
-            } else {
-                EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('newgame', 'taken'))"),
-                    "load_unreadable");
-                EXPECT_EQ(apptest::LuaValue("profile.getCurrent() == profile.getDisplayName(0)"), "true");
-                EXPECT_EQ(g_pLevelMan->GetCurrentPack(), nullptr);
-                EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
-                EXPECT_TRUE(confirming().empty()) << "a confirming file was left";
-            }
-            EXPECT_TRUE(apptest::BoxTexts().empty());
-        }
+        m_app = std::make_unique<CApplication>(std::vector<std::string>{"q"});
+        run(hook);
+        PointScriptsAtProgramFolder();
+        run("players.choose(profile.getDisplayName(0))");
+        const auto before = FilesUnder(profiles);
+        advance(0.2);
+        EXPECT_EQ(apptest::LuaValue("saveFiles.profilesFolder()"), "nil");
+        EXPECT_TRUE(FilesUnder(profiles) == before) << "a file changed";
+        run("guiPack.load('newgame'); textControl.setText(screens.control('newgame', 'name'), 'Ann');"
+            " newGame.start(); newGame.continueAs()");
+        advance(0.5);
+        EXPECT_EQ(apptest::LuaValue("profile.getCurrent()"), "Ann");
+        EXPECT_EQ(apptest::LuaValue("harbour.left"), "4");
+        EXPECT_EQ(apptest::LuaValue("textControl.getTextID(screens.control('notice', 'text'))"), "game_loaded");
+        EXPECT_TRUE(apptest::BoxTexts().empty());
     }
 }
 

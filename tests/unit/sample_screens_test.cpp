@@ -62,13 +62,13 @@ const Screen kScreens[] = {
     {"saves save", "saveAll(); screens.openSaves('save')"},
     // Saves of another version, one of them picked.
     {"saves other version",
-        "saveAll(wholeSave('x')); screens.openSaves('load'); continueScreen.tellLoadFailed('load_other_version')"},
-    // Saves the scripts cannot read (they find no folder), one of them
-    // picked.
+        "saveAll(wholeSave('x', 'loading')); screens.openSaves('load'); continueScreen.tellLoadFailed('load_other_version')"},
+    // Saves whose folder the scripts do not find (no time shows), one of
+    // them picked and not there.
     {"saves unreadable",
         "saveAll(); local found = saveFiles.programFolder; saveFiles.programFolder = function() end;"
         "saveFiles.forget(); screens.openSaves('load'); continueScreen.tellLoadFailed('load_unreadable');"
-        "assert(textControl.getText(screens.control('continue', 'time1')) == utility.getStringByID('saves_unreadable'));"
+        "assert(textControl.getText(screens.control('continue', 'time1')) == '');"
         "saveFiles.programFolder = found; saveFiles.forget()"},
     {"options", "makePlayer(longName); profile.setCurrent(longName); guiPack.load('options')"},
     {"credits", "guiPack.load('credits')"},
@@ -117,14 +117,15 @@ function makePlayer(name)
         profile.create(name)
     end
 end
-function wholeSave(state)
+function wholeSave(state, screen)
     local length = #state
     local bytes = {}
     for _ = 1, 4 do
         table.insert(bytes, string.char(length % 256))
         length = math.floor(length / 256)
     end
-    return string.rep("\0", 4 + 16) .. table.concat(bytes) .. state
+    screen = screen or saveVersion.LOADER_SCREEN .. saveVersion.CURRENT
+    return string.char(#screen, 0, 0, 0) .. screen .. string.rep("\0", 16) .. table.concat(bytes) .. state
 end
 function saveAll(bytes)
     local folder = saveFiles.folder()
@@ -214,7 +215,7 @@ protected:
         // The scripts find config.xml beside the program among the files
         // the process maps, where the simulated program is not.
         ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.programFolder = function() return '"
-            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget()"));
+            + m_game->ProgramFolder().generic_string() + "/' end; saveFiles.forget(); saveFiles.confirmCurrent()"));
         m_app->Tick();
         sim::ClearMessageBoxes();
     }

@@ -351,14 +351,21 @@ protected:
         for (const auto& file : files)
             m_game->WriteAsset(file[0], ReadText(LuaFolder / "support" / file[1]));
         // The sample game's files run with its application's handlers (its
-        // saves are noted once stored), without its scripts and loader screens.
+        // saves are noted once stored) and its loader screens (a save holds
+        // the name of its level's, which tells the save's version), without
+        // its scripts.
         std::string application = "<APPLICATION>";
+        std::string loaderScreens = "<LOADER_SCREENS/>";
         if (GetParam().rfind("sample_", 0) == 0) {
             const std::string sample = ReadText(SampleAssets / "Application" / "Application.xml");
             const size_t start = sample.find("<APPLICATION");
             application = sample.substr(start, sample.find('>', start) + 1 - start);
+            const size_t screens = sample.find("<LOADER_SCREENS>");
+            const std::string end = "</LOADER_SCREENS>";
+            loaderScreens = sample.substr(screens, sample.find(end, screens) + end.size() - screens);
         }
-        m_game->WriteAsset("Application/Application.xml", application + "<SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
+        m_game->WriteAsset("Application/Application.xml",
+            application + "<SCRIPTS/>" + loaderScreens + "</APPLICATION>");
 
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         s_application = m_application.get();

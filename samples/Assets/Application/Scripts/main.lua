@@ -20,9 +20,8 @@ if profile.getCurrent() == nil then
     end
 end
 
--- The current player's folder is confirmed while it can be written
--- (saveFiles.confirmCurrent).
+-- The engine writes its check of this run into the current player's
+-- folder, by which the scripts find the players' files
+-- (saveFiles.confirmCurrent); what earlier versions left there goes once
+-- it is found (saveFiles.removeLeftovers).
 saveFiles.confirmCurrent()
-
--- What an earlier version's noting of the save times left behind goes.
-saveFiles.removeLeftovers()

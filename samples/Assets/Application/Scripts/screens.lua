@@ -185,25 +185,21 @@ local function u32At(bytes, at)
     return a + b * 256 + c * 65536 + d * 16777216
 end
 
--- The four bytes of an unsigned 32-bit number, little-endian.
-local function u32Bytes(number)
-    return string.char(number % 256, math.floor(number / 256) % 256, math.floor(number / 65536) % 256,
-        math.floor(number / 16777216) % 256)
-end
-
 -- The files of the players, which the scripts read themselves with Lua's
--- io (the libraries tell only whether the current player has a save): the
--- version and the time a save holds, and the list of players. They lie in
--- the engine's personal folder, which no library function names. So the
--- scripts take the folder only once the engine has confirmed it: they put
--- a file into the folder they take for the current player's, and the
--- engine, asked for the current player's save of that name
--- (game.getLoaderScreen), reads that very file only when the folder is the
--- one it uses itself (saveFiles.confirms). Then that folder's Profiles
--- folder is the engine's, and every player's folder lies in it. Where the
--- engine does not confirm a folder, the scripts say that they cannot read
--- the saves, no decision that could lose progress rests on them, and no
--- file stays changed.
+-- io: the time a save holds and the list of players. They lie in the
+-- engine's personal folder, which no library function names. So the
+-- scripts take a folder only once the engine has shown that it is its
+-- own, by what the engine itself wrote in this run: at the start (and
+-- when the first player is made) the game asks the engine for a save of
+-- its own, the check (saveFiles.CHECK), while the script state holds this
+-- run's mark (saveFiles.runMark). The engine writes it into the current
+-- player's folder, and the Profiles folder in which the scripts find a
+-- check holding that mark is the engine's: every player's folder lies in
+-- it. A folder copied from another one, or one the scripts wrote to, holds
+-- no check of this run. Nothing that decides whether a save is continued
+-- rests on the folder (saveVersion.refusal asks the engine); where no
+-- folder is found, the saves only show no time, and a stored save is
+-- told by the count of saves stored (saveRequest.wasStored).
 saveFiles = saveFiles or {}
 -- The engine's personal folder name when config.xml names none.
 saveFiles.DEFAULT_NAME = "Kelm"
@@ -213,9 +209,13 @@ saveFiles.DEFAULT_NAME = "Kelm"
 saveFiles.MOST_LETTERS = 16
 -- The most names taken from config.xml (saveFiles.configuredNames).
 saveFiles.MOST_NAMES = 12
--- The confirming file's name: the save name MARKER_PREFIX and a digest of
--- the folder's path as the scripts wrote it (saveFiles.markerName).
-saveFiles.MARKER_PREFIX = "folder-check-"
+-- The check's save name, and what stands before this run's mark in it.
+saveFiles.CHECK = "folder-check"
+saveFiles.CHECK_MARK = "Quorvane folder check "
+-- The bytes a folder must take before the check is asked for there: a save
+-- that the engine cannot write shows a box, so where no folder the scripts
+-- find can take a file of about a save's size, none is asked for.
+saveFiles.PROBE_BYTES = 262144
 
 -- The program's folder, where config.xml lies, with a slash at the end;
 -- nil when it cannot be found. The working folder may be any other, so
@@ -419,119 +419,96 @@ function saveFiles.dataFolder()
     return string.gsub(data, "/+$", "") .. "/"
 end
 
--- The save name of the file that confirms the folder at that path: the
--- path's digest (two sums of its bytes, 64 bits) makes a name that no
--- other folder's confirmation takes.
-function saveFiles.markerName(path)
-    local a, b = 0, 0
-    for at = 1, #path do
-        local byte = string.byte(path, at)
-        a = (a * 31 + byte) % 4294967291
-        b = (b * 131 + byte) % 4294967279
+-- This run's mark: the boot, the process and the time it started, which no
+-- other run of the game shares; a loaded game, whatever run saved it, reads
+-- the same mark again. nil when the system does not tell them.
+function saveFiles.runMark()
+    local function read(path)
+        local file = io.open(path, "rb")
+        if file == nil then
+            return nil
+        end
+        local text = file:read("*a")
+        file:close()
+        return text
     end
-    return saveFiles.MARKER_PREFIX .. string.format("%08x%08x", a, b)
-end
-
--- The token held by the confirming file at that path; nil when there is
--- none, or the file is not whole.
-local function heldToken(file)
-    local held = io.open(file, "rb")
-    if held == nil then
+    local boot = string.match(read("/proc/sys/kernel/random/boot_id") or "", "^[%x%-]+")
+    -- The fields after the program's name, which may hold spaces and
+    -- parentheses itself: the state is the 3rd field, the start time the
+    -- 22nd.
+    local stat = read("/proc/self/stat") or ""
+    local pid = string.match(stat, "^(%d+) ")
+    local fields = {}
+    for field in string.gmatch(string.match(stat, ".*%)(.*)$") or "", "%S+") do
+        table.insert(fields, field)
+    end
+    local started = fields[20]
+    if boot == nil or pid == nil or started == nil or not string.find(started, "^%d+$") then
         return nil
     end
-    local bytes = held:read("*a") or ""
-    held:close()
-    if u32At(bytes, 1) == #bytes - 4 and #bytes > 4 then
-        return string.sub(bytes, 5)
-    end
-    return nil
+    return saveFiles.CHECK_MARK .. boot .. " " .. pid .. " " .. started .. ";"
 end
 
--- Puts a new token into the confirming file at that path and gives it;
--- nil when it cannot be written. The token goes into a temporary file
--- beside it (".tmp" after its name), which then takes the file's place: a
--- write that fails (a full disk) leaves the file held before as it was,
--- and the temporary file goes.
-local function writeToken(file)
-    saveFiles.tokens = (saveFiles.tokens or 0) + 1
-    local token = os.date("%Y%m%d%H%M%S") .. string.format("-%.6f-%d", os.clock(), saveFiles.tokens)
-    local temporary = file .. ".tmp"
-    local written = io.open(temporary, "wb")
-    if written == nil then
-        return nil
-    end
-    local stored = written:write(u32Bytes(#token) .. token)
-    if not written:close() or not stored or not os.rename(temporary, file) then
-        os.remove(temporary)
-        return nil
-    end
-    return token
-end
-
--- Whether the engine confirms that the folder at that path (a slash at its
--- end) is the current player's. The folder's confirming file
--- (saveFiles.markerName, ".sav") holds a token as a save holds the name of
--- its loader screen (its length, 4 bytes little-endian, then its bytes).
--- The file is written there with a new token; then the engine is asked for
--- the loader screen of the current player's save of that name
--- (game.getLoaderScreen): the folder is the engine's when it gives the
--- very token. A folder copied from another one holds that one's
--- confirming files, also in the engine's folder when the copy is the
--- engine's: a new token is what only the folder the engine reads holds.
--- Only where the file cannot be written (a full disk, a folder without
--- write permission) does the token it holds from an earlier run stand in:
--- confirmed, the file stays for that. Not confirmed, it goes: the folder
--- is not the engine's, and nothing of it stays changed. Only a folder that
--- is there takes the file; none is made.
-function saveFiles.confirms(path)
-    local marker = saveFiles.markerName(path)
-    local file = path .. marker .. ".sav"
-    local token = writeToken(file) or heldToken(file)
-    if token == nil then
-        return false
-    end
-    local read, seen = pcall(game.getLoaderScreen, marker)
-    if read and seen == token then
-        return true
-    end
-    os.remove(file)
-    return false
-end
-
--- The folder of the players (Profiles/ in the engine's personal folder),
--- with a slash at the end; nil while the engine has confirmed none, or
--- without a current player. Each name config.xml may give the personal
--- folder (saveFiles.configuredNames) is tried in turn, its parts and those
--- below it found as the engine finds them (saveFiles.find), until the
--- engine confirms the current player's folder in it (saveFiles.confirms).
--- The answer holds for the run (a folder not confirmed, while the same
--- player is current), not in a loaded game (saveFiles.forget).
-function saveFiles.profilesFolder()
-    if saveFiles.confirmedProfiles ~= nil then
-        return saveFiles.confirmedProfiles
-    end
-    local player = profile.getCurrent()
-    local folderName = player and saveFiles.folderName(player)
+-- The Profiles folders that config.xml's names may give (each name tried
+-- in turn, saveFiles.configuredNames, its parts found as the engine finds
+-- them, saveFiles.find), each with a slash at the end, each once.
+function saveFiles.candidateFolders()
     local data = saveFiles.dataFolder()
-    if folderName == nil or data == nil or saveFiles.unconfirmedFor == folderName then
-        return nil
+    local folders, seen = {}, {}
+    if data == nil then
+        return folders
     end
-    local tried = {}
     for _, name in ipairs(saveFiles.personalFolderNames()) do
         local parts = nameParts(name)
         table.insert(parts, "Profiles")
         local folder = saveFiles.find(data, parts)
-        local own = folder and saveFiles.spelling(folder, folderName)
-        local path = own and folder .. own .. "/"
-        if path and not tried[path] then
-            tried[path] = true
-            if saveFiles.confirms(path) then
-                saveFiles.confirmedProfiles = folder
-                return folder
+        if folder and not seen[folder] then
+            seen[folder] = true
+            table.insert(folders, folder)
+        end
+    end
+    return folders
+end
+
+-- Whether the engine's check of this run lies in the Profiles folder at
+-- that path: in the folder of one of the listed players, holding the mark.
+function saveFiles.holdsCheck(folder, mark)
+    for index = 0, profile.getCount() - 1 do
+        local own = saveFiles.spelling(folder, profile.getDirectoryName(index))
+        local check = own and saveFiles.spelling(folder .. own .. "/", saveFiles.CHECK .. ".sav")
+        local file = check and io.open(folder .. own .. "/" .. check, "rb")
+        if file then
+            local bytes = file:read("*a") or ""
+            file:close()
+            if string.find(bytes, mark, 1, true) then
+                return true
             end
         end
     end
-    saveFiles.unconfirmedFor = folderName
+    return false
+end
+
+-- The folder of the players (Profiles/ in the engine's personal folder),
+-- with a slash at the end: the first of the candidate folders that holds
+-- the engine's check of this run (saveFiles.holdsCheck); nil while none
+-- does. A folder found holds for the run; none found is looked for again
+-- once a check is stored (saveFiles.checkStored) and in a loaded game
+-- (saveFiles.forget).
+function saveFiles.profilesFolder()
+    if saveFiles.confirmedProfiles ~= nil then
+        return saveFiles.confirmedProfiles
+    end
+    local mark = saveFiles.runMark()
+    if saveFiles.searched or mark == nil then
+        return nil
+    end
+    saveFiles.searched = true
+    for _, folder in ipairs(saveFiles.candidateFolders()) do
+        if saveFiles.holdsCheck(folder, mark) then
+            saveFiles.confirmedProfiles = folder
+            return folder
+        end
+    end
     return nil
 end
 
@@ -539,7 +516,8 @@ end
 -- run that saved it, whose config.xml may have named another folder.
 function saveFiles.forget()
     saveFiles.confirmedProfiles = nil
-    saveFiles.unconfirmedFor = nil
+    saveFiles.searched = nil
+    saveFiles.checkAwaited = nil
 end
 
 -- The folder name (prof_<number>) of the named player; nil for no player.
@@ -563,44 +541,93 @@ function saveFiles.folder(player)
     return spelled and profiles .. spelled .. "/"
 end
 
--- Puts the current player's confirming file into their folder once the
--- Profiles folder is confirmed, so that it confirms the folder also in a
--- later run in which it cannot be written. Nothing is said when it cannot
--- be put there.
+-- Whether a folder the scripts find for the current player takes a file
+-- of PROBE_BYTES: the file is written beside the check and goes at once.
+local function canTakeCheck()
+    local own = saveFiles.folderName(profile.getCurrent())
+    for _, folder in ipairs(saveFiles.candidateFolders()) do
+        local spelled = own and saveFiles.spelling(folder, own)
+        local probe = spelled and folder .. spelled .. "/" .. saveFiles.CHECK .. ".probe"
+        local file = probe and not saveFiles.exists(probe) and io.open(probe, "wb")
+        if file then
+            local written = file:write(string.rep("\0", saveFiles.PROBE_BYTES))
+            local closed = file:close()
+            os.remove(probe)
+            if written and closed then
+                return true
+            end
+        end
+    end
+    return false
+end
+
+-- Asks the engine for this run's check in the current player's folder,
+-- unless a folder is confirmed already (the check of one player confirms
+-- the folder of all). The check that was there goes first, through the
+-- engine, so that a check there after the save was written in this run;
+-- where the engine cannot take it away, or no folder the scripts find can
+-- take a save (canTakeCheck), none is asked for: the save would fail with
+-- a box. Nothing is said when none is asked for; the folder then stays
+-- unknown.
 function saveFiles.confirmCurrent()
-    local folder = profile.getCurrent() ~= nil and saveFiles.folder()
-    if folder then
-        saveFiles.confirms(folder)
+    local player = profile.getCurrent()
+    local mark = saveFiles.runMark()
+    if player == nil or mark == nil or saveFiles.profilesFolder() ~= nil or saveFiles.checkAwaited == player then
+        return
+    end
+    if not canTakeCheck() then
+        return
+    end
+    pcall(game.deleteSave, saveFiles.CHECK)
+    if game.isSaveExists(saveFiles.CHECK) then
+        return
+    end
+    saveFiles.checkMark = mark
+    if pcall(game.saveState, saveFiles.CHECK) then
+        saveFiles.checkAwaited = player
     end
 end
 
--- Whether the named player (by default the current one) has the save of
--- that name. The engine answers for the current player. For another one,
--- the file with that exact name in their folder tells true; nil when it
--- is not there (the engine might find it in another spelling of its
--- letters: only the engine can tell, with the player current) or the
--- folder is not known.
-function saveFiles.hasSave(name, player)
-    if player == nil or player == profile.getCurrent() then
-        return profile.getCurrent() ~= nil and game.isSaveExists(name)
+-- Takes the application's on_save_state when it follows the check (the
+-- engine runs it after each save stored, without saying which): the check
+-- was asked for after its file was taken away, so its file is there only
+-- once it is stored, and the saves of the frame are stored in the order
+-- asked. The folder is then looked for anew, and what earlier versions
+-- left in it goes. True when it was the check's. (When another player was
+-- made current before the frame ended, the check went into their folder,
+-- where a check of an earlier run may lie: which save was stored is not
+-- known then, and the folder is only looked for anew.)
+function saveFiles.checkStored()
+    local player = saveFiles.checkAwaited
+    if player ~= nil and profile.getCurrent() ~= player then
+        saveFiles.checkAwaited = nil
+        saveFiles.searched = nil
+        return false
     end
-    local folder = saveFiles.folder(player)
-    if folder == nil or not saveFiles.exists(folder .. name .. ".sav") then
-        return nil
+    if player == nil or not game.isSaveExists(saveFiles.CHECK) then
+        return false
     end
+    saveFiles.checkAwaited = nil
+    saveFiles.searched = nil
+    saveFiles.removeLeftovers()
     return true
 end
 
--- The bytes of the save of that name of the named player (by default the
--- current one), read in their confirmed folder; nil when there is no such
--- save, it cannot be read, or it is not known to be there
--- (saveFiles.hasSave). So only a save that is there is looked for in other
+-- Whether the current player has the save of that name: the engine
+-- answers.
+function saveFiles.hasSave(name)
+    return profile.getCurrent() ~= nil and game.isSaveExists(name)
+end
+
+-- The bytes of the current player's save of that name, read in their
+-- confirmed folder; nil when there is no such save, it cannot be read, or
+-- no folder is confirmed. Only a save that is there is looked for in other
 -- spellings of its name, and only until one is found.
-function saveFiles.bytesOfSave(name, player)
-    if not saveFiles.hasSave(name, player) then
+function saveFiles.bytesOfSave(name)
+    if not saveFiles.hasSave(name) then
         return nil
     end
-    local folder = saveFiles.folder(player)
+    local folder = saveFiles.folder()
     local spelled = folder and saveFiles.spelling(folder, name .. ".sav")
     local file = spelled and io.open(folder .. spelled, "rb")
     if file == nil then
@@ -611,19 +638,35 @@ function saveFiles.bytesOfSave(name, player)
     return bytes
 end
 
--- Earlier versions of the game noted the times of the saves in
--- "savetimes.txt" in each player's folder, written whole through a
--- temporary file "savetimes.txt.tmp" beside it; a game ended between the
--- two left the temporary file behind. At the start it goes, from the
--- folder of every listed player whose folder is found; nothing else is
--- touched. (Those versions wrote it by that exact name.)
+-- Earlier versions of the game left files in each player's folder: the
+-- temporary file of the save times they noted ("savetimes.txt.tmp", which
+-- a game ended at the wrong moment left behind), and the file by which
+-- version 6 confirmed a folder ("folder-check-" and a digest of the
+-- folder's path, saveFiles.oldCheckName). Once the folder is confirmed they
+-- go from the folder of every listed player; nothing else is touched.
+-- (Those versions wrote them by those exact names.)
 saveFiles.LEFT_TEMPORARY = "savetimes.txt.tmp"
+
+-- The name under which version 6 confirmed the folder at that path.
+function saveFiles.oldCheckName(path)
+    local a, b = 0, 0
+    for at = 1, #path do
+        local byte = string.byte(path, at)
+        a = (a * 31 + byte) % 4294967291
+        b = (b * 131 + byte) % 4294967279
+    end
+    return "folder-check-" .. string.format("%08x%08x", a, b) .. ".sav"
+end
 
 function saveFiles.removeLeftovers()
     for index = 0, profile.getCount() - 1 do
         local folder = saveFiles.folder(profile.getDisplayName(index))
-        if folder ~= nil and saveFiles.exists(folder .. saveFiles.LEFT_TEMPORARY) then
-            os.remove(folder .. saveFiles.LEFT_TEMPORARY)
+        if folder ~= nil then
+            for _, left in ipairs({saveFiles.LEFT_TEMPORARY, saveFiles.oldCheckName(folder)}) do
+                if saveFiles.exists(folder .. left) then
+                    os.remove(folder .. left)
+                end
+            end
         end
     end
 end
@@ -632,7 +675,7 @@ end
 -- state goes into the file, and with it the string saveTimes.stamp,
 -- "<MARK><time>", set as the save is asked for (in the frame that writes
 -- it). The file is written whole or not at all, so the time in it is
--- always its own.
+-- always its own. Where no folder is confirmed, no time is known.
 saveTimes = saveTimes or {}
 saveTimes.MARK = "Quorvane save made "
 
@@ -646,39 +689,36 @@ end
 -- The version of the sample's saves. A save holds the whole script state,
 -- the code of the version that made it included, and a loaded save runs
 -- that code under this version's application handlers (Application.xml):
--- a save of another version cannot be continued safely. Each save holds
--- the string saveVersion.stamp, "<MARK><number>;", and the number is read
--- from the file before a load, as the save's time is (saveTimes.ofSave):
--- a save of another version is told and not loaded, so nothing of the
--- running game changes. Saves made before the saves held a number are of
--- version 1. A version whose saves differ from those before it (its
--- scripts or its levels changed) takes the next number; a later version
--- that can continue some earlier saves lists their numbers in CONTINUES.
--- Version 2's saves hold the code of the game before its players and its
--- notices were kept as they are now, version 3's the code that found the
--- players' files by a reading of config.xml of its own and noted the times
--- of the saves in a file, version 4's the code that took the folder its
--- own reading of config.xml found without the engine's confirming it
--- (saveFiles.profilesFolder), version 5's the code that took a confirming
--- file it found in the folder as the engine's word, so that a folder
--- copied with its confirming files confirmed the folder it was copied
--- from, and that found no folder named by more than one part ("Studio/Game",
--- "Sample/") (saveFiles.confirms, saveFiles.find): this version can
--- continue none of them.
+-- a save of another version cannot be continued safely. The engine reads
+-- a save's first field itself, the name of the loader screen of the level
+-- saved (game.getLoaderScreen), and the level's loader screen is named for
+-- the save version (LOADER_SCREEN and the number: levels' loader_screen
+-- and the application's LOADER_SCREENS say "loading-v7"), so the version
+-- is known without reading any file, in whatever folder the save lies. A
+-- save of another version is told and not loaded, so nothing of the
+-- running game changes. A version whose saves differ from those before it
+-- (its scripts or its levels changed) takes the next number, and its
+-- loader screen the next name; a later version that can continue some
+-- earlier saves lists their numbers in CONTINUES. The saves of versions 1
+-- to 6 name the loader screen "loading" (version 0 here): version 6's hold
+-- the code that took a folder that a token the scripts wrote confirmed,
+-- and that decided from that folder whether a save continued; no earlier
+-- version is continued either. Each save also holds the string
+-- saveVersion.stamp, "<MARK><number>;", in its script state.
 -- tests/data/saves/carried_scripts.txt records what the saves of this
 -- version carry, and a test fails when a carried script changes while the
 -- number stays.
 saveVersion = saveVersion or {}
 saveVersion.MARK = "Quorvane sample save version "
-saveVersion.CURRENT = 6
-saveVersion.CONTINUES = {[6] = true}
+saveVersion.CURRENT = 7
+saveVersion.CONTINUES = {[7] = true}
+saveVersion.LOADER_SCREEN = "loading-v"
 saveVersion.stamp = saveVersion.MARK .. saveVersion.CURRENT .. ";"
 
--- The script state held by a save's bytes, in which the marks of every
--- version stand; nil when the file ends before the state does (a damaged
--- save). A save begins with the loader screen's name (its length, then its
--- bytes) and the clock (16 bytes); then comes the script state, its length
--- first.
+-- The script state held by a save's bytes; nil when the file ends before
+-- the state does (a damaged save). A save begins with the loader screen's
+-- name (its length, then its bytes) and the clock (16 bytes); then comes
+-- the script state, its length first.
 function saveVersion.scriptState(bytes)
     local nameLength = u32At(bytes, 1)
     if nameLength == nil then
@@ -692,32 +732,40 @@ function saveVersion.scriptState(bytes)
     return string.sub(bytes, stateAt + 4, stateAt + 3 + stateLength)
 end
 
--- The version of the save of that name of the named player (by default
--- the current one): 1 for a whole save that holds no number; nil when
--- there is no such save or it cannot be read, whole. The second result
--- tells a file the scripts read that is not whole ("damaged").
-function saveVersion.ofSave(name, player)
-    local bytes = saveFiles.bytesOfSave(name, player)
-    local state = bytes and saveVersion.scriptState(bytes)
-    if state == nil then
-        return nil, bytes ~= nil and "damaged" or nil
+-- The version of the current player's save of that name, as its loader
+-- screen names it (0 for the versions before: a loader screen of another
+-- name); nil when there is no such save. The second result tells a save
+-- whose first field the engine cannot read ("damaged").
+function saveVersion.ofSave(name)
+    if not saveFiles.hasSave(name) then
+        return nil
     end
-    return tonumber(string.match(state, saveVersion.MARK .. "(%d+);")) or 1
+    local read, screen = pcall(game.getLoaderScreen, name)
+    if not read then
+        return nil, "damaged"
+    end
+    local prefix = string.gsub(saveVersion.LOADER_SCREEN, "%p", "%%%0")
+    return tonumber(string.match(screen, "^" .. prefix .. "(%d+)$")) or 0
 end
 
--- Why this version does not continue the save (a text ID), nil when it
--- can: a save of another version ("load_other_version"); a file that is
--- not whole, which no version could load ("load_failed"); a save the
--- scripts cannot read at all ("load_unreadable": its folder not found, or
--- the file not there for them), whose version they cannot tell.
-function saveVersion.refusal(name, player)
-    local version, damaged = saveVersion.ofSave(name, player)
+-- Why this version does not continue the current player's save of that
+-- name (a text ID), nil when it can: a save of another version
+-- ("load_other_version"); no such save ("load_unreadable"); a file that is
+-- not whole, which no version could load ("load_failed"): its first field
+-- unread by the engine, or, where the folder is confirmed, its script
+-- state cut short.
+function saveVersion.refusal(name)
+    local version, damaged = saveVersion.ofSave(name)
     if damaged then
         return "load_failed"
     elseif version == nil then
         return "load_unreadable"
     elseif saveVersion.CONTINUES[version] ~= true then
         return "load_other_version"
+    end
+    local bytes = saveFiles.bytesOfSave(name)
+    if bytes ~= nil and saveVersion.scriptState(bytes) == nil then
+        return "load_failed"
     end
     return nil
 end
@@ -770,8 +818,9 @@ function saveRequest.save(name, told)
 end
 
 -- Whether the save of that name was stored in this frame: its file holds
--- the current mark. When the file cannot be read, the count of saves
--- stored in this frame tells only that all of them were.
+-- the current mark. When the file cannot be read (no folder confirmed),
+-- the count of saves stored in this frame tells only that all of them
+-- were; the engine's check is no save counted (saveFiles.checkStored).
 function saveRequest.wasStored(name)
     local bytes = saveFiles.bytesOfSave(name)
     if bytes == nil then
@@ -787,8 +836,12 @@ end
 -- none was asked so and one failed, "Could not save" stays (the engine's
 -- box names what failed); when all are stored and none was asked so, the
 -- notice goes, and a notice it took the place of shows again, for its
--- whole time.
+-- whole time. The engine's check comes here too, and is taken aside
+-- (saveFiles.checkStored).
 function saveRequest.stored()
+    if saveFiles.checkStored() then
+        return
+    end
     local waiting = saveRequest.waiting
     if waiting == nil or #waiting == 0 then
         return
@@ -889,8 +942,9 @@ function players.make(name)
     return true
 end
 
--- Makes the named player current, and puts their folder's confirming
--- file there (saveFiles.confirmCurrent). True when the list of players
+-- Makes the named player current, and asks for the engine's check in
+-- their folder while no folder is confirmed (saveFiles.confirmCurrent).
+-- True when the list of players
 -- keeps the choice for the next start; when it cannot be written, the game
 -- goes on as that player, and the caller tells the player that the choice
 -- is not kept (player_not_kept).

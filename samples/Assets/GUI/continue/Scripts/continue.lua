@@ -20,9 +20,10 @@ end
 
 -- The time shown beside a save: when it was made (or "empty" for a slot
 -- not saved to, which only the save list shows). A save that cannot be
--- continued shows why instead when it is of another version, or the
--- scripts cannot read it (saveVersion.refusal); a damaged one shows what
--- time can be read of it, and is told when picked.
+-- continued shows why instead when it is of another version
+-- (saveVersion.refusal); a damaged one shows what time can be read of it,
+-- and is told when picked. Where the scripts have found no folder of the
+-- players (saveFiles.profilesFolder), a save shows no time.
 local REFUSED = {load_other_version = "saves_other_version", load_unreadable = "saves_unreadable"}
 
 local function timeOf(name)

@@ -128,19 +128,15 @@ end
 
 -- Continues the player's game from its autosave; only when the player
 -- surely has none does a new game start: a new game would write over it at
--- the first find. Whether they have one is read in their folder, in the
--- folder of the players that the engine has confirmed (saveFiles.hasSave);
--- when the autosave is not there by its exact name, the engine is asked,
--- with the player made current (it may find the file in another spelling
--- of its letters). The loaded game brings its own screens and music, and
--- runs unpaused; a load that fails changes nothing but the question, which
--- says so (saveRequest.load). An autosave of another version of the game,
--- or one whose version the scripts cannot read, and a player whose saves
--- the scripts cannot look into (no confirmed folder), are refused before
--- anything changes: the question says why, and the player before stays
--- current (or is made current again), also in the list of players. When
--- the list cannot keep the new choice, the loaded game says so
--- (saveRequest.loaded).
+-- the first find. The engine is asked, with the player made current,
+-- whether they have one and of which version (saveVersion.refusal), so
+-- the answer never rests on a folder the scripts found. The loaded game
+-- brings its own screens and music, and runs unpaused; a load that fails
+-- changes nothing but the question, which says so (saveRequest.load). An
+-- autosave of another version of the game is refused before anything
+-- changes: the question says why, and the player before is made current
+-- again (the list of players is not written). When the list cannot keep
+-- the new choice, the loaded game says so (saveRequest.loaded).
 function newGame.continueAs()
     local name = newGame.taken
     if name == nil then
@@ -150,17 +146,15 @@ function newGame.continueAs()
         textControl.setTextID(control("taken"), textId)
     end
     local before = profile.getCurrent()
-    local hasAutosave = saveFiles.hasSave("autosave", name)
-    if hasAutosave == nil and saveFiles.folder(name) ~= nil then
-        if pcall(profile.setCurrent, name) and profile.getCurrent() == name then
-            hasAutosave = game.isSaveExists("autosave")
-        end
-    end
-    if hasAutosave == false then
+    local current = pcall(profile.setCurrent, name) and profile.getCurrent() == name
+    if current and not saveFiles.hasSave("autosave") then
         play(name)
         return
     end
-    local refusal = hasAutosave == nil and "load_unreadable" or saveVersion.refusal("autosave", name)
+    local refusal = "load_unreadable"
+    if current then
+        refusal = saveVersion.refusal("autosave")
+    end
     if refusal ~= nil then
         if profile.getCurrent() ~= before then
             pcall(profile.setCurrent, before)
