@@ -351,14 +351,18 @@ protected:
         for (const auto& file : files)
             m_game->WriteAsset(file[0], ReadText(LuaFolder / "support" / file[1]));
         // The sample game's files run with its application's handlers (its
-        // saves are noted once stored), without its scripts and loader screens.
+        // saves are noted once stored), without its scripts and loader
+        // screens. The one script listed stands for a game's start: each Lua
+        // test loads what it shows itself.
         std::string application = "<APPLICATION>";
         if (GetParam().rfind("sample_", 0) == 0) {
             const std::string sample = ReadText(SampleAssets / "Application" / "Application.xml");
             const size_t start = sample.find("<APPLICATION");
             application = sample.substr(start, sample.find('>', start) + 1 - start);
         }
-        m_game->WriteAsset("Application/Application.xml", application + "<SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
+        m_game->WriteAsset("Application/Application.xml",
+            application + "<SCRIPTS><SCRIPT name=\"start.lua\"/></SCRIPTS><LOADER_SCREENS/></APPLICATION>");
+        m_game->WriteAsset("Application/Scripts/start.lua", "-- start.lua: the Lua test loads what it shows\n");
 
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         s_application = m_application.get();
