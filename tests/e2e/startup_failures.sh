@@ -156,16 +156,17 @@ nothing_made_row no_start_key_no_scripts "$(printf '%s' "$GOOD_CONFIG" | sed 's|
     "Nothing to start: $NO_START_KEY" \
     "$NO_START_KEY (Application/Application.xml runs no script either, so nothing to start; the game ends)"
 restore_asset Application/Application.xml
+refused_box() { echo "Error creating personal folder '$1': it $2"; }
+AMPERSAND_LEFT_OUT="holds an \"&\" that begins no entity, which the XML reader leaves out (\"Salt  Pepper\"): an \"&\" of a name is written &amp;"
 nothing_made_row personal_name_ampersand "$(with_name "Salt & Pepper")" \
-    "Error creating personal folder 'Salt & Pepper'" \
-    "$(refused_name "Salt & Pepper" "holds an \"&\" that begins no entity, which the XML reader leaves out (\"Salt  Pepper\"): an \"&\" of a name is written &amp;")"
-nothing_made_row personal_name_empty "$(with_name "")" "Error creating personal folder ''" \
+    "$(refused_box "Salt & Pepper" "$AMPERSAND_LEFT_OUT")" "$(refused_name "Salt & Pepper" "$AMPERSAND_LEFT_OUT")"
+nothing_made_row personal_name_empty "$(with_name "")" "$(refused_box "" "is empty: it $OWN_DATA")" \
     "$(refused_name "" "is empty: it $OWN_DATA")"
-nothing_made_row personal_name_dot "$(with_name ".")" "Error creating personal folder '.'" \
+nothing_made_row personal_name_dot "$(with_name ".")" "$(refused_box "." "$OWN_DATA")" \
     "$(refused_name "." "$OWN_DATA")"
-nothing_made_row personal_name_parent "$(with_name "..")" "Error creating personal folder '..'" \
+nothing_made_row personal_name_parent "$(with_name "..")" "$(refused_box ".." "$THROUGH_PARENT")" \
     "$(refused_name ".." "$THROUGH_PARENT")"
-nothing_made_row personal_name_out "$(with_name "a/../../x")" "Error creating personal folder 'a/../../x'" \
+nothing_made_row personal_name_out "$(with_name "a/../../x")" "$(refused_box "a/../../x" "$THROUGH_PARENT")" \
     "$(refused_name "a/../../x" "$THROUGH_PARENT")"
 printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
 rmdir "$XDG_DATA_HOME"
