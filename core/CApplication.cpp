@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CConfigMan.h"
+#include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CInput.h"
 #include "core/CLogoScreen.h"
@@ -93,6 +94,17 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
     g_pLuaMan->ExecuteString(m_onLoad->Get());
 
     LoadStartContent();
+    // Nothing named a start: the scripts and on_load that ran are all that
+    // could have made one.
+    m_startedNothing = !g_pConfigMan->IsStartNamed() && !IsContentStarted();
+}
+
+bool CApplication::IsContentStarted() const
+{
+    const CLuaMan::CommandQueues commands = g_pLuaMan->GetCommandQueues();
+    return !g_pGUIMan->GetPacks().empty() || !g_pLevelMan->GetLevelName().empty()
+        || g_pLevelMan->GetLocationRegistry().GetCount() > 0 || g_pSaveMan->IsPending() || !commands.commands.empty()
+        || !commands.scheduled.empty();
 }
 
 bool CApplication::IsPanicQuiet() const
@@ -201,8 +213,35 @@ CApplication::ArgumentStart CApplication::ArgumentStartOf(const std::vector<std:
         return ArgumentStart::None;
     const std::string& argument = arguments[1];
     const std::string kind = argument.substr(0, argument.find('='));
-    const bool named = kind.size() < argument.size() && (kind == "level" || kind == "location" || kind == "gui");
+    // "gui=" names no pack: a kind without a name starts nothing.
+    const bool named = kind.size() + 1 < argument.size() && (kind == "level" || kind == "location" || kind == "gui");
     return named ? ArgumentStart::Named : ArgumentStart::Nothing;
+}
+
+bool CApplication::MayApplicationFileStart(const std::string& assetsPath)
+{
+    CFileSystemSource assets(assetsPath);
+    std::unique_ptr<CMemoryStream> stream(assets.Open(Application + kApplicationFile));
+    if (!stream)
+        return false;
+    TiXmlDocument document;
+    if (!ParseXmlDocument(document, stream->GetBuffer(), stream->GetSize(), Application + kApplicationFile))
+        return false;
+    const TiXmlElement* root = document.RootElement();
+    if (root == nullptr)
+        return false;
+    const char* onLoad = root->Attribute("on_load");
+    if (onLoad != nullptr && *onLoad != '\0')
+        return true;
+    // A script without a name is skipped as the list is read.
+    const TiXmlElement* scripts = root->FirstChildElement("SCRIPTS");
+    for (const TiXmlElement* script = scripts ? scripts->FirstChildElement() : nullptr; script;
+         script = script->NextSiblingElement()) {
+        const char* name = script->Attribute("name");
+        if (name != nullptr && *name != '\0')
+            return true;
+    }
+    return false;
 }
 
 CApplication::ArgumentStart CApplication::ApplyDebugArgument()
@@ -272,6 +311,14 @@ const std::string& CApplication::GetOnLoadState() const
 
 void CApplication::Run()
 {
+    // The window would stay empty for good: the start ends before the first
+    // frame.
+    if (m_startedNothing) {
+        m_startFailed = true;
+        g_pConfigMan->TellNothingToStart(
+            Application + kApplicationFile + "'s scripts and on_load loaded no GUI pack, level or location either");
+        return;
+    }
     while (Tick()) {
     }
 }

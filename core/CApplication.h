@@ -25,7 +25,9 @@ public:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // Runs frames until the quit message arrives.
+    // Runs frames until the quit message arrives. After a start that
+    // started nothing (HasStartedNothing) it runs none: it tells the author
+    // and the player so, and the start counts as failed.
     void Run();
     // One frame; false once the quit message was met.
     bool Tick();
@@ -51,8 +53,14 @@ public:
     bool IsUserPaused() const { return m_userPaused; }
     bool IsCloseAllowed() const { return m_closeAllowed; }
     // Whether start-up told the player of a failure (the application data
-    // or the first content did not load); the program's exit status says so.
+    // or the first content did not load, or Run found that nothing
+    // started); the program's exit status says so.
     bool HasStartFailed() const { return m_startFailed; }
+    // Whether the start started nothing: neither config.xml nor the command
+    // line named a start, and Application.xml's scripts and on_load loaded
+    // no GUI pack, level or location, asked for no load of a save and left
+    // no command waiting that could load one.
+    bool HasStartedNothing() const { return m_startedNothing; }
     const std::string& GetOnSaveState() const;
     const std::string& GetOnLoadState() const;
     const std::vector<CScriptFile>& GetScripts() const { return m_scripts; }
@@ -69,10 +77,16 @@ public:
     // What the command line's first argument does to the start.
     enum class ArgumentStart {
         None,    // no argument: the configured start applies
-        Nothing, // no "level=", "location=" or "gui=" kind: nothing starts
+        Nothing, // no "level=", "location=" or "gui=" with a name: nothing starts
         Named,   // the level, location or GUI pack named is loaded (or failed)
     };
     static ArgumentStart ArgumentStartOf(const std::vector<std::string>& arguments);
+
+    // Whether Application.xml in the assets folder could start something
+    // when nothing else names a start: it has an on_load or lists a script.
+    // One that is not there runs nothing, and one that does not parse (told
+    // at its line) stops the start before its scripts.
+    static bool MayApplicationFileStart(const std::string& assetsPath);
 
 private:
     friend class CQuietPanic;
@@ -81,6 +95,9 @@ private:
     void ClearApplicationData();
     // Loads what the command line's first argument names (ArgumentStartOf).
     ArgumentStart ApplyDebugArgument();
+    // Whether anything was loaded or asked for that shows the player a
+    // game (HasStartedNothing).
+    bool IsContentStarted() const;
     void CheckForeground();
     // Hands the queued messages to the window procedure; false when the
     // quit came. Once one changed the screens, the rest wait for the next
@@ -99,6 +116,7 @@ private:
     bool m_userPaused = false;
     bool m_closeAllowed = true;
     bool m_startFailed = false;
+    bool m_startedNothing = false;
     CPropertySet m_handlers;
     std::unique_ptr<CStringProperty> m_onLoad;
     std::unique_ptr<CStringProperty> m_onExit;

@@ -13,6 +13,7 @@
 #include "core/CFileSystemSource.h"
 #include "core/CFloatProperty.h"
 #include "core/CMemoryStream.h"
+#include "core/CStore.h"
 #include "core/CStringProperty.h"
 #include "core/CWStringProperty.h"
 #include "core/CXmlAttributeWatch.h"
@@ -114,14 +115,50 @@ bool CConfigMan::Init()
     // command line names it, the player would get an empty window that
     // stays. The start ends here, before anything is made on disk.
     if (!m_unreadReason.empty() && CApplication::ArgumentStartOf(m_arguments) != CApplication::ArgumentStart::Named) {
-        const std::string why = m_arguments.size() >= 2
-            ? "the first argument \"" + m_arguments[1] + "\" is not level=, location= or gui= with a name"
-            : std::string("no start_GUI, start_location or start_level");
+        const std::string why = m_arguments.size() >= 2 ? ArgumentNamingNothing()
+                                                        : std::string("no start_GUI, start_location or start_level");
         ReportMistake(m_unreadPlace, m_unreadReason, why + ", so nothing to start; the game ends");
         Panic("Nothing to start: " + m_unreadPlace + ": " + m_unreadReason);
         return false;
     }
+    // With no start named, only Application.xml's scripts can load one.
+    // Without any, that is known now, before a window opens on nothing and
+    // anything is made on disk; otherwise the application looks once they
+    // have run.
+    if (!IsStartNamed() && !CApplication::MayApplicationFileStart(GetAssetsPath())) {
+        TellNothingToStart(Application + "/Application.xml runs no script either");
+        return false;
+    }
     return CSingleton::Init();
+}
+
+bool CConfigMan::IsStartNamed() const
+{
+    switch (CApplication::ArgumentStartOf(m_arguments)) {
+    case CApplication::ArgumentStart::Named:
+        return true;
+    case CApplication::ArgumentStart::Nothing:
+        return false;
+    case CApplication::ArgumentStart::None:
+        break;
+    }
+    return !GetStartGUI().empty() || !GetStartLocation().empty() || !GetStartLevel().empty();
+}
+
+std::string CConfigMan::ArgumentNamingNothing() const
+{
+    return "the first argument \"" + m_arguments[1] + "\" is not level=, location= or gui= with a name";
+}
+
+void CConfigMan::TellNothingToStart(const std::string& why) const
+{
+    // An argument takes the place of CONFIG's start, whatever that names.
+    const bool byArgument = CApplication::ArgumentStartOf(m_arguments) == CApplication::ArgumentStart::Nothing;
+    const std::string place = byArgument ? std::string() : m_configPlace;
+    const std::string what = byArgument ? ArgumentNamingNothing()
+                                        : std::string("<CONFIG> without start_GUI, start_location or start_level");
+    ReportMistake(place, what, why + ", so nothing to start; the game ends");
+    Panic("Nothing to start: " + (place.empty() ? what : place + ": " + what));
 }
 
 void CConfigMan::DeclareProperties()

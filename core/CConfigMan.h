@@ -25,8 +25,10 @@ class TiXmlElement;
 // made on disk). A file whose root holds no CONFIG keeps the CONFIG
 // defaults (GetUnreadPlace and GetUnreadReason); it starts nothing, and
 // the manager does not start either unless the command line names what to
-// start. An "&" that begins no reference, which the parser leaves out of a
-// value or text, is told at its line.
+// start. Where neither the file nor the command line names a start, the
+// start is left to Application.xml's scripts; the manager does not start
+// when the file has none. An "&" that begins no reference, which the parser
+// leaves out of a value or text, is told at its line.
 class CConfigMan : public CSingleton {
 public:
     // Takes the program folder and the command line from the application
@@ -39,8 +41,9 @@ public:
     ~CConfigMan() override;
 
     // False, after a "Panic" box that says why, when config.xml was not
-    // read (GetNotReadText), or when it holds no CONFIG and the command line
-    // names nothing to start.
+    // read (GetNotReadText), when it holds no CONFIG and the command line
+    // names nothing to start, or when nothing names a start (IsStartNamed)
+    // and Application.xml has no script that could load one.
     bool Init() override;
 
     CConfigMan(const CConfigMan&) = delete;
@@ -76,6 +79,16 @@ public:
 
     CPropertySet& GetProperties() { return m_properties; }
 
+    // Whether the command line names a level, location or GUI pack to
+    // start, or, without a first argument, CONFIG names one. Otherwise the
+    // start is only what Application.xml's scripts load.
+    bool IsStartNamed() const;
+    // Tells the author on standard error and the player in a "Panic" box
+    // that nothing starts: the first argument that names no start, else the
+    // CONFIG without a start key. `why` says why the scripts do not make up
+    // for it ("Application/Application.xml runs no script either").
+    void TellNothingToStart(const std::string& why) const;
+
     // Where the CONFIG keys were read ("config.xml:3"), for a line about a
     // key's value that is told later; "config.xml" when no CONFIG was read.
     const std::string& GetConfigPlace() const { return m_configPlace; }
@@ -94,6 +107,8 @@ public:
 
 private:
     void DeclareProperties();
+    // The first argument as a line names it when it starts nothing.
+    std::string ArgumentNamingNothing() const;
     // Tells each value and text of the document that lost an "&" to the
     // parser, comparing it with the bytes read with every such "&" kept.
     void TellLeftOutAmpersands(const TiXmlDocument& document, std::string_view bytes, const TiXmlElement* config);

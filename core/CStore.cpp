@@ -90,7 +90,9 @@ bool CStore::Init()
         ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
             "personal_folder_name \"" + CFileSystemSource::OneLineName(writtenName) + "\" of <CONFIG> " + nameFault,
             "nothing made; the game ends");
-        Panic(Format("Error creating personal folder '%s'", writtenName.c_str()));
+        // The box gives the reason too: a name such as "Salt & Pepper" looks
+        // right to the player.
+        Panic(Format("Error creating personal folder '%s': it %s", writtenName.c_str(), nameFault.c_str()));
         return false;
     }
 

@@ -4,10 +4,14 @@
 # cursors; without the assets folder, the folder first); with its application file broken it tells so, runs without
 # content and, closed, ends with status 1. The untouched game ends with 0.
 # A config.xml that is missing, cannot be read, does not parse or starts
-# nothing (no CONFIG read), and a personal folder name that is empty, ".",
-# goes through ".." or holds an "&" the XML reader leaves out, end the
-# start at once with status 1, before any window is mapped and with
-# nothing made on disk.
+# nothing (no CONFIG read, or "gui=" with no name given in its place; a
+# CONFIG without a start key and an application file without scripts), and
+# a personal folder name that is empty, ".", goes through ".." or holds an
+# "&" the XML reader leaves out, end the start at once with status 1, before
+# any window is mapped and with nothing made on disk. A CONFIG without a
+# start key, or a first argument that names no start ("windowed", "gui="),
+# with the sample's scripts, which load nothing, ends the start with
+# status 1 once they have run.
 # A personal folder in which Profiles cannot be made (it is not there yet,
 # and the personal folder cannot be written: e2e_unwritable_folder) ends
 # the start before any window is mapped and before any script runs: the
@@ -38,15 +42,18 @@ restore_asset() {
     ln -s "$E2E_SRC/samples/Assets/$1" "$ASSETS/$1"
 }
 
-# Runs the game, which must end by itself within two minutes with status 1
-# and the one message given on stderr, after the XML parser's line when one
-# is given (file, line and reason of a file that does not parse). The
-# windows it mapped are listed in $E2E_DIR/$name.windows (xmapped.py).
+# Runs the game (with the arguments in START_ARGS), which must end by
+# itself within two minutes with status 1 and the one message given on
+# stderr, after the XML parser's line when one is given (file, line and
+# reason of a file that does not parse). The windows it mapped are listed in
+# $E2E_DIR/$name.windows (xmapped.py).
+START_ARGS=()
 expect_start_failure() {
     local name="$1" expected="Panic: $2" status=0
     [ $# -lt 3 ] || expected="$3"$'\n'"$expected"
     timeout 120 /usr/bin/python3 "$E2E_SRC/tests/e2e/lib/xmapped.py" "$E2E_DIR/$name.windows" \
-        ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/$name.err" || status=$?
+        ${E2E_LAUNCHER[@]+"${E2E_LAUNCHER[@]}"} "$E2E_DIR/game/quorvane" ${START_ARGS[@]+"${START_ARGS[@]}"} \
+        2>"$E2E_DIR/$name.err" || status=$?
     [ "$status" -ne 124 ] || e2e_fail "$name: the game did not end"
     [ "$status" -eq 1 ] || e2e_fail "$name: the game ended with $status: $(cat "$E2E_DIR/$name.err")"
     [ "$(cat "$E2E_DIR/$name.err")" = "$expected" ] \
@@ -133,20 +140,53 @@ config.xml:$root_line: $NOTHING_TO_START (no start_GUI, start_location or start_
 nothing_made_row config_1252_byte "$(printf '\xef\xbb\xbf'; printf '%s' "$GOOD_CONFIG" | sed 's|<CONFIG|\xe9<CONFIG|')" \
     "Nothing to start: config.xml:$root_line: $NOTHING_TO_START" \
     "config.xml:$root_line: $NOTHING_TO_START (no start_GUI, start_location or start_level, so nothing to start; the game ends)"
+# A first argument that names no start takes the place of the configured
+# one: "gui=" with no name is no start either.
+START_ARGS=(gui=)
+nothing_made_row gui_unnamed_without_config "$(printf '%s' "$GOOD_CONFIG" | sed 's|<CONFIG|<CONFG|')" \
+    "Nothing to start: config.xml:$root_line: $NOTHING_TO_START" \
+    "config.xml:$config_line: unknown element <CONFG> in <QUORVANE> (skipped)
+config.xml:$root_line: $NOTHING_TO_START (the first argument \"gui=\" is not level=, location= or gui= with a name, so nothing to start; the game ends)"
+START_ARGS=()
+# A CONFIG without a start key leaves the start to the application's
+# scripts: with none, nothing starts, which is known before the window.
+NO_START_KEY="config.xml:$config_line: <CONFIG> without start_GUI, start_location or start_level"
+break_asset Application/Application.xml '<APPLICATION on_exit="system.exit()"/>'
+nothing_made_row no_start_key_no_scripts "$(printf '%s' "$GOOD_CONFIG" | sed 's| start_GUI="[^"]*"||')" \
+    "Nothing to start: $NO_START_KEY" \
+    "$NO_START_KEY (Application/Application.xml runs no script either, so nothing to start; the game ends)"
+restore_asset Application/Application.xml
+refused_box() { echo "Error creating personal folder '$1': it $2"; }
+AMPERSAND_LEFT_OUT="holds an \"&\" that begins no entity, which the XML reader leaves out (\"Salt  Pepper\"): an \"&\" of a name is written &amp;"
 nothing_made_row personal_name_ampersand "$(with_name "Salt & Pepper")" \
-    "Error creating personal folder 'Salt & Pepper'" \
-    "$(refused_name "Salt & Pepper" "holds an \"&\" that begins no entity, which the XML reader leaves out (\"Salt  Pepper\"): an \"&\" of a name is written &amp;")"
-nothing_made_row personal_name_empty "$(with_name "")" "Error creating personal folder ''" \
+    "$(refused_box "Salt & Pepper" "$AMPERSAND_LEFT_OUT")" "$(refused_name "Salt & Pepper" "$AMPERSAND_LEFT_OUT")"
+nothing_made_row personal_name_empty "$(with_name "")" "$(refused_box "" "is empty: it $OWN_DATA")" \
     "$(refused_name "" "is empty: it $OWN_DATA")"
-nothing_made_row personal_name_dot "$(with_name ".")" "Error creating personal folder '.'" \
+nothing_made_row personal_name_dot "$(with_name ".")" "$(refused_box "." "$OWN_DATA")" \
     "$(refused_name "." "$OWN_DATA")"
-nothing_made_row personal_name_parent "$(with_name "..")" "Error creating personal folder '..'" \
+nothing_made_row personal_name_parent "$(with_name "..")" "$(refused_box ".." "$THROUGH_PARENT")" \
     "$(refused_name ".." "$THROUGH_PARENT")"
-nothing_made_row personal_name_out "$(with_name "a/../../x")" "Error creating personal folder 'a/../../x'" \
+nothing_made_row personal_name_out "$(with_name "a/../../x")" "$(refused_box "a/../../x" "$THROUGH_PARENT")" \
     "$(refused_name "a/../../x" "$THROUGH_PARENT")"
 printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
 rmdir "$XDG_DATA_HOME"
 export XDG_DATA_HOME="$SAVED_DATA_HOME"
+
+# With the sample's scripts, what starts is known once they have run: a
+# CONFIG without a start key, or a first argument that names no start
+# (which takes the place of start_GUI), ends the start there, after the
+# window opened, with status 1.
+SCRIPTS_LOADED_NOTHING="(Application/Application.xml's scripts and on_load loaded no GUI pack, level or location either, so nothing to start; the game ends)"
+printf '%s\n' "$GOOD_CONFIG" | sed 's| start_GUI="[^"]*"||' >"$CONFIG"
+grep -q start_GUI "$CONFIG" && e2e_fail "the start key is still there"
+expect_start_failure no_start_key "Nothing to start: $NO_START_KEY" "$NO_START_KEY $SCRIPTS_LOADED_NOTHING"
+printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
+for argument in windowed gui=; do
+    START_ARGS=("$argument")
+    told="the first argument \"$argument\" is not level=, location= or gui= with a name"
+    expect_start_failure "argument_$argument" "Nothing to start: $told" "$told $SCRIPTS_LOADED_NOTHING"
+done
+START_ARGS=()
 
 # Profiles cannot be made (the runs before made it: it goes). The
 # application's script would fail as it loads, with a line on stderr.

@@ -80,6 +80,9 @@ void StartGame()
     WriteFile(g_root / "game" / "config.xml", "<ROOT><CONFIG/><SETTINGS fullscreen=\"0\"/></ROOT>");
     WriteFile(Assets() / "Animations/Animations.xml", "<A><ANIMATIONS/></A>");
     WriteFile(Assets() / "Cursors/Cursors.xml", "<C><LAYER/></C>");
+    // A game that names no start needs a script that could load one, or it
+    // ends before its window opens: the fuzzer loads what it reads itself.
+    WriteFile(Assets() / "Application/Application.xml", "<APPLICATION on_load=\"-- the fuzzer loads what it reads\"/>");
     WriteFile(Assets() / "Locations/hall/location.xml",
         "<PACK><LOCATION name=\"hall\"><LAYER name=\"l\"><SPRITE name=\"a\" size=\"10;10\"/></LAYER></LOCATION></PACK>");
     fs::create_directories(g_root / "data");

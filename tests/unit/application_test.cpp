@@ -163,14 +163,18 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
     struct Case {
         std::vector<std::string> arguments;
         std::vector<std::string> boxes;
+        bool startedNothing = false; // the argument names no start, and the scripts load nothing
     };
     const Case cases[] = {
         {{"q", "level=one"}, {"Error loading level: one (Levels/one/level.xml)"}},
         {{"q", "location=hall"}, {"Error loading location: hall (Locations/hall/location.xml)"}},
         {{"q", "gui=pause"}, {"Error loading gui: pause (GUI/pause/gui.xml)"}},
-        {{"q", "GUI=pause"}, {}},
-        {{"q", "nothing"}, {}},
-        {{"q", "=pause"}, {}},
+        {{"q", "GUI=pause"}, {}, true},
+        {{"q", "nothing"}, {}, true},
+        {{"q", "=pause"}, {}, true},
+        {{"q", "gui="}, {}, true},
+        {{"q", "level="}, {}, true},
+        {{"q", "location="}, {}, true},
         {{"q", "gui=a", "level=b"}, {"Error loading gui: a (GUI/a/gui.xml)"}},
     };
     for (const Case& c : cases) {
@@ -180,6 +184,62 @@ TEST_F(ApplicationTest, FirstArgumentChoosesTheStart)
         EXPECT_EQ(BoxTexts(), c.boxes) << c.arguments[1];
         // A first content that fails to load is a failed start.
         EXPECT_EQ(application.HasStartFailed(), !c.boxes.empty()) << c.arguments[1];
+        EXPECT_EQ(application.HasStartedNothing(), c.startedNothing) << c.arguments[1];
+    }
+}
+
+// Where neither config.xml nor the command line names a start, the start is
+// what Application.xml's scripts and on_load load or ask for. When that is
+// nothing, Run tells so (standard error at the CONFIG, or at the first
+// argument that took its place) and returns before the first frame, and
+// the start counts as failed.
+TEST_F(ApplicationTest, WithNoStartNamedTheApplicationScriptsMakeTheStart)
+{
+    apptest::WriteBytes(m_game->ProgramFolder() / "config.xml",
+        "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
+    m_game->WriteAsset("GUI/hud/gui.xml", "<PACK><GUI><DESKTOP name=\"hud\"/></GUI></PACK>");
+    m_game->WriteAsset("Locations/hall/location.xml",
+        "<PACK><LOCATION name=\"hall\"><LAYER name=\"l\"/></LOCATION></PACK>");
+    m_game->WriteAsset("Levels/one/level.xml",
+        "<LEVEL name=\"one\" start_location=\"hall\"><LOCATIONS><LOCATION name=\"hall\"/></LOCATIONS></LEVEL>");
+    const std::string noKey = "config.xml:1: <CONFIG> without start_GUI, start_location or start_level";
+    const std::string windowed = "the first argument \"windowed\" is not level=, location= or gui= with a name";
+    const std::string loadedNothing = " (Application/Application.xml's scripts and on_load loaded no GUI pack, level "
+                                      "or location either, so nothing to start; the game ends)";
+    const struct {
+        const char* onLoad;
+        std::vector<std::string> arguments;
+        std::string nothingStarted; // the box's text; "": something started
+    } cases[] = {
+        {"x = 1", {"q"}, "Nothing to start: " + noKey},
+        {"guiPack.load('hud')", {"q"}, ""},
+        {"location.load('hall')", {"q"}, ""},
+        {"level.load('one')", {"q"}, ""},
+        // A command left waiting may load one.
+        {"utility.appendCommand([[level.load('one')]])", {"q"}, ""},
+        {"utility.scheduleCommand(1, [[level.load('one')]])", {"q"}, ""},
+        // A pack that does not load starts nothing.
+        {"pcall(guiPack.load, 'gone')", {"q"}, "Nothing to start: " + noKey},
+        {"x = 1", {"q", "windowed"}, "Nothing to start: " + windowed},
+        {"guiPack.load('hud')", {"q", "windowed"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onLoad);
+        m_game->WriteAsset("Application/Application.xml", std::string("<APPLICATION on_load=\"") + c.onLoad + "\"/>");
+        apptest::ForgetWindowClass();
+        CApplication application(c.arguments);
+        ASSERT_EQ(application.HasStartedNothing(), !c.nothingStarted.empty());
+        EXPECT_FALSE(application.HasStartFailed());
+        if (c.nothingStarted.empty())
+            continue;
+        sim::ClearMessageBoxes();
+        testing::internal::CaptureStderr();
+        application.Run();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.nothingStarted});
+        const std::string place = c.arguments.size() > 1 ? windowed : noKey;
+        EXPECT_EQ(told, place + loadedNothing + "\nPanic: " + c.nothingStarted + "\n");
+        EXPECT_TRUE(application.HasStartFailed());
     }
 }
 
@@ -189,7 +249,7 @@ TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
 {
     m_game->WriteAsset("Application/Application.xml", "<APPLICATION on_load=\"log = 'L'\"");
     sim::ClearMessageBoxes();
-    CApplication application({"q", "nothing"});
+    CApplication application({"q"});
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error loading application data (Application/Application.xml)"}));
     EXPECT_TRUE(application.HasStartFailed());
     EXPECT_EQ(Global("log"), "nil");
@@ -200,7 +260,8 @@ TEST_F(ApplicationTest, ABrokenApplicationFileStopsTheStartAndCountsAsFailed)
 // A config.xml that is missing, does not parse, or holds no CONFIG and is
 // given no start on the command line ends the start at once with status 1,
 // after its box, and before anything is made for the player's data or any
-// window opens.
+// window opens. So does a CONFIG without a start key when Application.xml
+// has no script that could load one.
 TEST_F(ApplicationTest, AConfigFileThatIsNotReadEndsTheStartBeforeAnythingIsMade)
 {
     const std::filesystem::path config = m_game->ProgramFolder() / "config.xml";
@@ -208,6 +269,7 @@ TEST_F(ApplicationTest, AConfigFileThatIsNotReadEndsTheStartBeforeAnythingIsMade
         const char* text; // null: no config.xml
         std::string told;
         std::vector<std::string> arguments = {"q", "level=one"};
+        const char* application = kApplicationFile;
     } cases[] = {
         {nullptr, "Panic: config.xml not found in " + m_game->ProgramFolder().string() + "/"},
         {"<ROOT>\n<CONFIG personal_folder_name=\"A\" personal_folder_name=\"B\"/>\n</ROOT>",
@@ -215,11 +277,15 @@ TEST_F(ApplicationTest, AConfigFileThatIsNotReadEndsTheStartBeforeAnythingIsMade
             "Panic: Error parsing config.xml at line 2: Error parsing Element."},
         {"<ROOT>\n<CONFG start_level=\"one\"/>\n</ROOT>",
             "Panic: Nothing to start: config.xml:1: no <CONFIG> in the root <ROOT>", {"q"}},
+        {"<ROOT>\n<CONFIG title=\"Tiny Game\" personal_folder_name=\"TinyGame\"/>\n</ROOT>",
+            "Panic: Nothing to start: config.xml:2: <CONFIG> without start_GUI, start_location or start_level", {"q"},
+            "<APPLICATION on_exit=\"system.exit()\"/>"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(config);
         if (c.text != nullptr)
             apptest::WriteBytes(config, c.text);
+        m_game->WriteAsset("Application/Application.xml", c.application);
         EXPECT_EXIT({ CApplication application(c.arguments); }, testing::ExitedWithCode(1), testing::HasSubstr(c.told));
         EXPECT_TRUE(std::filesystem::is_empty(m_game->DataFolder())) << c.told;
     }

@@ -1572,7 +1572,9 @@ TEST_F(AuthorMistakesTest, AnAttributeOfTheApplicationFileThatNothingReads)
 // config.xml and the application file are read as the application starts:
 // each case starts it again on its own files. A config.xml without CONFIG
 // starts only when the command line names what to start (else the start
-// ends at once: see config_test); it is told once that is loaded.
+// ends at once: see config_test); it is told once that is loaded. One
+// whose CONFIG names no start needs an application file with a script or
+// an on_load (config_test).
 TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
 {
     const char* const settingsOnly = "<GAME>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n";
@@ -1621,7 +1623,8 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
                 "Application/Application.xml:11: second loader screen named \"d\", the first at line 10 (ignored)"}},
         {"a loader screen's guipack through \"..\", and a bar named without its desktop",
             "<GAME><CONFIG/><SETTINGS fullscreen=\"0\"/></GAME>",
-            "<APPLICATION>\n<LOADER_SCREENS>\n<SCREEN name=\"e\" guipack=\"../GUI/loading\"/>\n"
+            "<APPLICATION on_load=\"-- the test loads nothing\">\n<LOADER_SCREENS>\n"
+            "<SCREEN name=\"e\" guipack=\"../GUI/loading\"/>\n"
             "<SCREEN name=\"f\" guipack=\"loading\" progressbar=\"bar\"/>\n</LOADER_SCREENS>\n</APPLICATION>\n",
             {"q"},
             [] {
@@ -1636,7 +1639,8 @@ TEST_F(AuthorMistakesTest, MistakesToldAsTheApplicationStarts)
                 "shown without progress)"}},
         // The column's name is taken as written, letter case too.
         {"config.xml's language that the locale table's header row does not name",
-            "<GAME>\n<CONFIG language=\"EN\"/>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n", "", {"q"},
+            "<GAME>\n<CONFIG language=\"EN\"/>\n<SETTINGS fullscreen=\"0\"/>\n</GAME>\n",
+            "<APPLICATION on_load=\"-- the test loads nothing\"/>", {"q"},
             [] { EXPECT_EQ(g_pTextMan->FindText("door"), WString(u"A door")); },
             {"config.xml:2: language \"EN\" of <CONFIG> names no column of Locale/localeTable.xml, whose header row "
              "names \"en\", \"de\" (the first language's texts shown)",

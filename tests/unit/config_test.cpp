@@ -112,17 +112,25 @@ TEST_F(ConfigTest, EveryConfigKey)
 // A config.xml that is not read keeps every default, and the manager does
 // not start: the player is told why in a box, and the author also gets the
 // parser's line. So does one that is read but names nothing to start (no
-// CONFIG, and no command line here). One that is read and has its CONFIG
-// starts, whatever it lacks.
+// CONFIG, and no command line here), and one whose CONFIG names no start
+// where the command line names none either and Application.xml has no
+// script that could load one. One that is read and has its CONFIG starts,
+// whatever else it lacks.
 TEST_F(ConfigTest, AFileThatIsNotReadOrStartsNothingStopsTheStart)
 {
     const std::string nothing = " (no start_GUI, start_location or start_level, so nothing to start; the game ends)";
+    const std::string noKey = "config.xml:1: <CONFIG> without start_GUI, start_location or start_level";
+    const std::string noScript = " (Application/Application.xml runs no script either, so nothing to start; the game "
+                                 "ends)";
+    const std::string windowed = "the first argument \"windowed\" is not level=, location= or gui= with a name";
+    const std::string guiUnnamed = "the first argument \"gui=\" is not level=, location= or gui= with a name";
     const struct {
         const char* form;
         const char* text;               // null: no config.xml
         std::string box;                // "": the manager starts
         std::vector<std::string> lines; // on standard error before the box's
         std::vector<std::string> arguments = {"q"};
+        const char* application = nullptr; // Application/Application.xml; null: none
     } cases[] = {
         {"missing", nullptr, "config.xml not found in " + folder, {}},
         {"an attribute written twice",
@@ -148,7 +156,8 @@ TEST_F(ConfigTest, AFileThatIsNotReadOrStartsNothingStopsTheStart)
             "Nothing to start: config.xml:1: no <CONFIG> in the root <GAME>",
             {"config.xml:2: unknown element <CONFG> in <GAME> (skipped)",
                 "config.xml:1: no <CONFIG> in the root <GAME>" + nothing}},
-        {"a root with CONFIG and nothing else", "<GAME><CONFIG/></GAME>", "", {}},
+        {"a root with CONFIG that names a start and nothing else", "<GAME><CONFIG start_location=\"hall\"/></GAME>", "",
+            {}},
         // Any first argument takes the place of the configured start; one
         // that names a level, location or GUI pack starts it.
         {"a root without CONFIG, a level on the command line", "<GAME/>", "", {}, {"q", "level=given"}},
@@ -157,12 +166,49 @@ TEST_F(ConfigTest, AFileThatIsNotReadOrStartsNothingStopsTheStart)
             {"config.xml:1: no <CONFIG> in the root <GAME> (the first argument \"levle=given\" is not level=, "
              "location= or gui= with a name, so nothing to start; the game ends)"},
             {"q", "levle=given"}},
+        {"a root without CONFIG, a GUI pack without a name on the command line", "<GAME/>",
+            "Nothing to start: config.xml:1: no <CONFIG> in the root <GAME>",
+            {"config.xml:1: no <CONFIG> in the root <GAME> (" + guiUnnamed + ", so nothing to start; the game ends)"},
+            {"q", "gui="}},
+        // A CONFIG without a start key, or a first argument that names none,
+        // leaves the start to Application.xml's scripts: without any there
+        // (no file, one that does not parse, one without on_load or a named
+        // script) nothing starts.
+        {"CONFIG without a start key, no application file", "<GAME><CONFIG/></GAME>", "Nothing to start: " + noKey,
+            {noKey + noScript}},
+        {"CONFIG without a start key, an application file without scripts", "<GAME><CONFIG/></GAME>",
+            "Nothing to start: " + noKey, {noKey + noScript}, {"q"},
+            "<APPLICATION on_load=\"\" on_exit=\"x = 1\"><SCRIPTS><SCRIPT nmae=\"main.lua\"/></SCRIPTS></APPLICATION>"},
+        {"CONFIG without a start key, an application file that does not parse", "<GAME><CONFIG/></GAME>",
+            "Nothing to start: " + noKey,
+            {"Application/Application.xml:1: Error reading end tag. (file not read)", noKey + noScript}, {"q"},
+            "<APPLICATION on_load=\"level.load('one')\"><SCRIPTS></APPLICATION>"},
+        {"CONFIG without a start key, an application file with on_load", "<GAME><CONFIG/></GAME>", "", {}, {"q"},
+            "<APPLICATION on_load=\"level.load('one')\"/>"},
+        {"CONFIG without a start key, an application file with a script", "<GAME><CONFIG/></GAME>", "", {}, {"q"},
+            "<APPLICATION><SCRIPTS><SCRIPT name=\"main.lua\"/></SCRIPTS></APPLICATION>"},
+        {"CONFIG without a start key, a level on the command line", "<GAME><CONFIG/></GAME>", "", {},
+            {"q", "level=given"}},
+        {"CONFIG with a start key, a first argument that names nothing to start",
+            "<GAME><CONFIG start_location=\"hall\"/></GAME>", "Nothing to start: " + windowed, {windowed + noScript},
+            {"q", "windowed"}},
+        {"CONFIG with a start key, a GUI pack without a name on the command line",
+            "<GAME><CONFIG start_location=\"hall\"/></GAME>", "Nothing to start: " + guiUnnamed,
+            {guiUnnamed + noScript}, {"q", "gui="}},
+        {"CONFIG with a start key, a first argument that names nothing, an application file with on_load",
+            "<GAME><CONFIG start_location=\"hall\"/></GAME>", "", {}, {"q", "windowed"},
+            "<APPLICATION on_load=\"guiPack.load('menu')\"/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         fs::remove(folder + "config.xml");
         if (c.text != nullptr)
             WriteConfig(c.text);
+        fs::remove_all(folder + "Assets");
+        if (c.application != nullptr) {
+            fs::create_directories(folder + "Assets/Application");
+            std::ofstream(folder + "Assets/Application/Application.xml") << c.application;
+        }
         sim::ClearMessageBoxes();
         testing::internal::CaptureStderr();
         CConfigMan config(folder, c.arguments);

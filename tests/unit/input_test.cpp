@@ -172,11 +172,13 @@ TEST_F(InputMessageTest, MessagesReachTheGameManagerInOrder)
 // (here the first click's release changes it), it and its release are
 // dropped, and the next plain press acts again. Given later, it is a
 // deliberate press at the same spot, aimed at the new screen, and acts. A
-// screen that came and went unshown is no change. The tick count wraps
-// around after 49.7 days; a double click across the wrap is told the same.
+// screen that came and went unshown is no change, also where one came and
+// went unshown before the first press: only the changes shown count. The
+// tick count wraps around after 49.7 days; a double click across the wrap is
+// told the same.
 TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate)
 {
-    enum class Change { None, Shown, CameAndWent };
+    enum class Change { None, Shown, CameAndWent, CameAndWentBeforeToo };
     struct Case {
         const char* name;
         UINT down;
@@ -197,6 +199,8 @@ TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate
         {"middle, same screen", WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_MBUTTONUP, Change::None, 100, false, true},
         {"left, a notice came and went unshown, 0.1 s", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
             Change::CameAndWent, 100, false, true},
+        {"left, notices came and went unshown before the first press and between, 0.1 s", WM_LBUTTONDOWN,
+            WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::CameAndWentBeforeToo, 100, false, true},
         {"left, new screen, 0.1 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 100,
             true, false},
         {"left, new screen, 0.3 s across the wrap", WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, Change::Shown, 300,
@@ -211,8 +215,12 @@ TEST_F(InputMessageTest, DoubleClickOnAScreenThatIsGoneIsDroppedUnlessDeliberate
             sim::SetClock((wraps - 50) * kTicksPerMs);
         }
         Deliver({});
+        if (c.change == Change::CameAndWentBeforeToo) {
+            m_recorder.OpenNotice();
+            m_recorder.CloseNotice();
+        }
         m_recorder.changeScreenOnUp = c.change == Change::Shown;
-        m_recorder.flickerScreenOnUp = c.change == Change::CameAndWent;
+        m_recorder.flickerScreenOnUp = c.change == Change::CameAndWent || c.change == Change::CameAndWentBeforeToo;
         Events seen = Deliver({Msg(c.down), Msg(c.up)});
         m_recorder.changeScreenOnUp = false;
         m_recorder.flickerScreenOnUp = false;

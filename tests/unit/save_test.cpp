@@ -933,11 +933,11 @@ TEST(SaveAtQuitTest, ASaveAskedForInTheFrameThatQuitsIsCarriedOutFirst)
                 "<PACK><GUI><DESKTOP name=\"hud\" pivot=\"-512;-384\" size=\"1024;768\" "
                 "default_color=\"0;0;0;0\">"
                     + button + "</DESKTOP></GUI></PACK>"}},
-            std::string("<APPLICATION on_exit=\"") + c.onExit
+            std::string("<APPLICATION on_load=\"guiPack.load('hud')\" on_exit=\"") + c.onExit
                 + "\" on_save_state=\"saved = (saved or 0) + 1\"><SCRIPTS/><LOADER_SCREENS/></APPLICATION>");
         ASSERT_TRUE(g_pProfileMan->CreateProfile(u"Ann")) << c.label;
         g_pProfileMan->SetCurrentProfile(u"Ann");
-        ASSERT_TRUE(g_pGUIMan->LoadGUIPack("hud")) << c.label;
+        ASSERT_EQ(g_pGUIMan->GetPacks().size(), 1u) << c.label;
         if (c.onClick[0] != '\0') {
             const Vector2 pixel = guitest::WorldToPixel(Vector2(300.0f, 300.0f));
             app.MoveMouse(static_cast<int>(pixel.x), static_cast<int>(pixel.y));

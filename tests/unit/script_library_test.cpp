@@ -353,7 +353,8 @@ protected:
         // The sample game's files run with its application's handlers (its
         // saves are noted once stored) and its loader screens (a save holds
         // the name of its level's, which tells the save's version), without
-        // its scripts.
+        // its scripts. The one script listed stands for a game's start: each
+        // Lua test loads what it shows itself.
         std::string application = "<APPLICATION>";
         std::string loaderScreens = "<LOADER_SCREENS/>";
         if (GetParam().rfind("sample_", 0) == 0) {
@@ -365,7 +366,8 @@ protected:
             loaderScreens = sample.substr(screens, sample.find(end, screens) + end.size() - screens);
         }
         m_game->WriteAsset("Application/Application.xml",
-            application + "<SCRIPTS/>" + loaderScreens + "</APPLICATION>");
+            application + "<SCRIPTS><SCRIPT name=\"start.lua\"/></SCRIPTS>" + loaderScreens + "</APPLICATION>");
+        m_game->WriteAsset("Application/Scripts/start.lua", "-- start.lua: the Lua test loads what it shows\n");
 
         m_application = std::make_unique<CApplication>(std::vector<std::string>{"q"});
         s_application = m_application.get();

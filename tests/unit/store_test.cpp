@@ -501,7 +501,7 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
             EXPECT_TRUE(fs::is_directory(base + "appdata/" + read));
             continue;
         }
-        const std::string box = "Error creating personal folder '" + c.name + "'";
+        const std::string box = "Error creating personal folder '" + c.name + "': it " + c.fault;
         ASSERT_EQ(sim::MessageBoxes().size(), 1u);
         EXPECT_EQ(sim::MessageBoxes()[0].text, box);
         EXPECT_EQ(sim::MessageBoxes()[0].caption, "Panic");

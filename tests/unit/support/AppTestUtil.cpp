@@ -36,6 +36,7 @@ GameFolder::GameFolder(const std::string& name, const std::string& configAttribu
         "<ROOT><CONFIG " + configAttributes + "/><SETTINGS " + settingsAttributes + "/></ROOT>");
     WriteAsset("Animations/Animations.xml", "<A><ANIMATIONS/></A>");
     WriteAsset("Cursors/Cursors.xml", "<C><LAYER/></C>");
+    WriteAsset("Application/Application.xml", "<APPLICATION on_load=\"-- the test loads what it shows\"/>");
     sim::SetModuleFileName((ProgramFolder() / "quorvane").string());
     setenv("XDG_DATA_HOME", DataFolder().c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);

@@ -12,7 +12,10 @@ class GameFolder {
 public:
     // Lays out the program folder and points the platform at it: the
     // simulated program path, XDG_DATA_HOME and a silent sound output.
-    // The assets hold the two files start-up needs.
+    // The assets hold the two files start-up needs, and an application file
+    // whose on_load stands for the scripts a game starts with: a game that
+    // names no start and has no script ends before its window opens. The
+    // tests load what they show themselves (or write their own file).
     GameFolder(const std::string& name, const std::string& configAttributes, const std::string& settingsAttributes);
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;

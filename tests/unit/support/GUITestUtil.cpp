@@ -19,8 +19,6 @@ namespace {
     {
         out.append(static_cast<const char*>(data), size);
     }
-
-    constexpr const char* kDefaultApplication = "<APPLICATION><SCRIPTS/><LOADER_SCREENS/></APPLICATION>";
 } // namespace
 
 std::string BlockFontFile(const std::vector<char16_t>& codes)
@@ -65,7 +63,8 @@ GUIApp::GUIApp(const std::string& name, const std::vector<std::pair<std::string,
     sim::SetInstantSleep(true);
     m_folder = std::make_unique<apptest::GameFolder>(name, "title=\"GUI\" personal_folder_name=\"GUITest\"",
         "fullscreen=\"0\"");
-    m_folder->WriteAsset("Application/Application.xml", applicationXml.empty() ? kDefaultApplication : applicationXml);
+    if (!applicationXml.empty())
+        m_folder->WriteAsset("Application/Application.xml", applicationXml);
     m_folder->WriteAsset("fonts.xml", "<FONTS><FONT ID=\"f\" path=\"Fonts/f.fnt\"/></FONTS>");
     m_folder->WriteAsset("Fonts/f.fnt", BlockFontFile(DefaultFontUnits()));
     m_folder->WriteAsset("textures.xml",

@@ -24,8 +24,9 @@ std::vector<char16_t> DefaultFontUnits();
 class GUIApp {
 public:
     // Lays out the assets ("f" font, "half" texture whose right half is
-    // transparent, "red" texture), writes each pack "GUI/<name>/gui.xml",
-    // then starts the application without arguments.
+    // transparent, "red" texture), writes each pack "GUI/<name>/gui.xml"
+    // and the application file when one is given (else the folder's own
+    // stands), then starts the application without arguments.
     explicit GUIApp(const std::string& name, const std::vector<std::pair<std::string, std::string>>& packs = {},
         const std::string& applicationXml = "");
     ~GUIApp();
