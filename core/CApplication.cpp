@@ -103,8 +103,8 @@ bool CApplication::IsContentStarted() const
 {
     const CLuaMan::CommandQueues commands = g_pLuaMan->GetCommandQueues();
     return !g_pGUIMan->GetPacks().empty() || !g_pLevelMan->GetLevelName().empty()
-        || g_pLevelMan->GetLocationRegistry().GetCount() > 0 || g_pSaveMan->IsPending() || !commands.commands.empty()
-        || !commands.scheduled.empty();
+        || g_pLevelMan->GetLocationRegistry().GetCount() > 0 || g_pSaveMan->IsLoadPending()
+        || !commands.commands.empty() || !commands.scheduled.empty();
 }
 
 bool CApplication::IsPanicQuiet() const

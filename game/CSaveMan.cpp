@@ -99,6 +99,12 @@ bool CSaveMan::Request(const std::string& name, const std::string& place, bool i
     return true;
 }
 
+bool CSaveMan::IsLoadPending() const
+{
+    return std::any_of(m_requests.begin(), m_requests.end(),
+        [](const WaitingRequest& request) { return request.isLoad; });
+}
+
 bool CSaveMan::RequestSave(const std::string& name, const std::string& place)
 {
     return Request(name, place, false);

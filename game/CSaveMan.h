@@ -60,6 +60,8 @@ public:
 
     // Whether a request waits for the save step.
     bool IsPending() const { return !m_requests.empty(); }
+    // Whether a load waits among the requests (a save alone shows nothing).
+    bool IsLoadPending() const;
     LoaderScreen* GetLoaderScreen() const { return m_loaderScreen; }
     // The path of the save file being read while a requested load is
     // carried out, "" at any other time: what a mistake found in a saved

@@ -100,7 +100,9 @@ cat >"$E2E_DIR/game/config.xml" <<XML
 XML
 OLD_BEFORE="$(old_listing)"
 AUTOSAVE="$NEW/$PLAYER/autosave.sav"
-e2e_unwritable_folder "$OLD"
+# Sam's folder in the old one cannot be written: no file can be made or
+# taken away there.
+e2e_unwritable_folder "$OLD/$PLAYER"
 
 # --- Run 2: continuing as Sam finds the boat found.
 start_game 2

@@ -218,6 +218,9 @@ TEST_F(ApplicationTest, WithNoStartNamedTheApplicationScriptsMakeTheStart)
         // A command left waiting may load one.
         {"utility.appendCommand([[level.load('one')]])", {"q"}, ""},
         {"utility.scheduleCommand(1, [[level.load('one')]])", {"q"}, ""},
+        // A load asked for brings a game; a save alone shows nothing.
+        {"game.loadState('slot')", {"q"}, ""},
+        {"game.saveState('slot')", {"q"}, "Nothing to start: " + noKey},
         // A pack that does not load starts nothing.
         {"pcall(guiPack.load, 'gone')", {"q"}, "Nothing to start: " + noKey},
         {"x = 1", {"q", "windowed"}, "Nothing to start: " + windowed},

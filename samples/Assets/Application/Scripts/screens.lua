@@ -472,11 +472,13 @@ end
 
 -- Whether the engine's check of this run lies in the Profiles folder at
 -- that path: in the folder of one of the listed players, holding the mark.
+-- The check is looked for only by its exact name: the check that was there
+-- before went first (saveFiles.confirmCurrent), so the engine wrote it
+-- anew, by that name.
 function saveFiles.holdsCheck(folder, mark)
     for index = 0, profile.getCount() - 1 do
         local own = saveFiles.spelling(folder, profile.getDirectoryName(index))
-        local check = own and saveFiles.spelling(folder .. own .. "/", saveFiles.CHECK .. ".sav")
-        local file = check and io.open(folder .. own .. "/" .. check, "rb")
+        local file = own and io.open(folder .. own .. "/" .. saveFiles.CHECK .. ".sav", "rb")
         if file then
             local bytes = file:read("*a") or ""
             file:close()
