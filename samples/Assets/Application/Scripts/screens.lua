@@ -329,13 +329,23 @@ end
 -- DEFAULT_NAME alone when it cannot be read.
 function saveFiles.personalFolderNames()
     local folder = saveFiles.programFolder()
-    local file = folder and io.open(folder .. "config.xml", "rb")
-    if file == nil then
+    local text = folder and saveFiles.readBytes(folder .. "config.xml")
+    if text == nil then
         return {saveFiles.DEFAULT_NAME}
     end
-    local text = file:read("*a")
-    file:close()
     return saveFiles.configuredNames(text)
+end
+
+-- The whole bytes of the file at that path; nil when it cannot be opened
+-- or read (a folder of that name, say).
+function saveFiles.readBytes(path)
+    local file = io.open(path, "rb")
+    if file == nil then
+        return nil
+    end
+    local bytes = file:read("*a")
+    file:close()
+    return bytes
 end
 
 -- Whether the folder or file at that path is there.
@@ -423,20 +433,11 @@ end
 -- other run of the game shares; a loaded game, whatever run saved it, reads
 -- the same mark again. nil when the system does not tell them.
 function saveFiles.runMark()
-    local function read(path)
-        local file = io.open(path, "rb")
-        if file == nil then
-            return nil
-        end
-        local text = file:read("*a")
-        file:close()
-        return text
-    end
-    local boot = string.match(read("/proc/sys/kernel/random/boot_id") or "", "^[%x%-]+")
+    local boot = string.match(saveFiles.readBytes("/proc/sys/kernel/random/boot_id") or "", "^[%x%-]+")
     -- The fields after the program's name, which may hold spaces and
     -- parentheses itself: the state is the 3rd field, the start time the
     -- 22nd.
-    local stat = read("/proc/self/stat") or ""
+    local stat = saveFiles.readBytes("/proc/self/stat") or ""
     local pid = string.match(stat, "^(%d+) ")
     local fields = {}
     for field in string.gmatch(string.match(stat, ".*%)(.*)$") or "", "%S+") do
@@ -478,13 +479,9 @@ end
 function saveFiles.holdsCheck(folder, mark)
     for index = 0, profile.getCount() - 1 do
         local own = saveFiles.spelling(folder, profile.getDirectoryName(index))
-        local file = own and io.open(folder .. own .. "/" .. saveFiles.CHECK .. ".sav", "rb")
-        if file then
-            local bytes = file:read("*a") or ""
-            file:close()
-            if string.find(bytes, mark, 1, true) then
-                return true
-            end
+        local bytes = own and saveFiles.readBytes(folder .. own .. "/" .. saveFiles.CHECK .. ".sav")
+        if bytes and string.find(bytes, mark, 1, true) then
+            return true
         end
     end
     return false
@@ -631,13 +628,7 @@ function saveFiles.bytesOfSave(name)
     end
     local folder = saveFiles.folder()
     local spelled = folder and saveFiles.spelling(folder, name .. ".sav")
-    local file = spelled and io.open(folder .. spelled, "rb")
-    if file == nil then
-        return nil
-    end
-    local bytes = file:read("*a")
-    file:close()
-    return bytes
+    return spelled and saveFiles.readBytes(folder .. spelled) or nil
 end
 
 -- Earlier versions of the game left files in each player's folder: the
@@ -977,12 +968,10 @@ end
 function players.choiceLost()
     local current = profile.getCurrent()
     local profiles = saveFiles.profilesFolder()
-    local file = current and profiles and io.open(profiles .. "profiles.bin", "rb")
-    if not file then
+    local bytes = current and profiles and saveFiles.readBytes(profiles .. "profiles.bin")
+    if not bytes then
         return false
     end
-    local bytes = file:read("*a")
-    file:close()
     local count = u32At(bytes, 1)
     local at = 5
     local folders = {}
