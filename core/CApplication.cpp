@@ -95,16 +95,26 @@ CApplication::CApplication(const std::vector<std::string>& arguments)
 
     LoadStartContent();
     // Nothing named a start: the scripts and on_load that ran are all that
-    // could have made one.
-    m_startedNothing = !g_pConfigMan->IsStartNamed() && !IsContentStarted();
+    // could have made one. A quit they asked for ends the game as asked:
+    // the frame that meets it carries out their saves and loads.
+    const bool startOpen = !g_pConfigMan->IsStartNamed() && !m_quitAsked;
+    m_startedNothing = startOpen && !IsContentStarted();
+    // A start that is only the load of a save has started once the load
+    // has: Tick looks after the save step that carried it out.
+    m_startRestsOnLoad = startOpen && !IsContentLoaded() && g_pSaveMan->IsLoadPending();
+}
+
+bool CApplication::IsContentLoaded() const
+{
+    const CLuaMan::CommandQueues commands = g_pLuaMan->GetCommandQueues();
+    return !g_pGUIMan->GetPacks().empty() || !g_pLevelMan->GetLevelName().empty()
+        || g_pLevelMan->GetLocationRegistry().GetCount() > 0 || !commands.commands.empty()
+        || !commands.scheduled.empty();
 }
 
 bool CApplication::IsContentStarted() const
 {
-    const CLuaMan::CommandQueues commands = g_pLuaMan->GetCommandQueues();
-    return !g_pGUIMan->GetPacks().empty() || !g_pLevelMan->GetLevelName().empty()
-        || g_pLevelMan->GetLocationRegistry().GetCount() > 0 || g_pSaveMan->IsLoadPending()
-        || !commands.commands.empty() || !commands.scheduled.empty();
+    return IsContentLoaded() || g_pSaveMan->IsLoadPending();
 }
 
 bool CApplication::IsPanicQuiet() const
@@ -314,13 +324,18 @@ void CApplication::Run()
     // The window would stay empty for good: the start ends before the first
     // frame.
     if (m_startedNothing) {
-        m_startFailed = true;
-        g_pConfigMan->TellNothingToStart(
-            Application + kApplicationFile + "'s scripts and on_load loaded no GUI pack, level or location either");
+        TellStartedNothing("");
         return;
     }
     while (Tick()) {
     }
+}
+
+void CApplication::TellStartedNothing(const std::string& more)
+{
+    m_startFailed = true;
+    g_pConfigMan->TellNothingToStart(
+        Application + kApplicationFile + "'s scripts and on_load loaded no GUI pack, level or location either" + more);
 }
 
 bool CApplication::Tick()
@@ -344,6 +359,16 @@ bool CApplication::Tick()
     }
     g_pSoundMan->Update();
     EndFrameWork();
+    // The load that was the whole start has been carried out. One that
+    // failed, after its own box, put the game back as it stood: with
+    // nothing in it, the window would stay black for good.
+    if (m_startRestsOnLoad && !g_pSaveMan->IsLoadPending()) {
+        m_startRestsOnLoad = false;
+        if (!IsContentStarted()) {
+            TellStartedNothing(", and the load of a save they asked for failed");
+            return false;
+        }
+    }
     if (g_pRenderer->CheckDevice()) {
         g_pRenderer->ClearFrame();
         const bool scene = g_pRenderer->IsInitialised();
@@ -447,5 +472,6 @@ void CApplication::OnClose()
 
 void CApplication::Quit()
 {
+    m_quitAsked = true;
     PostQuitMessage(0);
 }

@@ -29,7 +29,9 @@ public:
     // started nothing (HasStartedNothing) it runs none: it tells the author
     // and the player so, and the start counts as failed.
     void Run();
-    // One frame; false once the quit message was met.
+    // One frame; false once the quit message was met, or once the load of
+    // a save that was the whole start failed (told as a start that started
+    // nothing, which counts as failed).
     bool Tick();
 
     void OnClose();
@@ -58,8 +60,8 @@ public:
     bool HasStartFailed() const { return m_startFailed; }
     // Whether the start started nothing: neither config.xml nor the command
     // line named a start, and Application.xml's scripts and on_load loaded
-    // no GUI pack, level or location, asked for no load of a save and left
-    // no command waiting that could load one.
+    // no GUI pack, level or location, asked for no load of a save, left no
+    // command waiting that could load one and did not quit.
     bool HasStartedNothing() const { return m_startedNothing; }
     const std::string& GetOnSaveState() const;
     const std::string& GetOnLoadState() const;
@@ -98,6 +100,12 @@ private:
     // Whether anything was loaded or asked for that shows the player a
     // game (HasStartedNothing).
     bool IsContentStarted() const;
+    // The same but for a load of a save that waits for the save step.
+    bool IsContentLoaded() const;
+    // Tells that the start started nothing (CConfigMan::TellNothingToStart)
+    // and counts it as failed; `more` adds to why the scripts did not make
+    // up for it.
+    void TellStartedNothing(const std::string& more);
     void CheckForeground();
     // Hands the queued messages to the window procedure; false when the
     // quit came. Once one changed the screens, the rest wait for the next
@@ -117,6 +125,10 @@ private:
     bool m_closeAllowed = true;
     bool m_startFailed = false;
     bool m_startedNothing = false;
+    // The start is a load of a save alone, not yet carried out.
+    bool m_startRestsOnLoad = false;
+    // Quit was called: the quit message is on its way.
+    bool m_quitAsked = false;
     CPropertySet m_handlers;
     std::unique_ptr<CStringProperty> m_onLoad;
     std::unique_ptr<CStringProperty> m_onExit;

@@ -11,7 +11,10 @@
 # any window is mapped and with nothing made on disk. A CONFIG without a
 # start key, or a first argument that names no start ("windowed", "gui="),
 # with the sample's scripts, which load nothing, ends the start with
-# status 1 once they have run.
+# status 1 once they have run. There, an on_load that quits ends with
+# status 0 and its save written; one whose only start is the load of a
+# save that fails (missing, cut short) tells the load's failure, then that
+# nothing started, with status 1.
 # A personal folder in which Profiles cannot be made (it is not there yet,
 # and the personal folder cannot be written: e2e_unwritable_folder) ends
 # the start before any window is mapped and before any script runs: the
@@ -188,9 +191,45 @@ for argument in windowed gui=; do
 done
 START_ARGS=()
 
+# Without a start key, the start's own quit is a quit: the save asked for
+# before it is written, nothing is told, and the status is 0. A start that
+# is only the load of a save, which fails (there is no such save, or one
+# cut short), tells the load's failure, then that nothing started, and
+# ends with status 1 instead of leaving a black window.
+PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
+printf '%s\n' "$GOOD_CONFIG" | sed 's| start_GUI="[^"]*"||' >"$CONFIG"
+with_on_load() {
+    break_asset Application/Application.xml "$(sed "s/on_load=\"\"/on_load=\"pcall(profile.create, 'Quitter'); profile.setCurrent('Quitter'); $1\"/" \
+        "$E2E_SRC/samples/Assets/Application/Application.xml")"
+    grep -qF "$1" "$ASSETS/Application/Application.xml" || e2e_fail "no on_load '$1'"
+}
+with_on_load "game.saveState('bye') system.exit()"
+status=0
+XDG_RUNTIME_DIR="$E2E_DIR/run-quit" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+timeout 120 "$E2E_DIR/game/quorvane" 2>"$E2E_DIR/quit_at_start.err" || status=$?
+[ "$status" -eq 0 ] || e2e_fail "a quit at the start ended with $status: $(cat "$E2E_DIR/quit_at_start.err")"
+[ ! -s "$E2E_DIR/quit_at_start.err" ] || e2e_fail "a quit at the start told: $(cat "$E2E_DIR/quit_at_start.err")"
+BYE="$(find "$PERSONAL/Profiles" -name bye.sav)"
+[ -n "$BYE" ] || e2e_fail "a quit at the start lost the save asked for before it"
+echo "quit_at_start: ok"
+PLAYER_FOLDER="$(dirname "$BYE")"
+head -c 100 "$BYE" >"$PLAYER_FOLDER/cut.sav"
+LOAD_FAILED="(Application/Application.xml's scripts and on_load loaded no GUI pack, level or location either, and the load of a save they asked for failed, so nothing to start; the game ends)"
+with_on_load "game.loadState('gone')"
+expect_start_failure load_missing "Nothing to start: $NO_START_KEY" \
+    "Panic: Error loading state from file ($PLAYER_FOLDER/gone.sav)
+$NO_START_KEY $LOAD_FAILED"
+with_on_load "game.loadState('cut')"
+expect_start_failure load_cut_short "Nothing to start: $NO_START_KEY" \
+    "Panic: Deserialization error
+Panic: Error loading state ($PLAYER_FOLDER/cut.sav)
+$NO_START_KEY $LOAD_FAILED"
+rm -rf "$PERSONAL"
+restore_asset Application/Application.xml
+printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
+
 # Profiles cannot be made (the runs before made it: it goes). The
 # application's script would fail as it loads, with a line on stderr.
-PERSONAL="$XDG_DATA_HOME/QuorvaneSample"
 HARBOUR_CLOSED="Panic: [string \"error('the harbour is closed')\"]:1: the harbour is closed"
 break_asset Application/Application.xml "$(sed 's/on_load=""/on_load="error('"'"'the harbour is closed'"'"')"/' \
     "$E2E_SRC/samples/Assets/Application/Application.xml")"

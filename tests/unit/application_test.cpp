@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,11 +13,13 @@
 #include "core/CFileSystemSource.h"
 #include "core/CGameMan.h"
 #include "core/CSingletonRegistry.h"
+#include "core/CSource.h"
 #include "core/CTimeMan.h"
 #include "core/Panic.h"
 #include "game/CLuaMan.h"
 #include "game/CProfile.h"
 #include "game/CProfileMan.h"
+#include "gui/CGUIMan.h"
 
 extern "C" {
 #include <lua.h>
@@ -243,6 +246,90 @@ TEST_F(ApplicationTest, WithNoStartNamedTheApplicationScriptsMakeTheStart)
         const std::string place = c.arguments.size() > 1 ? windowed : noKey;
         EXPECT_EQ(told, place + loadedNothing + "\nPanic: " + c.nothingStarted + "\n");
         EXPECT_TRUE(application.HasStartFailed());
+    }
+}
+
+// With no start named, a quit that the start's scripts ask for is a quit,
+// not a start that started nothing: the saves asked for before and after
+// system.exit() are written in the frame that meets it, and nothing is
+// told. A start that is only the load of a save has started once the load
+// has; when the load fails (no such save, or one cut short), its own box
+// comes first, then the start tells that it started nothing and counts as
+// failed, before a second frame is drawn.
+TEST_F(ApplicationTest, AStartThatQuitsOrIsOnlyALoadDoesWhatItAsked)
+{
+    apptest::WriteBytes(m_game->ProgramFolder() / "config.xml",
+        "<ROOT><CONFIG title=\"Test\" personal_folder_name=\"AppTest\"/><SETTINGS fullscreen=\"0\"/></ROOT>");
+    m_game->WriteAsset("GUI/hud/gui.xml", "<PACK><GUI><DESKTOP name=\"hud\"/></GUI></PACK>");
+    const std::string player = "pcall(profile.create, 'Ann'); profile.setCurrent('Ann'); ";
+    const auto start = [&](const std::string& onLoad) {
+        m_game->WriteAsset("Application/Application.xml", "<APPLICATION on_load=\"" + player + onLoad + "\"/>");
+        apptest::ForgetWindowClass();
+        sim::ClearMessageBoxes();
+        return std::make_unique<CApplication>(std::vector<std::string>{"q"});
+    };
+    const auto saveFile = [](const char* name) {
+        return std::filesystem::path(g_pProfileMan->GetCurrentProfile()->GetSource()->GetRoot()) / name;
+    };
+
+    for (const char* onLoad : {"game.saveState('bye'); system.exit()", "system.exit(); game.saveState('bye')"}) {
+        SCOPED_TRACE(onLoad);
+        std::unique_ptr<CApplication> application = start(onLoad);
+        EXPECT_FALSE(application->HasStartedNothing());
+        std::filesystem::remove(saveFile("bye.sav"));
+        testing::internal::CaptureStderr();
+        application->Run();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_FALSE(application->HasStartFailed());
+        EXPECT_TRUE(std::filesystem::exists(saveFile("bye.sav")));
+    }
+
+    // A save that holds a GUI pack, and one cut short.
+    {
+        std::unique_ptr<CApplication> application = start("guiPack.load('hud'); game.saveState('slot')");
+        ASSERT_TRUE(application->Tick());
+        ASSERT_TRUE(std::filesystem::exists(saveFile("slot.sav")));
+        const std::string whole = apptest::ReadBytes(saveFile("slot.sav"));
+        apptest::WriteBytes(saveFile("cut.sav"), whole.substr(0, std::min<size_t>(whole.size(), 100)));
+    }
+    const std::string loadFailed = "config.xml:1: <CONFIG> without start_GUI, start_location or start_level "
+                                   "(Application/Application.xml's scripts and on_load loaded no GUI pack, level or "
+                                   "location either, and the load of a save they asked for failed, so nothing to "
+                                   "start; the game ends)\n";
+    const std::string nothing = "Nothing to start: config.xml:1: <CONFIG> without start_GUI, start_location or "
+                                "start_level";
+    const struct {
+        const char* save;
+        std::vector<std::string> boxes; // the load's own, the last one naming the save; none: the load brings a game
+    } loads[] = {
+        {"slot", {}},
+        {"gone", {"Error loading state from file"}},
+        {"cut", {"Deserialization error", "Error loading state"}},
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.save);
+        std::unique_ptr<CApplication> application = start(std::string("game.loadState('") + c.save + "')");
+        ASSERT_FALSE(application->HasStartedNothing());
+        const std::string path = saveFile((std::string(c.save) + ".sav").c_str()).string();
+        testing::internal::CaptureStderr();
+        const bool goesOn = application->Tick();
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (c.boxes.empty()) {
+            EXPECT_TRUE(goesOn);
+            EXPECT_EQ(told, "");
+            EXPECT_TRUE(BoxTexts().empty());
+            EXPECT_FALSE(application->HasStartFailed());
+            EXPECT_FALSE(g_pGUIMan->GetPacks().empty());
+            continue;
+        }
+        EXPECT_FALSE(goesOn);
+        std::vector<std::string> boxes = c.boxes;
+        boxes.back() += " (" + path + ")";
+        boxes.push_back(nothing);
+        EXPECT_EQ(BoxTexts(), boxes);
+        EXPECT_THAT(told, testing::EndsWith(loadFailed + "Panic: " + nothing + "\n"));
+        EXPECT_TRUE(application->HasStartFailed());
     }
 }
 

@@ -158,6 +158,8 @@ TEST_F(ConfigTest, AFileThatIsNotReadOrStartsNothingStopsTheStart)
                 "config.xml:1: no <CONFIG> in the root <GAME>" + nothing}},
         {"a root with CONFIG that names a start and nothing else", "<GAME><CONFIG start_location=\"hall\"/></GAME>", "",
             {}},
+        // The smallest game: a start level, and no application file.
+        {"a CONFIG whose only start key is start_level", "<GAME><CONFIG start_level=\"room\"/></GAME>", "", {}},
         // Any first argument takes the place of the configured start; one
         // that names a level, location or GUI pack starts it.
         {"a root without CONFIG, a level on the command line", "<GAME/>", "", {}, {"q", "level=given"}},

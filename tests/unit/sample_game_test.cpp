@@ -808,7 +808,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, SampleConfigFormTest, testing::ValuesIn(kConfigF
 // What earlier versions left in each player's folder goes once the
 // engine's check of the start is found: the temporary file of the save
 // times they noted, which a killed game left, and the file by which the
-// last version confirmed the folder. Nothing else of the folder changes.
+// last version confirmed the folder. The file by which the scripts try
+// whether the folder takes a save, cut short by a game killed while it was
+// written, is theirs: the check is asked for all the same, and the file
+// goes. Nothing else of the folder changes.
 TEST_F(SampleGameTest, WhatEarlierVersionsLeftGoesAtTheStart)
 {
     ASSERT_TRUE(g_pLuaMan->ExecuteString("profile.create('Ann'); profile.setCurrent('Ann'); profile.save()"));
@@ -820,11 +823,13 @@ TEST_F(SampleGameTest, WhatEarlierVersionsLeftGoesAtTheStart)
     apptest::WriteBytes(folder / "autosave.sav.tmp", "kept");
     apptest::WriteBytes(folder / oldCheck, "held");
     apptest::WriteBytes(folder / "folder-check-0123456789abcdef.sav", "another folder's, kept");
+    apptest::WriteBytes(folder / "folder-check.probe", std::string(4096, '\0'));
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::directory_iterator(folder))
         before[entry.path().filename().string()] = apptest::ReadBytes(entry.path());
     before.erase("savetimes.txt.tmp");
     before.erase(oldCheck);
+    before.erase("folder-check.probe");
     // The application's start script, as a start runs it (the scripts
     // pointed at the program's folder); the check is stored in the frame.
     ASSERT_TRUE(g_pLuaMan->ExecuteString("saveFiles.forget()"));
@@ -1553,10 +1558,11 @@ TEST_F(SampleFolderTest, NoFormOfConfigMakesTheScriptsDecideFromAnotherFolder)
 }
 
 // A folder that can no longer be written (a full disk, say: here the
-// scripts' every file write fails, and the check of the earlier run is
-// gone) still lets a player continue a save of this version: the engine
-// tells its version, whatever folder the scripts find. No check is asked
-// for where no folder the scripts find can take one, so no box shows, and
+// scripts' every file write fails, or every write past the few bytes that
+// still fit, and the check of the earlier run is gone) still lets a player
+// continue a save of this version: the engine tells its version, whatever
+// folder the scripts find. No check is asked for where no folder the
+// scripts find can take one of about a save's size, so no box shows, and
 // no file stays changed.
 TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
 {
@@ -1586,6 +1592,16 @@ TEST_F(SampleGameTest, AFolderThatCannotBeWrittenStillLetsAPlayerContinue)
         " if file == nil or mode == nil or not mode:find('[wa+]') then return file, fault end"
         " return {write = function() return nil, 'No space left on device' end,"
         " close = function() file:close() return nil, 'No space left on device' end} end",
+        // A few KiB still fit: an empty file, or a small one, is written.
+        "local open = io.open; io.open = function(path, mode)"
+        " local file, fault = open(path, mode)"
+        " if file == nil or mode == nil or not mode:find('[wa+]') then return file, fault end"
+        " local room = 4096"
+        " return {write = function(self, ...) local size = 0"
+        " for _, part in ipairs({...}) do size = size + #tostring(part) end"
+        " if size > room then return nil, 'No space left on device' end"
+        " room = room - size return file:write(...) end,"
+        " close = function() return file:close() end} end",
     };
     for (const char* hook : fullDisk) {
         SCOPED_TRACE(hook);

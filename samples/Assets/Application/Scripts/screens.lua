@@ -542,12 +542,14 @@ end
 
 -- Whether a folder the scripts find for the current player takes a file
 -- of PROBE_BYTES: the file is written beside the check and goes at once.
+-- One found there is this file, left by a game that ended while writing
+-- it: it is written anew and goes as well.
 local function canTakeCheck()
     local own = saveFiles.folderName(profile.getCurrent())
     for _, folder in ipairs(saveFiles.candidateFolders()) do
         local spelled = own and saveFiles.spelling(folder, own)
         local probe = spelled and folder .. spelled .. "/" .. saveFiles.CHECK .. ".probe"
-        local file = probe and not saveFiles.exists(probe) and io.open(probe, "wb")
+        local file = probe and io.open(probe, "wb")
         if file then
             local written = file:write(string.rep("\0", saveFiles.PROBE_BYTES))
             local closed = file:close()
