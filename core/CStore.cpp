@@ -44,6 +44,32 @@ std::string PersonalFolderNameFault(const std::string& name)
     return ownFolder ? std::string() : "names the player's data folder itself, not a folder in it";
 }
 
+// The folder a nested name lies in ("Studio" for "Studio/Game"), without
+// the separators around it; "" for a name of one part.
+std::string HoldingFolder(const std::string& name)
+{
+    const size_t lastEnd = name.find_last_not_of("/\\");
+    if (lastEnd == std::string::npos)
+        return std::string();
+    const size_t separator = name.find_last_of("/\\", lastEnd);
+    if (separator == std::string::npos)
+        return std::string();
+    const size_t holderEnd = name.find_last_not_of("/\\", separator);
+    return holderEnd == std::string::npos ? std::string() : name.substr(0, holderEnd + 1);
+}
+
+// Tells the author at config.xml's CONFIG, and the player in a box, why the
+// personal folder's name is refused; the game then ends.
+void RefusePersonalFolderName(const std::string& writtenName, const std::string& fault)
+{
+    ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
+        "personal_folder_name \"" + CFileSystemSource::OneLineName(writtenName) + "\" of <CONFIG> " + fault,
+        "nothing made; the game ends");
+    // The box gives the reason too: a name such as "Salt & Pepper" looks
+    // right to the player.
+    Panic(Format("Error creating personal folder '%s': it %s", writtenName.c_str(), fault.c_str()));
+}
+
 } // namespace
 
 CStore::CStore() = default;
@@ -87,12 +113,7 @@ bool CStore::Init()
             + CFileSystemSource::OneLineName(personalName) + "\"): an \"&\" of a name is written &amp;";
     }
     if (!nameFault.empty()) {
-        ReportMistake(g_pConfigMan != nullptr ? g_pConfigMan->GetConfigPlace() : std::string("config.xml"),
-            "personal_folder_name \"" + CFileSystemSource::OneLineName(writtenName) + "\" of <CONFIG> " + nameFault,
-            "nothing made; the game ends");
-        // The box gives the reason too: a name such as "Salt & Pepper" looks
-        // right to the player.
-        Panic(Format("Error creating personal folder '%s': it %s", writtenName.c_str(), nameFault.c_str()));
+        RefusePersonalFolderName(writtenName, nameFault);
         return false;
     }
 
@@ -104,9 +125,20 @@ bool CStore::Init()
     appData[MAX_PATH - 1] = '\0';
 
     CFileSystemSource appDataSource(appData);
-    if (!appDataSource.DirectoryExists(personalName) && !appDataSource.MakeDirectory("", personalName)) {
-        Panic(Format("Error creating personal folder '%s'", personalName.c_str()));
-        return false;
+    if (!appDataSource.DirectoryExists(personalName)) {
+        // Only the last folder of the name is made: the folder a nested
+        // name lies in must be there already.
+        const std::string holder = HoldingFolder(personalName);
+        if (!holder.empty() && !appDataSource.DirectoryExists(holder)) {
+            RefusePersonalFolderName(writtenName,
+                "is a folder in \"" + CFileSystemSource::OneLineName(holder)
+                    + "\", which is not in the player's data folder: the engine makes only the last folder of a name");
+            return false;
+        }
+        if (!appDataSource.MakeDirectory("", personalName)) {
+            Panic(Format("Error creating personal folder '%s'", personalName.c_str()));
+            return false;
+        }
     }
 
     m_personalSource = new CFileSystemSource(NormalizePath(appData, true) + personalName);

@@ -36,6 +36,13 @@ const std::string& CGUIButton::GetTypeName() const
     return GameObjectTypeName::Button;
 }
 
+void CGUIButton::Refresh()
+{
+    CGUITextControl::Refresh();
+    if (!IsEnabled())
+        UpdateState();
+}
+
 CMaterialProperty* CGUIButton::GetMaterialProperty(i32 state)
 {
     switch (state) {

@@ -15,6 +15,9 @@ public:
     ~CGUIButton() override;
 
     const std::string& GetTypeName() const override;
+    // The text control's refresh; a button read disabled (from XML or a
+    // saved record, which run no setter) then shows its disabled look.
+    void Refresh() override;
     // 1 disabled, 2 hover, 3 pressed, anything else the default material.
     CMaterialProperty* GetMaterialProperty(i32 state) override;
     void SetEnabled(CProperty* property, bool value) override;

@@ -108,6 +108,9 @@ void CGUITextControl::Refresh()
     m_fontHolder.Acquire(m_font.Get());
     const std::string id = m_textId.Get();
     SetTextId(nullptr, id);
+    // Reading XML or a saved record stores `enabled` without its setter.
+    if (!IsEnabled())
+        m_currentTextColor = &m_textColorDisabled;
 }
 
 bool CGUITextControl::HitTest(const Vector2& point)

@@ -26,7 +26,8 @@ public:
 
     const std::string& GetTypeName() const override;
     // The base refresh, then the font is held again by `font` and the
-    // shown text follows `text_id` or `text`.
+    // shown text follows `text_id` or `text`; a control read disabled
+    // takes its disabled text colour.
     void Refresh() override;
     // By the rectangle alone with `box_boundary`, else the sprite's test.
     bool HitTest(const Vector2& point) override;

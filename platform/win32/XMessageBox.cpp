@@ -1,5 +1,6 @@
 #include "platform/win32/XMessageBox.h"
 
+#include "platform/win32/MessageBoxLayout.h"
 #include "platform/win32/windows.h"
 
 #include <SDL.h>
@@ -9,18 +10,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// Layout in pixels.
-constexpr int kMargin = 20;
-constexpr int kMinWidth = 220;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 28;
-constexpr int kButtonBottom = 15; // from the button's lower edge to the box's
-constexpr int kButtonGap = 18;    // between the text and the button
 constexpr unsigned long kBackground = 0xE4E4E4;
 constexpr unsigned long kForeground = 0x000000;
 constexpr unsigned long kButtonFace = 0xF4F4F4;
@@ -49,24 +42,6 @@ std::vector<XChar2b> Glyphs(const std::u16string& text)
         glyphs.push_back(XChar2b{static_cast<unsigned char>(shown >> 8), static_cast<unsigned char>(shown & 0xFF)});
     }
     return glyphs;
-}
-
-std::vector<std::vector<XChar2b>> Lines(const std::u16string& text)
-{
-    std::vector<std::vector<XChar2b>> lines;
-    std::u16string line;
-    for (char16_t unit : text) {
-        if (unit == u'\r')
-            continue;
-        if (unit == u'\n') {
-            lines.push_back(Glyphs(line));
-            line.clear();
-        } else {
-            line.push_back(unit);
-        }
-    }
-    lines.push_back(Glyphs(line));
-    return lines;
 }
 
 int Width(XFontStruct* font, const std::vector<XChar2b>& glyphs)
@@ -128,10 +103,11 @@ struct Box {
         XSetForeground(display, gc, kBackground);
         XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSetForeground(display, gc, kForeground);
-        int y = kMargin + font->ascent;
+        int y = win32::MessageBoxLayout::kMargin + font->ascent;
         for (const auto& line : lines) {
             if (!line.empty())
-                XDrawString16(display, window, gc, kMargin, y, line.data(), static_cast<int>(line.size()));
+                XDrawString16(display, window, gc, win32::MessageBoxLayout::kMargin, y, line.data(),
+                    static_cast<int>(line.size()));
             y += lineHeight;
         }
         XSetForeground(display, gc, pressed ? kButtonPressed : kButtonFace);
@@ -271,21 +247,22 @@ bool ShowXMessageBox(SDL_Window* owner, const std::u16string& text, const std::u
         XSetErrorHandler(previousHandler);
         return false;
     }
-    box.lines = Lines(text);
-    box.label = Glyphs(u"OK");
-    box.lineHeight = box.font->ascent + box.font->descent;
-    int textWidth = 0;
-    for (const auto& line : box.lines)
-        textWidth = std::max(textWidth, Width(box.font, line));
-    box.width = std::max(kMinWidth, textWidth + 2 * kMargin);
-    const int textHeight = static_cast<int>(box.lines.size()) * box.lineHeight;
-    box.height = kMargin + textHeight + kButtonGap + kButtonHeight + kButtonBottom;
-    box.button = XRectangle{static_cast<short>((box.width - kButtonWidth) / 2),
-        static_cast<short>(box.height - kButtonBottom - kButtonHeight), kButtonWidth, kButtonHeight};
-
     const int screen = DefaultScreen(display);
-    const int x = std::max(0, (DisplayWidth(display, screen) - box.width) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - box.height) / 3);
+    XFontStruct* font = box.font;
+    const MessageBoxLayout layout(
+        text, [font](const std::u16string& line) { return Width(font, Glyphs(line)); },
+        box.font->ascent + box.font->descent, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    for (const std::u16string& line : layout.Lines())
+        box.lines.push_back(Glyphs(line));
+    box.label = Glyphs(u"OK");
+    box.lineHeight = layout.LineHeight();
+    box.width = layout.Width();
+    box.height = layout.Height();
+    box.button = XRectangle{static_cast<short>(layout.ButtonX()), static_cast<short>(layout.ButtonY()),
+        MessageBoxLayout::kButtonWidth, MessageBoxLayout::kButtonHeight};
+    const int x = layout.X();
+    const int y = layout.Y();
+
     XSetWindowAttributes attributes{};
     attributes.background_pixel = kBackground;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;

@@ -10,7 +10,8 @@ struct SDL_Window;
 namespace win32 {
 
 // Shows a modal box with the caption as its title, the text (lines split at
-// '\n') and one OK button, on a connection of its own, and returns when it
+// '\n', and at spaces where the screen is too narrow: MessageBoxLayout) and
+// one OK button, on a connection of its own, and returns when it
 // is closed: by a click on OK, by Return or Escape (OK is the default button
 // for both), or by the window manager's close. It takes the keyboard focus
 // once it shows, and stays above others when topmost. The owner's window,

@@ -90,8 +90,8 @@ expect_start_failure assets_missing "Animations.xml not found" \
 mv "$E2E_DIR/game/Assets.away" "$ASSETS"
 
 # A config.xml that is not read, and a personal folder name that names no
-# folder of its own in the player's data folder, end the start before any
-# window is mapped, with nothing made in the player's data folder (here an
+# folder of its own in the player's data folder or lies in a folder that is
+# not there, end the start before any window is mapped, with nothing made in the player's data folder (here an
 # empty one of its own). Each row: the case, the config.xml (no text:
 # none; "/": a folder of that name), the message and the lines before it.
 CONFIG="$E2E_DIR/game/config.xml"
@@ -171,6 +171,9 @@ nothing_made_row personal_name_parent "$(with_name "..")" "$(refused_box ".." "$
     "$(refused_name ".." "$THROUGH_PARENT")"
 nothing_made_row personal_name_out "$(with_name "a/../../x")" "$(refused_box "a/../../x" "$THROUGH_PARENT")" \
     "$(refused_name "a/../../x" "$THROUGH_PARENT")"
+NOT_THERE="is a folder in \"Studio\", which is not in the player's data folder: the engine makes only the last folder of a name"
+nothing_made_row personal_name_nested "$(with_name "Studio/Game")" "$(refused_box "Studio/Game" "$NOT_THERE")" \
+    "$(refused_name "Studio/Game" "$NOT_THERE")"
 printf '%s\n' "$GOOD_CONFIG" >"$CONFIG"
 rmdir "$XDG_DATA_HOME"
 export XDG_DATA_HOME="$SAVED_DATA_HOME"

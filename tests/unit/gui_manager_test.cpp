@@ -18,6 +18,7 @@
 #include "gui/CGUICheckBox.h"
 #include "gui/CGUIDesktop.h"
 #include "gui/CGUIInput.h"
+#include "gui/CGUILabel.h"
 #include "gui/CGUIMan.h"
 #include "gui/CGUIProgressBar.h"
 #include "gui/LoaderScreen.h"
@@ -55,6 +56,11 @@ const std::vector<std::pair<std::string, std::string>> kPacks = {
                 + Control("LABEL", "H", 300, 600),
             "hint_font_id=\"f\" hint_back_color=\"255;255;0;0\" hint_text_color=\"255;255;255;255\"")},
     {"loader", Pack("loader", "<PROGRESSBAR name=\"bar\"/><LABEL name=\"text\"/>")},
+    // Controls read disabled: a button whose disabled look is green, a label.
+    {"off",
+        Pack("off",
+            Control("BUTTON", "D", 700, 500, "enabled=\"0\" disabled_color=\"255;0;255;0\"")
+                + Control("LABEL", "G", 300, 500, "enabled=\"0\" font=\"f\" text=\"ab\""))},
     {"keys", Pack("keys", Control("INPUT", "J", 300, 300, "font=\"f\""), "on_enter=\"log = log .. 'ENTER '\"")},
     // A list of one line, whose selection closes the pack (as a list of
     // saves does), as does Escape. The line's middle is at (480, 435).
@@ -677,6 +683,36 @@ TEST_F(GUIManagerTest, TheButtonUnderAStillPointerLooksHoveredOnceTheScreenOverI
         g_pGUIMan->Clear();
         m_app.Tick();
     }
+}
+
+// A control read with enabled="0" shows its disabled look from the first
+// frame, before the pointer ever comes near it, as one disabled by a
+// script does. The look is all it changes: the button's handlers still run.
+TEST_F(GUIManagerTest, AControlReadDisabledLooksDisabledFromTheFirstFrame)
+{
+    Hover(100, 100);
+    ASSERT_TRUE(g_pGUIMan->LoadGUIPack("off"));
+    m_app.Tick();
+    auto* button = Find<CGUIButton>("off", "D");
+    auto* label = Find<CGUILabel>("off", "G");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(g_pGUIMan->GetHovered(), nullptr);
+    EXPECT_FALSE(button->IsEnabled());
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(1));
+    EXPECT_EQ(button->GetCurrentTextColor(), Color(128, 128, 128, 255));
+    EXPECT_EQ(label->GetCurrentTextColor(), Color(128, 128, 128, 255));
+    const Vector2 middle = guitest::WorldToPixel(Vector2(700, 500));
+    const rendertest::Pixels pixels = rendertest::ReadBackBuffer();
+    ASSERT_EQ(pixels.width, 1024);
+    const u32 drawn = pixels.At(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    EXPECT_TRUE(rendertest::Near(drawn, 0xFF00FF00, 8)) << rendertest::Hex(drawn);
+
+    Hover(700, 500);
+    ClearLog();
+    m_app.ClickLeft();
+    EXPECT_EQ(Log(), "DdDcDu");
+    EXPECT_EQ(button->GetCurrentMaterialProperty(), button->GetMaterialProperty(1));
 }
 
 // Presses and releases that reach a frame after a handler of that frame

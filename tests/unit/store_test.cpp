@@ -440,7 +440,8 @@ TEST_F(StoreTest, InitCreatesThePersonalFolder)
 
 // A personal folder name that names no folder of its own in the data
 // folder is refused at config.xml's CONFIG, before anything is made: the
-// player's data would go straight into the data folder, or outside it.
+// player's data would go straight into the data folder, or outside it. So
+// is a nested name whose folder is not there: only its last folder is made.
 TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
 {
     fs::create_directories(base + "program/Assets");
@@ -448,6 +449,10 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
     setenv("XDG_DATA_HOME", (base + "appdata").c_str(), 1);
     const std::string ownData = "names the player's data folder itself, not a folder in it";
     const std::string parent = "goes through \"..\", which the engine does not follow";
+    const auto notThere = [](const std::string& holder) {
+        return "is a folder in \"" + holder
+            + "\", which is not in the player's data folder: the engine makes only the last folder of a name";
+    };
     const auto leftOut = [](const std::string& read) {
         return "holds an \"&\" that begins no entity, which the XML reader leaves out (\"" + read
             + "\"): an \"&\" of a name is written &amp;";
@@ -472,6 +477,9 @@ TEST_F(StoreTest, InitRefusesAPersonalFolderNameThatIsNoFolderOfItsOwn)
         {"tab\there", ""},
         {"./Mine", ""},
         {"a/Mine/", ""},
+        {"Studio/Game", notThere("Studio")},
+        {"Studio\\Game\\", notThere("Studio")},
+        {"a/Studio//Game", notThere("a/Studio")},
         {"Salt & Pepper", leftOut("Salt  Pepper"), "Salt  Pepper"},
         {"R&D", leftOut("RD"), "RD"},
         {"Fish &amp Chips", leftOut("Fish amp Chips"), "Fish amp Chips"},

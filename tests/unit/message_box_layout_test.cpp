@@ -1,0 +1,111 @@
+// The layout of the real backend's message box on X: whatever its text,
+// the whole box lies on the screen, and no text is lost on the way to its
+// lines. Widths are those of the box's fixed font, 7 pixels a unit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/MessageBoxLayout.h"
+
+using win32::MessageBoxLayout;
+
+namespace {
+
+constexpr int kUnitWidth = 7;
+constexpr int kLineHeight = 13;
+
+int FixedWidth(const std::u16string& line)
+{
+    return static_cast<int>(line.size()) * kUnitWidth;
+}
+
+// Whether the lines are the text, '\r' left out, with each break standing
+// at a '\n', in place of spaces or inside a word: every unit but those
+// is shown, in order.
+::testing::AssertionResult ShowsAllOf(const std::u16string& text, const std::vector<std::u16string>& lines)
+{
+    std::u16string rest;
+    for (char16_t unit : text) {
+        if (unit != u'\r')
+            rest.push_back(unit);
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (rest.compare(at, lines[i].size(), lines[i]) != 0)
+            return ::testing::AssertionFailure() << "line " << i << " is not the text that follows";
+        at += lines[i].size();
+        if (i + 1 == lines.size())
+            break;
+        // A word broken where it did not fit leaves nothing out.
+        while (at < rest.size() && rest[at] == u' ')
+            ++at;
+        if (at < rest.size() && rest[at] == u'\n')
+            ++at;
+    }
+    while (at < rest.size() && rest[at] == u' ')
+        ++at;
+    if (at != rest.size())
+        return ::testing::AssertionFailure() << "the text goes on after the last line";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(MessageBoxLayout, TheBoxLiesOnTheScreenAndShowsAllItsText)
+{
+    const std::u16string refusedName =
+        u"Error creating personal folder 'Salt & Pepper Games/The Quiet Harbour': it holds an \"&\" that begins no "
+        u"entity, which the XML reader leaves out (\"Salt  Pepper Games/The Quiet Harbour\"): an \"&\" of a name "
+        u"is written &amp;";
+    const std::u16string longPath = u"Assets/" + std::u16string(300, u'x') + u".png";
+    // Words of 40 units on a screen with room for lines of 90.
+    const std::u16string a(40, u'a');
+    const std::u16string b(40, u'b');
+    const std::u16string c(40, u'c');
+    constexpr int kRoomFor90 = 4 * MessageBoxLayout::kMargin + 90 * kUnitWidth;
+    const struct {
+        const char* what;
+        std::u16string text;
+        int screenWidth;
+        int screenHeight;
+        std::vector<std::u16string> lines; // when given, the lines exactly
+    } cases[] = {
+        {"a short text, one line", u"Language 'fr' not found in locale table", 1280, 1024,
+            {u"Language 'fr' not found in locale table"}},
+        {"lines of their own that fit", u"First line\r\nsecond line\n\nlast", 1280, 1024,
+            {u"First line", u"second line", u"", u"last"}},
+        {"the refused folder name, 1566 pixels wide on one line", refusedName, 1280, 1024, {}},
+        {"the refused folder name on a small screen", refusedName, 640, 480, {}},
+        {"a word wider than the screen", u"Missing texture " + longPath + u" (skipped)", 1280, 1024, {}},
+        {"a wrapped line among short ones", u"Panic:\n" + refusedName + u"\nOK", 800, 600, {}},
+        {"a break where two spaces stand", a + u" " + b + u"  " + c, kRoomFor90, 600, {a + u" " + b, c}},
+        {"spaces at the end of a wrapped line", a + u" " + b + std::u16string(10, u' '), kRoomFor90, 600, {a + u" " + b}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const MessageBoxLayout layout(row.text, FixedWidth, kLineHeight, row.screenWidth, row.screenHeight);
+        EXPECT_GE(layout.X(), 0);
+        EXPECT_GE(layout.Y(), 0);
+        EXPECT_LE(layout.X() + layout.Width(), row.screenWidth);
+        EXPECT_LE(layout.Y() + layout.Height(), row.screenHeight);
+        for (const std::u16string& line : layout.Lines())
+            EXPECT_LE(FixedWidth(line) + 2 * MessageBoxLayout::kMargin, layout.Width());
+        EXPECT_TRUE(ShowsAllOf(row.text, layout.Lines()));
+        if (!row.lines.empty()) {
+            EXPECT_EQ(layout.Lines(), row.lines);
+        }
+    }
+}
+
+// A text that fits keeps the box as narrow as the text and its margins, or
+// the least width, whatever room the screen has.
+TEST(MessageBoxLayout, ATextThatFitsSetsTheWidth)
+{
+    const std::u16string text(100, u'a');
+    const MessageBoxLayout wide(text, FixedWidth, kLineHeight, 1280, 1024);
+    EXPECT_EQ(wide.Width(), 100 * kUnitWidth + 2 * MessageBoxLayout::kMargin);
+    EXPECT_EQ(wide.X(), (1280 - wide.Width()) / 2);
+    const MessageBoxLayout narrow(u"OK?", FixedWidth, kLineHeight, 1280, 1024);
+    EXPECT_EQ(narrow.Width(), MessageBoxLayout::kMinWidth);
+}
