@@ -70,8 +70,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_CLOSE:
-        if (g_pApplication)
-            g_pApplication->OnClose();
+        if (!g_pApplication)
+            return 0;
+        // Before the start is done the application ignores a close; the
+        // non-zero result tells the platform that the window refused it.
+        if (!g_pApplication->IsCloseAllowed())
+            return 1;
+        g_pApplication->OnClose();
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MAXIMIZE) {

@@ -891,7 +891,10 @@ LRESULT DispatchMessageA(const MSG* msg)
             return 0;
         proc = window->proc;
     }
-    return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const LRESULT result = proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->message == WM_CLOSE && result != 0 && !PlatformIsSimulated())
+        win32::SdlCloseRefused(msg->hwnd);
+    return result;
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

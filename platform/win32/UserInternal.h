@@ -82,6 +82,9 @@ void SdlShowCursor(bool show);
 bool SdlControlHeld(); // a Ctrl key is down now
 bool SdlCursorInside(HWND__& window);
 void SdlPumpEvents(); // SDL events -> queued messages
+// The window refused a WM_CLOSE: a request to end the program delivered to
+// it waits again, to be delivered once another frame has been shown.
+void SdlCloseRefused(HWND hwnd);
 // On the thread that pumps SDL's events: waits until every event the X
 // server has for SDL's connection has been read (a round trip), then pumps
 // them into the queue. Elsewhere nothing.

@@ -56,9 +56,14 @@ bool ShowsWindows()
 // a service manager; SIGINT from Ctrl+C in a terminal) closes the game as
 // its window's close button does: the next pump turns the first one into a
 // WM_CLOSE to the game's window. A second one, while the game closes, ends
-// the program at once with the signal's own action.
+// the program at once with the signal's own action. A close the window
+// refuses (the game is still starting) leaves the first request waiting, to
+// be delivered again once another frame has been shown; a second one while
+// it waits ends the program at once too.
 std::atomic<int> gEndRequests{0};
 bool gEndDelivered = false;
+bool gEndRefused = false;
+DWORD gEndRefusedAt = 0; // the frames shown when the window refused its close
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler counts with it");
 
 void OnEndRequest(int signal)
@@ -87,14 +92,19 @@ void CatchEndRequests()
 }
 
 // Queues the close of the first request once the game has a window to close.
+// A refused one waits for the next frame: the pump that took the refusal
+// would otherwise hand the same close back at once, and for ever.
 void DeliverEndRequest()
 {
     if (gEndDelivered || gEndRequests.load() == 0)
+        return;
+    if (gEndRefused && GetPresentCount() == gEndRefusedAt)
         return;
     HWND window = win32::FirstSdlWindow();
     if (window == nullptr)
         return;
     gEndDelivered = true;
+    gEndRefused = false;
     win32::QueueMessage(window, WM_CLOSE, 0, 0);
 }
 
@@ -832,6 +842,15 @@ void SdlPumpEvents()
         gWindowPlaceChanged = false;
         TellPointerPlace();
     }
+}
+
+void SdlCloseRefused(HWND hwnd)
+{
+    if (!gEndDelivered || hwnd != FirstSdlWindow())
+        return;
+    gEndDelivered = false;
+    gEndRefused = true;
+    gEndRefusedAt = GetPresentCount();
 }
 
 void SdlCatchUpInput()

@@ -537,6 +537,11 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 LONG GetMessageTime();
 // Queues WM_CHAR (code page 1252) right after a WM_KEYDOWN that makes a character.
 BOOL TranslateMessage(const MSG* msg);
+// A WM_CLOSE that the window procedure answers with non-zero was refused
+// (the window does not close yet; Windows gives that result no meaning). A
+// request to end the program (SIGTERM, SIGINT) delivered to that window is
+// then not taken either: it waits again, and is delivered anew once another
+// frame has been shown.
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,11 +1,13 @@
 // Opens a real window through the Windows stand-in (real backend, SDL2) and
 // checks what the engine relies on: desktop facts, the OpenGL 3.3 core
 // window, placement, SDL events arriving as window messages with Windows
-// key codes, 1252 characters and client coordinates, the close request, and
-// message boxes that do not block with ENGINE_MESSAGEBOX=stderr.
+// key codes, 1252 characters and client coordinates, the close request, a
+// request to end the program (SIGTERM) whose close the window refuses at
+// first, and message boxes that do not block with ENGINE_MESSAGEBOX=stderr.
 // Prints "PASS" and exits 0 when everything held; otherwise lists failures.
 #include <epoxy/gl.h>
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +36,7 @@ struct Seen {
     LPARAM lParam;
 };
 std::vector<Seen> gSeen;
+bool gRefuseClose = false; // WM_CLOSE answered with non-zero: the window does not close yet
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -44,10 +47,12 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
-    case WM_CLOSE:
     case WM_SYSCOMMAND:
         gSeen.push_back({message, wParam, lParam});
         return 0;
+    case WM_CLOSE:
+        gSeen.push_back({message, wParam, lParam});
+        return gRefuseClose ? 1 : 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
@@ -60,6 +65,16 @@ void Pump()
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+int Count(UINT message)
+{
+    int count = 0;
+    for (const Seen& s : gSeen) {
+        if (s.message == message)
+            ++count;
+    }
+    return count;
 }
 
 const Seen* Find(UINT message)
@@ -263,6 +278,29 @@ int main()
         }
     }
     Check(leaves == 1, "one WM_MOUSELEAVE per TrackMouseEvent, got " + std::to_string(leaves));
+
+    // A request to end the program comes as WM_CLOSE at the next pump. The
+    // window refuses it (as the game does while it starts): it waits, and
+    // comes again once another frame has been shown, not in the same pump.
+    // Taken, it comes no more.
+    gSeen.clear();
+    gRefuseClose = true;
+    raise(SIGTERM);
+    Pump();
+    Check(Count(WM_CLOSE) == 1, "SIGTERM: one WM_CLOSE at the next pump, got " + std::to_string(Count(WM_CLOSE)));
+    Pump();
+    Check(Count(WM_CLOSE) == 1, "refused: no WM_CLOSE again before a frame is shown");
+    PlatformFramePresented();
+    Pump();
+    Check(Count(WM_CLOSE) == 2, "refused: WM_CLOSE again after a frame, got " + std::to_string(Count(WM_CLOSE)));
+    gRefuseClose = false;
+    PlatformFramePresented();
+    Pump();
+    Check(Count(WM_CLOSE) == 3, "WM_CLOSE once more, taken, got " + std::to_string(Count(WM_CLOSE)));
+    PlatformFramePresented();
+    Pump();
+    Check(Count(WM_CLOSE) == 3, "taken: no WM_CLOSE again, got " + std::to_string(Count(WM_CLOSE)));
+    Check(IsWindow(hwnd) == TRUE, "the window stays after the request");
 
     Check(MessageBoxA(nullptr, "real window check", "Quorvane", MB_OK) == IDOK, "message box returns IDOK");
     Check(ShowCursor(FALSE) == -1 && ShowCursor(TRUE) == 0, "cursor counter");
