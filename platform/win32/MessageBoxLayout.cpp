@@ -4,8 +4,8 @@
 
 namespace win32 {
 
-MessageBoxLayout::MessageBoxLayout(const std::u16string& text, const Measure& measure, int lineHeight,
-    int screenWidth, int screenHeight)
+MessageBoxLayout::MessageBoxLayout(const std::u16string& text, const Measure& measure, int lineHeight, int screenWidth,
+    int screenHeight)
     : m_lineHeight(lineHeight)
 {
     // The box keeps a margin free on each side of the screen (room for a

@@ -80,7 +80,8 @@ TEST(MessageBoxLayout, TheBoxLiesOnTheScreenAndShowsAllItsText)
         {"a word wider than the screen", u"Missing texture " + longPath + u" (skipped)", 1280, 1024, {}},
         {"a wrapped line among short ones", u"Panic:\n" + refusedName + u"\nOK", 800, 600, {}},
         {"a break where two spaces stand", a + u" " + b + u"  " + c, kRoomFor90, 600, {a + u" " + b, c}},
-        {"spaces at the end of a wrapped line", a + u" " + b + std::u16string(10, u' '), kRoomFor90, 600, {a + u" " + b}},
+        {"spaces at the end of a wrapped line", a + u" " + b + std::u16string(10, u' '), kRoomFor90, 600,
+            {a + u" " + b}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
