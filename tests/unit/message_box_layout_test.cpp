@@ -3,6 +3,8 @@
 // lines. Widths are those of the box's fixed font, 7 pixels a unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,4 +111,100 @@ TEST(MessageBoxLayout, ATextThatFitsSetsTheWidth)
     EXPECT_EQ(wide.X(), (1280 - wide.Width()) / 2);
     const MessageBoxLayout narrow(u"OK?", FixedWidth, kLineHeight, 1280, 1024);
     EXPECT_EQ(narrow.Width(), MessageBoxLayout::kMinWidth);
+}
+
+namespace {
+
+// The box as it was laid out before lines were wrapped: a line at each
+// '\n' ('\r' dropped), as wide as the widest, centred across the screen
+// and a third of the way down.
+struct FormerBox {
+    std::vector<std::u16string> lines;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+FormerBox FormerLayout(const std::u16string& text, int screenWidth, int screenHeight)
+{
+    FormerBox box;
+    std::u16string line;
+    for (char16_t unit : text) {
+        if (unit == u'\r')
+            continue;
+        if (unit == u'\n') {
+            box.lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(unit);
+        }
+    }
+    box.lines.push_back(line);
+    int textWidth = 0;
+    for (const std::u16string& shown : box.lines)
+        textWidth = std::max(textWidth, FixedWidth(shown));
+    box.width = std::max(MessageBoxLayout::kMinWidth, textWidth + 2 * MessageBoxLayout::kMargin);
+    box.height = MessageBoxLayout::kMargin + static_cast<int>(box.lines.size()) * kLineHeight
+        + MessageBoxLayout::kButtonGap + MessageBoxLayout::kButtonHeight + MessageBoxLayout::kButtonBottom;
+    box.x = std::max(0, (screenWidth - box.width) / 2);
+    box.y = std::max(0, (screenHeight - box.height) / 3);
+    return box;
+}
+
+} // namespace
+
+// Over seeded random texts (words, runs of spaces, "\r\n" and "\n", empty
+// lines) on screens of random sizes from 640x480 to 1920x1200: where every line fits the room the
+// screen leaves, the box is laid out exactly as before wrapping came (its
+// lines, place and size); where one does not, the box lies on the screen.
+TEST(MessageBoxLayout, ATextWhoseLinesFitIsLaidOutAsBefore)
+{
+    constexpr unsigned kSeed = 90;
+    std::mt19937 random(kSeed);
+    const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int fitting = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::u16string text;
+        const int pieces = 1 + below(40);
+        for (int p = 0; p < pieces; ++p) {
+            switch (below(6)) {
+            case 0:
+                text += below(2) == 0 ? u"\n" : u"\r\n";
+                break;
+            case 1:
+                text += std::u16string(1 + below(4), u' ');
+                break;
+            default:
+                text += std::u16string(1 + below(below(10) == 0 ? 120 : 12), static_cast<char16_t>(u'a' + below(26)));
+                text += u' ';
+                break;
+            }
+        }
+        const int screenWidth = 640 + below(1281);
+        const int screenHeight = 480 + below(721);
+        SCOPED_TRACE(testing::Message() << "text " << i << " (seed " << kSeed << "), screen " << screenWidth << "x"
+                                        << screenHeight);
+        const FormerBox former = FormerLayout(text, screenWidth, screenHeight);
+        const MessageBoxLayout layout(text, FixedWidth, kLineHeight, screenWidth, screenHeight);
+        const int room = screenWidth - 4 * MessageBoxLayout::kMargin;
+        const bool fits = std::all_of(former.lines.begin(), former.lines.end(),
+            [room](const std::u16string& line) { return FixedWidth(line) <= room; });
+        if (fits) {
+            ++fitting;
+            EXPECT_EQ(layout.Lines(), former.lines);
+            EXPECT_EQ(layout.X(), former.x);
+            EXPECT_EQ(layout.Y(), former.y);
+            EXPECT_EQ(layout.Width(), former.width);
+            EXPECT_EQ(layout.Height(), former.height);
+        } else {
+            EXPECT_LE(layout.X() + layout.Width(), screenWidth);
+            EXPECT_TRUE(ShowsAllOf(text, layout.Lines()));
+        }
+        if (HasFailure())
+            break;
+    }
+    // Both kinds are met often.
+    EXPECT_GT(fitting, 500);
+    EXPECT_LT(fitting, 4500);
 }
